@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ColladaChain.h"
 #include "SessionBenchSupport.h"
 #include "WavyGridObj.h"
 #include "application/DocumentSession.h"
@@ -188,6 +189,35 @@ void BM_ImportGridObjToPendingImport(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportGridObjToPendingImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A COLLADA file of a few kilobytes whose nodes each place the next twice, `levels` deep (the range): the library
+// copies every placed subtree, so 16 and 17 levels reach 32,768 and 65,536 placed triangles, which import; 20 and
+// 40 are refused at the element limit before the library reads them. "imported" is 1 when the import succeeded.
+void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("fan_out_bench_" + std::to_string(state.range(0)) + ".dae");
+  std::ofstream(path) << bench_fixtures::ColladaChain(static_cast<int>(state.range(0)), 2);
+  const application::ImportOptions options = ImportOptionsFor(path);
+  bool imported = false;
+  ResetPeakResident();
+  for (auto _ : state) {
+    auto pending = application::ImportMeshFile(path, {}, options);
+    imported = pending.has_value();
+    benchmark::DoNotOptimize(pending);
+  }
+  state.counters["imported"] = imported ? 1 : 0;
+  state.counters["peak_main_gib"] = PeakResidentGiB();
+  state.counters["peak_worker_gib"] = ChildPeakGiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportColladaFanOutToPendingImport)
+    ->Arg(16)
+    ->Arg(17)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The grid as the mesh importer converts it, read once for the step benchmarks.
 const openskp::ImportedModel& ConvertedGrid() {

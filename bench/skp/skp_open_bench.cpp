@@ -175,6 +175,42 @@ void BM_OpenDefinitionChain(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDefinitionChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A chain of definitions each placing the next twice, in either format (range 0, 1 for the older one) and
+// `levels` deep (range 1): 19 levels expand to 524,287 placements and open, 20 levels (1,048,575) and 40 are refused
+// at the element limit. The time and peak are the whole process's; "opened" is 1 when it drew the document.
+void BM_OpenPlacementFanOut(benchmark::State& state) {
+  const bool older = state.range(0) == 1;
+  std::vector<uint32_t> copies(static_cast<size_t>(state.range(1)), 2);
+  copies[0] = 1;
+  const std::filesystem::path file = BenchFolder() / ("fan" + std::to_string(copies.size()) + ".skp");
+  std::filesystem::create_directories(file.parent_path());
+  const skpwriter::Bytes bytes =
+      older ? skpwriter::legacy::LegacyPlacementChainFile(copies) : skpwriter::PlacementChainFile(copies);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::filesystem::path shot = BenchFolder() / "fan.png";
+  double peak = 0;
+  bool opened = false;
+  for (auto _ : state) {
+    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, file.string(), "--snapshot-viewport", shot.string()});
+    if (run.status < 0) {
+      state.SkipWithError("the program did not finish");
+      break;
+    }
+    opened = run.status == 0 && std::filesystem::exists(shot);
+    std::filesystem::remove(shot);
+    state.SetIterationTime(run.seconds);
+    peak += run.peak_mib;
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  state.counters["opened"] = opened ? 1 : 0;
+}
+BENCHMARK(BM_OpenPlacementFanOut)
+    ->ArgsProduct({{0, 1}, {19, 20, 40}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // The folder goes when the benchmark ends.
 struct RemoveFolder {
   ~RemoveFolder() {

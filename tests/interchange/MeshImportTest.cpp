@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ColladaChain.h"
 #include "ModelBounds.h"
 #include "ValidModel.h"
 #include "interchange/MeshImport.h"
@@ -83,20 +84,7 @@ const char* const kPly =
     "element face 1\nproperty list uchar int vertex_indices\nend_header\n1 2 3\n4 2 3\n1 5 3\n3 0 1 2\n";
 
 std::string Collada(const std::string& metres) {
-  return R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-<asset><unit name="u" meter=")" +
-         metres + R"("/><up_axis>Y_UP</up_axis></asset>
-<library_geometries><geometry id="g" name="g"><mesh>
-<source id="p"><float_array id="pa" count="9">1 2 3 4 2 3 1 5 3</float_array>
-<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
-<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
-<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
-</mesh></geometry></library_geometries>
-<library_visual_scenes><visual_scene id="s"><node id="n" name="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
-<scene><instance_visual_scene url="#s"/></scene>
-</COLLADA>
-)";
+  return bench_fixtures::ColladaDocument(metres, "", R"(<node id="n" name="n"><instance_geometry url="#g"/></node>)");
 }
 
 std::string GltfBuffer() {
@@ -212,6 +200,93 @@ TEST_F(MeshImportFile, AFaceOfAMillionCornersIsRefused) {
   ASSERT_FALSE(imported);
   EXPECT_EQ(imported.error().message,
             "failed to import 'disc.obj': a face has 1000000 corners, more than the 100000 a face may have");
+}
+
+// Assimp copies a node's subtree for every placement, so the chain is counted before it reads: forty levels would
+// never finish, a loop would never end. The conversion counts Assimp's scene again; both name the file.
+TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead) {
+  const std::string limit = "its components expand to more than 1000000 elements, more than Quarvel opens";
+  struct Case {
+    std::string file;
+    std::string text;
+    std::optional<std::string> message;  // none: it imports
+  };
+  const std::vector<Case> cases = {
+      {"fan-40.dae", bench_fixtures::ColladaChain(40, 2), "failed to read 'fan-40.dae': " + limit},
+      {"fan-20.dae", bench_fixtures::ColladaChain(20, 2), "failed to read 'fan-20.dae': " + limit},
+      {"loop.dae", bench_fixtures::ColladaChain(3, 2, true),
+       "failed to read 'loop.dae': its nodes place one another in a loop"},
+      {"fan-8.dae", bench_fixtures::ColladaChain(8, 2), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto imported = ImportWithAssimp(Write(c.file, c.text), MeshImportOptions{}, "fan");
+    if (!c.message) {
+      ASSERT_TRUE(imported) << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, *c.message);
+  }
+}
+
+std::string BinaryStl(uint32_t facets) {
+  std::string bytes(80, '\0');
+  bytes.append(reinterpret_cast<const char*>(&facets), sizeof(facets));
+  for (uint32_t f = 0; f < facets; ++f) {
+    const float values[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, static_cast<float>(f)};
+    bytes.append(reinterpret_cast<const char*>(values), sizeof(values));
+    bytes.append(2, '\0');
+  }
+  return bytes;
+}
+
+// A NUL byte where the format holds text is refused at once, naming where it stands; binary parts may hold them.
+TEST_F(MeshImportFile, NulBytesWhereTheFormatHoldsTextAreRefused) {
+  std::string dae = Collada("1");
+  dae[dae.find("<asset>")] = '\0';
+  struct Case {
+    std::string file;
+    std::string text;
+    std::optional<std::string> message;  // none: it imports
+  };
+  const std::vector<Case> cases = {
+      {"nul.obj", std::string(4096, '\0'),
+       "failed to read 'nul.obj': it holds a NUL byte at byte 0, where an OBJ file holds text"},
+      {"late.obj", std::string(kObj) + '\0' + "f 1 2 3\n",
+       "failed to read 'late.obj': it holds a NUL byte at byte 32, where an OBJ file holds text"},
+      {"nul.dae", dae,
+       "failed to read 'nul.dae': it holds a NUL byte at byte " + std::to_string(dae.find('\0')) +
+           ", where a COLLADA file holds text"},
+      {"text.stl", std::string("solid t\n\0", 9),
+       "failed to read 'text.stl': it holds a NUL byte at byte 8, where an STL file holds text"},
+      {"header.ply", std::string("ply\nformat ascii 1.0\n\0", 22),
+       "failed to read 'header.ply': it holds a NUL byte at byte 21, where a PLY file holds text"},
+      {"binary.stl", BinaryStl(2), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto imported = ImportWithAssimp(Write(c.file, c.text), MeshImportOptions{}, "nul");
+    if (!c.message) {
+      ASSERT_TRUE(imported) << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, *c.message);
+  }
+}
+
+// Two GiB of NUL bytes (a sparse file) are refused at the first piece: the worker's 256 MiB could not hold a read of
+// the whole file, which is what the library would start with.
+TEST_F(MeshImportFile, AHugeFileOfNulBytesIsRefusedBeforeItIsRead) {
+  const fs::path path = folder_ / "zeros.obj";
+  std::ofstream(path).close();
+  fs::resize_file(path, uint64_t{2} << 30);
+  auto imported =
+      ImportWithAssimp(path, MeshImportOptions{}, "zeros", MeshImportControl{.memory_limit = uint64_t{256} << 20});
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().message,
+            "failed to read 'zeros.obj': it holds a NUL byte at byte 0, where an OBJ file holds text");
 }
 
 }  // namespace

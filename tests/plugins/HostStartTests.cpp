@@ -41,13 +41,18 @@ TEST_F(DiscoveryTest, ScansDirectSubfoldersWithAManifestInPathOrder) {
   EXPECT_TRUE(ScanPluginFolder(root_ / "missing").empty());
 }
 
-// plugin.json is read under the installer's cap on the same file: a sparse one of 800 MB is never read into memory.
+// plugin.json is read under the installer's cap on the same file: a sparse one of 800 MB is never read into memory,
+// and the plugin's status says why.
 TEST_F(DiscoveryTest, ReadsManifestsWithinTheInstallersCap) {
   const fs::path folder = WritePlugin("huge", kGreeter);
   ASSERT_EQ(::truncate((folder / "plugin.json").c_str(), off_t{800} << 20), 0);
   const std::vector<PluginCandidate> candidates = ScanPluginFolder(plugins_folder());
   ASSERT_EQ(candidates.size(), 1u);
   EXPECT_EQ(candidates[0].manifest_text, "");
+  const std::string too_large = "A plugin's files can't be larger than 256 MB together";
+  EXPECT_EQ(candidates[0].manifest_failure, too_large);
+  LoadFolder();
+  EXPECT_EQ(StatusOf("huge").error, too_large);
 }
 
 TEST_F(DiscoveryTest, BuiltInCandidatesFollowTheTable) {
@@ -202,6 +207,21 @@ export function activate(context) {
   ASSERT_TRUE(error.has_value());
   EXPECT_TRUE(error->starts_with("Script stopped: it ran longer than its 2 s time limit")) << *error;
   EXPECT_TRUE(document_.GetModel().GetRootEntities().GetEdges().empty());
+  EXPECT_EQ(Run("greeter", "greet"), "");
+}
+
+// Each start runs under the load's limit: two plugins that never leave activate are each stopped at it and keep
+// the reason as their status, and the plugin after them starts.
+TEST_F(HostStartTest, PluginsLoopingInActivateAreEachStoppedAtTheLoadsLimit) {
+  WritePlugin("loop-a", "export function activate() { for (;;) {} }");
+  WritePlugin("loop-b", "export function activate() { for (;;) {} }");
+  WritePlugin("greeter", kGreeter);
+  host_->Load(document_, ScanPluginFolder(plugins_folder()), Options(500));
+  for (const char* looping : {"loop-a", "loop-b"}) {
+    const std::optional<std::string> error = StatusOf(looping).error;
+    ASSERT_TRUE(error.has_value()) << looping;
+    EXPECT_TRUE(error->starts_with("Script stopped: it ran longer than its 0.5 s time limit")) << *error;
+  }
   EXPECT_EQ(Run("greeter", "greet"), "");
 }
 

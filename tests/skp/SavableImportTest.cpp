@@ -1,9 +1,10 @@
 // Every SKP file that opens gives a model the project file can hold: short edges merged away, names repaired to
-// UTF-8, nesting beyond a project's depth refused at open.
+// UTF-8, nesting beyond a project's depth and placements expanding past the element limit refused at open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "model/Edge.h"
 #include "model/Material.h"
@@ -11,6 +12,7 @@
 #include "model/project/EncodeProject.h"
 #include "skp/ImportSkpFile.h"
 #include "writer/Hostile.h"
+#include "writer/LegacyWriter.h"
 
 namespace openskp {
 namespace {
@@ -78,6 +80,41 @@ TEST_F(SkpSavableImport, NestingDeeperThanAModelHoldsIsRefusedAtOpen) {
     EXPECT_EQ(imported.error(),
               (ImportError{5, "failed to open '" + path.string() +
                                   "': components are nested more than 256 levels deep, more than Quarvel supports"}));
+  }
+}
+
+// Both layouts of a chain of definitions each placing the next: what the chain expands to is counted before the
+// model is built, at the limit and beyond it.
+TEST_F(SkpSavableImport, PlacementsExpandingPastTheLimitAreRefusedAtOpen) {
+  std::vector<uint32_t> fan_out_40(40, 2), fan_out_20(20, 2), fan_out_19(19, 2);
+  fan_out_40[0] = fan_out_20[0] = fan_out_19[0] = 1;
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> copies;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 placements", fan_out_20, false},
+      {"19 levels: 524287 placements", fan_out_19, true},      {"1000 times 1 + 999: the limit", {1000, 999}, true},
+      {"one more above the limit", {1, 1000, 999}, false},
+  };
+  for (const bool legacy : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (legacy ? ", older layout" : ""));
+      const std::filesystem::path path = Write("fan.skp", legacy ? skpwriter::legacy::LegacyPlacementChainFile(c.copies)
+                                                                 : skpwriter::PlacementChainFile(c.copies));
+      const auto imported = ImportSkpFile(path);
+      if (!c.opens) {
+        ASSERT_FALSE(imported);
+        EXPECT_EQ(imported.error(), (ImportError{1, "failed to open '" + path.string() +
+                                                        "': its components expand to more than 1000000 elements, "
+                                                        "more than Quarvel opens"}));
+        continue;
+      }
+      ASSERT_TRUE(imported) << imported.error().message;
+      EXPECT_EQ(imported->model.GetDefinitions().size(), c.copies.size());
+      EXPECT_TRUE(model::project::EncodeProject(imported->model, std::nullopt));
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "detail/AssimpMaterials.h"
 #include "detail/ImportedMeshBuild.h"
+#include "model/ExpandedElements.h"
 #include "model/ModelBuilder.h"
 
 namespace interchange {
@@ -78,6 +79,27 @@ struct CornerCount {
   uint32_t largest_face = 0;
 };
 
+// Each node that holds geometry becomes a group or an instance showing its meshes' faces and edges (a face's corners
+// bound its edges), every node counted: Assimp has already expanded what the file placed more than once.
+bool ExpandsTooFar(const aiScene& scene, const std::vector<NodeEntry>& nodes) {
+  std::vector<uint64_t> mesh_elements(scene.mMeshes != nullptr ? scene.mNumMeshes : 0);
+  for (size_t m = 0; m < mesh_elements.size(); ++m) {
+    const aiMesh* mesh = scene.mMeshes[m];
+    if (mesh == nullptr || mesh->mFaces == nullptr) continue;
+    mesh_elements[m] = mesh->mNumFaces;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) mesh_elements[m] += mesh->mFaces[f].mNumIndices;
+  }
+  model::PlacementGraph graph;
+  graph.own.resize(nodes.size());
+  graph.placed.resize(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i].holds_geometry) continue;
+    for (const uint32_t mesh : nodes[i].meshes) graph.own[i] += mesh_elements[mesh];
+    if (i > 0) graph.placed[nodes[i].parent].push_back(static_cast<uint32_t>(i));
+  }
+  return model::ExceedsExpandedElements(graph, 0);
+}
+
 CornerCount CountCorners(const aiScene& scene) {
   CornerCount count;
   for (unsigned m = 0; scene.mMeshes != nullptr && m < scene.mNumMeshes; ++m) {
@@ -135,6 +157,7 @@ class SceneConversion {
     }
     auto nodes = ListNodes(scene_);
     if (!nodes) return std::unexpected(nodes.error());
+    if (ExpandsTooFar(scene_, *nodes)) return std::unexpected(ImportError{1, model::ExpandedElementsMessage()});
     materials_ = detail::AddSceneMaterials(scene_, builder_);
     std::map<MeshList, uint32_t> uses;
     for (const NodeEntry& entry : *nodes) {

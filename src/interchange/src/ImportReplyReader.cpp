@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -98,12 +99,12 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
   }
   const uint32_t faces = in.Count(sizeof(uint32_t), UINT32_MAX);
   if (faces == 0) return mesh.release();
-  mesh->mFaces = new aiFace[faces];
-  mesh->mNumFaces = faces;
-  // The corners of all faces in one block: a million faces would otherwise be a million allocations. The faces point
-  // into it only once it is complete and held by the scene.
+  // The corners of all faces in one block: a million faces would otherwise be a million allocations. The faces,
+  // four times the size of their smallest form in the reply, are made only once the reply has shown them all.
   std::vector<unsigned> indices;
+  std::vector<uint32_t> corner_counts;
   indices.reserve(std::min(size_t{faces} * 3, in.Remaining() / sizeof(uint32_t)));
+  corner_counts.reserve(faces);
   for (uint32_t f = 0; f < faces; ++f) {
     const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX);
     const size_t first = indices.size();
@@ -112,54 +113,70 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
     for (size_t c = first; c < indices.size(); ++c) {
       if (indices[c] >= vertices) throw Damaged{"a face names a missing vertex"};
     }
-    mesh->mFaces[f].mNumIndices = corners;
+    corner_counts.push_back(corners);
   }
+  mesh->mFaces = new aiFace[faces];
+  mesh->mNumFaces = faces;
   unsigned* corner = received.AdoptFaceIndices(std::move(indices));
   for (uint32_t f = 0; f < faces; ++f) {
     aiFace& face = mesh->mFaces[f];
+    face.mNumIndices = corner_counts[f];
     if (face.mNumIndices > 0) face.mIndices = corner;
     corner += face.mNumIndices;
   }
   return mesh.release();
 }
 
+// The last section. Nodes are made only once the reply has shown all of them and ended with them: each takes far more
+// memory than its smallest form in the reply.
 void ReadNodes(ReplyCursor& in, ReceivedScene& received) {
   aiScene& scene = received.Get();
   constexpr size_t kSmallestNode = 3 * sizeof(uint32_t) + sizeof(aiMatrix4x4);
   const uint32_t count = in.Count(kSmallestNode, kMaxImportNodes);
   if (count == 0) throw Damaged{"it holds no root node"};
-  std::vector<aiNode*> nodes;
-  std::vector<uint32_t> parents;
-  std::vector<uint32_t> children;
-  nodes.reserve(count);
-  parents.reserve(count);
-  children.assign(count, 0);
+  struct Shown {
+    uint32_t parent;
+    std::string_view name;
+    const uint8_t* transformation;
+    const uint8_t* meshes;
+    uint32_t mesh_count;
+  };
+  std::vector<Shown> shown;
+  std::vector<uint32_t> children(count, 0);
+  shown.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const auto parent = in.Value<uint32_t>();
     if (i > 0 ? parent >= i : parent != 0) throw Damaged{"a node comes before its parent"};
-    auto* node = new aiNode(std::string(in.Text().substr(0, MAXLEN - 1)));
-    received.AdoptNode(node);
-    if (i == 0) scene.mRootNode = node;
-    in.Copy(&node->mTransformation, sizeof(aiMatrix4x4));
+    const std::string_view name = in.Text();
+    const uint8_t* transformation = in.Take(sizeof(aiMatrix4x4));
     const uint32_t meshes = in.Count(sizeof(uint32_t), scene.mNumMeshes);
-    if (meshes > 0) {
-      node->mMeshes = new unsigned[meshes];
-      node->mNumMeshes = meshes;
-      in.Copy(node->mMeshes, size_t{meshes} * sizeof(uint32_t));
-      for (uint32_t m = 0; m < meshes; ++m) {
-        if (node->mMeshes[m] >= scene.mNumMeshes) throw Damaged{"a node names a missing mesh"};
-      }
+    const uint8_t* mesh_indices = in.Take(size_t{meshes} * sizeof(uint32_t));
+    for (uint32_t m = 0; m < meshes; ++m) {
+      uint32_t mesh = 0;
+      std::memcpy(&mesh, mesh_indices + size_t{m} * sizeof(uint32_t), sizeof(mesh));
+      if (mesh >= scene.mNumMeshes) throw Damaged{"a node names a missing mesh"};
     }
-    nodes.push_back(node);
-    parents.push_back(parent);
+    shown.push_back({parent, name, transformation, mesh_indices, meshes});
     if (i > 0) ++children[parent];
   }
+  if (in.Remaining() != 0) throw Damaged{"bytes follow its end"};
+  std::vector<aiNode*> nodes;
+  nodes.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (children[i] == 0) continue;
-    nodes[i]->mChildren = new aiNode*[children[i]];
+    auto* node = new aiNode(std::string(shown[i].name.substr(0, MAXLEN - 1)));
+    received.AdoptNode(node);
+    if (i == 0) scene.mRootNode = node;
+    std::memcpy(&node->mTransformation, shown[i].transformation, sizeof(aiMatrix4x4));
+    if (shown[i].mesh_count > 0) {
+      node->mMeshes = new unsigned[shown[i].mesh_count];
+      node->mNumMeshes = shown[i].mesh_count;
+      std::memcpy(node->mMeshes, shown[i].meshes, size_t{shown[i].mesh_count} * sizeof(uint32_t));
+    }
+    if (children[i] > 0) node->mChildren = new aiNode*[children[i]];
+    nodes.push_back(node);
   }
   for (uint32_t i = 1; i < count; ++i) {
-    aiNode* parent = nodes[parents[i]];
+    aiNode* parent = nodes[shown[i].parent];
     parent->mChildren[parent->mNumChildren++] = nodes[i];
     nodes[i]->mParent = parent;
   }
@@ -196,7 +213,6 @@ ImportReply ReadReply(ReplyCursor& in) {
     scene.mMeshes[scene.mNumMeshes] = ReadMesh(in, materials, *reply.scene);
   }
   ReadNodes(in, *reply.scene);
-  if (in.Remaining() != 0) throw Damaged{"bytes follow its end"};
   return reply;
 }
 
@@ -257,6 +273,8 @@ std::expected<ImportReply, std::string> ReadImportReply(std::span<const uint8_t>
     return ReadReply(in);
   } catch (const Damaged& damaged) {
     return std::unexpected(std::string(damaged.why));
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string("the scene it holds does not fit in memory"));
   }
 }
 

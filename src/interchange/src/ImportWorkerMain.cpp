@@ -1,11 +1,13 @@
-// The import worker: limits itself, reads one mesh file through Assimp with the folder-bound file access, and writes
-// the reply to descriptor 3. Any way it dies is the program's refusal of that file, never the program's end.
+// The import worker: limits itself, screens the file's bytes, reads one mesh file through Assimp with the folder-bound
+// file access, and writes the reply to descriptor 3. Any way it dies is the program's refusal of that file, never the
+// program's end.
 #include <assimp/scene.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
 #include <charconv>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "detail/FolderFileAccess.h"
 #include "detail/ImportReply.h"
 #include "detail/MeshFileChecks.h"
+#include "detail/MeshFileScreen.h"
 #include "detail/MeshSceneRead.h"
 #include "interchange/MeshImport.h"
 
@@ -111,6 +114,16 @@ std::string ReadFailureReason(const detail::FolderFileAccess& access, const std:
   return shown;
 }
 
+// The screen's refusal of the model file; a file that does not open is left to the importer to refuse.
+std::optional<std::string> Screen(detail::FolderFileAccess& access, const std::string& path,
+                                  std::string_view format_id) {
+  Assimp::IOStream* file = access.Open(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::string> refusal = detail::ScreenMeshFile(*file, format_id);
+  access.Close(file);
+  return refusal;
+}
+
 }  // namespace
 
 int RunMeshImportWorker(int argc, const char* const* argv) {
@@ -130,7 +143,8 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   try {
     // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
     const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
-    const std::optional<std::string> refusal = detail::RefusalBeforeRead(*access, path, argv[2]);
+    std::optional<std::string> refusal = Screen(*access, path, argv[2]);
+    if (!refusal) refusal = detail::RefusalBeforeRead(*access, path, argv[2]);
     const auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
     status = Reply([&](const detail::ReplySink& sink) {
       if (refusal) {

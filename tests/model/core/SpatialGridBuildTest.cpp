@@ -16,9 +16,9 @@
 namespace model::detail {
 namespace {
 
-using Box = cgmath::BBox3<double>;
+using GridBox = cgmath::BBox3<double>;
 using Point = cgmath::Point3<double>;
-using Boxes = std::vector<std::pair<EntityId, Box>>;
+using Boxes = std::vector<std::pair<EntityId, GridBox>>;
 
 // Calls `visit` with every cell of a block that is small and not inverted, stopping at a range's 64-bit end.
 template <typename Visit>
@@ -74,7 +74,7 @@ Boxes Crowded(uint64_t count, double extent, uint32_t seed) {
   for (uint64_t id = 1; id <= count; ++id) {
     const Point a{coordinate(random), coordinate(random), coordinate(random) / 4};
     const Point b = id % 3 == 0 ? a : Point{a.x + 0.7, a.y - 1.3, a.z};
-    boxes.emplace_back(EntityId{id}, Box::FromCorners(a, b));
+    boxes.emplace_back(EntityId{id}, GridBox::FromCorners(a, b));
   }
   std::ranges::shuffle(boxes, random);
   return boxes;
@@ -85,14 +85,14 @@ Boxes Extremes() {
   const double nan = std::nan("");
   const double inf = std::numeric_limits<double>::infinity();
   return {
-      {EntityId{9}, Box{{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}}},
-      {EntityId{3}, Box{{-500, 0, 0}, {500, 1, 1}}},
-      {EntityId{7}, Box{{nan, 0, 0}, {1, 1, 1}}},
-      {EntityId{1}, Box::Empty()},
-      {EntityId{4}, Box{{1e300, 1e300, -1e300}, {inf, 1e300, -1e300}}},
-      {EntityId{2}, Box{{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}}},
-      {EntityId{8}, Box{{0.25, 0.25, 0.25}, {0.75, 0.75, 0.75}}},
-      {EntityId{5}, Box{{3.9, 0, 0}, {3.9, 2, 2}}},
+      {EntityId{9}, GridBox{{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}}},
+      {EntityId{3}, GridBox{{-500, 0, 0}, {500, 1, 1}}},
+      {EntityId{7}, GridBox{{nan, 0, 0}, {1, 1, 1}}},
+      {EntityId{1}, GridBox::Empty()},
+      {EntityId{4}, GridBox{{1e300, 1e300, -1e300}, {inf, 1e300, -1e300}}},
+      {EntityId{2}, GridBox{{-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}}},
+      {EntityId{8}, GridBox{{0.25, 0.25, 0.25}, {0.75, 0.75, 0.75}}},
+      {EntityId{5}, GridBox{{3.9, 0, 0}, {3.9, 2, 2}}},
   };
 }
 
@@ -133,7 +133,7 @@ TEST(SpatialGridBuild, BuildsTheGridBatchesMake) {
     for (auto& [id, box] : after) {
       if (id.GetValue() % 3 != 1) continue;
       moved.push_back(id);
-      box = Box{box.min + cgmath::Vector3<double>{0.5, 0, 0}, box.max + cgmath::Vector3<double>{0.5, 0, 0}};
+      box = GridBox{box.min + cgmath::Vector3<double>{0.5, 0, 0}, box.max + cgmath::Vector3<double>{0.5, 0, 0}};
       moved_boxes.emplace_back(id, box);
     }
     for (SpatialGrid* grid : {&built, &inserted}) {

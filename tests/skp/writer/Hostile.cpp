@@ -2,6 +2,7 @@
 #include "writer/Hostile.h"
 
 #include <string>
+#include <vector>
 
 namespace skpwriter {
 namespace {
@@ -33,19 +34,31 @@ Bytes FileAround(const Bytes& model, std::string_view material_name) {
 }
 
 Bytes DefinitionChainFile(uint32_t depth) {
+  return PlacementChainFile(std::vector<uint32_t>(depth, 1));
+}
+
+Bytes PlacementChainFile(std::span<const uint32_t> copies) {
   Ids ids;
   ids.Next();
   const uint32_t first = 1u << 20;  // above the instances' ids
+  const auto placed = [&](uint32_t definition, uint32_t times) {
+    Bytes instances;
+    for (uint32_t i = 0; i < times; ++i) {
+      const Bytes instance = Instance(ids, "", definition, Placement(i, 0, 0));
+      instances.insert(instances.end(), instance.begin(), instance.end());
+    }
+    return instances;
+  };
   Bytes definitions;
-  for (uint32_t level = 0; level < depth; ++level) {
+  for (uint32_t level = 0; level < copies.size(); ++level) {
     const uint32_t id = first + level;
-    const Bytes contents = level + 1 < depth ? Instance(ids, "", id + 1, Placement(1, 0, 0)) : Bytes{};
+    const Bytes contents = level + 1 < copies.size() ? placed(id + 1, copies[level + 1]) : Bytes{};
     const Bytes definition = Definition(id, "Level " + std::to_string(level), 0, contents);
     definitions.insert(definitions.end(), definition.begin(), definition.end());
   }
   const Bytes model = Concat({
       Container("F901", {Container("7017", {Container("7117", {definitions})})}),
-      Container("F601", {Instance(ids, "", first, Placement(0, 0, 0))}),
+      Container("F601", {copies.empty() ? Bytes{} : placed(first, copies[0])}),
   });
   return SkpFile("{23.0.419}", {{"model.dat", model}});
 }

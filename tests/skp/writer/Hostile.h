@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "writer/Pieces.h"
@@ -17,5 +18,9 @@ Bytes SquareWith(const Bytes& extra_root, std::string_view material_name = "Bric
 Bytes FileAround(const Bytes& model, std::string_view material_name = "Brick");
 // A chain of `depth` component definitions, each holding one instance of the next; the root holds the first.
 Bytes DefinitionChainFile(uint32_t depth);
+// A chain of `copies.size()` component definitions, the last one empty: the root places the first `copies[0]`
+// times, and each definition places the next `copies[i + 1]` times, so that a few hundred bytes expand to
+// copies[0] * (1 + copies[1] * (1 + ...)) placements.
+Bytes PlacementChainFile(std::span<const uint32_t> copies);
 
 }  // namespace skpwriter

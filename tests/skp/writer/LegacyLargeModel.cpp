@@ -1,4 +1,4 @@
-// Large files of the older format, for measuring.
+// Large files of the older format, for measuring, and a small one that expands to many placements.
 #include <string>
 
 #include "writer/LargeModelLayout.h"
@@ -50,6 +50,30 @@ Bytes LegacyLargeModelFile(uint32_t instances, uint32_t side) {
                         .hidden_layers = {layers[i]}});
     }
     WriteScenes(w, scenes);
+  };
+  return LegacyFile(20, 17, document);
+}
+
+Bytes LegacyPlacementChainFile(std::span<const uint32_t> copies) {
+  Document document;
+  document.layers = [](ModelWriter& m) { return std::vector<uint64_t>{m.Layer("Layer0", {1, 2, 3}, false)}; };
+  // Written from the last, as an instance names a definition written before it.
+  uint64_t next = 0;
+  document.definitions = [&](ModelWriter& m) {
+    for (size_t level = copies.size(); level-- > 0;) {
+      next = m.Definition("Level " + std::to_string(level), static_cast<uint8_t>(level), [&](uint64_t) {
+        const uint32_t times = level + 1 < copies.size() ? copies[level + 1] : 0;
+        const uint64_t placed = next;
+        for (uint32_t i = 0; i < times; ++i) m.Instance(false, "", placed, {static_cast<double>(i), 0, 0});
+        return times;
+      });
+    }
+    return static_cast<uint32_t>(copies.size());
+  };
+  document.roots = [&](ModelWriter& m) {
+    const uint32_t times = copies.empty() ? 0 : copies[0];
+    for (uint32_t i = 0; i < times; ++i) m.Instance(false, "", next, {static_cast<double>(i), 0, 0});
+    return times;
   };
   return LegacyFile(20, 17, document);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,9 @@ Bytes LegacyHouseFile(int32_t version, bool image = false);
 // `side` square faces sharing their edges, each placed once with a dictionary, ten materials (two textured), five
 // layers and five scenes, each hiding one.
 Bytes LegacyLargeModelFile(uint32_t instances, uint32_t side);
+// The chain of PlacementChainFile (Hostile.h) at version 20: the root places the first of `copies.size()`
+// definitions `copies[0]` times, each places the next `copies[i + 1]` times, and the last is empty.
+Bytes LegacyPlacementChainFile(std::span<const uint32_t> copies);
 // One material, `layers` layers and a definition, the definition anchor naming the last layer: the base probe's
 // right candidate is the last it tries, and every other trial reads all layers before failing.
 Bytes LegacyManyLayersFile(uint32_t layers);

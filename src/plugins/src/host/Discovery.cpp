@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "foundation/files/RegularFile.h"
 #include "plugins/host/BuiltinPlugins.h"
 #include "plugins/host/PackageFiles.h"
 #include "plugins/host/PluginDiscovery.h"
@@ -24,9 +23,10 @@ std::vector<PluginCandidate> BuiltInPluginCandidates() {
 }
 
 PluginCandidate InstalledCandidate(const fs::path& folder) {
-  // The installer's own cap on the same file.
-  return {folder, files::ReadRegularFileText(folder / "plugin.json", kMaxPackageBytes).value_or(std::string()),
-          std::nullopt};
+  // The installer's own cap and messages on the same file.
+  std::expected<std::string, std::string> manifest = ReadPackageFile(folder / "plugin.json", kMaxPackageBytes);
+  if (!manifest) return {folder, {}, std::nullopt, std::move(manifest.error())};
+  return {folder, std::move(*manifest), std::nullopt, {}};
 }
 
 std::vector<PluginCandidate> ScanPluginFolder(const fs::path& plugins_folder) {

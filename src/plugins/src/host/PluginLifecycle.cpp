@@ -81,7 +81,9 @@ bool PluginHost::PreparePlugin(size_t index, const PluginCandidate& candidate) {
   record.entry_source.clear();
   record.fingerprint = record.built_in ? PluginFingerprint{} : FingerprintFolder(record.folder);
 
-  std::expected<PluginManifest, std::string> manifest = ParsePluginManifest(candidate.manifest_text);
+  std::expected<PluginManifest, std::string> manifest = candidate.manifest_failure.empty()
+                                                            ? ParsePluginManifest(candidate.manifest_text)
+                                                            : std::unexpected(candidate.manifest_failure);
   if (!manifest) {
     if (record.manifest.id.empty()) {
       record.manifest.id = record.folder.filename().string();

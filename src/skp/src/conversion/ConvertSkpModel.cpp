@@ -130,6 +130,7 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     estimate += EstimateSkpRecordCount(definition);
   }
   if (auto error = CheckSkpNesting(document, definitions_by_guid)) return std::unexpected(std::move(*error));
+  if (auto error = CheckSkpExpansion(document, definitions_by_guid)) return std::unexpected(std::move(*error));
   model::ModelBuilder builder(SkpLengthUnit(document.units), document.definitions.size(), document.materials.size(),
                               estimate, CapacityOf(document.root));
   if (auto json = SkpAttributesToJson(document.model_attributes)) {

@@ -1,4 +1,4 @@
-// The nesting depth of the document's definitions, walked with a stack of its own.
+// The nesting depth of the document's definitions, walked with a stack of its own, and what their placements expand to.
 #include "conversion/detail/DefinitionNesting.h"
 
 #include <fmt/format.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conversion/detail/ConvertSkpModel.h"
+#include "model/ExpandedElements.h"
 #include "model/ValueChecks.h"
 
 namespace openskp {
@@ -69,6 +70,39 @@ std::optional<ImportError> CheckSkpNesting(const SkpDocument& document,
     }
   }
   return std::nullopt;
+}
+
+std::optional<ImportError> CheckSkpExpansion(const SkpDocument& document,
+                                             const std::unordered_map<std::string, const SkpDefinition*>& by_guid) {
+  // Index 0 is the root, the definitions follow in the document's order.
+  std::unordered_map<const SkpDefinition*, uint32_t> index;
+  index.reserve(document.definitions.size() + 1);
+  std::vector<const SkpDefinition*> definitions{&document.root};
+  index.emplace(&document.root, 0);
+  for (const auto& [id, definition] : document.definitions) {
+    index.emplace(&definition, static_cast<uint32_t>(definitions.size()));
+    definitions.push_back(&definition);
+  }
+  model::PlacementGraph graph;
+  graph.own.reserve(definitions.size());
+  graph.placed.resize(definitions.size());
+  for (size_t i = 0; i < definitions.size(); ++i) {
+    const SkpDefinition& definition = *definitions[i];
+    graph.own.push_back(definition.edges.size() + definition.faces.size() + definition.texts.size() +
+                        definition.dimensions.size() + definition.section_planes.size() +
+                        definition.guide_lines.size() + definition.guide_points.size());
+    for (const SkpInstance& instance : definition.instances) {
+      // An instance of nothing known is still one element.
+      const SkpDefinition* placed = FindPlacedDefinition(document, by_guid, instance);
+      if (placed == nullptr) {
+        ++graph.own.back();
+      } else {
+        graph.placed[i].push_back(index.at(placed));
+      }
+    }
+  }
+  if (!model::ExceedsExpandedElements(graph, 0)) return std::nullopt;
+  return MakeImportError(1, model::ExpandedElementsMessage());
 }
 
 }  // namespace openskp

@@ -3,12 +3,11 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
+#include "model/ExpandedElements.h"
 #include "records/detail/RawParsed.h"
 #include "skp/ParseError.h"
 
@@ -31,43 +30,29 @@ std::string Size(uint64_t bytes) {
   return fmt::format("{} bytes", bytes);
 }
 
-// The nodes below the top level, saturating at `ceiling`; none when a definition is reached inside itself. Walked
-// with its own stack, as a chain of definitions may be far deeper than the thread's stack allows.
+// The nodes below the top level, saturating at `ceiling`; none when a definition is reached inside itself. An
+// instance of a definition the file lacks is a node of its own.
 std::optional<uint64_t> CountOccurrences(const RawParsed& parsed, const GeometryBuilder& top, uint64_t ceiling) {
-  struct Frame {
-    const GeometryBuilder* contents;
-    int64_t definition;
-    size_t next = 0;
-    uint64_t total = 0;
+  // Index 0 is the top level, the definitions follow in the file's order.
+  std::map<int64_t, uint32_t> index;
+  uint32_t next = 1;
+  for (const auto& [id, definition] : parsed.definitions) index.emplace(id, next++);
+  model::PlacementGraph graph;
+  graph.own.assign(next, 0);
+  graph.placed.resize(next);
+  const auto add = [&](uint32_t at, const GeometryBuilder& contents) {
+    for (const RawInstance& instance : contents.instances) {
+      const auto placed = instance.definition_id ? index.find(*instance.definition_id) : index.end();
+      if (placed == index.end()) {
+        ++graph.own[at];
+      } else {
+        graph.placed[at].push_back(placed->second);
+      }
+    }
   };
-  const auto add = [ceiling](uint64_t a, uint64_t b) { return std::min(ceiling, a + std::min(ceiling, b)); };
-  std::map<int64_t, uint64_t> counted;
-  std::set<int64_t> open;
-  std::vector<Frame> stack{{&top, 0}};
-  while (true) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.contents->instances.size()) {
-      const uint64_t below = frame.total;
-      if (stack.size() == 1) return below;
-      counted[frame.definition] = below;
-      open.erase(frame.definition);
-      stack.pop_back();
-      stack.back().total = add(stack.back().total, add(1, below));
-      continue;
-    }
-    const RawInstance& instance = frame.contents->instances[frame.next++];
-    const auto definition =
-        instance.definition_id ? parsed.definitions.find(*instance.definition_id) : parsed.definitions.end();
-    if (definition == parsed.definitions.end()) {
-      frame.total = add(frame.total, 1);
-    } else if (const auto known = counted.find(definition->first); known != counted.end()) {
-      frame.total = add(frame.total, add(1, known->second));
-    } else if (!open.insert(definition->first).second) {
-      return std::nullopt;
-    } else {
-      stack.push_back({&definition->second.contents, definition->first});
-    }
-  }
+  add(0, top);
+  for (const auto& [id, definition] : parsed.definitions) add(index.at(id), definition.contents);
+  return model::CountExpandedElements(graph, 0, ceiling);
 }
 
 [[noreturn]] void ThrowTooManyNodes(uint64_t limit) {

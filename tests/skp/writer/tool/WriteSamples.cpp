@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
+#include "writer/Hostile.h"
 #include "writer/House.h"
 #include "writer/LegacyWriter.h"
 #include "writer/SkpWriter.h"
@@ -104,5 +106,10 @@ int main(int argc, char** argv) {
     Write(folder / (name + ".objects"),
           Concat({Bytes{static_cast<uint8_t>(version), 17}, Bytes(house.begin() + archive, house.end())}));
   }
+  // Forty definitions each placing the next twice, in both formats: a few hundred bytes past the element limit.
+  std::vector<uint32_t> fan_out(40, 2);
+  fan_out[0] = 1;
+  Write(folder / "fan_out.skp", PlacementChainFile(fan_out));
+  Write(folder / "legacy_fan_out.skp", legacy::LegacyPlacementChainFile(fan_out));
   return 0;
 }

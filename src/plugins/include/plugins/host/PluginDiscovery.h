@@ -16,6 +16,8 @@ struct PluginCandidate {
   std::string manifest_text;
   // Present exactly for built-in plugins.
   std::optional<PluginFiles> files;
+  // Why plugin.json could not be read ("A plugin's files can't be larger than 256 MB together"); empty when it was.
+  std::string manifest_failure;
 };
 
 // The virtual folder under which built-in plugins are named.

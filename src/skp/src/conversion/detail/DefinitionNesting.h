@@ -1,4 +1,5 @@
-// How deep the document places definitions inside one another, checked before anything is built.
+// How deep the document places definitions inside one another and how many elements its placements expand to,
+// checked before anything is built.
 #pragma once
 
 #include <optional>
@@ -20,5 +21,10 @@ const SkpDefinition* FindPlacedDefinition(const SkpDocument& document,
 // for a cycle; none otherwise. Time and memory in proportion to the document's instances.
 std::optional<ImportError> CheckSkpNesting(const SkpDocument& document,
                                            const std::unordered_map<std::string, const SkpDefinition*>& by_guid);
+
+// Kind 1 with model::ExpandedElementsMessage when the root's placements, each showing its definition's contents
+// again, expand to more elements than a model opens; none otherwise (a cycle is CheckSkpNesting's to report).
+std::optional<ImportError> CheckSkpExpansion(const SkpDocument& document,
+                                             const std::unordered_map<std::string, const SkpDefinition*>& by_guid);
 
 }  // namespace openskp
