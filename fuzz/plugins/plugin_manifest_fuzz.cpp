@@ -1,8 +1,11 @@
 // plugin.json as a plugin's author wrote it: the manifest reader with its permission block, the compatibility check
-// with and without network, and what the coordinator makes of the permissions. A manifest that is read describes
-// each of its single permissions in one sentence, and its permissions write and read back unchanged.
+// with and without network, and what the coordinator makes of the permissions. A manifest that is read holds no NUL
+// in any text, describes each of its single permissions in one sentence, and its permissions write and read back
+// unchanged.
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!manifest) {
     if (manifest.error().empty()) __builtin_trap();
     return 0;
+  }
+  const auto holds_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  const std::string* const texts[] = {&manifest->id,     &manifest->name,    &manifest->version, &manifest->description,
+                                      &manifest->author, &manifest->license, &manifest->entry};
+  if (std::ranges::any_of(texts, [&](const std::string* text) { return holds_nul(*text); }) ||
+      std::ranges::any_of(manifest->requires_features, holds_nul) ||
+      std::ranges::any_of(manifest->permissions.network, holds_nul)) {
+    __builtin_trap();
   }
   (void)plugins::CheckPluginCompatibility(*manifest, plugins::kPluginFeatures);
   const std::vector<std::string_view> without_network = {"scenes", "layers"};

@@ -43,15 +43,28 @@ void App::Frame() {
   const int64_t frame_start = mcp::SteadyNanoseconds();
   if (auto move = impl.stored_move.TakeMove()) impl.HandleEvent(*move);
   // The frame before drew everything the input so far changed once no frame is owed to it.
-  const int reads = impl.mcp.Poll(impl.IsBusy(), impl.frames_owed == 0 && !impl.camera_moved);
-  // A wake-up that only brought reads, answered from the last frame, changes nothing on screen: the loop goes back
-  // to its rest without drawing.
-  if (reads > 0 && frame_start < impl.rest_until_ns && impl.mcp.CanRest()) {
-    platform::KeepLastFrame();
-    platform::RestAfterFrame(static_cast<double>(impl.rest_until_ns - frame_start) * 1e-9);
-    return;
+  const bool read = impl.mcp.Poll(impl.IsBusy(), impl.frames_owed == 0 && !impl.camera_moved);
+  // A frame that only answered a read from the last frame changes nothing on screen, so it keeps that frame: a wake-up
+  // goes back to its rest, and under a stream of calls the next one starts in the next frame, at once, while the
+  // window is still drawn once a frame interval.
+  if (read) {
+    const bool can_rest = impl.mcp.CanRest();
+    const bool resting = can_rest && frame_start < impl.rest_until_ns;
+    if (impl.keeping_since_ns == 0) impl.keeping_since_ns = frame_start;
+    const bool streaming = !can_rest && frame_start - impl.keeping_since_ns < McpBridge::kFrameNs;
+    if (resting || streaming) {
+      platform::KeepLastFrame();
+      impl.mcp.NoteFrameCommitted();
+      if (resting) {
+        platform::RestAfterFrame(static_cast<double>(impl.rest_until_ns - frame_start) * 1e-9);
+      } else {
+        impl.mcp.EndFrame(frame_start, impl.IsBusy());
+      }
+      return;
+    }
   }
   impl.rest_until_ns = 0;
+  impl.keeping_since_ns = 0;
 
   // A capture size fixed by an automation client replaces the window's.
   const cgmath::Size<int32_t> size =

@@ -235,6 +235,8 @@ bool McpBridge::AnswerReadAtOnce() {
   DescribeSelection(state, detail::TakeSessionSnapshot(*session_).selection);
   if (active->kind == mcp::ToolRequestKind::kStateGet) state.shortcuts = shown_->shortcuts;
   if (std::optional<mcp::ToolOutcome> outcome = BuildOutcome(*active, state, shown_->size, shown_->last_error)) {
+    // The answer belongs to this frame, which is counted once it is kept or drawn, as any frame that completes a call.
+    ++outcome->rendered_frame;
     runtime_->CompleteWithState(*outcome);
   }
   return true;

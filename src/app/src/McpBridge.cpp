@@ -192,17 +192,14 @@ std::optional<gui::AutomationPresentation> McpBridge::GetAutomationPresentation(
                                      .show_indicator = !hide_automation_panel_};
 }
 
-int McpBridge::Poll(bool busy, bool settled) {
-  if (!runtime_) return 0;
+bool McpBridge::Poll(bool busy, bool settled) {
+  if (!runtime_) return false;
   runtime_->PollInput();
-  if (busy) return 0;
-  // Reads are answered as they are taken while nothing changed since the last frame, so the calls waiting behind
-  // them start in this frame too; a bound leaves the frame to the window's input under a flood of reads.
-  constexpr int kMaxReadsAtOnce = 256;
-  int read = 0;
-  while (read < kMaxReadsAtOnce && StartAndRun(settled)) ++read;
-  // The answers leave now rather than after the frame is drawn.
-  if (read > 0) runtime_->Flush();
+  if (busy) return false;
+  // The runtime starts a call only here, so one poll a frame keeps the calls one per frame.
+  const bool read = StartAndRun(settled);
+  // The answer leaves now rather than after the frame.
+  if (read) runtime_->Flush();
   if (runtime_->TakeQuitRequest()) platform::Quit();
   return read;
 }
@@ -319,7 +316,6 @@ void McpBridge::NoteFrameCommitted() {
 
 void McpBridge::EndFrame(int64_t frame_start_ns, bool busy) {
   if (!runtime_) return;
-  constexpr int64_t kFrameNs = 16'667'000;
   const int64_t deadline = frame_start_ns + kFrameNs;
   if (!busy) {
     runtime_->SleepUntilDue(deadline);

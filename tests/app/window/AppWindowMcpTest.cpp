@@ -1,11 +1,12 @@
 // An automation client over the App's own pipes, in a real window: its calls reach the tools as input, a client
-// that goes away in the middle of a drag leaves the program running with the drag finished, reads written at once are
-// answered within a few frames, and the window rests between calls yet wakes for the next one, shows each change in
+// that goes away in the middle of a drag leaves the program running with the drag finished, calls written at once are
+// answered one per frame in order, and the window rests between calls yet wakes for the next one, shows each change in
 // the next screenshot, records every due frame and moves a drag along.
 #include <fcntl.h>
 #include <imgui.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -32,12 +33,12 @@ std::string ToolCall(int id, std::string_view name, std::string_view arguments) 
 class AppWindowMcp : public AppWindowTest {
  protected:
   // The client's ends of the two pipes; the program gets the others.
-  void Attach() {
+  void Attach(mcp::Mode mode = mcp::Mode::kInput) {
     int input[2];
     int output[2];
     ASSERT_EQ(pipe(input), 0);
     ASSERT_EQ(pipe(output), 0);
-    auto runtime = mcp::Runtime::StartOn(mcp::Mode::kInput, input[0], output[1]);
+    auto runtime = mcp::Runtime::StartOn(mode, input[0], output[1]);
     ASSERT_TRUE(runtime.has_value()) << runtime.error();
     Impl().mcp.Attach(std::move(*runtime));
     program_input_ = input[0];
@@ -122,26 +123,48 @@ TEST_F(AppWindowMcp, ClientClosingMidDragLeavesTheDragFinishedAndTheProgramRunni
   EXPECT_EQ(exit_code, 0);
 }
 
-TEST_F(AppWindowMcp, ReadsWrittenAtOnceAreAllAnsweredWithinAFewFrames) {
-  constexpr int kReads = 200;
-  uint64_t frames_at_write = 0;
-  const int exit_code =
-      Run({}, {Settled(), Frames(5), Do([this, &frames_at_write] {
-                 Attach();
-                 std::string calls;
-                 for (int id = 1; id <= kReads; ++id) calls += ToolCall(id, "camera_get", "{}");
-                 Write(calls);
-                 frames_at_write = platform::FrameCount();
-               }),
-               WaitFor([this] { return Answers().size() == kReads; }, "every answer", 10), Do([this, &frames_at_write] {
-                 EXPECT_LE(platform::FrameCount(), frames_at_write + 5);
-                 for (int id = 1; id <= kReads; ++id) {
-                   const nlohmann::json& answer = answers_[static_cast<size_t>(id - 1)];
-                   EXPECT_EQ(answer["id"], id);
-                   EXPECT_FALSE(answer["result"].value("isError", false)) << answer.dump();
-                   EXPECT_TRUE(answer["result"]["structuredContent"].contains("camera"));
-                 }
-               })});
+// Calls written at once are answered in the order they came, one per frame: each read reports a later frame than the
+// one before it. api_reference, which needs no frame, is answered as soon as it is read, ahead of a script sent
+// before it.
+TEST_F(AppWindowMcp, PipelinedCallsAreAnsweredOnePerFrameInOrder) {
+  constexpr int kReads = 20;
+  const int exit_code = Run(
+      {}, {Settled(), Frames(5), Do([this] {
+             Attach(mcp::Mode::kAgent);
+             std::string calls;
+             for (int id = 1; id <= kReads; ++id) calls += ToolCall(id, "state_get", "{}");
+             calls += ToolCall(kReads + 1, "run_script",
+                               R"({"source":"const end = Date.now() + 300; while (Date.now() < end) {}"})");
+             calls += ToolCall(kReads + 2, "api_reference", R"({"query":"Model.operation"})");
+             calls += ToolCall(kReads + 3, "camera_get", "{}");
+             Write(calls);
+           }),
+           WaitFor([this] { return Answers().size() == kReads + 3; }, "every answer", 2000), Do([this] {
+             const std::vector<nlohmann::json>& answers = answers_;
+             const auto position = [&answers](int id) {
+               return std::ranges::find_if(answers, [id](const nlohmann::json& answer) { return answer["id"] == id; }) -
+                      answers.begin();
+             };
+             EXPECT_LT(position(kReads + 2), position(kReads + 1)) << "api_reference waited for the script before it";
+             std::vector<int> order;
+             uint64_t frame = 0;
+             for (const nlohmann::json& answer : answers) {
+               const int id = answer["id"].get<int>();
+               if (id == kReads + 2) continue;
+               order.push_back(id);
+               EXPECT_FALSE(answer["result"].value("isError", false)) << answer.dump();
+               const uint64_t rendered = answer["result"]["structuredContent"]["renderedFrame"].get<uint64_t>();
+               if (order.size() > 1) {
+                 EXPECT_GT(rendered, frame) << "call " << id << " shares a frame with the one before";
+               }
+               frame = rendered;
+             }
+             std::vector<int> expected;
+             for (int id = 1; id <= kReads + 3; ++id) {
+               if (id != kReads + 2) expected.push_back(id);
+             }
+             EXPECT_EQ(order, expected);
+           })});
   EXPECT_EQ(exit_code, 0);
 }
 

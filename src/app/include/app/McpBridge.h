@@ -48,6 +48,9 @@ struct ToolkitFrame {
 
 class McpBridge {
  public:
+  // The frame interval the bridge paces the loop to while calls run.
+  static constexpr int64_t kFrameNs = 16'667'000;
+
   // The three capture decisions of one frame, taken before the interface is rendered.
   struct FrameCaptures {
     // This frame answers the active call.
@@ -96,8 +99,9 @@ class McpBridge {
   [[nodiscard]] std::optional<gui::AutomationPresentation> GetAutomationPresentation() const;
 
   // The frame's steps, in the order the App calls them. `settled`: nothing changed since the last frame was drawn,
-  // so that reads may be answered from it at once. Returns how many reads it answered so.
-  int Poll(bool busy, bool settled);
+  // so that a read may be answered from it at once. Returns whether it answered one so: the frame then has nothing
+  // new to draw. At most one call starts in a frame, so the next one starts in the frame after.
+  bool Poll(bool busy, bool settled);
   [[nodiscard]] bool HasPendingScript() const { return script_pending_; }
   // Runs the agent's script that waits, through the console context; `stop_poll` answers true to stop it.
   void RunPendingScript(scripting::Runtime* runtime, const std::function<bool()>& stop_poll);
@@ -125,7 +129,7 @@ class McpBridge {
 
  private:
   // Starts the next call or hands out the active one's due input and runs its command; true when it answered a read
-  // at once, so that the next call may start.
+  // at once.
   bool StartAndRun(bool settled);
   // Answers the active call from the last frame when it only reads the program's state.
   bool AnswerReadAtOnce();

@@ -140,6 +140,8 @@ struct App::Impl {
   bool camera_moved = false;
   // Steady nanoseconds until which the last frame let the loop rest; 0 when a frame was due after it.
   int64_t rest_until_ns = 0;
+  // Steady nanoseconds when the first of the frames kept since the last drawn one started; 0 before it.
+  int64_t keeping_since_ns = 0;
   bool exit_with_failure = false;
   // The --run-script file was taken up; it runs at most once.
   bool startup_script_started = false;
