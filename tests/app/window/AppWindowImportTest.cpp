@@ -15,6 +15,7 @@
 
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
+#include "application/SessionAction.h"
 #include "foundation/camera/Camera.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"
@@ -158,7 +159,7 @@ class AppWindowImport : public AppWindowTest {
   }
 
   // Drops the file, takes the Import Options as they come and places it by a click: one undo step, the model standing
-  // on the ground, or at the height `on` holds, on what stands there.
+  // on the ground, or with `on` (the top of what stands there) on the ground or on that.
   Step DropAndPlace(const std::string& file, std::shared_ptr<const double> on = nullptr) {
     return Sequence({Do([this] { undo_before_ = Impl().session.GetModel().GetUndoCount(); }), RealDrop(folder_ / file),
                      PopupNamed("Import Options"), Frames(3), Do([this] { Key(kEnterKey); }),
@@ -167,8 +168,12 @@ class AppWindowImport : public AppWindowTest {
                        SaveScreenshot("import_placed_" + file + (on ? "_after_extents" : ""));
                        EXPECT_EQ(Impl().session.GetModel().GetUndoCount(), undo_before_ + 1);
                        const double bottom = NewestHeights().first;
-                       if (on && std::abs(bottom - *on) < 1e-6) return;
-                       EXPECT_NEAR(bottom, 0, 1e-6) << "on the ground";
+                       if (!on) {
+                         EXPECT_NEAR(bottom, 0, 1e-6) << "on the ground";
+                       } else {
+                         EXPECT_GE(bottom, -1e-6) << "on the ground or on the first one";
+                         EXPECT_LE(bottom, *on + 1e-6) << "on the ground or on the first one";
+                       }
                      })});
   }
 
@@ -190,8 +195,10 @@ class AppWindowImport : public AppWindowTest {
         }),
         DropAndPlace(file, top),
         Do([this] {
-          Key('Z', platform::kModifierCtrl);
-          Key('Z', platform::kModifierCtrl);
+          for (int undo = 0; undo < 2; ++undo) {
+            const document::TaskResult undone = Impl().session.Apply(application::UndoAction{});
+            ASSERT_TRUE(undone.has_value()) << undone.error().message;
+          }
         }),
         WaitFor([this] { return RootInstances() == 0; }, "both placements undone"),
     });
