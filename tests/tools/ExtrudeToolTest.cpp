@@ -16,6 +16,7 @@
 #include "model/Entities.h"
 #include "model/FaceFill.h"
 #include "model/Group.h"
+#include "model/ValueChecks.h"
 #include "tools/Selection.h"
 
 namespace tools::test {
@@ -124,6 +125,22 @@ TEST_F(ExtrudeToolTest, EnterWithANewLengthReplacesTheLastExtrusionInItsHistoryE
   ASSERT_TRUE(model->Undo().has_value());
   EXPECT_EQ(Faces().size(), 1u);
   EXPECT_NEAR(Top(), 0, 1e-12);
+}
+
+// A typed distance up to the edge of the coordinate range is applied; one beyond it is refused with the range.
+TEST_F(ExtrudeToolTest, ATypedDistanceBeyondTheRangeIsRefusedWithTheRange) {
+  ExpectConsumed(Click(tool, centre));
+  ExpectConsumed(Move(tool, P3{1, 1, 1}));
+  ExpectConsumed(Type(tool, "100000.001"));
+  ExpectConsumed(Press(tool, Key::kEnter));
+  EXPECT_TRUE(tool.Status().error);
+  EXPECT_EQ(tool.Status().message, model::CoordinateRangeMessage("The distance") + ".");
+  EXPECT_EQ(Faces().size(), 1u);
+  for (int i = 0; i < 10; ++i) ExpectConsumed(Press(tool, Key::kBackspace));
+  ExpectConsumed(Type(tool, "100000"));
+  ExpectConsumed(Press(tool, Key::kEnter));
+  EXPECT_EQ(Faces().size(), 6u);
+  EXPECT_NEAR(Top(), model::kMaxCoordinate, 1e-9);
 }
 
 TEST_F(ExtrudeToolTest, TheTopOfABoxPushedDownStopsAtTheBottom) {

@@ -9,6 +9,7 @@
 #include "EditTestSupport.h"
 #include "HandleExpectations.h"
 #include "model/Model.h"
+#include "model/ValueChecks.h"
 
 namespace model::model_settings_test {
 
@@ -86,6 +87,12 @@ TEST(ModelSettingsTest, RefusedValuesChangeNothing) {
     change(scenes[2]);
     ExpectError(model.SetScenes(*operation, std::move(scenes)), 4, "invalid scene");
   }
+  // An eye or target beyond the camera range is refused with the range; one at its edge is kept.
+  for (const bool target : {false, true}) {
+    std::vector<Scene> scenes = {NamedScene("a"), NamedScene("far")};
+    (target ? scenes[1].camera.target : scenes[1].camera.eye).x = -kMaxCameraCoordinate * (1 + 1e-9);
+    ExpectError(model.SetScenes(*operation, std::move(scenes)), 2, CameraRangeMessage());
+  }
 
   const double above_60 = std::nextafter(60.0, 100.0);
   for (const SceneTransition transition : {SceneTransition{2, 1, 1}, SceneTransition{0, above_60, 1},
@@ -104,6 +111,16 @@ TEST(ModelSettingsTest, RefusedValuesChangeNothing) {
 
   EXPECT_EQ(test::FirstDifference(test::Snapshot(*model.GetState()), before), "");
   EXPECT_TRUE(model.GetState()->history.active->changes.IsEmpty());
+}
+
+TEST(ModelSettingsTest, AScenesCameraMayReachTheEdgeOfTheCameraRange) {
+  Model model;
+  auto operation = model.BeginOperation("Scenes");
+  ASSERT_TRUE(operation.has_value());
+  std::vector<Scene> scenes = {NamedScene("far")};
+  scenes[0].camera.eye.x = -kMaxCameraCoordinate;
+  ASSERT_TRUE(model.SetScenes(*operation, scenes).has_value());
+  EXPECT_EQ(model.GetScenes(), scenes);
 }
 
 TEST(ModelSettingsTest, AcceptedValuesAreStoredAndUndoneWithTheOperation) {

@@ -64,6 +64,9 @@ std::expected<void, ModelError> Model::SetScenes(const ModelOperation& operation
            (!IsInCameraRange(camera.eye) || !IsInCameraRange(camera.target));
   };
   if (std::ranges::any_of(scenes, beyond)) {
+    // The operation is checked first, as for any other refusal.
+    auto locked = detail::LockActiveState(state_, operation, "invalid model operation", true);
+    if (!locked) return std::unexpected(std::move(locked.error()));
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CameraRangeMessage()));
   }
   return ReplaceSetting(state_, operation, std::ranges::all_of(scenes, IsValidScene), "invalid scene", state_->scenes,
