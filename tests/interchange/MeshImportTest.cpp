@@ -263,6 +263,9 @@ TEST_F(MeshImportFile, NulBytesWhereTheFormatHoldsTextAreRefused) {
       {"header.ply", std::string("ply\nformat ascii 1.0\n\0", 22),
        "failed to read 'header.ply': it holds a NUL byte at byte 21, where a PLY file holds text"},
       {"binary.stl", BinaryStl(2), std::nullopt},
+      // Not a NUL, but the library would wait for this header's end until the worker's time ran out.
+      {"endless.ply", "ply\nformat ascii 1.0\n",
+       "failed to read 'endless.ply': its header never ends: there is no \"end_header\" line in its first MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

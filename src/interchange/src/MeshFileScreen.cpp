@@ -1,4 +1,5 @@
-// Screening a mesh file's bytes before Assimp reads them: NUL bytes in a text format, and COLLADA fan-outs.
+// Screening a mesh file's bytes before Assimp reads them: NUL bytes in a text format, a PLY header that never
+// ends, and COLLADA fan-outs.
 #include "detail/MeshFileScreen.h"
 
 #include <algorithm>
@@ -74,6 +75,10 @@ std::optional<std::string> ScreenMeshFile(Assimp::IOStream& file, std::string_vi
     if (offset >= extent) break;
     const std::string_view text = bytes.substr(0, std::min(got, extent - offset));
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) return NulRefusal(offset + nul, format_id);
+    // Assimp waits for a PLY header's end without bound; no real header comes near a piece in length.
+    if (offset == 0 && format_id == "ply" && bytes.find("end_header") == std::string_view::npos) {
+      return std::string("its header never ends: there is no \"end_header\" line in its first MiB");
+    }
     if (format_id == "dae") collada.append(text);
     offset += got;
   }
