@@ -48,11 +48,11 @@ BENCHMARK(BM_ImportGridObj)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // The import as it ran before the worker: Assimp in this process, its scene converted directly.
 size_t ImportInProcess(const fs::path& path, const interchange::MeshImportOptions& options) {
   Assimp::Importer importer;
-  const aiScene* scene = interchange::detail::ReadMeshScene(importer, path.string(), "obj");
-  if (scene == nullptr) return 0;
+  const auto scene = interchange::detail::ReadMeshScene(importer, path.string(), "obj");
+  if (!scene) return 0;
   // OBJ's default: metres, the file's +Y up.
   const cgmath::Affine3<double> y_up({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {});
-  auto converted = interchange::ConvertAssimpScene(*scene, y_up, options, true, "grid");
+  auto converted = interchange::ConvertAssimpScene(**scene, y_up, options, true, "grid");
   return converted ? CountFaces(converted->model) : 0;
 }
 
