@@ -1,6 +1,6 @@
-// Sweeps, bevels, booleans and meshes made inside a group scaled ten thousand times: geometry whose world position
-// reaches the edge of the coordinate range is made, and a sweep or mesh that would carry it just beyond is refused
-// with the model unchanged.
+// Sweeps, bevels, booleans, explodes and meshes made inside a group scaled ten thousand times: geometry whose world
+// position reaches the edge of the coordinate range is made, and a sweep or mesh that would carry it just beyond is
+// refused with the model unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,7 +65,7 @@ std::vector<PlacedCase> PlacedCases() {
        },
        CoordinateRangeMessage("swept geometry")},
       // A fillet cuts into the solid and a union keeps within its operands: at the edge they work, and nothing
-      // they make can lie beyond it.
+      // they make can lie beyond what is already there.
       {"Bevel",
        [](ModelBuilder& builder, const Entities& contents) {
          SolidShapes(builder, contents).AddBox({0, 0, 0}, {kEdge, kEdge, kEdge});
@@ -91,6 +91,19 @@ std::vector<PlacedCase> PlacedCases() {
          const std::vector<DrawingElement> solids(groups.begin(), groups.end());
          auto united = UnionSolids(contents, operation, solids);
          if (!united) return std::unexpected(united.error());
+         return {};
+       },
+       std::nullopt},
+      // Exploding moves a group's contents into its parent where the group placed them: nothing moves in the world.
+      {"Explode",
+       [](ModelBuilder& builder, const Entities& contents) {
+         AddBoxGroup(builder, contents, {0.5 * kEdge, 0, 0}, {kEdge, 1, 1});
+       },
+       [](const ModelOperation& operation, const Entities& contents, double) -> std::expected<void, ModelError> {
+         const std::vector<Group> groups = contents.GetGroups();
+         const std::vector<DrawingElement> containers(groups.begin(), groups.end());
+         auto exploded = contents.Explode(operation, containers);
+         if (!exploded) return std::unexpected(exploded.error());
          return {};
        },
        std::nullopt},
@@ -137,6 +150,36 @@ TEST(PlacedRangeEdgeTest, GeometryInAScaledGroupReachesTheEdgeAndNotBeyond) {
       }
       ExpectValidModel(model);
     }
+  }
+}
+
+// At a bend the profile's outer corner passes the path's corner: the path lies in the range, the swept geometry
+// half a metre beyond it.
+TEST(PlacedRangeEdgeTest, ABentSweepStopsWhereItsOuterCornerReachesTheEdge) {
+  for (const double beyond : {-1e-3, 1e-3}) {
+    SCOPED_TRACE(beyond);
+    ModelBuilder builder;
+    SolidShapes(builder, builder.RootEntities())
+        .AddFace({{{0, -0.5, -0.5}, {0, 0.5, -0.5}, {0, 0.5, 0.5}, {0, -0.5, 0.5}}});
+    auto built = builder.Build();
+    ASSERT_TRUE(built.has_value()) << built.error().message;
+    Model& model = *built;
+    const double corner = kMaxCoordinate - 0.5 + beyond;
+    const std::vector<P3> path{{0, 0, 0}, {corner, 0, 0}, {corner, 10, 0}};
+    auto operation = model.BeginOperation("Sweep");
+    ASSERT_TRUE(operation.has_value());
+    const auto swept = model.GetRootEntities().GetFaces().front().Sweep(*operation, path);
+    if (beyond > 0) {
+      ASSERT_FALSE(swept.has_value());
+      EXPECT_EQ(swept.error().message, CoordinateRangeMessage("swept geometry"));
+      operation->Abort();
+      EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 1u);
+    } else {
+      ASSERT_TRUE(swept.has_value()) << swept.error().message;
+      ASSERT_TRUE(operation->Commit().has_value());
+      EXPECT_NEAR(model.GetRootEntities().GetBounds()->max.x, kMaxCoordinate + beyond, 1e-9);
+    }
+    ExpectValidModel(model);
   }
 }
 
