@@ -4,8 +4,10 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/WorldReach.h"
 #include "model/Entities.h"
 #include "model/Face.h"
+#include "model/ValueChecks.h"
 
 namespace model {
 
@@ -22,6 +24,9 @@ std::expected<std::vector<Face>, ModelError> Entities::AddMesh(const ModelOperat
     return std::unexpected(std::move(checked.error()));
   }
   detail::ModelState& state = **locked;
+  if (!detail::PointsStayInRange(state, GetContext(), points)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("mesh points")));
+  }
   auto plans = detail::PlanMeshFaces(state, GetState(), points, polygons);
   if (!plans) return std::unexpected(std::move(plans.error()));
   const detail::MeshEdges table = detail::FindMeshEdges(points.size(), *plans, softening);

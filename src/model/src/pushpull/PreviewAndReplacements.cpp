@@ -5,12 +5,12 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
-#include "core/detail/WorldReach.h"
 #include "extrusion/detail/CoplanarMerge.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "model/ValueChecks.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
+#include "topology/detail/PlannedFacesReach.h"
 
 namespace model::detail {
 namespace {
@@ -167,12 +167,7 @@ std::expected<void, ModelError> ExtrudePlanner::PreparePreviewAndReplacements() 
       }
     }
   }
-  // Where the extruded geometry ends up after the placements above its context.
-  std::vector<Point3> reached;
-  for (const PlannedFace& polygon : polygons) {
-    for (const auto& loop : polygon.loops) reached.insert(reached.end(), loop.begin(), loop.end());
-  }
-  if (!PointsStayInRange(*state_, plan_.context_index, reached)) {
+  if (!PlannedFacesStayInRange(*state_, plan_.context_index, polygons)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extruded geometry")));
   }
   return {};

@@ -10,6 +10,7 @@
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/ValueChecks.h"
 #include "solids/detail/SweepPlan.h"
+#include "topology/detail/PlannedFacesReach.h"
 
 namespace model::detail {
 namespace {
@@ -181,7 +182,12 @@ std::expected<SweepPlan, ModelError> PlanSweep(const Face& profile, const std::s
   if (auto clear = CheckSweepSelfCrossing(surface, closed ? segments : segments + 1, closed); !clear) {
     return std::unexpected(std::move(clear.error()));
   }
-  return IntegrateSweep(*state, profile, neighbourhood, path, std::move(surface));
+  auto plan = IntegrateSweep(*state, profile, neighbourhood, path, std::move(surface));
+  if (plan &&
+      !PlannedFacesStayInRange(*state, state->FindOwnerContext(profile.GetId()).value_or(0), plan->planned_faces)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("swept geometry")));
+  }
+  return plan;
 }
 
 }  // namespace model::detail
