@@ -32,6 +32,7 @@ void AnswerDrop(bool taken) {
 extern "C" Status XSendEvent(Display* display, Window window, Bool propagate, long event_mask, XEvent* event) {
   using Send = Status (*)(Display*, Window, Bool, long, XEvent*);
   static const auto library_send = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "XSendEvent"));
+  if (library_send == nullptr) return 0;
   if (event != nullptr && platform::detail::IsDropFinished(display, *event)) {
     event->xclient.data.l[1] = std::exchange(platform::detail::drop_taken, false) ? 1 : 0;
   }
