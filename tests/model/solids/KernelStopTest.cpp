@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,10 +15,13 @@
 #include "SolidScenes.h"
 #include "foundation/parallel/StopToken.h"
 #include "foundation/parallel/WorkerPool.h"
+#include "model/Bevel.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/EntitySnapshot.h"
+#include "model/ExtrusionPlan.h"
+#include "model/Face.h"
 #include "model/FaceFill.h"
 #include "model/MeshPolygon.h"
 #include "model/SolidBooleans.h"
@@ -153,6 +158,75 @@ TEST(KernelStopTest, APasteOfManyGroupsStopsAndRollsBack) {
   EXPECT_EQ(stopped.result.error(), StoppedError());
   EXPECT_LT(stopped.after_stop, kSoonAfterStop);
   EXPECT_EQ(Count(model), before);
+}
+
+// A committed prism over a regular polygon of `sides` sides; returns its top face.
+Face AddPrism(Model& model, uint32_t sides) {
+  std::vector<cgmath::Point3<double>> points;
+  MeshPolygon base;
+  for (uint32_t i = 0; i < sides; ++i) {
+    const double turn = 2 * std::numbers::pi * i / sides;
+    points.push_back({100 * std::cos(turn), 100 * std::sin(turn), 0});
+    base.indices.push_back(i);
+  }
+  auto operation = model.BeginOperation("Prism");
+  EXPECT_TRUE(operation.has_value());
+  auto faces = model.GetRootEntities().AddMesh(*operation, points, std::vector<MeshPolygon>{base}, {});
+  EXPECT_TRUE(faces.has_value() && faces->size() == 1);
+  auto extruded = faces->front().Extrude(*operation, 10, {});
+  EXPECT_TRUE(extruded.has_value() && extruded->face.has_value());
+  EXPECT_TRUE(operation->Commit().has_value());
+  return *extruded->face;
+}
+
+void ExpectStoppedAndUnchanged(const StoppedCall& stopped, const Model& model, const Census& before) {
+  ASSERT_FALSE(stopped.result.has_value()) << "the call finished before its stop: give it a larger input";
+  EXPECT_EQ(stopped.result.error(), StoppedError());
+  EXPECT_LT(stopped.after_stop, kSoonAfterStop);
+  if (parallel::WorkerPool::Shared().WorkerCount() > 0) {
+    EXPECT_TRUE(stopped.seen_away);
+  }
+  EXPECT_EQ(Count(model), before);
+  test::ExpectValidModel(model);
+}
+
+TEST(KernelStopTest, APushPullOfAManySidedFaceStopsAndRollsBack) {
+  Model model;
+  const Face top = AddPrism(model, 4000);
+  const Census before = Count(model);
+  const StoppedCall stopped = RunStopped(
+      model, milliseconds(50), [&](const ModelOperation& operation) { return Ignore(top.Extrude(operation, 5, {})); });
+  ExpectStoppedAndUnchanged(stopped, model, before);
+}
+
+TEST(KernelStopTest, ABevelOfManyEdgesStopsAndRollsBack) {
+  Model model;
+  const Face top = AddPrism(model, 4000);
+  std::vector<Edge> rim;
+  for (const Edge& edge : model.GetRootEntities().GetEdges()) {
+    const std::vector<Face> faces = edge.GetFaces();
+    if (std::ranges::find(faces, top) != faces.end()) rim.push_back(edge);
+  }
+  const Census before = Count(model);
+  const StoppedCall stopped = RunStopped(model, milliseconds(50), [&](const ModelOperation& operation) {
+    const BevelOptions options{.profile = BevelProfile::kFillet, .distance = 0.01};
+    return model.GetRootEntities().Bevel(operation, rim, options, cgmath::Affine3<double>{}, {});
+  });
+  ExpectStoppedAndUnchanged(stopped, model, before);
+}
+
+TEST(KernelStopTest, AnExplodeOfManyGroupsStopsAndRollsBack) {
+  test::SolidSceneBuilder scene;
+  std::vector<DrawingElement> spheres;
+  for (int i = 0; i < 60; ++i) {
+    spheres.push_back(scene.AddSphere({25, 48}, cgmath::Affine3<double>::Translation({3.0 * i, 0, 0})));
+  }
+  Model model = scene.Build();
+  const Census before = Count(model);
+  const StoppedCall stopped = RunStopped(model, milliseconds(50), [&](const ModelOperation& operation) {
+    return Ignore(model.GetRootEntities().Explode(operation, spheres));
+  });
+  ExpectStoppedAndUnchanged(stopped, model, before);
 }
 
 TEST(KernelStopTest, AStoppedMeshOrCurveFailsAndRollsBack) {

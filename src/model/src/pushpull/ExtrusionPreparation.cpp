@@ -8,6 +8,7 @@
 #include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/StopCheck.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
 #include "topology/detail/EdgeJunction.h"
@@ -107,6 +108,7 @@ std::expected<void, ModelError> ExtrudePlanner::ScanEdges() {
     const auto& loop_record = state_->entities[loop_ids[j]].payload.Get<LoopRecord>();
     const std::vector<EntityId> uses(loop_record.edge_uses.begin(), loop_record.edge_uses.end());
     for (const EntityId use : uses) {
+      if (StopRequested()) return std::unexpected(StoppedError());
       const EntityId edge = state_->entities[use].payload.Get<EdgeUseRecord>().edge;
       const auto at_edge = state_->EdgeUsesAtEdge(context, edge);
       const std::vector<EntityId> edge_uses(at_edge.begin(), at_edge.end());

@@ -9,6 +9,7 @@
 #include "core/detail/TextureMapping.h"
 #include "extrusion/detail/RegionSelection.h"
 #include "model/Material.h"
+#include "model/StopCheck.h"
 #include "pushpull/detail/ExtrudePlanner.h"
 #include "pushpull/detail/PlannerGeometry.h"
 
@@ -98,6 +99,7 @@ std::expected<void, ModelError> ExtrudePlanner::BuildOrdinaryExtrusion() {
     const auto& loop = face_loops_[l];
     attachments[l].resize(loop.size());
     for (size_t i = 0; i < loop.size(); ++i) {
+      if (StopRequested()) return std::unexpected(StoppedError());
       for (const EntityId f : attached_faces_) {
         if (EdgeOfLoops(FacePolygons(f).loops, loop[i], loop[(i + 1) % loop.size()])) attachments[l][i].insert(f);
       }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/detail/ModelState.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 #include "solids/detail/BevelPlanner.h"
 #include "solids/detail/BevelRefusal.h"
@@ -34,16 +35,19 @@ std::expected<BevelPlanData, ModelError> BevelPlanner::Plan(std::span<const Enti
   if (auto checked = CheckOptions(edges); !checked) return std::unexpected(std::move(checked.error()));
   GatherNeighbourhood(edges);
   for (size_t i = 0; i < edges.size(); ++i) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const std::optional<EntityId> reference =
         options_.profile == BevelProfile::kBevel ? std::optional(reference_faces[i]) : std::nullopt;
     if (auto analysed = AnalyseEdge(edges[i], reference); !analysed)
       return std::unexpected(std::move(analysed.error()));
   }
   for (const auto& [vertex, at] : corner_edges_) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (auto built = BuildCorner(vertex); !built) return std::unexpected(std::move(built.error()));
   }
   if (auto checked = CheckEdgesThatStay(); !checked) return std::unexpected(std::move(checked.error()));
   for (const auto& [id, edge] : beveled_edges_) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (auto checked = CheckEdgeLength(edge); !checked) return std::unexpected(std::move(checked.error()));
     BuildStrip(edge);
   }
