@@ -86,6 +86,28 @@ TEST(StopToken, TheOwnersPollRunsOnItsThreadOnly) {
   EXPECT_FALSE(token.SeenAwayFromOwner());
 }
 
+// Items of long loops cost far less than a clock read or a poll: those run once a tick, however often a loop asks,
+// and once stopped the answer stays without asking again.
+TEST(StopToken, ThePollRunsOnceATickNotOnceACall) {
+  std::atomic<int> polls{0};
+  std::atomic<bool> stop{false};
+  StopToken token({.owner_poll = [&] {
+    ++polls;
+    return stop.load();
+  }});
+  const StopScope scope(&token);
+  constexpr int kCalls = 200'000;
+  const auto start = steady_clock::now();
+  for (int i = 0; i < kCalls; ++i) EXPECT_FALSE(StopRequested());
+  const auto ticks = (steady_clock::now() - start) / milliseconds(1) + 1;
+  EXPECT_LE(polls.load(), ticks) << "polled " << polls.load() << " times in " << kCalls << " calls";
+  stop = true;
+  EXPECT_LT(TimeToStop(milliseconds(5000)), milliseconds(4000));
+  const int polls_at_stop = polls.load();
+  for (int i = 0; i < 1000; ++i) EXPECT_TRUE(StopRequested());
+  EXPECT_EQ(polls.load(), polls_at_stop);
+}
+
 TEST(StopToken, ScopesNestAndANullOneHidesTheOuter) {
   StopToken outer;
   StopToken inner;
