@@ -3,7 +3,10 @@
 // The floor is the scene's triangles moved into the world and uploaded as one plain mesh, drawn by one pipeline
 // with the headlight's shading: no sorting, no edges, no sky, no overlays. Each iteration draws the frame and then
 // the floor from the same camera, both waited for by reading the image back; the iteration time is the frame's,
-// and the counters give the medians of both and their ratio.
+// and the counters give the medians of both and their ratio. The stage counters split the frame: the sky and axes,
+// the surfaces, the edges and the cleared target read back, each as the difference of two variants drawn in the
+// same iteration, and the time this thread spends issuing the frame (culling, batches, uniforms, state changes and
+// the driver's vertex work) before the pixels are waited for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <span>
@@ -27,9 +31,11 @@
 #include "gfx/HeadlessContext.h"
 #include "model/ComponentDefinition.h"
 #include "model/ModelBuilder.h"
+#include "render/ImageFiles.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
 #include "render/ViewConstants.h"
+#include "viewport/View.h"
 
 namespace {
 
@@ -231,7 +237,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 // Draws the frame from `camera_at(iteration)`, then the floor from the same camera, each into the target and read
 // back.
 template <typename CameraAt>
-void RunFrameAgainstFloor(benchmark::State& state, const model::Model& model, CameraAt camera_at) {
+void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name, const model::Model& model,
+                          CameraAt camera_at) {
   const int samples = static_cast<int>(state.range(0));
   auto context = gfx::HeadlessContext::Create();
   if (!context) Fail(context.error());
@@ -250,8 +257,25 @@ void RunFrameAgainstFloor(benchmark::State& state, const model::Model& model, Ca
       if (auto pixels = target.ReadPixels(); !pixels) Fail(pixels.error());
     };
 
+    // Times one variant of the frame: what this thread spends issuing it, and the whole until its pixels are back.
+    struct Timing {
+      double submit_ms = 0;
+      double total_ms = 0;
+    };
+    const auto time_frame = [&](const drawing::FrameSnapshot& variant) {
+      const auto start = std::chrono::steady_clock::now();
+      renderer.RenderShadowMap(variant);
+      target.BeginClearedPass();
+      renderer.DrawView(variant);
+      const double submit_ms = MillisecondsSince(start);
+      gfx::EndPass();
+      read_back();
+      return Timing{.submit_ms = submit_ms, .total_ms = MillisecondsSince(start)};
+    };
+
     std::vector<double> frames;
     std::vector<double> floors;
+    std::map<std::string, std::vector<double>> stages;
     int iteration = 0;
     gfx::DrawStats draws;
     for (auto _ : state) {
@@ -261,6 +285,7 @@ void RunFrameAgainstFloor(benchmark::State& state, const model::Model& model, Ca
       target.BeginClearedPass();
       renderer.DrawView(frame);
       draws = gfx::QueryDrawStats();
+      const double submit_ms = MillisecondsSince(start);
       gfx::EndPass();
       read_back();
       frames.push_back(MillisecondsSince(start));
@@ -273,6 +298,25 @@ void RunFrameAgainstFloor(benchmark::State& state, const model::Model& model, Ca
       gfx::EndPass();
       read_back();
       floors.push_back(MillisecondsSince(start));
+
+      // The stages, as the differences between the frame and the frame without one of them.
+      drawing::FrameSnapshot bare = frame;
+      bare.transparent_background = true;
+      bare.axes = false;
+      drawing::FrameSnapshot edges_only = bare;
+      edges_only.face_style = viewport::kFaceStyleWireframe;
+      const Timing bare_timing = time_frame(bare);
+      const Timing edges_timing = time_frame(edges_only);
+      start = std::chrono::steady_clock::now();
+      target.BeginClearedPass();
+      gfx::EndPass();
+      read_back();
+      const double clear_ms = MillisecondsSince(start);
+      stages["stage_sky_axes_ms"].push_back(frames.back() - bare_timing.total_ms);
+      stages["stage_surfaces_ms"].push_back(bare_timing.total_ms - edges_timing.total_ms);
+      stages["stage_edges_ms"].push_back(edges_timing.total_ms - clear_ms);
+      stages["stage_clear_read_ms"].push_back(clear_ms);
+      stages["stage_submit_ms"].push_back(submit_ms);
     }
     const double frame_ms = Median(frames);
     const double floor_ms = Median(floors);
@@ -281,6 +325,16 @@ void RunFrameAgainstFloor(benchmark::State& state, const model::Model& model, Ca
     state.counters["ratio"] = floor_ms > 0 ? frame_ms / floor_ms : 0.0;
     state.counters["triangles"] = static_cast<double>(floor.TriangleCount());
     state.counters["draws"] = static_cast<double>(draws.draw_calls);
+    for (auto& [name, values] : stages) state.counters[name] = Median(std::move(values));
+    // To look at: the last frame as a PNG file in the folder this names.
+    if (const char* folder = std::getenv("QUARVEL_BENCH_IMAGES")) {
+      time_frame(ViewFrame(scene, camera_at(iteration - 1)));
+      const std::string name = image_name + "_" + std::to_string(samples) + ".png";
+      if (auto written = render::WriteSnapshotPng(target, std::filesystem::path(folder) / name, false);
+          !written) {
+        Fail(written.error());
+      }
+    }
   }
   gfx::Shutdown();
 }
@@ -291,7 +345,7 @@ void BM_BoxPlacementsFrame(benchmark::State& state) {
   const double middle = kBoxesPerSide * kBoxSpacing / 2;
   const camera::Camera camera =
       camera::Camera::MakeCamera({middle + 170, middle - 230, 190}, {middle, middle, 0}, {0, 0, 1}, true, 35);
-  RunFrameAgainstFloor(state, model, [&](int) { return camera; });
+  RunFrameAgainstFloor(state, "box_placements", model, [&](int) { return camera; });
 }
 BENCHMARK(BM_BoxPlacementsFrame)->Arg(1)->Arg(4)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -299,7 +353,7 @@ BENCHMARK(BM_BoxPlacementsFrame)->Arg(1)->Arg(4)->Iterations(15)->UseManualTime(
 void BM_GridOrbitFrame(benchmark::State& state) {
   const model::Model model = Grid();
   const cgmath::Point3<double> centre{kGridSquares / 2.0, kGridSquares / 2.0, 0};
-  RunFrameAgainstFloor(state, model, [&](int iteration) {
+  RunFrameAgainstFloor(state, "grid_orbit", model, [&](int iteration) {
     const double angle = 0.05 * (iteration + 1);
     const cgmath::Point3<double> eye{centre.x + 300 * std::cos(angle), centre.y + 300 * std::sin(angle), 180};
     return camera::Camera::MakeCamera(eye, centre, {0, 0, 1}, true, 35);
