@@ -330,8 +330,7 @@ void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name
     if (const char* folder = std::getenv("QUARVEL_BENCH_IMAGES")) {
       time_frame(ViewFrame(scene, camera_at(iteration - 1)));
       const std::string name = image_name + "_" + std::to_string(samples) + ".png";
-      if (auto written = render::WriteSnapshotPng(target, std::filesystem::path(folder) / name, false);
-          !written) {
+      if (auto written = render::WriteSnapshotPng(target, std::filesystem::path(folder) / name, false); !written) {
         Fail(written.error());
       }
     }

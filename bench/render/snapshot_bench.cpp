@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +19,10 @@
 #include "app/SnapshotCapture.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/scene/BuildRenderScene.h"
+#include "foundation/files/AtomicFile.h"
 #include "gfx/Device.h"
 #include "gfx/HeadlessContext.h"
 #include "gfx/Pass.h"
-#include "foundation/files/AtomicFile.h"
 #include "render/ImageFiles.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"

@@ -32,7 +32,7 @@ std::expected<void, std::string> WritePngFile(const std::filesystem::path& path,
                                               bool unpremultiply) {
   if (auto folder = CheckImageFolder(path); !folder) return folder;
   if (unpremultiply) UnpremultiplyAlpha(image.pixels);
-  const auto bytes = EncodePng(image);
+  const auto bytes = render::EncodePng(image);
   if (!bytes) return std::unexpected(bytes.error());
   return WriteImageBytes(path, *bytes, "PNG");
 }
@@ -40,7 +40,7 @@ std::expected<void, std::string> WritePngFile(const std::filesystem::path& path,
 std::expected<void, std::string> WriteJpegFile(const std::filesystem::path& path, const image::ImageBitmap& image,
                                                int32_t quality) {
   if (auto folder = CheckImageFolder(path); !folder) return folder;
-  const auto bytes = EncodeJpeg(image, quality);
+  const auto bytes = render::EncodeJpeg(image, quality);
   if (!bytes) return std::unexpected(bytes.error());
   return WriteImageBytes(path, *bytes, "JPEG");
 }

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "detail/RendererState.h"
+#include "detail/SceneUploadBuffers.h"
 #include "detail/SceneUploadInstances.h"
 #include "detail/SceneUploadMesh.h"
 #include "detail/SceneUploadSections.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "gfx/Device.h"
 #include "render/Renderer.h"
 
@@ -30,15 +32,21 @@ std::unexpected<drawing::SceneError> SceneUploadFailure(std::string message) {
 }
 
 // The new GPU mesh list, entry for entry with the scene's meshes; meshes in `reuse` are not built again, and a mesh
-// listed twice is built once.
+// listed twice is built once. The new meshes' edge runs are joined side by side first.
 std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, drawing::SceneError> SceneUploadGpuMeshes(
     const drawing::RenderScene& scene, SceneUploadMeshTable& reuse, detail::RendererState& state) {
+  std::vector<std::optional<std::vector<EdgePoint>>> edge_runs(scene.meshes.size());
+  parallel::WorkerPool::Shared().Run(scene.meshes.size(), [&](size_t index) {
+    const drawing::MeshResource& mesh = *scene.meshes[index];
+    if (!reuse.contains(&mesh)) edge_runs[index] = detail::EdgeRunsOf(mesh.edge_vertices);
+  });
   std::vector<std::shared_ptr<detail::GpuMesh>> gpu_meshes;
   gpu_meshes.reserve(scene.meshes.size());
-  for (const std::shared_ptr<const drawing::MeshResource>& mesh : scene.meshes) {
+  for (size_t index = 0; index < scene.meshes.size(); ++index) {
+    const std::shared_ptr<const drawing::MeshResource>& mesh = scene.meshes[index];
     std::shared_ptr<detail::GpuMesh>& entry = reuse[mesh.get()];
     if (!entry) {
-      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images);
+      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(edge_runs[index]));
       if (!made) return std::unexpected(std::move(made.error()));
       entry = std::move(*made);
     }

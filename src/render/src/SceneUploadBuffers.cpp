@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "detail/EdgeRuns.h"
 #include "gfx/Device.h"
 
 namespace render::detail {
@@ -45,6 +46,17 @@ GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices) {
       .buffer = gfx::MakeBuffer(
           {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(points)), .label = "model-edge-points"}),
       .segment_count = static_cast<int32_t>(vertices.size() / 2)};
+}
+
+std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices) {
+  return vertices.size() < 4 ? std::vector<EdgePoint>{} : JoinEdgeRuns(MakeEdgePoints(vertices));
+}
+
+GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoints& edges) {
+  if (runs.empty() || runs.size() == 2 * static_cast<size_t>(edges.segment_count)) return edges;
+  return {.buffer = gfx::MakeBuffer(
+              {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(runs)), .label = "model-edge-runs"}),
+          .segment_count = static_cast<int32_t>(runs.size() / 2)};
 }
 
 }  // namespace render::detail

@@ -30,7 +30,8 @@ std::vector<drawing::SurfaceRange> DrawnRanges(std::span<const drawing::SurfaceR
 }
 
 std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
-    std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images) {
+    std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images,
+    std::optional<std::vector<EdgePoint>> edge_runs) {
   auto gpu_mesh = std::make_shared<GpuMesh>();
   gpu_mesh->materials.reserve(mesh->materials.size());
   for (const drawing::SurfaceMaterial& material : mesh->materials) {
@@ -49,12 +50,15 @@ std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
                                          .label = "model-surface-indices"});
   }
   gpu_mesh->edges = UploadEdgePoints(mesh->edge_vertices);
+  if (!edge_runs) edge_runs = EdgeRunsOf(mesh->edge_vertices);
+  gpu_mesh->edge_runs = UploadEdgeRuns(*edge_runs, gpu_mesh->edges);
   gpu_mesh->soft_edges = UploadEdgePoints(mesh->soft_edge_vertices);
   gpu_mesh->mesh = std::move(mesh);
 
   const bool surface_usable =
       !has_surface || (gfx::IsUsable(gpu_mesh->surface_vertices) && gfx::IsUsable(gpu_mesh->indices));
-  if (!surface_usable || !UploadMeshEdgesUsable(gpu_mesh->edges) || !UploadMeshEdgesUsable(gpu_mesh->soft_edges)) {
+  if (!surface_usable || !UploadMeshEdgesUsable(gpu_mesh->edges) || !UploadMeshEdgesUsable(gpu_mesh->edge_runs) ||
+      !UploadMeshEdgesUsable(gpu_mesh->soft_edges)) {
     // Dropping the only reference destroys the buffers made above.
     return std::unexpected(drawing::SceneError{drawing::SceneError::kRenderer, "failed to upload a model mesh"});
   }

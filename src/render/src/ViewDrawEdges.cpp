@@ -21,11 +21,11 @@ void DrawEdges(const ViewDrawContext& context) {
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     const GpuMesh& mesh = *context.state.gpu_meshes[batch.mesh_index];
     const std::vector<cgmath::Plane3<double>> section_planes = SectionPlanesOf(representative);
-    if (!representative.hidden && mesh.edges.segment_count > 0) {
+    if (!representative.hidden && mesh.edge_runs.segment_count > 0) {
       const PlacementBinding placements = PlacementBindingOf(scene, batch, visible.first_placement);
-      lines.DrawInstancedEdges(mesh.edges.buffer, mesh.edges.segment_count, placements.buffer, placements.offset,
-                               static_cast<int>(visible.placement_count), context.frame, context.view,
-                               visible.context_fade, section_planes);
+      lines.DrawInstancedEdges(mesh.edge_runs.buffer, mesh.edge_runs.segment_count, placements.buffer,
+                               placements.offset, static_cast<int>(visible.placement_count), context.frame,
+                               context.view, visible.context_fade, section_planes);
     }
     if (!representative.hidden && !context.frame.hidden_geometry) continue;
     for (uint64_t slot = visible.first_placement; slot < visible.first_placement + visible.placement_count; ++slot) {

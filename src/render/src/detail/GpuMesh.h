@@ -24,6 +24,9 @@ struct GpuMesh {
   gfx::Buffer surface_vertices;  // 0 for a mesh without vertices
   gfx::Buffer indices;           // 0 for a mesh without vertices
   GpuEdgePoints edges;
+  // The ordinary edges with their straight runs joined (see JoinEdgeRuns), for drawing them solid; the same buffer
+  // as `edges` when nothing joins.
+  GpuEdgePoints edge_runs;
   GpuEdgePoints soft_edges;
   // The mesh's ranges, a range whose surface image has transparent pixels drawn as translucent.
   std::vector<drawing::SurfaceRange> ranges;

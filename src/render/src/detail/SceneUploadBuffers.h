@@ -23,4 +23,10 @@ namespace render::detail {
 // buffer's state.
 [[nodiscard]] GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices);
 
+// The edge points of the segments with their straight runs joined (see JoinEdgeRuns).
+[[nodiscard]] std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices);
+
+// "model-edge-runs" of the joined runs; `edges` itself when nothing joined.
+[[nodiscard]] GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoints& edges);
+
 }  // namespace render::detail

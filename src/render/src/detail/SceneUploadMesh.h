@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "detail/GpuMesh.h"
 #include "drawing/scene/MeshResource.h"
 #include "drawing/scene/SceneError.h"
+#include "render/LineRenderer.h"
 
 namespace render::detail {
 
@@ -21,7 +23,9 @@ namespace render::detail {
 
 // Builds the GPU mesh of `mesh`, its images taken from the two caches. Fails with code 2 when a buffer the mesh
 // needs is missing or not valid; the buffers made so far are destroyed then, while new cache entries stay.
+// `edge_runs`, when given, are the mesh's edge points with their runs joined (EdgeRunsOf), made beforehand.
 [[nodiscard]] std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
-    std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images);
+    std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images,
+    std::optional<std::vector<EdgePoint>> edge_runs = std::nullopt);
 
 }  // namespace render::detail

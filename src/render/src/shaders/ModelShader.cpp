@@ -20,20 +20,17 @@ layout(std140) uniform vs_params {
 )";
 
 constexpr std::string_view kModelVertexMain = R"(
-flat VARYING vec3 world_light;
 void main() {
   PlaceSurfaceVertex();
-  world_light = light_direction.xyz;
 }
 )";
 
 constexpr std::string_view kModelFragmentMain = R"(
-flat VARYING vec3 world_light;
 out vec4 frag_color;
 void main() {
   DiscardClippedOrHidden();
   vec3 n = FacingNormal();
-  float d = max(dot(n, world_light), 0.0);
+  float d = max(dot(n, light_direction.xyz), 0.0);
   float shade = 0.28 + 0.72 * d;
   if (shadow_info.z > 0.5) {
 #ifdef PLAIN_SURFACE
@@ -59,13 +56,13 @@ void main() {
 
 gfx::ShaderDesc ModelShaderDesc() {
   return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
-                                   detail::SurfaceFragmentSource(kModelFragmentMain), "vs_params",
+                                   detail::SurfaceFragmentSource(kModelVsParams, kModelFragmentMain), "vs_params",
                                    sizeof(ModelVsParams), "model-shader");
 }
 
 gfx::ShaderDesc PlainModelShaderDesc() {
   return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
-                                   detail::SurfaceFragmentSource(kModelFragmentMain, true), "vs_params",
+                                   detail::SurfaceFragmentSource(kModelVsParams, kModelFragmentMain, true), "vs_params",
                                    sizeof(ModelVsParams), "plain-model-shader");
 }
 

@@ -166,8 +166,8 @@ void main() {
 
 gfx::ShaderDesc PbrShaderDesc() {
   gfx::ShaderDesc desc = detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kPbrVsParams, kPbrVertexMain),
-                                                   detail::SurfaceFragmentSource(kPbrFragmentMain), "pbr_vs_params",
-                                                   sizeof(PbrVsParams), "pbr-shader");
+                                                   detail::SurfaceFragmentSource(kPbrVsParams, kPbrFragmentMain),
+                                                   "pbr_vs_params", sizeof(PbrVsParams), "pbr-shader");
   desc.uniform_blocks.push_back({.slot = kPbrFsParamsSlot,
                                  .stage = gfx::ShaderStage::kFragment,
                                  .size = sizeof(PbrFsParams),

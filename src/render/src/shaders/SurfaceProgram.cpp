@@ -25,20 +25,24 @@ layout(location = 11) in vec4 normal_axes2;
 layout(location = 12) in vec4 instance_color;
 )";
 
-// Values that are the same for the whole draw are flat, so that they reach the fragments exactly.
 constexpr std::string_view kSurfaceVaryings = R"(
 VARYING vec4 clip_distance;
 VARYING vec3 world_normal;
 VARYING vec4 shadow_coord;
 VARYING vec4 shadow_shift;
-flat VARYING vec3 shadow_info;
 VARYING vec4 resolved_color;
-flat VARYING float lighting;
-flat VARYING float context_fade;
-flat VARYING float pixel_scale;
-flat VARYING float xray;
 VARYING vec3 texture_uv;
-flat VARYING vec2 uv_scale;
+)";
+
+// Values that are the same for the whole draw come from the vertex block itself: a software rasteriser sets up
+// every value passed from the vertices for each triangle.
+constexpr std::string_view kSurfaceDrawValues = R"(
+#define shadow_info shadow_params.xzw
+#define lighting options.y
+#define context_fade options.w
+#define pixel_scale reveal_params.x
+#define xray reveal_params.y
+#define uv_scale texture_scale.xy
 )";
 
 constexpr std::string_view kPlaceSurfaceVertex = R"(
@@ -55,15 +59,9 @@ vec4 PlaceSurfaceVertex() {
   // push is kept apart because a fragment learns only later which side of its face it shows.
   shadow_coord = shadow_matrix * vec4(world.xyz, 1.0);
   shadow_shift = shadow_matrix * vec4(unit_normal * shadow_params.y, 0.0);
-  shadow_info = vec3(shadow_params.x, shadow_params.z, shadow_params.w);
   float takes_instance_color = ((appearance_mask & 1u) == 0u ? 1.0 : 0.0) * normal_axes0.w;
   resolved_color = mix(color, instance_color, takes_instance_color);
-  lighting = options.y;
-  context_fade = options.w;
-  pixel_scale = reveal_params.x;
-  xray = reveal_params.y;
   texture_uv = uv;
-  uv_scale = texture_scale.xy;
   return world;
 }
 )";
@@ -120,10 +118,13 @@ std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view
   return source;
 }
 
-std::string SurfaceFragmentSource(std::string_view program_text, bool plain) {
+std::string SurfaceFragmentSource(std::string_view uniform_block, std::string_view program_text, bool plain) {
   std::string source = "#version 410\n#define VARYING in\n";
   if (plain) source += "#define PLAIN_SURFACE\n";
-  for (std::string_view part : {kSurfaceVaryings, kSurfaceFragmentCommon, program_text}) source += part;
+  for (std::string_view part :
+       {uniform_block, kSurfaceDrawValues, kSurfaceVaryings, kSurfaceFragmentCommon, program_text}) {
+    source += part;
+  }
   return source;
 }
 
