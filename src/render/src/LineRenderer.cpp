@@ -1,6 +1,8 @@
 // Creation, release and the three draws of the line renderer.
 #include "render/LineRenderer.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -71,6 +73,8 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   if (!gfx::IsUsable(lines_shader)) return fail("failed to create the line shader");
   model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc());
   if (!gfx::IsUsable(model_lines_shader)) return fail("failed to create the model edge shader");
+  plain_model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc(true));
+  if (!gfx::IsUsable(plain_model_lines_shader)) return fail("failed to create the model edge shader");
 
   gfx::PipelineDesc world = LinePipelineBase(lines_shader, sample_count, "world-line-pipeline");
   world.depth.bias = 1.0f;
@@ -85,13 +89,17 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   gfx::PipelineDesc instanced = LinePipelineBase(model_lines_shader, sample_count, "instanced-edge-pipeline");
   instanced.primitive = gfx::PrimitiveType::kLines;
   AddEdgePointLayout(instanced);
+  gfx::PipelineDesc plain_instanced = instanced;
+  plain_instanced.shader = plain_model_lines_shader;
+  plain_instanced.label = "plain-instanced-edge-pipeline";
 
   world_line_pipeline = gfx::MakePipeline(world);
   screen_line_pipeline = gfx::MakePipeline(screen);
   edge_point_line_pipeline = gfx::MakePipeline(edge_points);
   instanced_edge_pipeline = gfx::MakePipeline(instanced);
-  for (gfx::Pipeline pipeline :
-       {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline}) {
+  plain_instanced_edge_pipeline = gfx::MakePipeline(plain_instanced);
+  for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
+                                 instanced_edge_pipeline, plain_instanced_edge_pipeline}) {
     if (!gfx::IsUsable(pipeline)) return fail("failed to create a line render pipeline");
   }
   return {};
@@ -99,15 +107,17 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
 
 void LineRenderer::Destroy() {
   if (gfx::IsValid()) {
-    for (gfx::Pipeline pipeline :
-         {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline}) {
+    for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
+                                   instanced_edge_pipeline, plain_instanced_edge_pipeline}) {
       gfx::Destroy(pipeline);
     }
     gfx::Destroy(lines_shader);
     gfx::Destroy(model_lines_shader);
+    gfx::Destroy(plain_model_lines_shader);
   }
   world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = instanced_edge_pipeline = {};
-  lines_shader = model_lines_shader = {};
+  plain_instanced_edge_pipeline = {};
+  lines_shader = model_lines_shader = plain_model_lines_shader = {};
 }
 
 void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, const std::array<float, 4>& color,
@@ -158,16 +168,18 @@ void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Bu
                                       const ViewConstants& view, float grey_mix,
                                       std::span<const cgmath::Plane3<double>> section_planes) const {
   if (edge_count <= 0 || instance_count <= 0) return;
-  gfx::ApplyPipeline(instanced_edge_pipeline);
+  ModelLinesVsParams params{
+      .view_projection = view.view_projection,
+      .options = ModelLinesOptions(grey_mix, frame.camera.IsPerspective(), clip_depth_zero_to_one)};
+  FillClipPlanes(params.clip_planes, section_planes, frame);
+  constexpr std::array<float, 4> kNoPlane{};
+  const bool clipped = std::ranges::any_of(params.clip_planes, [&](const auto& plane) { return plane != kNoPlane; });
+  gfx::ApplyPipeline(clipped ? instanced_edge_pipeline : plain_instanced_edge_pipeline);
   gfx::Bindings bindings;
   bindings.vertex_buffers[0] = edges;
   bindings.vertex_buffers[1] = instances;
   bindings.vertex_buffer_offsets[1] = instance_offset;
   gfx::ApplyBindings(bindings);
-  ModelLinesVsParams params{
-      .view_projection = view.view_projection,
-      .options = ModelLinesOptions(grey_mix, frame.camera.IsPerspective(), clip_depth_zero_to_one)};
-  FillClipPlanes(params.clip_planes, section_planes, frame);
   gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
   gfx::Draw(0, 2 * edge_count, instance_count);
 }

@@ -63,7 +63,8 @@ static_assert(offsetof(ModelLinesVsParams, clip_planes) == 80);
 // Both shaders discard fragments on the negative side of any clip plane. `lines_shader` draws six vertices per
 // segment instance; `model_lines_shader` draws edge points as lines, once per placement instance.
 [[nodiscard]] gfx::ShaderDesc LinesShaderDesc();
-[[nodiscard]] gfx::ShaderDesc ModelLinesShaderDesc();
+// The plain `model_lines_shader` leaves the clip planes out, for draws where none is set.
+[[nodiscard]] gfx::ShaderDesc ModelLinesShaderDesc(bool plain = false);
 
 // One instance per consecutive pair of points, in the given colour as the line's own; a last unpaired point is left
 // out.
@@ -94,10 +95,12 @@ class LineRenderer {
 
   gfx::Shader lines_shader;
   gfx::Shader model_lines_shader;
+  gfx::Shader plain_model_lines_shader;
   gfx::Pipeline world_line_pipeline;
   gfx::Pipeline screen_line_pipeline;
   gfx::Pipeline edge_point_line_pipeline;
   gfx::Pipeline instanced_edge_pipeline;
+  gfx::Pipeline plain_instanced_edge_pipeline;  // for draws without clip planes
   bool clip_depth_zero_to_one = ClipDepthZeroToOne();
 
  private:

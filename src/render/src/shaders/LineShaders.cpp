@@ -95,7 +95,10 @@ void main() {
 }
 )";
 
-constexpr std::string_view kModelLinesVertexSource = R"(#version 410
+// A plain program serves frames without section planes: no clip distances, and no discard, which would keep the
+// depth test from running before the fragments. The colour is the same at both ends of an edge, so it is flat: a
+// software rasteriser sets up every value passed per line, and a flat one costs least.
+constexpr std::string_view kModelLinesVertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
 layout(location = 2) in vec4 placement0;
@@ -107,12 +110,16 @@ layout(std140) uniform model_lines_vs_params {
   vec4 options;
   vec4 clip_planes[4];
 };
-out vec4 line_color;
+flat out vec4 line_color;
+#ifndef PLAIN_LINES
 out vec4 clip_distance;
+#endif
 void main() {
   vec4 world = mat4(placement0, placement1, placement2, placement3) * vec4(position, 1.0);
+#ifndef PLAIN_LINES
   clip_distance = vec4(dot(clip_planes[0], world), dot(clip_planes[1], world), dot(clip_planes[2], world),
                        dot(clip_planes[3], world));
+#endif
   vec4 clip = view_projection * world;
   clip.z += options.y * clip.z + options.z * clip.w;
   gl_Position = clip;
@@ -120,15 +127,25 @@ void main() {
 }
 )";
 
-constexpr std::string_view kModelLinesFragmentSource = R"(#version 410
-in vec4 line_color;
+constexpr std::string_view kModelLinesFragmentSource = R"(
+flat in vec4 line_color;
+#ifndef PLAIN_LINES
 in vec4 clip_distance;
+#endif
 out vec4 frag_color;
 void main() {
+#ifndef PLAIN_LINES
   if (min(min(clip_distance.x, clip_distance.y), min(clip_distance.z, clip_distance.w)) < 0.0) discard;
+#endif
   frag_color = line_color;
 }
 )";
+
+std::string ModelLinesSource(std::string_view body, bool plain) {
+  std::string source = plain ? "#version 410\n#define PLAIN_LINES\n" : "#version 410\n";
+  source += body;
+  return source;
+}
 
 }  // namespace
 
@@ -142,14 +159,14 @@ gfx::ShaderDesc LinesShaderDesc() {
           .label = "lines-shader"};
 }
 
-gfx::ShaderDesc ModelLinesShaderDesc() {
-  return {.vertex_source = std::string(kModelLinesVertexSource),
-          .fragment_source = std::string(kModelLinesFragmentSource),
+gfx::ShaderDesc ModelLinesShaderDesc(bool plain) {
+  return {.vertex_source = ModelLinesSource(kModelLinesVertexSource, plain),
+          .fragment_source = ModelLinesSource(kModelLinesFragmentSource, plain),
           .uniform_blocks = {{.slot = kVsParamsSlot,
                               .stage = gfx::ShaderStage::kVertex,
                               .size = sizeof(ModelLinesVsParams),
                               .glsl_name = "model_lines_vs_params"}},
-          .label = "model-lines-shader"};
+          .label = plain ? "plain-model-lines-shader" : "model-lines-shader"};
 }
 
 }  // namespace render
