@@ -18,6 +18,7 @@
 
 #include "StageTable.h"
 #include "WavyGrid.h"
+#include "core/validation/detail/ValidateModel.h"
 #include "model/Model.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
@@ -96,6 +97,32 @@ void BM_OpenWavyGrid(benchmark::State& state) {
   if (!KeptProjectPath()) std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenWavyGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The open's validation of the built model, once in full and once leaving out the geometry references and
+// positions the file's own checks cover, on the model the open built.
+void BM_ValidateOpenedGrid(benchmark::State& state) {
+  const bool geometry_checked = state.range(0) != 0;
+  const std::filesystem::path path = ScratchProjectPath();
+  if (!KeptProjectPath() || !std::filesystem::exists(path)) {
+    auto bytes = project::EncodeProject(WavyGrid(), std::nullopt);
+    if (!bytes || !project::WriteProjectFile(path, *bytes)) {
+      state.SkipWithError("save failed");
+      return;
+    }
+  }
+  auto opened = project::ReadProjectFile(path);
+  if (!opened) {
+    state.SkipWithError(opened.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto owners = detail::ValidateModelWithOwners(*opened->model.GetState(), 1, geometry_checked);
+    if (!owners) state.SkipWithError(owners.error().message.c_str());
+    benchmark::DoNotOptimize(owners);
+  }
+  if (!KeptProjectPath()) std::filesystem::remove(path);
+}
+BENCHMARK(BM_ValidateOpenedGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace model::bench
