@@ -1,5 +1,7 @@
 // One operation that creates 1,000,000 vertices and 500,000 edges through the writer, then its undo and redo:
-// each of the two should cost no more than the operation that made the change.
+// each of the two should cost no more than the operation that made the change. The creation is timed in bulk
+// (the writer's AppendRecords, as a bulk mesh interface takes arrays) and one record at a time; the bulk one prints
+// the stages of its last iteration.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "StageTable.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "model/Model.h"
@@ -21,8 +24,31 @@ namespace {
 constexpr uint64_t kVertices = 1000000;
 constexpr uint64_t kEdges = 500000;
 
-// Vertices on a line, an edge joining each pair.
+// Vertices on a line, an edge joining each pair: the vertices in one batch, then the edges in another.
 void CreateGeometry(Model& model) {
+  auto operation = model.BeginOperation("Create");
+  {
+    MutationWriter writer(*model.GetState());
+    const EntityId first = writer.AppendRecords(0, EntityType::kVertex, kVertices, [](uint64_t i) -> EntityPayload {
+      return VertexRecord{{static_cast<double>(i), 0, 0}};
+    });
+    StageClock::Mark("vertices");
+    writer.AppendRecords(0, EntityType::kEdge, kEdges, [&](uint64_t i) -> EntityPayload {
+      EdgeRecord edge;
+      edge.start = EntityId(first.GetValue() + 2 * i);
+      edge.end = EntityId(first.GetValue() + 2 * i + 1);
+      return edge;
+    });
+    StageClock::Mark("edges");
+    writer.Finish();
+    StageClock::Mark("finish the writer");
+  }
+  if (!operation->Commit()) std::abort();
+  StageClock::Mark("commit");
+}
+
+// The same geometry one record at a time, each edge right after its second vertex.
+void CreateGeometryOneAtATime(Model& model) {
   auto operation = model.BeginOperation("Create");
   {
     MutationWriter writer(*model.GetState());
@@ -63,14 +89,16 @@ double StartResidentGrowth() {
   return StatusBytes("VmRSS:");
 }
 
-void BM_CreateInOneOperation(benchmark::State& state) {
+void MeasureCreation(benchmark::State& state, void (*create)(Model&)) {
   double peak_growth = 0.0;
+  std::optional<StageClock> clock;
   for (auto _ : state) {
     state.PauseTiming();
     const double resident_before = StartResidentGrowth();
     auto model = std::make_unique<Model>();
+    clock.emplace();
     state.ResumeTiming();
-    CreateGeometry(*model);
+    create(*model);
     state.PauseTiming();
     peak_growth = std::max(peak_growth, StatusBytes("VmHWM:") - resident_before);
     model.reset();
@@ -79,6 +107,15 @@ void BM_CreateInOneOperation(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(kVertices + kEdges);
   // The largest growth of resident memory over the iterations, from before the model was made to the peak.
   state.counters["peak_rss_growth_MB"] = peak_growth / (1024.0 * 1024.0);
+  if (create == CreateGeometry) model::bench::PrintStageTable("the creation", *clock);
+}
+
+void BM_CreateInOneOperation(benchmark::State& state) {
+  MeasureCreation(state, CreateGeometry);
+}
+
+void BM_CreateOneAtATime(benchmark::State& state) {
+  MeasureCreation(state, CreateGeometryOneAtATime);
 }
 
 void BM_UndoCreation(benchmark::State& state) {
@@ -109,6 +146,7 @@ void BM_RedoCreation(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CreateInOneOperation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateOneAtATime)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UndoCreation)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RedoCreation)->Unit(benchmark::kMillisecond)->Iterations(3);
 

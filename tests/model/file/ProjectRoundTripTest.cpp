@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "MeshShapes.h"
 #include "PropertyTestModel.h"
 #include "SolidShapes.h"
 #include "file/ProjectJson.h"
@@ -313,6 +314,43 @@ TEST(ProjectRoundTripTest, ModelBuiltInFileOrderReopensIdentical) {
   EXPECT_EQ(reopened.model.GetSun(), original.GetSun());
   EXPECT_EQ(reopened.model.GetAllPluginData(), original.GetAllPluginData());
   EXPECT_EQ(reopened.model.GetUnitSettings(), original.GetUnitSettings());
+}
+
+// FNV-1a over the bytes: a saved file pinned in a few bytes of the test.
+uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001b3ULL;
+  return hash;
+}
+
+// A wavy grid of `cells` x `cells` squares split into triangles: above 65,535 faces its lists are written from
+// several threads.
+model::Model WavyTriangleGrid(int cells) {
+  model::test::MeshSpec spec;
+  for (int y = 0; y <= cells; ++y) {
+    for (int x = 0; x <= cells; ++x)
+      spec.points.push_back({x * 0.5, y * 0.5, 0.25 * std::sin(x * 0.3) * std::cos(y * 0.2)});
+  }
+  const auto at = [&](int x, int y) { return y * (cells + 1) + x; };
+  for (int y = 0; y < cells; ++y) {
+    for (int x = 0; x < cells; ++x) {
+      spec.faces.push_back({{at(x, y), at(x + 1, y), at(x + 1, y + 1)}});
+      spec.faces.push_back({{at(x, y), at(x + 1, y + 1), at(x, y + 1)}});
+    }
+  }
+  return model::test::BuildMesh(spec);
+}
+
+// Older builds read what this one writes, and files this one wrote open unchanged in later ones, only while the
+// bytes a model saves to stay the same: these are pinned for a model of every record kind and a large grid.
+TEST(ProjectRoundTripTest, SavedBytesStayTheSame) {
+  const camera::Camera camera = camera::Camera::MakeCamera({1, 2, 3}, {0, 0, 0}, {0, 0, 1}, true, 40);
+  const std::vector<uint8_t> every_kind = Encode(MakeEveryRecordKind(), camera);
+  EXPECT_EQ(every_kind.size(), 4000u);
+  EXPECT_EQ(Fingerprint(every_kind), 17234012207623921837u);
+  const std::vector<uint8_t> grid = Encode(WavyTriangleGrid(185));
+  EXPECT_EQ(grid.size(), 6589240u);
+  EXPECT_EQ(Fingerprint(grid), 13857429638988917528u);
 }
 
 TEST(ProjectRoundTripTest, CameraComesBack) {

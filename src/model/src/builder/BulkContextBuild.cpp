@@ -143,6 +143,10 @@ BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& contex
   context_ = *resolved;
 }
 
+void BulkContextBuild::TrustCheckedGeometry(ModelBuilder& builder) {
+  builder.Building().geometry_checked = true;
+}
+
 void BulkContextBuild::Append(MemberIds& list, size_t count,
                               const std::function<void(size_t, size_t, EntityId*)>& write) const {
   if (!fill_last_blocks_ || count >= kShortRun) {

@@ -8,6 +8,7 @@
 #include "core/detail/PluginData.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
+#include "core/detail/StageClock.h"
 #include "core/detail/SunText.h"
 #include "core/detail/WorldReach.h"
 #include "core/validation/detail/PropertyValues.h"
@@ -258,8 +259,10 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
   detail::ModelState& state = *impl.state;
-  std::expected<detail::OwnerTable, ModelError> owners = detail::ValidateModelWithOwners(state, 1);
+  std::expected<detail::OwnerTable, ModelError> owners =
+      detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
   if (!owners) return std::unexpected(std::move(owners.error()));
+  detail::StageClock::Mark("validate model");
   state.owner_contexts = std::move(*owners);
   state.query_indices = detail::QueryIndices();
   if (!detail::WorldReach(state).ModelStaysInRange()) {
@@ -267,7 +270,10 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   }
   // The records' plugin data was tallied as it was set; the document's is tallied once, here.
   for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);
-  return Model::Adopt(std::move(impl.state));
+  detail::StageClock::Mark("check reach");
+  Model built = Model::Adopt(std::move(impl.state));
+  detail::StageClock::Mark("adopt");
+  return built;
 }
 
 }  // namespace model

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/detail/MemoryRegions.h"
+#include "core/detail/StageClock.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -283,6 +284,7 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
     NumberDefinitionsAndSectionPlanes();
     EncodeDefinitions();
     const auto root_entities = EncodeEntities(0);
+    detail::StageClock::Mark("encode records");
     flatbuffers::Offset<Camera> camera_table = 0;
     if (camera) {
       camera_table =
@@ -315,10 +317,14 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
         fmt::format("Could not encode project: the model is too large for a project file, which holds at most {} bytes",
                     max_file_bytes_));
   }
+  detail::StageClock::Mark("encode the rest");
   if (ProjectCheck valid = ValidateProject(*GetSizePrefixedProject(file.data())); !valid) {
     return std::unexpected(std::move(valid.error()));
   }
-  return allocator_.Take(file);
+  detail::StageClock::Mark("validate file");
+  std::vector<uint8_t> bytes = allocator_.Take(file);
+  detail::StageClock::Mark("move to front");
+  return bytes;
 }
 
 std::expected<std::vector<uint8_t>, std::string> EncodeProjectWithLimit(const model::Model& model,

@@ -52,6 +52,11 @@ class BulkContextBuild {
   // id at a time, filling each list's last block as one-at-a-time steps do: a context built in many short runs
   // would otherwise leave a block mostly empty per run.
   BulkContextBuild(ModelBuilder& builder, const Entities& context, bool fill_last_blocks = false);
+  // Tells the builder's Build that every context's vertices, edges, edge uses, loops and faces come from bulk
+  // steps alone, whose references (in range, to the kind and context intended) and positions (finite, in range)
+  // its caller checked: Build then checks only how those records agree. A project file's open, whose own checks
+  // cover them, says so; a builder fed any other way must not.
+  static void TrustCheckedGeometry(ModelBuilder& builder);
 
   // `count` vertices, the i-th at position_at(i); returns the first one's id, the others following it.
   EntityId AddVertices(uint64_t count, const std::function<Point3(uint64_t)>& position_at);

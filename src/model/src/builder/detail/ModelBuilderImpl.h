@@ -20,6 +20,9 @@ struct ModelBuilder::Impl {
   // The first entity or context of another model that a step met (or a texture no material may hold); it never
   // changes once set.
   std::optional<ModelError> pending;
+  // Every context's vertex, edge, edge-use, loop and face lists were filled by bulk steps from references and
+  // positions checked before (a project file's): Build's validator leaves those out.
+  bool geometry_checked = false;
 
   // Appends a live record and returns its id, the record count before it.
   EntityId AppendRecord(EntityType type, detail::EntityPayload payload);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -73,6 +74,12 @@ class MutationWriter {
   // Fills a context this scope added (and that is still empty) with one placeholder record per kind, kinds 0 to
   // 6 only; the ids are consecutive from the result. Large counts are filled in parallel.
   EntityId AddContents(uint64_t context, std::span<const EntityType> kinds);
+
+  // Appends `count` records of one kind (vertices, edges or guides) and adds them to `context`'s lists, as
+  // Create and AddToContext would one at a time; the ids are consecutive from the result. Payload i comes from
+  // `payload_of(i)`, called from several threads for a large count, so it must only read shared data.
+  EntityId AppendRecords(uint64_t context, EntityType type, uint64_t count,
+                         const std::function<EntityPayload(uint64_t)>& payload_of);
 
   // Keeps the net change, notes its categories and folds the journal into the enclosing scope or the active
   // operation. The last call on the writer.

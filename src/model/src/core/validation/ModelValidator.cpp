@@ -41,6 +41,12 @@ constexpr MemberList kMemberLists[] = {
 // Fewer contexts than this are checked one after the other.
 constexpr size_t kMinContextsApart = 8;
 
+// The kinds whose lists, references and positions a project file's own checks cover.
+bool IsCheckedGeometryType(EntityType type) {
+  return type == EntityType::kVertex || type == EntityType::kEdge || type == EntityType::kEdgeUse ||
+         type == EntityType::kLoop || type == EntityType::kFace;
+}
+
 bool FitsMixedList(EntityType list_type, EntityType type) {
   if (list_type == EntityType::kCurve) return type == EntityType::kCurve || type == EntityType::kArcCurve;
   return type == EntityType::kText || type == EntityType::kLinearDimension || type == EntityType::kSectionPlane;
@@ -153,6 +159,15 @@ std::optional<ModelError> ModelValidator::CheckMembers(uint64_t c, bool whole_mo
         if (record != nullptr && record->deleted) continue;
         if (auto error = CheckMember(id, entry.type, entry.mixed_message, c, &active_plane)) return error;
       }
+      continue;
+    }
+    if (geometry_checked_ && model_validator::IsCheckedGeometryType(entry.type)) {
+      // Each of these ids is a record the builder made for this list alone: only its owner is noted.
+      parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
+        auto id = list.At(begin);
+        for (size_t i = begin; i < end; ++i, ++id) owner_table_.Claim(id->GetValue(), c);
+      });
+      if (StopRequested()) return StoppedError();
       continue;
     }
     const auto check = [&](EntityId id) { return CheckMember(id, entry.type, entry.mixed_message, c, nullptr); };

@@ -24,8 +24,10 @@ std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mo
   return ModelValidator(state, hole_mode).Validate(EveryContext(state), true);
 }
 
-std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode) {
+std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode,
+                                                              bool geometry_checked) {
   ModelValidator validator(state, hole_mode);
+  if (geometry_checked) validator.TrustCheckedGeometry();
   if (std::optional<ModelError> error = validator.Validate(EveryContext(state), true)) {
     return std::unexpected(std::move(*error));
   }

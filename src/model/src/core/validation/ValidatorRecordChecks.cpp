@@ -37,8 +37,8 @@ std::optional<ModelError> ModelValidator::CheckLayers(EntityId id, uint64_t c, b
 
 std::optional<ModelError> ModelValidator::CheckEdges(EntityId id, uint64_t c) const {
   const EdgeRecord& edge = Read<EdgeRecord>(id);
-  if (auto error = CheckGeometry(edge.start, EntityType::kVertex, id, c)) return error;
-  if (auto error = CheckGeometry(edge.end, EntityType::kVertex, id, c)) return error;
+  if (auto error = CheckBuiltGeometry(edge.start, EntityType::kVertex, id, c)) return error;
+  if (auto error = CheckBuiltGeometry(edge.end, EntityType::kVertex, id, c)) return error;
   if (edge.start == edge.end) {
     return validator_records::Defect(EntityLabel(id) + " has identical endpoints",
                                      {id.GetValue(), edge.start.GetValue()}, c);
@@ -54,9 +54,9 @@ std::optional<ModelError> ModelValidator::CheckEdges(EntityId id, uint64_t c) co
 
 std::optional<ModelError> ModelValidator::CheckEdgeUses(EntityId id, uint64_t c) const {
   const EdgeUseRecord& use = Read<EdgeUseRecord>(id);
-  if (auto error = CheckGeometry(use.edge, EntityType::kEdge, id, c)) return error;
-  if (auto error = CheckGeometry(use.loop, EntityType::kLoop, id, c)) return error;
-  return CheckGeometry(use.face, EntityType::kFace, id, c);
+  if (auto error = CheckBuiltGeometry(use.edge, EntityType::kEdge, id, c)) return error;
+  if (auto error = CheckBuiltGeometry(use.loop, EntityType::kLoop, id, c)) return error;
+  return CheckBuiltGeometry(use.face, EntityType::kFace, id, c);
 }
 
 std::optional<ModelError> ModelValidator::CheckLoops(EntityId id, uint64_t c) const {
@@ -64,13 +64,13 @@ std::optional<ModelError> ModelValidator::CheckLoops(EntityId id, uint64_t c) co
   if (loop.edge_uses.size() < 3) {
     return validator_records::Defect(EntityLabel(id) + " has fewer than three edge uses", {id.GetValue()}, c);
   }
-  if (auto error = CheckGeometry(loop.face, EntityType::kFace, id, c)) return error;
+  if (auto error = CheckBuiltGeometry(loop.face, EntityType::kFace, id, c)) return error;
   // Most loops have a few uses: their starts are sorted without a heap allocation.
   InlineIds<8> starts;
   starts.reserve(loop.edge_uses.size());
   EntityId previous_end;
   for (const EntityId use_id : loop.edge_uses) {
-    if (auto error = CheckGeometry(use_id, EntityType::kEdgeUse, id, c)) return error;
+    if (auto error = CheckBuiltGeometry(use_id, EntityType::kEdgeUse, id, c)) return error;
     const EdgeUseRecord& use = Read<EdgeUseRecord>(use_id);
     if (use.loop != id || use.face != loop.face) {
       return validator_records::Defect(EntityLabel(use_id) + " has inconsistent loop or face ownership",
@@ -98,7 +98,7 @@ std::optional<ModelError> ModelValidator::CheckFaces(EntityId id, uint64_t c) co
   const FaceRecord& face = Read<FaceRecord>(id);
   if (face.loops.empty()) return validator_records::Defect(EntityLabel(id) + " has no outer loop", {id.GetValue()}, c);
   for (const EntityId loop_id : face.loops) {
-    if (auto error = CheckGeometry(loop_id, EntityType::kLoop, id, c)) return error;
+    if (auto error = CheckBuiltGeometry(loop_id, EntityType::kLoop, id, c)) return error;
     if (Read<LoopRecord>(loop_id).face != id) {
       return validator_records::Defect(EntityLabel(loop_id) + " has an inconsistent parent face",
                                        {id.GetValue(), loop_id.GetValue()}, c);

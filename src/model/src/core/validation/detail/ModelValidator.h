@@ -31,6 +31,9 @@ class ModelValidator {
   // Depth first from each context of the set over the definitions its containers place; a context met again on
   // the current path is a cycle.
   [[nodiscard]] std::optional<ModelError> ValidateCycles(std::span<const uint64_t> contexts, bool whole_model) const;
+  // Before a whole-model Validate: the geometry lists hold exactly what a builder made from checked references and
+  // positions (see ValidateModelWithOwners).
+  void TrustCheckedGeometry() { geometry_checked_ = true; }
   // After a whole-model Validate that passed: the context listing each record, as the model's owner table holds
   // it for a model whose lists name no deleted record.
   OwnerTable TakeOwnerTable() { return std::move(owner_table_); }
@@ -81,6 +84,12 @@ class ModelValidator {
       return std::nullopt;
     return ContextCrossing(target, subject, context, owner);
   }
+  // CheckGeometry for a reference a geometry record holds, and nothing when those were checked before.
+  std::optional<ModelError> CheckBuiltGeometry(EntityId target, EntityType expected, EntityId subject,
+                                               uint64_t context) const {
+    if (geometry_checked_) return std::nullopt;
+    return CheckGeometry(target, expected, subject, context);
+  }
   // CheckReference, then CheckSameContext: how references to geometry are checked.
   std::optional<ModelError> CheckGeometry(EntityId target, EntityType expected, EntityId subject,
                                           uint64_t context) const {
@@ -110,6 +119,7 @@ class ModelValidator {
   const ModelState& state_;
   int32_t hole_mode_;
   bool whole_model_ = true;
+  bool geometry_checked_ = false;
   std::span<const uint64_t> contexts_;  // the validated set; ascending in partial mode
   // The owner map: a table over every record, or for a small partial validation a hash map of the listed ids. The
   // membership pass fills the table from worker threads, through atomic references to its slots.

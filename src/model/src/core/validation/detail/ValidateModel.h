@@ -24,7 +24,11 @@ class ModelState;
 [[nodiscard]] std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode);
 // ValidateModel that, for a sound model whose lists name no deleted record (one being built), also returns the
 // context listing each record, as the model's owner table holds it: the checks have found it already.
-[[nodiscard]] std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode);
+// With `geometry_checked`, the vertex, edge, edge-use, loop and face lists of every context hold exactly the records
+// a builder made for them, their references and positions checked before (as a project file's are): those lists'
+// memberships, positions and references are taken as sound, and only how their records agree is checked.
+[[nodiscard]] std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode,
+                                                                            bool geometry_checked = false);
 
 // The same checks over the given contexts only (in ascending order, each once), as after an edit that touched
 // them; a context id that names no live context is an error. References into other contexts are judged by the
