@@ -186,7 +186,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   }
 
   // The import's steps on their own, in the same sitting: the worker's read and reply, the conversion into records
-  // with the face building, the capture of the component, the render meshes, the pick geometry, the preview's points
+  // with the face building, the render meshes, the pick geometry, the capture of the component, the preview's points
   // and the paste into a document.
   const std::string_view format = interchange::FindMeshImportFormat(path)->id;
   Clock::time_point stage = Clock::now();
@@ -197,18 +197,18 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
       path, interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path)), "grid");
   if (!imported) application::bench::Fail("read");
   const double read_convert = SecondsSince(stage);
-  const model::Entities root = imported->model.GetRootEntities();
-  const std::vector<model::DrawingElement> elements = root.GetElements();
-  stage = Clock::now();
-  auto snapshot = model::EntitySnapshot::Capture(root, elements);
-  if (!snapshot) application::bench::Fail("capture");
-  const double capture = SecondsSince(stage);
+  const std::vector<model::DrawingElement> elements = imported->model.GetRootEntities().GetElements();
   stage = Clock::now();
   benchmark::DoNotOptimize(application::PrepareImportedMeshes(imported->model.GetDefinitions()));
   const double meshes = SecondsSince(stage);
   stage = Clock::now();
   benchmark::DoNotOptimize(application::PrepareImportedGeometries(imported->model.GetDefinitions()));
   const double pick = SecondsSince(stage);
+  // As the import takes it: the records move out of the imported model, which ends with the capture.
+  stage = Clock::now();
+  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(imported->model), elements);
+  if (!snapshot) application::bench::Fail("capture");
+  const double capture = SecondsSince(stage);
   model::Model document;
   stage = Clock::now();
   benchmark::DoNotOptimize(snapshot->GetPreviewPoints(document.GetRootEntities(), {}));
@@ -233,9 +233,9 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   PrintStage("drop -> Paste tool holds the component", state.counters["import_s"], library.seconds);
   PrintStage("  worker's read and reply (alone)", worker, library.seconds);
   PrintStage("  conversion into records (read + convert - read)", read_convert - worker, library.seconds);
-  PrintStage("  capture (alone)", capture, library.seconds);
   PrintStage("  render meshes (alone)", meshes, library.seconds);
   PrintStage("  pick geometry (alone)", pick, library.seconds);
+  PrintStage("  capture (alone)", capture, library.seconds);
   PrintStage("  preview points (alone)", preview, library.seconds);
   PrintStage("first preview frame", state.counters["first_preview_s"], library.seconds);
   PrintStage("click", state.counters["click_s"], library.seconds);
