@@ -1,8 +1,8 @@
 // An import as the user makes it: the million-triangle wavy grid from an OBJ file with the format's default options,
 // started in a session, read by the import worker, converted, wrapped into one component, captured and its render
 // meshes prepared, then moved over the view as the preview, placed by a click and taken back by one undo. The same
-// sitting times the read with conversion, the capture and the preparation each on its own, so the whole splits into
-// its steps; the pending import alone and a face of many corners are timed too.
+// sitting times the importer library's own read of the file and each step on its own, and prints the stages as a
+// table against that read; the pending import alone and a face of many corners are timed too.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ColladaChain.h"
+#include "LibraryRead.h"
 #include "SessionBenchSupport.h"
 #include "WavyGridObj.h"
 #include "application/DocumentSession.h"
@@ -28,9 +29,11 @@
 #include "application/SessionAction.h"
 #include "application/SessionFrame.h"
 #include "application/ViewportEvent.h"
+#include "detail/ImportWorkerProcess.h"
 #include "interchange/MeshImport.h"
 #include "model/EntitySnapshot.h"
 #include "model/Model.h"
+#include "model/ModelOperation.h"
 
 namespace {
 
@@ -69,15 +72,25 @@ double ChildPeakGiB() {
   return static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0);
 }
 
+// One line per stage of the table the benchmark prints beside its counters.
+void PrintStage(const char* stage, double seconds, double library_seconds) {
+  std::printf("  %-44s %9.3f s %7.2fx\n", stage, seconds, seconds / library_seconds);
+}
+
 // The import from the file to the placed component through a session, as the window drives it: the import action
 // (the Import Options accepted), frames until the Paste tool takes the component, pointer moves over the view with
-// a frame each, the click, the frame that shows the placed component, and an undo.
+// a frame each, the click, the frame that shows the placed component, and an undo. The importer library's own read
+// of the same file follows in the same run; then the import's steps on their own, so the whole splits into its
+// stages. The range is the grid's cells a side: 707 is the million-triangle grid. Run one range a process: the peaks
+// are the process's.
 void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   constexpr int32_t kWidth = 1600;
   constexpr int32_t kHeight = 1000;
-  const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_place_bench");
+  const std::filesystem::path path =
+      bench_fixtures::WriteWavyGridObj("import_place_bench", static_cast<int>(state.range(0)));
   const application::ImportOptions options = ImportOptionsFor(path);
   application::bench::TakingPresenter presenter;
+  bench_fixtures::LibraryRead library;
   for (auto _ : state) {
     state.PauseTiming();
     application::DocumentSession session(presenter);
@@ -102,10 +115,14 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
     if (!session.ImportFile(path, options)) application::bench::Fail("import refused");
     // Frames come at most every millisecond while the worker reads, as a display's frame pacing would.
     while (session.GetActiveToolKind() != tools::ToolKind::kPaste) {
-      if (!session.IsBusy()) application::bench::Fail("import failed: " + session.BuildPresentation().last_error);
+      if (!session.IsBusy()) {
+        state.SkipWithError(("import failed: " + session.BuildPresentation().last_error).c_str());
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       frame();
     }
+    if (session.GetActiveToolKind() != tools::ToolKind::kPaste) break;
     const double imported = SecondsSince(start);
 
     Clock::time_point stage = Clock::now();
@@ -142,7 +159,14 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
     frame();
     state.counters["undo_s"] = SecondsSince(stage);
     if (session.GetModel().GetUndoCount() != undo_steps) application::bench::Fail("undo left steps");
+    const double worker_peak = ChildPeakGiB();
+    // After the import, so that the largest child so far was its worker.
+    const std::optional<bench_fixtures::LibraryRead> read = bench_fixtures::ReadWithLibrary(path);
+    if (!read) application::bench::Fail("the library did not read the grid");
+    library = *read;
 
+    state.counters["library_read_s"] = library.seconds;
+    state.counters["library_peak_gib"] = library.peak_gib;
     state.counters["import_s"] = imported;
     state.counters["first_preview_s"] = first_preview;
     state.counters["move_ms"] = 1000 * moves[moves.size() / 2];
@@ -150,30 +174,86 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
     state.counters["click_s"] = click;
     state.counters["placed_frame_s"] = placed;
     state.counters["total_s"] = total;
+    state.counters["total_to_library_read"] = total / library.seconds;
     state.counters["peak_main_gib"] = peak;
-    state.counters["peak_worker_gib"] = ChildPeakGiB();
+    state.counters["peak_worker_gib"] = worker_peak;
+    state.counters["peak_to_library_peak"] = (peak + worker_peak) / library.peak_gib;
     state.ResumeTiming();
   }
+  if (state.error_occurred()) {
+    std::filesystem::remove(path);
+    return;
+  }
 
-  // The import's steps on their own, in the same sitting: the worker's read with the conversion and face building,
-  // the capture of the component, the render mesh preparation.
+  // The import's steps on their own, in the same sitting: the worker's read and reply, the conversion into records
+  // with the face building, the render meshes, the pick geometry, the capture of the component, the preview's points
+  // and the paste into a document.
+  const std::string_view format = interchange::FindMeshImportFormat(path)->id;
   Clock::time_point stage = Clock::now();
+  if (!interchange::detail::RunImportWorker(path, format, {})) application::bench::Fail("worker read");
+  const double worker = SecondsSince(stage);
+  stage = Clock::now();
   auto imported = interchange::ImportWithAssimp(
       path, interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path)), "grid");
   if (!imported) application::bench::Fail("read");
-  state.counters["step_read_convert_s"] = SecondsSince(stage);
-  const model::Entities root = imported->model.GetRootEntities();
-  const std::vector<model::DrawingElement> elements = root.GetElements();
-  stage = Clock::now();
-  auto snapshot = model::EntitySnapshot::Capture(root, elements);
-  if (!snapshot) application::bench::Fail("capture");
-  state.counters["step_capture_s"] = SecondsSince(stage);
+  const double read_convert = SecondsSince(stage);
+  const std::vector<model::DrawingElement> elements = imported->model.GetRootEntities().GetElements();
   stage = Clock::now();
   benchmark::DoNotOptimize(application::PrepareImportedMeshes(imported->model.GetDefinitions()));
-  state.counters["step_prepare_s"] = SecondsSince(stage);
+  const double meshes = SecondsSince(stage);
+  stage = Clock::now();
+  benchmark::DoNotOptimize(application::PrepareImportedGeometries(imported->model.GetDefinitions()));
+  const double pick = SecondsSince(stage);
+  // As the import takes it: the records move out of the imported model, which ends with the capture.
+  stage = Clock::now();
+  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(imported->model), elements);
+  if (!snapshot) application::bench::Fail("capture");
+  const double capture = SecondsSince(stage);
+  model::Model document;
+  stage = Clock::now();
+  benchmark::DoNotOptimize(snapshot->GetPreviewPoints(document.GetRootEntities(), {}));
+  const double preview = SecondsSince(stage);
+  stage = Clock::now();
+  auto operation = document.BeginOperation("Import OBJ");
+  if (!operation || !document.GetRootEntities().PasteEntities(*operation, *snapshot, {}) || !operation->Commit()) {
+    application::bench::Fail("paste");
+  }
+  const double paste = SecondsSince(stage);
+  state.counters["step_worker_read_s"] = worker;
+  state.counters["step_read_convert_s"] = read_convert;
+  state.counters["step_capture_s"] = capture;
+  state.counters["step_prepare_s"] = meshes;
+  state.counters["step_pick_geometry_s"] = pick;
+  state.counters["step_preview_points_s"] = preview;
+  state.counters["step_paste_s"] = paste;
+
+  std::printf("import of %lld x %lld cells: stage, seconds, times the library's own read\n",
+              static_cast<long long>(state.range(0)), static_cast<long long>(state.range(0)));
+  PrintStage("library's own read (same run)", library.seconds, library.seconds);
+  PrintStage("drop -> Paste tool holds the component", state.counters["import_s"], library.seconds);
+  PrintStage("  worker's read and reply (alone)", worker, library.seconds);
+  PrintStage("  conversion into records (read + convert - read)", read_convert - worker, library.seconds);
+  PrintStage("  render meshes (alone)", meshes, library.seconds);
+  PrintStage("  pick geometry (alone)", pick, library.seconds);
+  PrintStage("  capture (alone)", capture, library.seconds);
+  PrintStage("  preview points (alone)", preview, library.seconds);
+  PrintStage("first preview frame", state.counters["first_preview_s"], library.seconds);
+  PrintStage("click", state.counters["click_s"], library.seconds);
+  PrintStage("  paste into a document (alone)", paste, library.seconds);
+  PrintStage("frame showing it placed", state.counters["placed_frame_s"], library.seconds);
+  PrintStage("drop -> placed", state.counters["total_s"], library.seconds);
+  std::printf("  peak memory: program %.2f GiB + worker %.2f GiB against the library's read %.2f GiB (%.2fx)\n",
+              static_cast<double>(state.counters["peak_main_gib"]),
+              static_cast<double>(state.counters["peak_worker_gib"]), library.peak_gib,
+              static_cast<double>(state.counters["peak_to_library_peak"]));
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_ImportGridObjPlacedByClick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ImportGridObjPlacedByClick)
+    ->Arg(bench_fixtures::kCells)
+    ->Arg(316)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_ImportGridObjToPendingImport(benchmark::State& state) {
   const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_mesh_bench");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -117,6 +118,30 @@ TEST_F(ImportPlacementTest, AThrowingReaderGivesItsTextAndResetWaitsForTheJob) {
   waiting.Reset();
   EXPECT_FALSE(waiting.IsRunning());
   opener.join();
+}
+
+// A resting window sleeps until the notice: once it came, the result must be there at the first look, for a result
+// and for a throw alike.
+TEST_F(ImportPlacementTest, TheFinishedNoticeComesOnceTheResultCanBeTaken) {
+  for (const char* file : {"a.obj", "throws.obj"}) {
+    SCOPED_TRACE(file);
+    GatedReader reader;
+    ImportPlacement placement(reader.Reader());
+    std::promise<void> noticed;
+    std::atomic<int> notices = 0;
+    placement.SetFinishedNotice([&] {
+      if (notices.fetch_add(1) == 0) noticed.set_value();
+    });
+    ASSERT_TRUE(placement.Begin(file, {}, model, *root_).has_value());
+    EXPECT_FALSE(placement.TakeResult(&model, &*root_).has_value());
+    reader.Open();
+    noticed.get_future().wait();
+    const auto result = placement.TakeResult(&model, &*root_);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->has_value());
+    EXPECT_FALSE(placement.IsRunning());
+    EXPECT_EQ(notices.load(), 1);
+  }
 }
 
 TEST_F(ImportPlacementTest, CancelAsksTheReaderToStop) {

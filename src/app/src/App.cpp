@@ -134,6 +134,8 @@ void App::Initialize() {
     return;
   }
   impl.initialized = true;
+  // The window rests while an import reads; its end wakes it.
+  impl.session.SetImportFinishedNotice(platform::WakeUp);
   if (auto refused = impl.scripts.Start()) {
     impl.ReportError(std::move(*refused));
   } else {

@@ -107,7 +107,8 @@ void App::Frame() {
   const double rest = RestSeconds({.frames_owed = impl.frames_owed,
                                    .capture_waiting = !impl.state.snapshots.empty() || impl.recorder.IsRecording(),
                                    .camera_moving = impl.camera_moved,
-                                   .loading = impl.IsBusy(),
+                                   .loading = impl.IsBusy() && !impl.session.IsImporting(),
+                                   .importing = impl.session.IsImporting(),
                                    .interface_rest = impl.gui.RestLimit(),
                                    .deadline_rest = impl.SecondsUntilDeadline()});
   platform::RestAfterFrame(rest);

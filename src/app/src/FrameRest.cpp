@@ -10,7 +10,8 @@ double RestSeconds(const FrameActivity& activity) {
   const double rest = std::min(activity.interface_rest, activity.deadline_rest);
   // A waiting capture is taken only once the load has ended: frames drawn sooner would only slow the load.
   if (activity.loading) return std::min(kLoadingFrameSeconds, rest);
-  if (activity.capture_waiting) return 0.0;
+  // A capture waits for an import's end too, which wakes the window.
+  if (activity.capture_waiting && !activity.importing) return 0.0;
   return std::max(rest, 0.0);
 }
 

@@ -87,6 +87,14 @@ bool DocumentSession::IsBusy() const {
   return data_->IsBusy();
 }
 
+bool DocumentSession::IsImporting() const {
+  return data_->import_placement.IsRunning();
+}
+
+void DocumentSession::SetImportFinishedNotice(std::function<void()> notice) {
+  data_->import_placement.SetFinishedNotice(std::move(notice));
+}
+
 std::string DocumentSession::GetBusyFileName() const {
   const ImportPlacement& import = data_->import_placement;
   return FileNameUtf8(import.IsRunning() ? import.GetPath() : data_->lifecycle.GetLoadingPath());

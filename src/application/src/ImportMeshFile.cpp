@@ -111,21 +111,23 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
   auto instance = MakeComponentToPlace(model, format != nullptr, base, names);
   if (!instance) return Failure(std::move(instance.error()));
 
-  const model::DrawingElement placed = *instance;
-  auto snapshot = model::EntitySnapshot::Capture(root, std::span(&placed, 1));
-  if (!snapshot) return Failure(std::move(snapshot.error().message));
-  if (!snapshot->HasPreviewGeometry(root)) return Failure("The file contains no drawable geometry");
-
-  // Prepared only now, after the capture: the preparation is safe only while nothing else reads the model.
+  // The render meshes and pick geometry are built while the model still holds its records; the capture then takes
+  // them out of it, since nothing reads the imported model afterwards.
   drawing::PreparedMeshes prepared;
   if (model.GetLayers().empty()) prepared = PrepareImportedMeshes(model.GetDefinitions());
+  viewport::PreparedContextGeometries geometries = PrepareImportedGeometries(model.GetDefinitions());
+  const model::DrawingElement placed = *instance;
+  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(model), std::span(&placed, 1));
+  if (!snapshot) return Failure(std::move(snapshot.error().message));
+  // The imported model is gone: the preview is that of the captured contents alone.
+  if (!snapshot->HasPreviewGeometry(root)) return Failure("The file contains no drawable geometry");
 
   PendingImport pending{std::move(*snapshot),
                         {(bounds->min.x + bounds->max.x) / 2, (bounds->min.y + bounds->max.y) / 2, bounds->min.z},
                         {},
                         format != nullptr ? std::string(format->label) : std::string("SketchUp"),
                         std::move(prepared),
-                        PrepareImportedGeometries(model.GetDefinitions())};
+                        std::move(geometries)};
   const std::string file_name = PathTextUtf8(path.filename());
   for (const openskp::ImportWarning& warning : imported->warnings) {
     pending.warnings.push_back(file_name + ": " + warning.message);

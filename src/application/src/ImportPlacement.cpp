@@ -21,10 +21,19 @@ document::TaskResult ImportPlacement::Begin(const std::filesystem::path& path, c
   path_ = path;
   stop_ = std::stop_source();
   try {
-    job_ = std::async(std::launch::async,
-                      [reader = reader_, path, options, names = std::move(names), stop = stop_.get_token()]() mutable {
-                        return reader(path, std::move(names), options, std::move(stop));
-                      });
+    std::promise<ImportResult> promise;
+    std::future<ImportResult> job = promise.get_future();
+    // The notice follows the result, so that whoever it wakes finds the result ready.
+    thread_ = std::thread([reader = reader_, notice = notice_, promise = std::move(promise), path, options,
+                           names = std::move(names), stop = stop_.get_token()]() mutable {
+      try {
+        promise.set_value(reader(path, std::move(names), options, std::move(stop)));
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+      if (notice) notice();
+    });
+    job_ = std::move(job);
   } catch (const std::exception& error) {
     path_.clear();
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed,
@@ -46,6 +55,7 @@ std::optional<ImportResult> ImportPlacement::TakeResult(const model::Model* mode
     }
   }();
   job_ = {};
+  if (thread_.joinable()) thread_.join();
   path_.clear();
   const std::optional<model::InstancePath> target = std::exchange(target_, std::nullopt);
   const bool wanted = model != nullptr && active != nullptr && !cancelled_ && target &&
@@ -83,6 +93,7 @@ void ImportPlacement::Reset() {
     }
     job_ = {};
   }
+  if (thread_.joinable()) thread_.join();
   path_.clear();
   target_.reset();
   placing_ = false;

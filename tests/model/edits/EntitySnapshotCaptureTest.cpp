@@ -124,6 +124,38 @@ TEST_F(EntitySnapshotCaptureTest, AGroupBringsItsDefinitionsWholeContentsWithALi
   EXPECT_NE(data.SlotOf(outer_definition), EntitySnapshot::Data::kMissing);
 }
 
+// An import's model is captured once and then dropped: taking its records gives the snapshot a copy would, and the
+// model ends with the capture.
+TEST_F(EntitySnapshotCaptureTest, TakingTheRecordsCapturesWhatCopyingDoesAndEndsTheModel) {
+  EntityId group;
+  EntityId face;
+  Write([&](MutationWriter& writer) {
+    const EntityId material = writer.Create(EntityType::kMaterial, detail::MaterialRecord{});
+    writer.SetMember(0, ListNumber::kMaterials, material, true);
+    const uint64_t inner = writer.AddContext();
+    const std::vector<EntityId> triangle = WriteTriangle(writer, inner);
+    WriteTriangleFace(writer, triangle, inner, material);
+    detail::ContainerRecord placed;
+    placed.definition = WriteDefinition(writer, inner);
+    group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
+    face = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}}).faces[0];
+  });
+  const std::vector<DrawingElement> selection = {Element(group), Element(face)};
+  const EntitySnapshot copied = Capture({group, face});
+  auto taken = EntitySnapshot::CaptureTaking(std::move(model_), selection);
+  ASSERT_TRUE(taken.has_value()) << taken.error().message;
+  const EntitySnapshot::Data& expected = copied.GetData();
+  const EntitySnapshot::Data& data = taken->GetData();
+  EXPECT_EQ(data.ids, expected.ids);
+  EXPECT_TRUE(data.records == expected.records);
+  EXPECT_EQ(data.contexts, expected.contexts);
+  EXPECT_EQ(data.roots, expected.roots);
+  EXPECT_EQ(data.dense_slots, expected.dense_slots);
+  EXPECT_EQ(data.derived.size(), expected.derived.size());
+  EXPECT_TRUE(selection[0].GetState().expired()) << "the captured model ends with the capture";
+  model_ = Model();
+}
+
 TEST_F(EntitySnapshotCaptureTest, RefusedSelections) {
   Mesh mesh;
   EntityId inner_edge;

@@ -1,5 +1,5 @@
 // How long the window may rest after a frame before it draws the next one: not at all while something moves or
-// recent input still settles, briefly while a load runs, else as long as the interface allows (until the next
+// recent input still settles, briefly while a document loads, else as long as the interface allows (until the next
 // event when nothing in it changes with time) and no longer than until the next deadline that comes without input.
 #pragma once
 
@@ -20,7 +20,10 @@ struct FrameActivity {
   bool capture_waiting = false;
   // The camera glides or the scenes play.
   bool camera_moving = false;
+  // A document loads: its progress shows.
   bool loading = false;
+  // An import's file is read: nothing shows it, and its end wakes the window.
+  bool importing = false;
   // How long the interface may go without a frame (infinity: until the next event).
   double interface_rest = 0.0;
   // How long until something falls due without input: a recovery copy, a plugin's timer (infinity: nothing).

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,8 +92,12 @@ class DocumentSession final : public document::TaskHost {
   LoadState GetLoadState() const;
   // A load or an import runs.
   bool IsBusy() const;
+  // An import's file is being read; nothing on screen changes with it until it ends.
+  bool IsImporting() const;
   std::string GetBusyFileName() const;
   document::TaskResult ImportFile(const std::filesystem::path& path, const ImportOptions& options);
+  // Called from the import's own thread once its result waits for the next Update.
+  void SetImportFinishedNotice(std::function<void()> notice);
 
   // The project bytes of the open model with the view camera; the active tool is left alone.
   std::expected<std::vector<uint8_t>, document::DocumentError> EncodeProject();

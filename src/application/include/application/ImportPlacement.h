@@ -10,6 +10,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "application/ImportMeshFile.h"
@@ -37,6 +38,8 @@ class ImportPlacement {
   // Waits for a running job.
   ~ImportPlacement() { Reset(); }
 
+  // Called on the job's thread once its result can be taken, so that a resting window wakes for it.
+  void SetFinishedNotice(std::function<void()> notice) { notice_ = std::move(notice); }
   // Starts reading `path` for the editing context `target` of `model`. Code 5 "A load is already in progress"
   // while a job runs, or "Could not start loading: ..." when no thread could be started.
   document::TaskResult Begin(const std::filesystem::path& path, const ImportOptions& options, const model::Model& model,
@@ -65,7 +68,9 @@ class ImportPlacement {
 
  private:
   Reader reader_;
+  std::function<void()> notice_;
   std::future<ImportResult> job_;
+  std::thread thread_;
   std::stop_source stop_;
   std::filesystem::path path_;
   std::optional<model::InstancePath> target_;

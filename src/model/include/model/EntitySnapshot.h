@@ -40,6 +40,10 @@ class EntitySnapshot {
   // element or one that lives elsewhere.
   [[nodiscard]] static std::expected<EntitySnapshot, ModelError> Capture(Entities context,
                                                                          std::span<const DrawingElement> selection);
+  // The same capture of `selection` in the root of `source`, with the records moved out of the model instead of
+  // copied: for a model made only to be captured, such as an import's, which ends with the call.
+  [[nodiscard]] static std::expected<EntitySnapshot, ModelError> CaptureTaking(
+      Model source, std::span<const DrawingElement> selection);
 
   // The (source context, destination context) pairs of the definitions the latest successful paste into `model`
   // created; empty when nothing was pasted there.

@@ -149,8 +149,12 @@ uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
   return position < dense_slots.size() ? dense_slots[position] : kMissing;
 }
 
-std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities context,
-                                                                  std::span<const DrawingElement> selection) {
+namespace {
+
+// The capture behind Capture and CaptureTaking; with `take` the records are moved out of the state.
+std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities context,
+                                                                     std::span<const DrawingElement> selection,
+                                                                     bool take) {
   if (!context.IsValid() || selection.empty()) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "Copy requires a nonempty valid selection"));
   }
@@ -162,8 +166,8 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
       return std::unexpected(ModelError(ModelError::kInvalidEntity, "Copy selection is outside the active context"));
     }
   }
-  const std::shared_ptr<const detail::ModelState> state = context.GetState().lock();
-  auto data = std::make_shared<Data>();
+  const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
+  auto data = std::make_shared<SnapshotData>();
   data->source_serial = state->serial;
   data->source_context = context.GetContext();
 
@@ -180,21 +184,39 @@ std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities conte
   }
 
   const std::vector<uint32_t>& slots = collector.Slots();
+  // The derived data first, while the model's state is whole.
+  CaptureDerivedData(*state, *data);
   data->records.resize(data->ids.size());
   parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
-      detail::EntityRecord record = state->entities[data->ids[slot]];
+      detail::EntityRecord& source = state->entities[data->ids[slot]];
+      detail::EntityRecord record = take ? std::move(source) : source;
       if (record.type == EntityType::kEdge) {
         auto& edge = record.payload.Get<detail::EdgeRecord>();
-        if (edge.curve && slots[(*edge.curve).GetValue()] == Data::kMissing) edge.curve = detail::OptionalId{};
+        if (edge.curve && slots[(*edge.curve).GetValue()] == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
       }
       data->records[slot] = std::move(record);
     }
   });
   for (auto& [index, members] : data->contexts) std::ranges::sort(members);
   BuildSlotIndex(*data, slots);
-  CaptureDerivedData(*state, *data);
-  return EntitySnapshot(std::move(data));
+  return data;
+}
+
+}  // namespace
+
+std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities context,
+                                                                  std::span<const DrawingElement> selection) {
+  auto data = CaptureData(std::move(context), selection, false);
+  if (!data) return std::unexpected(std::move(data.error()));
+  return EntitySnapshot(std::move(*data));
+}
+
+std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source,
+                                                                        std::span<const DrawingElement> selection) {
+  auto data = CaptureData(source.GetRootEntities(), selection, true);
+  if (!data) return std::unexpected(std::move(data.error()));
+  return EntitySnapshot(std::move(*data));
 }
 
 std::vector<std::pair<uint64_t, uint64_t>> EntitySnapshot::GetPastedContexts(const Model& model) const {

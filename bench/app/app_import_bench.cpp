@@ -1,0 +1,368 @@
+// An import measured from outside the way a user makes it: the App in a window (under a virtual X server), the wavy
+// grid's OBJ file dropped on it through the X server's drag-and-drop, the Import Options accepted with Enter, the
+// component clicked into place with a real click, then one undo. A sampler thread reads the kernel's figures for the
+// program and its import worker every few milliseconds: when the worker ran, the cores the program took meanwhile,
+// and the peak of the program and worker together. The importer library's own read of the same file follows in the
+// same run; every stage prints as a table against it. The range is the grid's cells a side (707: a million
+// triangles).
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LibraryRead.h"
+#include "WavyGridObj.h"
+#include "app/App.h"
+#include "application/SessionAction.h"
+#include "detail/AppImpl.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "platform/Window.h"
+#include "xtest/XTestDriver.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// A /proc status field in GiB.
+double StatusGiB(const std::string& status_file, std::string_view field) {
+  std::ifstream status(status_file);
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field)) return std::strtod(line.c_str() + field.size(), nullptr) / (1024.0 * 1024.0);
+  }
+  return 0;
+}
+
+// User and system seconds of a process from its /proc stat line.
+double CpuSeconds(const std::string& stat_file) {
+  std::ifstream stat(stat_file);
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  double user = 0;
+  double system = 0;
+  fields >> user >> system;
+  return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The program's children, read from every thread's list (the worker is started from the import's thread).
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t pid = 0; list >> pid;) children.push_back(pid);
+  }
+  return children;
+}
+
+bool IsImportWorker(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name.starts_with("quarvel-import");
+}
+
+// What the sampler saw of the program and its import worker.
+struct Sampled {
+  std::optional<Clock::time_point> worker_start;
+  std::optional<Clock::time_point> worker_end;
+  double program_cpu_at_worker_start = 0;
+  double program_cpu_at_worker_end = 0;
+  double worker_peak_gib = 0;
+  double together_peak_gib = 0;  // the largest sum of the program's and the worker's resident memory in one sample
+  double program_peak_gib = 0;
+};
+
+class Sampler {
+ public:
+  Sampler() : thread_([this] { Run(); }) {}
+  ~Sampler() {
+    running_ = false;
+    thread_.join();
+  }
+  Sampled Take() {
+    const std::scoped_lock lock(mutex_);
+    return sampled_;
+  }
+
+ private:
+  void Run() {
+    while (running_) {
+      std::optional<pid_t> worker;
+      for (const pid_t child : Children()) {
+        if (IsImportWorker(child)) worker = child;
+      }
+      const double program = StatusGiB("/proc/self/status", "VmRSS:");
+      const double worker_resident = worker ? StatusGiB("/proc/" + std::to_string(*worker) + "/status", "VmRSS:") : 0;
+      const double worker_peak = worker ? StatusGiB("/proc/" + std::to_string(*worker) + "/status", "VmHWM:") : 0;
+      const double cpu = CpuSeconds("/proc/self/stat");
+      {
+        const std::scoped_lock lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        if (worker && !sampled_.worker_start) {
+          sampled_.worker_start = now;
+          sampled_.program_cpu_at_worker_start = cpu;
+        }
+        if (worker) {
+          sampled_.worker_end = now;
+          sampled_.program_cpu_at_worker_end = cpu;
+        }
+        sampled_.worker_peak_gib = std::max(sampled_.worker_peak_gib, worker_peak);
+        sampled_.program_peak_gib = std::max(sampled_.program_peak_gib, program);
+        sampled_.together_peak_gib = std::max(sampled_.together_peak_gib, program + worker_resident);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::atomic<bool> running_ = true;
+  std::mutex mutex_;
+  Sampled sampled_;
+  std::thread thread_;
+};
+
+struct WindowFigures {
+  Clock::time_point drop;
+  Clock::time_point accepted;
+  Clock::time_point paste_tool;
+  Clock::time_point click;
+  Clock::time_point placed;
+  Sampled sampled;
+  bool undone = false;
+};
+
+enum class Stage { kSettling, kDropping, kOptions, kReading, kPointing, kPlacing, kDone };
+
+size_t RootInstances(App& app) {
+  return app.Internals().session.GetModel().GetRootEntities().GetInstances().size();
+}
+
+bool ImportOptionsOpen() {
+  const ImGuiContext& context = *ImGui::GetCurrentContext();
+  return !context.OpenPopupStack.empty() &&
+         std::string_view(context.OpenPopupStack.back().Window->Name).starts_with("Import Options");
+}
+
+std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::filesystem::path& file,
+                                                 xtest::XTestDriver& input) {
+  App app(std::move(options));
+  Stage stage = Stage::kSettling;
+  int frames = 0;
+  size_t instances = 0;
+  uint64_t undo_steps = 0;
+  WindowFigures figures;
+  std::optional<Sampler> sampler;
+  bool failed = false;
+  const auto in_view = [&](int dx) -> std::optional<xtest::ScreenPoint> {
+    const auto origin = input.WindowOrigin(app.Internals().window_title);
+    if (!origin) return std::nullopt;
+    return xtest::ScreenPoint{origin->x + platform::FramebufferWidth() / 2 + dx,
+                              origin->y + platform::FramebufferHeight() / 2};
+  };
+  const auto fail = [&](const char* why) {
+    std::fprintf(stderr, "window import: %s\n", why);
+    failed = true;
+    platform::Quit();
+  };
+  auto run =
+      platform::RunWindow({}, {.init = [&] { app.Initialize(); },
+                               .frame =
+                                   [&] {
+                                     app.Frame();
+                                     App::Impl& impl = app.Internals();
+                                     ++frames;
+                                     switch (stage) {
+                                       case Stage::kSettling:
+                                         if (impl.gui.IsSettled() && !impl.IsBusy() && frames > 5) {
+                                           const auto at = in_view(0);
+                                           instances = RootInstances(app);
+                                           undo_steps = impl.session.GetModel().GetUndoCount();
+                                           sampler.emplace();
+                                           figures.drop = Clock::now();
+                                           if (!at || !input.StartFileDrop(impl.window_title, *at, {file.string()})) {
+                                             return fail("the drop did not start");
+                                           }
+                                           stage = Stage::kDropping;
+                                         }
+                                         break;
+                                       case Stage::kDropping: {
+                                         const xtest::XTestDriver::DropState drop = input.PumpFileDrop();
+                                         if (drop == xtest::XTestDriver::DropState::kWaiting) break;
+                                         if (drop != xtest::XTestDriver::DropState::kFinished)
+                                           return fail("the drop was refused");
+                                         stage = Stage::kOptions;
+                                         frames = 0;
+                                         break;
+                                       }
+                                       case Stage::kOptions:
+                                         // The dialog takes Enter once it has been drawn a few times, as a user's key
+                                         // comes.
+                                         if (!ImportOptionsOpen()) {
+                                           frames = 0;
+                                         } else if (frames == 3) {
+                                           figures.accepted = Clock::now();
+                                           input.TapKey(XK_Return);
+                                           input.Sync();
+                                           stage = Stage::kReading;
+                                         }
+                                         if (frames > 2000) return fail("no Import Options");
+                                         break;
+                                       case Stage::kReading:
+                                         if (impl.session.GetActiveToolKind() == tools::ToolKind::kPaste) {
+                                           figures.paste_tool = Clock::now();
+                                           const auto at = in_view(-40);
+                                           if (!at) return fail("no window");
+                                           input.MovePointer(*at);
+                                           input.Sync();
+                                           stage = Stage::kPointing;
+                                           frames = 0;
+                                         } else if (!impl.session.IsBusy() && frames > 10) {
+                                           return fail("the import ended without a placement");
+                                         }
+                                         // While the import reads, the window rests as the program chooses.
+                                         return;
+                                       case Stage::kPointing:
+                                         if (frames == 3) {
+                                           const auto at = in_view(0);
+                                           if (!at) return fail("no window");
+                                           input.MovePointer(*at);
+                                           input.Sync();
+                                         } else if (frames == 6) {
+                                           figures.click = Clock::now();
+                                           input.Click(xtest::kLeftButton);
+                                           input.Sync();
+                                           stage = Stage::kPlacing;
+                                         }
+                                         break;
+                                       case Stage::kPlacing:
+                                         if (RootInstances(app) == instances + 1) {
+                                           figures.placed = Clock::now();
+                                           figures.sampled = sampler->Take();
+                                           sampler.reset();
+                                           figures.undone = impl.session.GetModel().GetUndoCount() == undo_steps + 1 &&
+                                                            impl.session.Apply(application::UndoAction{}).has_value() &&
+                                                            RootInstances(app) == instances;
+                                           stage = Stage::kDone;
+                                           platform::Quit();
+                                           return;
+                                         }
+                                         return;
+                                       case Stage::kDone:
+                                         return;
+                                     }
+                                     // Outside the read and the placement the steps follow each other without waiting
+                                     // for input.
+                                     platform::RestAfterFrame(0);
+                                   },
+                               .event = [&](const platform::WindowEvent& event) { app.OnEvent(event); },
+                               .cleanup = [&] { app.Cleanup(); }});
+  if (!run || failed || stage != Stage::kDone) return std::nullopt;
+  return figures;
+}
+
+void PrintStage(const char* stage, double seconds, double library_seconds) {
+  std::printf("  %-46s %9.3f s %7.2fx\n", stage, seconds, seconds / library_seconds);
+}
+
+void BM_WindowImportPlacedByClick(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display: run under xvfb-run");
+    return;
+  }
+  auto input = xtest::XTestDriver::Open();
+  if (!input) {
+    state.SkipWithError(input.error().c_str());
+    return;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quarvel_import_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file =
+      bench_fixtures::WriteWavyGridObj("app_import_bench", static_cast<int>(state.range(0)));
+  AppOptions options;
+  options.app_data = folder / "data";
+  setenv("QUARVEL_WELCOME", "off", 1);
+  for (auto _ : state) {
+    const std::optional<WindowFigures> figures = MeasureWindowImport(options, file, *input);
+    if (!figures || !figures->sampled.worker_start) {
+      state.SkipWithError("the import did not run to its placement");
+      break;
+    }
+    const std::optional<bench_fixtures::LibraryRead> library = bench_fixtures::ReadWithLibrary(file);
+    if (!library) {
+      state.SkipWithError("the library did not read the file");
+      break;
+    }
+    const Sampled& sampled = figures->sampled;
+    const double worker_seconds = Since(*sampled.worker_start, *sampled.worker_end);
+    const double window_cores =
+        worker_seconds > 0 ? (sampled.program_cpu_at_worker_end - sampled.program_cpu_at_worker_start) / worker_seconds
+                           : 0;
+    const double total = Since(figures->drop, figures->placed);
+    state.SetIterationTime(total);
+    state.counters["library_read_s"] = library->seconds;
+    state.counters["library_peak_gib"] = library->peak_gib;
+    state.counters["drop_to_placed_s"] = total;
+    state.counters["total_to_library_read"] = total / library->seconds;
+    state.counters["click_s"] = Since(figures->click, figures->placed);
+    state.counters["worker_s"] = worker_seconds;
+    state.counters["window_cores_while_worker_reads"] = window_cores;
+    state.counters["peak_together_gib"] = sampled.together_peak_gib;
+    state.counters["peak_to_library_peak"] = sampled.together_peak_gib / library->peak_gib;
+    state.counters["undone"] = figures->undone ? 1 : 0;
+
+    std::printf("window import of %lld x %lld cells, from outside: stage, seconds, times the library's own read\n",
+                static_cast<long long>(state.range(0)), static_cast<long long>(state.range(0)));
+    PrintStage("library's own read (same run)", library->seconds, library->seconds);
+    PrintStage("drop -> options accepted", Since(figures->drop, figures->accepted), library->seconds);
+    PrintStage("accepted -> worker starts", Since(figures->accepted, *sampled.worker_start), library->seconds);
+    PrintStage("worker reads", worker_seconds, library->seconds);
+    PrintStage("worker ends -> Paste tool holds the component", Since(*sampled.worker_end, figures->paste_tool),
+               library->seconds);
+    PrintStage("Paste tool -> click (pointer moves)", Since(figures->paste_tool, figures->click), library->seconds);
+    PrintStage("click -> placed component shown", Since(figures->click, figures->placed), library->seconds);
+    PrintStage("drop -> placed", total, library->seconds);
+    std::printf("  window while the worker reads: %.2f cores; one undo took it back: %s\n", window_cores,
+                figures->undone ? "yes" : "no");
+    std::printf(
+        "  peak memory of program and worker together %.2f GiB (worker %.2f, program %.2f) against the "
+        "library's read %.2f GiB (%.2fx)\n",
+        sampled.together_peak_gib, sampled.worker_peak_gib, sampled.program_peak_gib, library->peak_gib,
+        sampled.together_peak_gib / library->peak_gib);
+  }
+  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WindowImportPlacedByClick)
+    ->Arg(bench_fixtures::kCells)
+    ->Arg(316)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace
+}  // namespace app
