@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "PlanarGrid.h"
@@ -29,9 +30,24 @@ void DrawPolyline(Model& model, const std::vector<Point3>& points, const FaceFil
   Require(operation->Commit().has_value());
 }
 
-void RecordPerPoint(benchmark::State& state, size_t points) {
+// Times drawing `points` into the model `setup` makes untimed, with the Line's fill when the second argument is 1.
+void TimePolyline(benchmark::State& state, const std::vector<Point3>& points, const std::function<Model()>& setup) {
+  const FaceFill fill{.fill = state.range(1) != 0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    Model model = setup();
+    state.ResumeTiming();
+    DrawPolyline(model, points, fill);
+  }
   state.counters["per_point"] = benchmark::Counter(
-      static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      static_cast<double>(points.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// 1,000 to 100,000 points without fill, and 20,000 with it.
+void PointCounts(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"points", "fill"})->Iterations(1)->Unit(benchmark::kMillisecond);
+  for (const int64_t points : {1000, 10000, 20000, 100000}) bench->Args({points, 0});
+  bench->Args({20000, 1});
 }
 
 // Points 1 apart along x, alternating between y = 0 and y = 1.
@@ -43,93 +59,35 @@ std::vector<Point3> ZigZag(size_t count) {
 }
 
 void BM_PolylineInEmptyPlane(benchmark::State& state) {
-  const std::vector<Point3> points = ZigZag(static_cast<size_t>(state.range(0)));
-  const FaceFill fill{.fill = state.range(1) != 0};
-  for (auto _ : state) {
-    state.PauseTiming();
-    Model model;
-    state.ResumeTiming();
-    DrawPolyline(model, points, fill);
-  }
-  RecordPerPoint(state, points.size());
+  TimePolyline(state, ZigZag(static_cast<size_t>(state.range(0))), [] { return Model(); });
 }
-BENCHMARK(BM_PolylineInEmptyPlane)
-    ->ArgNames({"points", "fill"})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({20000, 0})
-    ->Args({100000, 0})
-    ->Args({20000, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolylineInEmptyPlane)->Apply(PointCounts);
 
 // Points 0.3 apart along x, alternating between the middle of the strip's lower and upper row of unit squares.
-std::vector<Point3> ZigZagAcrossStrip(size_t count) {
-  std::vector<Point3> points;
-  points.reserve(count);
-  for (size_t i = 0; i < count; ++i) points.push_back({0.1 + 0.3 * double(i), i % 2 == 0 ? 0.5 : 1.5, 0});
-  return points;
-}
-
 void BM_PolylineAcrossFaces(benchmark::State& state) {
-  const std::vector<Point3> points = ZigZagAcrossStrip(static_cast<size_t>(state.range(0)));
+  std::vector<Point3> points;
+  for (int64_t i = 0; i < state.range(0); ++i) points.push_back({0.1 + 0.3 * double(i), i % 2 == 0 ? 0.5 : 1.5, 0});
   const int columns = static_cast<int>(0.3 * static_cast<double>(points.size())) + 2;
-  const FaceFill fill{.fill = state.range(1) != 0};
-  for (auto _ : state) {
-    state.PauseTiming();
-    Model model = BuildPlanarGrid(columns, 2);
-    state.ResumeTiming();
-    DrawPolyline(model, points, fill);
-  }
-  RecordPerPoint(state, points.size());
+  TimePolyline(state, points, [&] { return BuildPlanarGrid(columns, 2); });
 }
-BENCHMARK(BM_PolylineAcrossFaces)
-    ->ArgNames({"points", "fill"})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({20000, 0})
-    ->Args({100000, 0})
-    ->Args({20000, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolylineAcrossFaces)->Apply(PointCounts);
 
-// The zig-zag of BM_PolylineInEmptyPlane lifted to y = 1..2 over one square face of side `points`, from just left
-// of the face to just right of it.
+// The zig-zag of BM_PolylineInEmptyPlane lifted to y = 1..2 over one face 3 wide and as long as the zig-zag, from
+// just left of the face to just right of it.
 void BM_PolylineOverOneFace(benchmark::State& state) {
   std::vector<Point3> points = ZigZag(static_cast<size_t>(state.range(0)));
   for (Point3& point : points) point.y += 1;
   points.front().x = -1;
   points.back().x += 1;
-  const int side = static_cast<int>(points.size());
-  const FaceFill fill{.fill = state.range(1) != 0};
-  for (auto _ : state) {
-    state.PauseTiming();
+  const auto side = static_cast<double>(points.size());
+  TimePolyline(state, points, [&] {
     Model model;
-    {
-      auto operation = model.BeginOperation("Square");
-      Require(operation.has_value());
-      const Entities root = model.GetRootEntities();
-      const Point3 corners[] = {{0, 0, 0}, {double(side), 0, 0}, {double(side), 3, 0}, {0, 3, 0}};
-      for (size_t i = 0; i < 4; ++i) {
-        Require(root.AddEdge(*operation, corners[i], corners[(i + 1) % 4], std::nullopt, FaceFill{.fill = true})
-                    .has_value());
-      }
-      Require(operation->Commit().has_value());
-    }
-    state.ResumeTiming();
-    DrawPolyline(model, points, fill);
-  }
-  RecordPerPoint(state, points.size());
+    const Point3 corners[] = {{0, 0, 0}, {side, 0, 0}, {side, 3, 0}, {0, 3, 0}};
+    DrawPolyline(model, {corners[0], corners[1], corners[2], corners[3], corners[0]}, FaceFill{.fill = true});
+    return model;
+  });
 }
-BENCHMARK(BM_PolylineOverOneFace)
-    ->ArgNames({"points", "fill"})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({20000, 0})
-    ->Args({100000, 0})
-    ->Args({20000, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolylineOverOneFace)->Apply(PointCounts);
 
 }  // namespace
 }  // namespace model::bench
