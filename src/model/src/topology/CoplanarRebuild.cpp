@@ -43,8 +43,8 @@ class PlaneRebuild {
   std::expected<void, ModelError> Run() {
     working_.insert(split_.segment_edges.begin(), split_.segment_edges.end());
     SelectCapturedFaces();
-    // A fill edge with a free end bounds no region, and the regions beside it are those of the faces captured around
-    // it; so the walk, which on a long open polyline goes along all of it, finds nothing new.
+    // A fill edge with a free end bounds no region, and where faces are the regions of their edges the region it
+    // pokes into is a captured face or none; so the walk, which goes all along a long open polyline, adds nothing.
     if (!std::ranges::all_of(split_.fill_edges, [&](EntityId edge) {
           return !split_.EdgeLiesInPlane(plane_, edge) || HasFreeEnd(edge);
         })) {
