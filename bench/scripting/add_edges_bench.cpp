@@ -1,6 +1,7 @@
 // Drawing loose edges from a script against the same kernel calls from C++: 100,000 disjoint edges in one
-// operation (edge i from (i mod 400, floor(i / 400), 0), 0.5 m along x), both committed; and the cost of one
-// addEdges segment and one addFace square in a context that already holds 1,000 or 100,000 edges.
+// operation (edge i from (i mod 400, floor(i / 400), 0), 0.5 m along x), both committed; one addEdges polyline of
+// many points against the same segments drawn from C++; and the cost of one addEdges segment and one addFace square
+// in a context that already holds 1,000 or 100,000 edges.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -110,6 +111,44 @@ void BM_KernelAddEdge(benchmark::State& state) {
   RecordTimePerEdge(state, timed);
 }
 BENCHMARK(BM_KernelAddEdge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A zig-zag of `range(0)` points 1 apart along x, alternating between y = 0 and y = 1, as one addEdges call in one
+// operation.
+void BM_ScriptAddEdgesPolyline(benchmark::State& state) {
+  const ScriptFile script("polyline.js",
+                          "const points = [];\n"
+                          "for (let i = 0; i < " +
+                              std::to_string(state.range(0)) +
+                              "; i++) points.push([i, i % 2, 0]);\n"
+                              "quarvel.activeModel.operation('Polyline', () => "
+                              "quarvel.activeModel.entities.addEdges(points));\n");
+  for (auto _ : state) {
+    state.PauseTiming();
+    document::Document document(model::Model(), {});
+    auto runtime = scripting::Runtime::Create();
+    state.ResumeTiming();
+    Require((*runtime)->RunFile(document, script.Path(), {}).has_value());
+  }
+}
+BENCHMARK(BM_ScriptAddEdgesPolyline)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KernelAddEdgesPolyline(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    model::Model model;
+    state.ResumeTiming();
+    auto operation = model.BeginOperation("Polyline");
+    Require(operation.has_value());
+    const model::Entities root = model.GetRootEntities();
+    for (int i = 1; i < count; ++i) {
+      Require(root.AddEdge(*operation, {i - 1.0, (i - 1) % 2 * 1.0, 0}, {i * 1.0, i % 2 * 1.0, 0}, std::nullopt, {})
+                  .has_value());
+    }
+    Require(operation->Commit().has_value());
+  }
+}
+BENCHMARK(BM_KernelAddEdgesPolyline)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One console input per iteration draws one segment, or one square face, beside `range(0)` edges drawn before;
 // the inputs give undefined, so nothing is echoed.

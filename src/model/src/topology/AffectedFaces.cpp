@@ -2,12 +2,14 @@
 // them.
 #include "topology/detail/AffectedFaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/detail/FaceIndex.h"
 #include "core/detail/ModelState.h"
 #include "foundation/geometry/SearchBox.h"
 #include "topology/detail/FaceSplitContext.h"
@@ -137,8 +139,40 @@ Vector3 DirectionInPlane(const Vector3& normal) {
   return best / std::sqrt(best_length);
 }
 
+// Whether the box of the face's outer loop meets `box`.
+bool OutlineMeets(const ModelState& state, const FaceRecord& face, const BBox3& box) {
+  BBox3 outline = BBox3::Empty();
+  ForEachOuterLoopEdge(state, face, [&](EntityId edge) {
+    const EdgeRecord& e = StoredEdge(state, edge);
+    outline.Grow(StoredPosition(state, e.start));
+    outline.Grow(StoredPosition(state, e.end));
+  });
+  return outline.Intersects(box);
+}
+
+// Whether a live edge use of the face runs along a live edge of the context that lies in the plane and whose box
+// meets `box`.
+bool HasEdgeInPlaneAndBox(const ModelState& state, uint64_t context, const FaceRecord& face, const Plane& plane,
+                          const BBox3& box) {
+  for (const EntityId loop : face.loops) {
+    for (const EntityId use : std::as_const(state.entities)[loop].payload.Get<LoopRecord>().edge_uses) {
+      const EntityRecord* use_record = state.entities.FindLive(use);
+      if (use_record == nullptr) continue;
+      const EntityId edge = use_record->payload.Get<EdgeUseRecord>().edge;
+      if (!IsLiveEdgeOf(state, context, edge)) continue;
+      const EdgeRecord& record = StoredEdge(state, edge);
+      const Point3& from = StoredPosition(state, record.start);
+      const Point3& to = StoredPosition(state, record.end);
+      if (plane.Contains(from) && plane.Contains(to) && BBox3::FromCorners(from, to).Intersects(box)) return true;
+    }
+  }
+  return false;
+}
+
 // A segment that touches no face of a plane may still lie inside one: the plane's faces that an edge on the way
-// from the midpoint out of the context's bounds belongs to, and whose outer loop's box holds the midpoint.
+// from the midpoint out of the context's bounds belongs to, and whose outer loop's box holds the midpoint. Those
+// are looked for among the faces whose boxes hold the midpoint, which the face index finds at once; the edges
+// along the way can be as many as the plane holds.
 void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   FaceSplitContext& split = search.split;
   if (split.planes.empty() || split.fill_edges.empty()) return;
@@ -147,6 +181,13 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
 
   const Point3 middle = split.start + (split.end - split.start) * 0.5;
   const BBox3 middle_box = geometry::GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
+  std::vector<EntityId> around_middle = split.state.GetFaceIndex(split.context).FindFacesInBox(middle_box, {});
+  std::erase_if(around_middle, [&](EntityId face) {
+    const EntityRecord* record = FindLiveFace(split.state, face);
+    return search.faces.contains(face) || record == nullptr ||
+           !OutlineMeets(split.state, record->payload.Get<FaceRecord>(), middle_box);
+  });
+  if (around_middle.empty()) return;
   for (const Plane* plane : candidates) {
     const BBox3 bounds = split.state.IndexedBounds(split.context);
     if (!bounds.Contains(middle)) continue;
@@ -157,29 +198,9 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
         {{std::max(bounds.min.x, path.min.x), std::max(bounds.min.y, path.min.y), std::max(bounds.min.z, path.min.z)},
          {std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y), std::min(bounds.max.z, path.max.z)}},
         kPlanarTolerance);
-    std::set<EntityId> plane_faces;
-    for (const EntityId edge : split.state.EdgesInBox(split.context, query)) {
-      const EdgeRecord& record = StoredEdge(split.state, edge);
-      const Point3& from = StoredPosition(split.state, record.start);
-      const Point3& to = StoredPosition(split.state, record.end);
-      if (!plane->Contains(from) || !plane->Contains(to) || !BBox3::FromCorners(from, to).Intersects(query)) continue;
-      for (const EntityId use : split.state.EdgeUsesAtEdge(split.context, edge)) {
-        if (const EntityRecord* record_of_use = split.state.entities.FindLive(use)) {
-          plane_faces.insert(record_of_use->payload.Get<EdgeUseRecord>().face);
-        }
-      }
-    }
-    for (const EntityId face : plane_faces) {
-      if (search.faces.contains(face)) continue;
-      const EntityRecord* record = FindLiveFace(split.state, face);
-      if (record == nullptr) continue;
-      BBox3 outline = BBox3::Empty();
-      ForEachOuterLoopEdge(split.state, record->payload.Get<FaceRecord>(), [&](EntityId edge) {
-        const EdgeRecord& e = StoredEdge(split.state, edge);
-        outline.Grow(StoredPosition(split.state, e.start));
-        outline.Grow(StoredPosition(split.state, e.end));
-      });
-      if (outline.Intersects(middle_box)) search.faces.insert(face);
+    for (const EntityId face : around_middle) {
+      const FaceRecord& record = split.state.entities.FindLive(face)->payload.Get<FaceRecord>();
+      if (HasEdgeInPlaneAndBox(split.state, split.context, record, *plane, query)) search.faces.insert(face);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "topology/detail/CoplanarRebuild.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -41,8 +42,14 @@ class PlaneRebuild {
 
   std::expected<void, ModelError> Run() {
     working_.insert(split_.segment_edges.begin(), split_.segment_edges.end());
-    WalkBesideFillEdges();
     SelectCapturedFaces();
+    // A fill edge with a free end bounds no region, and where faces are the regions of their edges the region it
+    // pokes into is a captured face or none; so the walk, which goes all along a long open polyline, adds nothing.
+    if (!std::ranges::all_of(split_.fill_edges, [&](EntityId edge) {
+          return !split_.EdgeLiesInPlane(plane_, edge) || HasFreeEnd(edge);
+        })) {
+      WalkBesideFillEdges();
+    }
     // Overlapping faces give regions that both hold or, along their overlapping edges, no sound region at all.
     if (auto apart = CheckCapturedFacesApart(); !apart) return apart;
     std::vector<PlanarRegion> regions = DiscoverRegions();
@@ -60,6 +67,16 @@ class PlaneRebuild {
   bool LiesInPlane(EntityId edge) const {
     const EdgeRecord& record = StoredEdge(state_, edge);
     return plane_.Contains(StoredPosition(state_, record.start)) && plane_.Contains(StoredPosition(state_, record.end));
+  }
+
+  // An end of the edge that no other live edge of the context reaches: the edge is a bridge in every plane.
+  bool HasFreeEnd(EntityId edge) const {
+    const EdgeRecord& record = StoredEdge(state_, edge);
+    return std::ranges::any_of(std::array{record.start, record.end}, [&](EntityId vertex) {
+      return std::ranges::none_of(state_.EdgesAtVertex(split_.context, vertex), [&](EntityId other) {
+        return other != edge && IsLiveEdgeOf(state_, split_.context, other);
+      });
+    });
   }
 
   // The boundaries of the regions on both sides of every fill edge of the plane.
@@ -113,6 +130,17 @@ class PlaneRebuild {
                       {split_.context});
   }
 
+  // Boxes whose common part has no width along an axis lying in the plane share no area of the plane: the faces of
+  // two rows of a grid, say, that meet along the line between the rows.
+  bool MeetFlatInPlane(const BBox3& a, const BBox3& b) const {
+    const auto flat = [](double normal, double a_min, double a_max, double b_min, double b_max) {
+      return normal == 0.0 && std::max(a_min, b_min) >= std::min(a_max, b_max);
+    };
+    const Vector3& n = plane_.normal;
+    return flat(n.x, a.min.x, a.max.x, b.min.x, b.max.x) || flat(n.y, a.min.y, a.max.y, b.min.y, b.max.y) ||
+           flat(n.z, a.min.z, a.max.z, b.min.z, b.max.z);
+  }
+
   std::expected<void, ModelError> CheckCapturedFacesApart() const {
     std::vector<PolygonSet> polygons;
     std::vector<BBox3> boxes;
@@ -123,7 +151,7 @@ class PlaneRebuild {
     }
     for (size_t i = 0; i < selected_.size(); ++i) {
       for (size_t j = i + 1; j < selected_.size(); ++j) {
-        if (!boxes[i].Intersects(boxes[j])) continue;
+        if (!boxes[i].Intersects(boxes[j]) || MeetFlatInPlane(boxes[i], boxes[j])) continue;
         if (extrusion::Overlap(polygons[i], polygons[j], plane_)) {
           return std::unexpected(OverlapError(*selected_[i], *selected_[j]));
         }

@@ -10,8 +10,9 @@ namespace model::detail {
 
 struct FaceSplitContext;
 
-// Plane by plane, finds the regions bounded by the segment's edges, the edges beside its fill edges and the edges
-// of the captured faces of that plane (with loose pieces of edges lying inside new regions), and decides each:
+// Plane by plane, finds the regions bounded by the segment's edges, the edges beside its fill edges (walked only
+// when some fill edge of the plane has no free end) and the edges of the captured faces of that plane (with loose
+// pieces of edges lying inside new regions), and decides each:
 // - inside exactly one captured face: a face with that face's attributes and orientation, or that face left as it
 //   is when its loops did not change;
 // - inside none: a new face without attributes, only when its outer loop has a fill edge and the fill policy

@@ -1,0 +1,93 @@
+// One long polyline drawn segment after segment in one operation, as one addEdges call or one Line stroke draws
+// it: a zig-zag in an empty plane, a zig-zag across a strip of square faces whose every segment crosses the
+// strip's middle line and splits the face it closes off, and a zig-zag over one large face that it enters and
+// leaves once, splitting it in two. Time per point should not grow with the point count.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "PlanarGrid.h"
+
+namespace model::bench {
+namespace {
+
+using Point3 = cgmath::Point3<double>;
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Draws the polyline through `points` into the model's root in one operation and commits it.
+void DrawPolyline(Model& model, const std::vector<Point3>& points, const FaceFill& fill) {
+  auto operation = model.BeginOperation("Polyline");
+  Require(operation.has_value());
+  const Entities root = model.GetRootEntities();
+  for (size_t i = 1; i < points.size(); ++i) {
+    Require(root.AddEdge(*operation, points[i - 1], points[i], std::nullopt, fill).has_value());
+  }
+  Require(operation->Commit().has_value());
+}
+
+// Times drawing `points` into the model `setup` makes untimed, with the Line's fill when the second argument is 1.
+void TimePolyline(benchmark::State& state, const std::vector<Point3>& points, const std::function<Model()>& setup) {
+  const FaceFill fill{.fill = state.range(1) != 0};
+  for (auto _ : state) {
+    state.PauseTiming();
+    Model model = setup();
+    state.ResumeTiming();
+    DrawPolyline(model, points, fill);
+  }
+  state.counters["per_point"] = benchmark::Counter(
+      static_cast<double>(points.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// 1,000 to 100,000 points without fill, and 20,000 with it.
+void PointCounts(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"points", "fill"})->Iterations(1)->Unit(benchmark::kMillisecond);
+  for (const int64_t points : {1000, 10000, 20000, 100000}) bench->Args({points, 0});
+  bench->Args({20000, 1});
+}
+
+// Points 1 apart along x, alternating between y = 0 and y = 1.
+std::vector<Point3> ZigZag(size_t count) {
+  std::vector<Point3> points;
+  points.reserve(count);
+  for (size_t i = 0; i < count; ++i) points.push_back({double(i), double(i % 2), 0});
+  return points;
+}
+
+void BM_PolylineInEmptyPlane(benchmark::State& state) {
+  TimePolyline(state, ZigZag(static_cast<size_t>(state.range(0))), [] { return Model(); });
+}
+BENCHMARK(BM_PolylineInEmptyPlane)->Apply(PointCounts);
+
+// Points 0.3 apart along x, alternating between the middle of the strip's lower and upper row of unit squares.
+void BM_PolylineAcrossFaces(benchmark::State& state) {
+  std::vector<Point3> points;
+  for (int64_t i = 0; i < state.range(0); ++i) points.push_back({0.1 + 0.3 * double(i), i % 2 == 0 ? 0.5 : 1.5, 0});
+  const int columns = static_cast<int>(0.3 * static_cast<double>(points.size())) + 2;
+  TimePolyline(state, points, [&] { return BuildPlanarGrid(columns, 2); });
+}
+BENCHMARK(BM_PolylineAcrossFaces)->Apply(PointCounts);
+
+// The zig-zag of BM_PolylineInEmptyPlane lifted to y = 1..2 over one face 3 wide and as long as the zig-zag, from
+// just left of the face to just right of it.
+void BM_PolylineOverOneFace(benchmark::State& state) {
+  std::vector<Point3> points = ZigZag(static_cast<size_t>(state.range(0)));
+  for (Point3& point : points) point.y += 1;
+  points.front().x = -1;
+  points.back().x += 1;
+  const auto side = static_cast<double>(points.size());
+  TimePolyline(state, points, [&] {
+    Model model;
+    const Point3 corners[] = {{0, 0, 0}, {side, 0, 0}, {side, 3, 0}, {0, 3, 0}};
+    DrawPolyline(model, {corners[0], corners[1], corners[2], corners[3], corners[0]}, FaceFill{.fill = true});
+    return model;
+  });
+}
+BENCHMARK(BM_PolylineOverOneFace)->Apply(PointCounts);
+
+}  // namespace
+}  // namespace model::bench
