@@ -230,15 +230,23 @@ TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead)
   }
 }
 
-std::string BinaryStl(uint32_t facets) {
+// Facets one above the other, `rise` apart.
+std::string BinaryStl(uint32_t facets, float rise = 1) {
   std::string bytes(80, '\0');
   bytes.append(reinterpret_cast<const char*>(&facets), sizeof(facets));
   for (uint32_t f = 0; f < facets; ++f) {
-    const float values[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, static_cast<float>(f)};
+    const float values[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, rise * static_cast<float>(f)};
     bytes.append(reinterpret_cast<const char*>(values), sizeof(values));
     bytes.append(2, '\0');
   }
   return bytes;
+}
+
+// A mesh placed once adds nothing to what the file holds: its faces and corners past the expansion limit import.
+TEST_F(MeshImportFile, APlainMeshOfMoreElementsThanTheExpansionLimitImports) {
+  constexpr uint32_t kFacets = 260'000;  // 1,040,000 faces and corners
+  const auto imported = ImportWithAssimp(Write("large.stl", BinaryStl(kFacets, 0.001f)), MeshImportOptions{}, "large");
+  ASSERT_TRUE(imported) << imported.error().message;
 }
 
 // A NUL byte where the format holds text is refused at once, naming where it stands; binary parts may hold them.

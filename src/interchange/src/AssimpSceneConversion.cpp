@@ -80,7 +80,8 @@ struct CornerCount {
 };
 
 // Each node that holds geometry becomes a group or an instance showing its meshes' faces and edges (a face's corners
-// bound its edges), every node counted: Assimp has already expanded what the file placed more than once.
+// bound its edges), every node counted: Assimp has already expanded what the file placed more than once. Each mesh
+// is held once, however many nodes show it.
 bool ExpandsTooFar(const aiScene& scene, const std::vector<NodeEntry>& nodes) {
   std::vector<uint64_t> mesh_elements(scene.mMeshes != nullptr ? scene.mNumMeshes : 0);
   for (size_t m = 0; m < mesh_elements.size(); ++m) {
@@ -90,6 +91,7 @@ bool ExpandsTooFar(const aiScene& scene, const std::vector<NodeEntry>& nodes) {
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) mesh_elements[m] += mesh->mFaces[f].mNumIndices;
   }
   model::PlacementGraph graph;
+  for (const uint64_t elements : mesh_elements) graph.held_once += elements;
   graph.own.resize(nodes.size());
   graph.placed.resize(nodes.size());
   for (size_t i = 0; i < nodes.size(); ++i) {

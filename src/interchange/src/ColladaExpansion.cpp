@@ -163,7 +163,8 @@ std::optional<std::string> ScreenColladaExpansion(std::string_view xml) {
     const auto found = faces_by_geometry.find(target);
     graph.own[node] += 1 + (found != faces_by_geometry.end() ? found->second : 0);
   }
-  const std::optional<uint64_t> count = model::CountExpandedElements(graph, 0, model::kMaxExpandedElements + 1);
+  for (const auto& [id, faces] : faces_by_geometry) graph.held_once += faces;
+  const std::optional<uint64_t> count = model::CountPlacedBeyondHeld(graph, 0);
   if (!count) return "its nodes place one another in a loop";
   if (*count > model::kMaxExpandedElements) return model::ExpandedElementsMessage();
   return std::nullopt;

@@ -47,5 +47,30 @@ TEST(ExpandedElements, TheLimitItselfPasses) {
   EXPECT_EQ(ExpandedElementsMessage(), "its components expand to more than 1000000 elements, more than Quarvel opens");
 }
 
+// What the file holds once was read already: only what further placements add counts, so a plain mesh of millions
+// of elements opens while the same mesh placed twice is refused.
+TEST(ExpandedElements, WhatTheFileHoldsOnceDoesNotCount) {
+  constexpr uint64_t kHeld = 3 * kMaxExpandedElements;
+  PlacementGraph plain{{kHeld}, {{}}};
+  plain.held_once = kHeld;
+  EXPECT_EQ(CountPlacedBeyondHeld(plain, 0), 0u);
+  EXPECT_FALSE(ExceedsExpandedElements(plain, 0));
+
+  // Two placements of a definition of k elements add 2 (the placements) + k beyond the k held.
+  const auto placed_twice = [](uint64_t k) {
+    PlacementGraph graph{{0, k}, {{1, 1}, {}}};
+    graph.held_once = k;
+    return graph;
+  };
+  EXPECT_EQ(CountPlacedBeyondHeld(placed_twice(kMaxExpandedElements - 2), 0), kMaxExpandedElements);
+  EXPECT_FALSE(ExceedsExpandedElements(placed_twice(kMaxExpandedElements - 2), 0));
+  EXPECT_TRUE(ExceedsExpandedElements(placed_twice(kMaxExpandedElements - 1), 0));
+  EXPECT_TRUE(ExceedsExpandedElements(placed_twice(kHeld), 0));
+
+  PlacementGraph loop{{0, 0}, {{1}, {1}}};
+  loop.held_once = 5;
+  EXPECT_EQ(CountPlacedBeyondHeld(loop, 0), std::nullopt);
+}
+
 }  // namespace
 }  // namespace model

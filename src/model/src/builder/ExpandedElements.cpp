@@ -40,8 +40,16 @@ std::optional<uint64_t> CountExpandedElements(const PlacementGraph& graph, uint3
   }
 }
 
+std::optional<uint64_t> CountPlacedBeyondHeld(const PlacementGraph& graph, uint32_t root) {
+  constexpr uint64_t kPast = kMaxExpandedElements + 1;
+  const uint64_t ceiling = graph.held_once > ~uint64_t{0} - kPast ? ~uint64_t{0} : graph.held_once + kPast;
+  const std::optional<uint64_t> count = CountExpandedElements(graph, root, ceiling);
+  if (!count) return std::nullopt;
+  return *count > graph.held_once ? std::min(kPast, *count - graph.held_once) : 0;
+}
+
 bool ExceedsExpandedElements(const PlacementGraph& graph, uint32_t root) {
-  const std::optional<uint64_t> count = CountExpandedElements(graph, root, kMaxExpandedElements + 1);
+  const std::optional<uint64_t> count = CountPlacedBeyondHeld(graph, root);
   return count && *count > kMaxExpandedElements;
 }
 

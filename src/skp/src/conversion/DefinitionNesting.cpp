@@ -91,11 +91,13 @@ std::optional<ImportError> CheckSkpExpansion(const SkpDocument& document,
     graph.own.push_back(definition.edges.size() + definition.faces.size() + definition.texts.size() +
                         definition.dimensions.size() + definition.section_planes.size() +
                         definition.guide_lines.size() + definition.guide_points.size());
+    graph.held_once += graph.own.back();
     for (const SkpInstance& instance : definition.instances) {
       // An instance of nothing known is still one element.
       const SkpDefinition* placed = FindPlacedDefinition(document, by_guid, instance);
       if (placed == nullptr) {
         ++graph.own.back();
+        ++graph.held_once;
       } else {
         graph.placed[i].push_back(index.at(placed));
       }
