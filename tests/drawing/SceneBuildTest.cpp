@@ -559,3 +559,46 @@ TEST(SceneBuildTest, AnUnpaintedDefinitionMovedWholeIsBuiltAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+void ExpectSameMeshes(const drawing::RenderScene& built, const drawing::RenderScene& fresh) {
+  ASSERT_EQ(built.meshes.size(), fresh.meshes.size());
+  for (size_t m = 0; m < fresh.meshes.size(); ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(built.meshes[m]->vertices, fresh.meshes[m]->vertices);
+    EXPECT_EQ(built.meshes[m]->indices, fresh.meshes[m]->indices);
+    EXPECT_EQ(built.meshes[m]->ranges, fresh.meshes[m]->ranges);
+    EXPECT_EQ(built.meshes[m]->edge_vertices, fresh.meshes[m]->edge_vertices);
+    EXPECT_EQ(built.meshes[m]->soft_edge_vertices, fresh.meshes[m]->soft_edge_vertices);
+  }
+}
+
+TEST(SceneBuildTest, EditsInASmallContextMatchAFreshBuildWhereTheyReachNeighbours) {
+  model::ModelBuilder builder;
+  for (int i = 0; i < 4; ++i) AddPolygonFace(builder, builder.RootEntities(), {Square(2.0 * i, 0, 1)});
+  model::Model model = Finish(builder);
+  const model::Entities root = model.GetRootEntities();
+  const drawing::RenderScene first = BuildOrFail(model);
+
+  // A diagonal splits the first square; its halves share the diagonal's ends.
+  auto operation = model.BeginOperation("Line");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(root.AddEdge(*operation, {0, 0, 0}, {1, 1, 0}, std::nullopt, model::FaceFill{}).has_value());
+  const auto split = operation->Commit();
+  ASSERT_TRUE(split.has_value());
+  const drawing::RenderScene second = BuildOrFail(model, &first, &*split);
+  ASSERT_EQ(root.GetFaces().size(), 5u);
+  ExpectSameMeshes(second, BuildOrFail(model));
+
+  // Lifting one half bends the other, which the move did not name.
+  const std::vector<model::Face> faces = root.GetFaces();
+  const auto half =
+      std::ranges::find_if(faces, [](const model::Face& f) { return f.GetLoops().front().GetEdgeUses().size() == 3; });
+  ASSERT_NE(half, faces.end());
+  const model::ModelChangeSet lifted = MoveFace(model, root, *half, {0, 0, 1});
+  const drawing::RenderScene third = BuildOrFail(model, &second, &lifted);
+  ExpectSameMeshes(third, BuildOrFail(model));
+}
+
+}  // namespace

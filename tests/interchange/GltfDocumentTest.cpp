@@ -8,6 +8,7 @@
 
 #include "GltfTestSupport.h"
 #include "detail/GltfExportContext.h"
+#include "foundation/hash/Sha256.h"
 
 namespace interchange::test {
 namespace {
@@ -285,6 +286,66 @@ TEST(GltfDocumentTest, AFailedWriteKeepsTheEarlierFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"earlier.glb", "taken.glb"}));
   fs::remove_all(folder);
+}
+
+// A fold joined by a smooth edge, a face with a hole, a painted face, a hidden face, a painted group around a
+// placement, a turned placement and a skewed one that bakes its transform.
+model::Model PinnedFixture() {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  const model::Vertex a = builder.AddVertex(root, {0, 0, 0});
+  const model::Vertex b = builder.AddVertex(root, {1, 0, 0});
+  const model::Vertex c = builder.AddVertex(root, {1, 1, 0.5});
+  const model::Vertex d = builder.AddVertex(root, {0, 1, 0});
+  const auto edge = [&](model::Vertex from, model::Vertex to, bool smooth) {
+    return builder.AddEdge(root, from, to, std::nullopt, smooth, smooth, false);
+  };
+  const model::Edge ab = edge(a, b, false);
+  const model::Edge bc = edge(b, c, false);
+  const model::Edge cd = edge(c, d, false);
+  const model::Edge da = edge(d, a, false);
+  const model::Edge ac = edge(a, c, true);
+  const auto face = [&](std::vector<std::pair<model::Edge, bool>> uses) {
+    std::vector<model::EdgeUse> made;
+    for (const auto& [used, reversed] : uses) made.push_back(builder.AddEdgeUse(root, used, reversed));
+    const model::Loop loop = builder.AddLoop(root, made);
+    builder.AddFace(root, std::vector{loop}, std::nullopt, false, std::nullopt);
+  };
+  face({{ab, false}, {bc, false}, {ac, true}});
+  face({{ac, false}, {cd, false}, {da, false}});
+
+  const model::Material blue = builder.AddMaterial("Blue", {0.1f, 0.2f, 0.9f, 1});
+  const model::Material red = builder.AddMaterial("Red", {0.9f, 0.1f, 0.1f, 0.5f});
+  AddPolygonFace(builder, root, {Square(2, 0, 2), Square(2.5, 0.5, 1)});
+  AddPolygonFace(builder, root, {Square(5, 0, 1)}, blue);
+  const model::Loop hidden = model::test::AddPolygonLoop(builder, root, Square(7, 0, 1));
+  builder.AddFace(root, std::vector{hidden}, std::nullopt, /*hidden=*/true, std::nullopt);
+
+  const model::ComponentDefinition tile = builder.AddComponentDefinition("Tile");
+  AddPolygonFace(builder, tile.GetEntities(), {Square(0, 0, 1)});
+  const model::ComponentDefinition around = builder.AddComponentDefinition("Around");
+  builder.AddComponentInstance(around.GetEntities(), "Inner", tile, Affine3::Translation({0, 3, 0}), std::nullopt,
+                               false);
+  builder.AddGroup(root, "Painted", around, {}, red, false);
+  builder.AddComponentInstance(root, "Turned", tile, Affine3::Rotation({0, 0, 0}, {0, 0, 1}, 30), std::nullopt, false);
+  const Affine3 skew({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 5, 0});
+  builder.AddComponentInstance(root, "Skewed", tile, skew, std::nullopt, false);
+  return BuildModel(builder);
+}
+
+TEST(GltfDocumentTest, ASmallModelsExportKeepsItsExactBytesInBothForms) {
+  const model::Model model = PinnedFixture();
+  const struct {
+    const char* extension;
+    const char* digest;
+  } cases[] = {
+      {".glb", "9c09757765f97f16b4b4fb813dbbd299ff9689464e84e9419d39574377aa7e53"},
+      {".gltf", "1be324d8dfbe4d688bcb867c36040a8105b97a79f1006983849cdce883a6be38"},
+  };
+  for (const auto& [extension, digest] : cases) {
+    const ExportedGltf gltf = ExportGltf(model, extension);
+    EXPECT_EQ(hash::Sha256Hex(gltf.file), digest) << extension;
+  }
 }
 
 }  // namespace

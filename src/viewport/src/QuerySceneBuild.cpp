@@ -33,11 +33,7 @@ bool MayReuse(const model::Model& model, const QueryScene* previous, const model
 }
 
 bool PreviousHasClipping(const QueryScene& previous) {
-  if (!previous.section_cut_segments.empty()) return true;
-  for (const QueryOccurrence& occurrence : previous.occurrences) {
-    if (!occurrence.clip_planes.empty()) return true;
-  }
-  return false;
+  return !previous.section_cut_segments.empty() || previous.any_clip_planes;
 }
 
 bool SameSteps(const model::InstancePath& a, const model::InstancePath& b) {
@@ -86,7 +82,7 @@ std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::
       last_changed = model::HasAny(changes.GetContextChangeKinds(old.geometry->context));
     }
     // The previous scene's last facing update may have turned it.
-    if (last_new != old.geometry || (old.facing && old.transform != old.base_transform)) {
+    if (last_new != old.geometry || (previous.any_facing && old.facing && old.transform != old.base_transform)) {
       QueryOccurrence& occurrence = scene.occurrences.Mutable(i);
       if (last_new != old.geometry) with_new_geometry.push_back(i);
       occurrence.geometry = last_new;
@@ -168,7 +164,8 @@ std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, 
     scene.item_numbers.push_back({scene.edge_count, scene.face_count});
     scene.edge_count += geometry->edges.size();
     scene.face_count += geometry->faces.size();
-    scene.occurrences.push_back({occurrence.path, base, std::move(geometry), facing, base, std::move(clip_planes)});
+    if (!clip_planes.empty()) scene.any_clip_planes = true;
+    scene.occurrences.push_back({std::move(geometry), occurrence.path, base, facing, base, std::move(clip_planes)});
     GatherAnnotations(scene, occurrence.path, base, facing);
   });
   if (!walked) return std::unexpected(ViewportError{kInvalidPath, walked.error().message});

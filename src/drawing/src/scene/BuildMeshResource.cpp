@@ -2,6 +2,7 @@
 // edge segments.
 #include "drawing/scene/BuildMeshResource.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -206,15 +207,20 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
   ++mesh_.edge_count;
 }
 
-}  // namespace
-
-std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
-                                                                          SmoothNormals& smooth_normals) {
-  // Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands.
+// Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands.
+std::vector<std::expected<TriangulatedFace, SceneError>> TriangulateEach(std::span<const model::Face> faces) {
   std::vector<std::expected<TriangulatedFace, SceneError>> results(faces.size());
   parallel::ParallelFor(faces.size(), kMinParallelFaces, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) results[i] = TriangulateFace(faces[i]);
   });
+  return results;
+}
+
+}  // namespace
+
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
+                                                                          SmoothNormals& smooth_normals) {
+  std::vector<std::expected<TriangulatedFace, SceneError>> results = TriangulateEach(faces);
   std::vector<TriangulatedFace> triangulations;
   triangulations.reserve(faces.size());
   for (size_t i = 0; i < faces.size(); ++i) {
@@ -222,6 +228,46 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::s
     smooth_normals.AddFace(faces[i], results[i]->normal);
     triangulations.push_back(std::move(*results[i]));
   }
+  return triangulations;
+}
+
+FaceTriangulations FaceTriangulations::Of(std::span<const model::Face> faces,
+                                          std::vector<TriangulatedFace> triangulations) {
+  FaceTriangulations made{.faces = std::move(triangulations), .by_id = {}};
+  made.by_id.reserve(faces.size());
+  for (uint32_t i = 0; i < faces.size(); ++i) made.by_id.emplace_back(faces[i].GetId().GetValue(), i);
+  if (!std::ranges::is_sorted(made.by_id)) std::ranges::sort(made.by_id);
+  return made;
+}
+
+const TriangulatedFace* FaceTriangulations::Find(uint64_t face_id) const {
+  const auto found = std::ranges::lower_bound(by_id, face_id, {}, &std::pair<uint64_t, uint32_t>::first);
+  return found != by_id.end() && found->first == face_id ? &faces[found->second] : nullptr;
+}
+
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFacesKeeping(std::span<const model::Face> faces,
+                                                                                 const FaceTriangulations& kept,
+                                                                                 std::span<const model::EntityId> redo,
+                                                                                 SmoothNormals& smooth_normals) {
+  std::vector<TriangulatedFace> triangulations(faces.size());
+  std::vector<model::Face> fresh;
+  std::vector<size_t> fresh_at;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const model::EntityId id = faces[i].GetId();
+    const TriangulatedFace* earlier = std::ranges::binary_search(redo, id) ? nullptr : kept.Find(id.GetValue());
+    if (earlier != nullptr) {
+      triangulations[i] = *earlier;
+    } else {
+      fresh.push_back(faces[i]);
+      fresh_at.push_back(i);
+    }
+  }
+  std::vector<std::expected<TriangulatedFace, SceneError>> results = TriangulateEach(fresh);
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    if (!results[k]) return std::unexpected(std::move(results[k].error()));
+    triangulations[fresh_at[k]] = std::move(*results[k]);
+  }
+  for (size_t i = 0; i < faces.size(); ++i) smooth_normals.AddFace(faces[i], triangulations[i].normal);
   return triangulations;
 }
 

@@ -132,8 +132,7 @@ bool SceneBuild::MeshIndicesHold() const {
   for (size_t i = root_range_.count; i < meshes_.size(); ++i) {
     if (meshes_[i]->HasGeometry() != previous_->meshes[i]->HasGeometry()) return false;
   }
-  return std::ranges::none_of(previous_->instances,
-                              [](const SceneInstance& instance) { return !instance.clip_planes.empty(); });
+  return !previous_->placements_clipped;
 }
 
 bool SceneBuild::CanReusePlacements() const {
@@ -349,6 +348,7 @@ std::expected<RenderScene, SceneError> SceneBuild::Finish() {
   scene.instances = reused_.empty() ? ScenePlacements(std::move(instances_), std::move(paths_)) : std::move(reused_);
   scene.mesh_placements = std::move(mesh_placements_);
   scene.stats = stats_;
+  scene.placements_clipped = active_section_;
   scene.model_serial = model_.GetSerial();
   scene.model_revision = model_.GetRevision();
   scene.mesh_keys = std::move(keys_);

@@ -10,6 +10,7 @@
 #include "drawing/scene/BuildMeshResource.h"
 #include "drawing/scene/RenderScene.h"
 #include "foundation/parallel/WorkerPool.h"
+#include "model/ChangeReach.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -50,14 +51,37 @@ void SplitIntoChunks(std::vector<Handle>& handles, std::map<uint64_t, ChunkConte
   }
 }
 
-std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const std::vector<model::Face>& faces,
-                                                                  const std::vector<model::Edge>& edges) {
+// The earlier whole mesh's triangulations, when the change set says which faces it reached.
+const FaceTriangulations* KeptTriangulations(const model::Model* model, const std::vector<ChunkMesh>* previous,
+                                             const model::ModelChangeSet* changes) {
+  if (model == nullptr || previous == nullptr || changes == nullptr || previous->size() != 1) return nullptr;
+  if (previous->front().chunk || !changes->GetChangedEntityIds()) return nullptr;
+  return previous->front().mesh->face_triangulations.get();
+}
+
+// A small context's one mesh. Faces the change did not reach keep their earlier triangulations: an edit of one
+// face beside a thousand others then triangulates a few.
+std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const model::Model* model,
+                                                                  const model::Entities& context,
+                                                                  const std::vector<model::Face>& faces,
+                                                                  const std::vector<model::Edge>& edges,
+                                                                  const std::vector<ChunkMesh>* previous,
+                                                                  const model::ModelChangeSet* changes) {
   SmoothNormals normals;
-  auto triangulations = TriangulateFaces(faces, normals);
+  const FaceTriangulations* kept = KeptTriangulations(model, previous, changes);
+  auto triangulations =
+      kept == nullptr ? TriangulateFaces(faces, normals)
+                      : TriangulateFacesKeeping(faces, *kept,
+                                                model::ReachedByChange(*model, context, *changes->GetChangedEntityIds(),
+                                                                       changes->GetCreatedEntityIds())
+                                                    .faces,
+                                                normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
   normals.Compute();
   auto mesh = BuildMeshResource(faces, *triangulations, 0, normals, edges);
   if (!mesh) return std::unexpected(std::move(mesh.error()));
+  mesh->face_triangulations =
+      std::make_shared<const FaceTriangulations>(FaceTriangulations::Of(faces, std::move(*triangulations)));
   return std::vector<ChunkMesh>{{std::nullopt, std::make_shared<const MeshResource>(std::move(*mesh))}};
 }
 
@@ -201,8 +225,8 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(const model
                                                                      const model::ModelChangeSet* changes) {
   std::vector<model::Face> faces = context.GetFaces();
   std::vector<model::Edge> edges = context.GetEdges();
-  // A small context is rebuilt whole however few of its faces changed.
-  if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(faces, edges);
+  // A small context is one mesh, built again whole; only its triangulations are kept where the change did not reach.
+  if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(model, context, faces, edges, previous, changes);
   return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changes);
 }
 

@@ -39,6 +39,7 @@ void MeasureBounds(MeshResource& mesh) {
 
 MeshResource MoveMesh(const MeshResource& mesh, const cgmath::Affine3<double>& motion) {
   MeshResource moved = mesh;
+  moved.face_triangulations.reset();  // they lie where the faces were
   for (MeshVertex& vertex : moved.vertices) {
     vertex.position = CarryPoint(vertex.position, motion);
     vertex.normal = CarryNormal(vertex.normal, motion);

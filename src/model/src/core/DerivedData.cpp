@@ -19,7 +19,9 @@ namespace {
 class DerivedRebuild {
  public:
   explicit DerivedRebuild(ModelState& state)
-      : state_(state), visiting_(state.contexts.size(), false), hull_redone_(state.contexts.size(), false) {}
+      : state_(state), visiting_(state.contexts.size(), false), hull_redone_(state.contexts.size(), false) {
+    for (uint64_t context = 0; context < state.contexts.size(); ++context) dirty_left_ += NeedsRebuild(context);
+  }
 
   // Brings one context up to date, the contexts of the definitions it places first. The walk keeps its own stack:
   // files may nest definitions far deeper than the call stack could follow.
@@ -31,7 +33,8 @@ class DerivedRebuild {
         pending.pop_back();
       } else if (!visiting_[context]) {
         visiting_[context] = true;
-        if (state_.contexts[context].live) {
+        // With no other context to redo, none it places needs a look: a root of many instances is not read through.
+        if (state_.contexts[context].live && dirty_left_ > 1) {
           ForEachContainer(state_.contexts[context],
                            [&](EntityId, const ContainerRecord*, std::optional<uint64_t> placed) {
                              if (placed && NeedsRebuild(*placed) && !visiting_[*placed]) pending.push_back(*placed);
@@ -109,6 +112,7 @@ class DerivedRebuild {
     derived.elements_dirty = false;
     derived.touched.clear();
     derived.touched.shrink_to_fit();
+    --dirty_left_;
   }
 
   // Whether a context placed here had its hull dropped in this rebuild: a hull kept here holds the old one placed.
@@ -359,6 +363,7 @@ class DerivedRebuild {
   ModelState& state_;
   std::vector<bool> visiting_;
   std::vector<bool> hull_redone_;  // per context: its hull was dropped before or during this rebuild
+  size_t dirty_left_ = 0;          // contexts that need a rebuild and have not had it
 };
 
 // Whether the span keeps its extent without this vertex: on each axis the vertex lies strictly between the

@@ -31,12 +31,14 @@ struct FacingFrame {
   friend bool operator==(const FacingFrame&, const FacingFrame&) = default;
 };
 
+// The geometry comes first: an edit's carry over every occurrence reads little else, and reads it from the
+// record's first cache line.
 struct QueryOccurrence {
+  std::shared_ptr<const QueryGeometry> geometry;
   // From the root to the context, without a leaf.
   model::InstancePath path;
   // The current world transform: base_transform, or the camera turn after it once a facing update turned it.
   cgmath::Affine3<double> transform;
-  std::shared_ptr<const QueryGeometry> geometry;
   std::optional<FacingFrame> facing;
   cgmath::Affine3<double> base_transform;
   // Empty when the model has no active section plane.

@@ -117,6 +117,8 @@ struct QueryScene {
   // The view's section-cut flag as of the last bind.
   bool section_cuts_shown = true;
   bool any_facing = false;
+  // Whether some occurrence has clip planes.
+  bool any_clip_planes = false;
   std::optional<camera::Camera> facing_camera;
   std::vector<model::DrawingElement> facing_steps;
 };

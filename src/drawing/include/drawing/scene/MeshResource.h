@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "drawing/scene/SurfaceMaterial.h"
@@ -11,6 +12,8 @@
 #include "foundation/cgmath/Point.h"
 
 namespace drawing {
+
+struct FaceTriangulations;
 
 // One corner of a surface triangle or one end of an edge segment, in the context's own coordinates.
 struct MeshVertex {
@@ -58,6 +61,9 @@ struct MeshResource {
   bool has_bounds = false;
   uint64_t triangle_count = 0;  // faces on visible layers, hidden faces included
   uint64_t edge_count = 0;      // entries of edge_vertices / 2
+  // The triangulations of a whole small context's mesh, in the context's own coordinates, so that an edit
+  // triangulates again only the faces it reached; absent for chunks and moved meshes.
+  std::shared_ptr<const FaceTriangulations> face_triangulations;
 
   bool HasGeometry() const { return !indices.empty() || !edge_vertices.empty() || !soft_edge_vertices.empty(); }
 };

@@ -57,6 +57,8 @@ struct RenderScene {
   std::vector<MeshKey> mesh_keys;                         // entry for entry with meshes
   std::vector<cgmath::Point3<double>> section_cut_lines;  // pairs are segments
   std::vector<cgmath::Point3<double>> section_cut_fill;   // triples are triangles
+  // Built with an active section plane, so placements may carry clip planes.
+  bool placements_clipped = false;
 };
 
 }  // namespace drawing

@@ -33,7 +33,8 @@ struct ChunkMesh {
 
 // A context's first mesh-building error ends the build. Previous meshes are reused chunk by chunk only when the
 // model, the previous meshes and a change set that lists its changed ids are all given and every previous mesh has
-// a chunk.
+// a chunk; a small context's one previous mesh lends the triangulations of faces the change did not reach under the
+// same conditions.
 [[nodiscard]] std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(
     const model::Model* model, const model::Entities& context, const std::vector<ChunkMesh>* previous,
     const model::ModelChangeSet* changes);
