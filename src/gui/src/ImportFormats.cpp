@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "application/MeshImportFormats.h"
+#include "application/ImportFormats.h"
 #include "foundation/text/AsciiCase.h"
 
 namespace gui {

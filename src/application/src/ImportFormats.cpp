@@ -1,5 +1,5 @@
 // Describing the mesh importer's formats as plain values, each with its default import options.
-#include "application/MeshImportFormats.h"
+#include "application/ImportFormats.h"
 
 #include "interchange/MeshImport.h"
 
