@@ -15,7 +15,7 @@
 #include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/recovery/RecoveryFiles.h"
 

@@ -26,7 +26,7 @@
 #include "application/PresentationState.h"
 #include "drawing/FrameSnapshot.h"
 #include "gui/Gui.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"

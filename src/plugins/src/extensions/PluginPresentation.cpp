@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginPermissions.h"
 
 namespace extensions {

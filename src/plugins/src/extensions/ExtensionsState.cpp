@@ -1,12 +1,12 @@
 // Reading and writing "extensions.json".
-#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/extensions/ExtensionsState.h"
 
 #include <nlohmann/json.hpp>
 
 #include "detail/PermissionsJson.h"
 #include "detail/ReadFile.h"
 #include "detail/StrictJson.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 
 namespace extensions {
 namespace {

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "application/DocumentSession.h"
-#include "coordinator/OpenModelSerial.h"
-#include "coordinator/RunLimits.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "extensions/OpenModelSerial.h"
+#include "extensions/RunLimits.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 
 namespace extensions {

@@ -1,5 +1,5 @@
 // The coordinator's loading of the plugins, its frame step, the interface's plugin actions and the dialogs.
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 
 #include <spdlog/spdlog.h>
 
@@ -11,7 +11,7 @@
 
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
-#include "coordinator/RunLimits.h"
+#include "extensions/RunLimits.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginInstall.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "application/DocumentSession.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginPermissions.h"
 

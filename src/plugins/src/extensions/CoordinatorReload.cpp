@@ -1,7 +1,7 @@
 // The frame's reload step: edited plugins restart, also while the document is busy.
 #include "application/DocumentSession.h"
-#include "coordinator/RunLimits.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "extensions/RunLimits.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 
 namespace extensions {

@@ -3,8 +3,8 @@
 
 #include "application/CameraGlide.h"
 #include "application/DocumentSession.h"
-#include "coordinator/OpenModelSerial.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "extensions/OpenModelSerial.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 
 namespace extensions {

@@ -24,7 +24,7 @@
 #include "application/PluginPresentation.h"
 #include "application/PluginSurfaceEntry.h"
 #include "foundation/camera/Camera.h"
-#include "plugins/coordinator/RunScope.h"
+#include "plugins/extensions/RunScope.h"
 #include "plugins/host/PluginPackage.h"
 #include "plugins/host/PluginRecord.h"
 #include "scripting/Runtime.h"

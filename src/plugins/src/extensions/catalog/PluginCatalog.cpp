@@ -1,5 +1,5 @@
 // The catalog's one fetch at a time, its answer, and the verdicts it gives packages.
-#include "plugins/coordinator/PluginCatalog.h"
+#include "plugins/extensions/PluginCatalog.h"
 
 #include <fmt/format.h>
 

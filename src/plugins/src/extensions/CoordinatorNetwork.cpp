@@ -1,7 +1,7 @@
 // The frame's network step: finished plugin requests reach their plugins.
 #include "application/DocumentSession.h"
-#include "coordinator/RunLimits.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "extensions/RunLimits.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 
 namespace extensions {

@@ -1,11 +1,11 @@
 // Loading and saving a plugin's settings file.
-#include "plugins/coordinator/PluginSettings.h"
+#include "plugins/extensions/PluginSettings.h"
 
 #include <fmt/format.h>
 
 #include "detail/ReadFile.h"
 #include "detail/StrictJson.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 
 namespace extensions {
 namespace {

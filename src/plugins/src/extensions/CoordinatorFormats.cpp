@@ -4,9 +4,9 @@
 #include <string>
 
 #include "application/DocumentSession.h"
-#include "coordinator/OpenModelSerial.h"
+#include "extensions/OpenModelSerial.h"
 #include "foundation/text/AsciiCase.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 
 namespace extensions {

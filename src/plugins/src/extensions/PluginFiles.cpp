@@ -1,5 +1,5 @@
 // Whole-file JSON writes and damaged-file set-asides for the plugins' files, and the relative-path test.
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

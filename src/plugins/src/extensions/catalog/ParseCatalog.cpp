@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "detail/StrictJson.h"
-#include "plugins/coordinator/PluginCatalog.h"
+#include "plugins/extensions/PluginCatalog.h"
 
 namespace extensions {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "application/DocumentSession.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginSurface.h"
 
