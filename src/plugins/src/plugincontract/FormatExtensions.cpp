@@ -1,5 +1,5 @@
 // Reading the file extensions a plugin's importer or exporter claims.
-#include "plugins/contract/FormatExtensions.h"
+#include "plugins/plugincontract/FormatExtensions.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // Reading the shapes and points of plugin tool states and overlay drawings.
-#include "contract/detail/ShapeReading.h"
+#include "plugincontract/detail/ShapeReading.h"
 
 #include <fmt/format.h>
 
@@ -7,9 +7,9 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "contract/detail/Malformed.h"
-#include "contract/detail/NameTables.h"
 #include "detail/StrictJson.h"
+#include "plugincontract/detail/Malformed.h"
+#include "plugincontract/detail/NameTables.h"
 
 namespace plugincontract {
 namespace {

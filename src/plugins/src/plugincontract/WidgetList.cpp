@@ -1,14 +1,14 @@
 // Reading a plugin's widget tree and writing the widget changes it receives.
-#include "plugins/contract/WidgetList.h"
+#include "plugins/plugincontract/WidgetList.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "contract/detail/Malformed.h"
-#include "contract/detail/NameTables.h"
 #include "detail/StrictJson.h"
+#include "plugincontract/detail/Malformed.h"
+#include "plugincontract/detail/NameTables.h"
 
 namespace plugincontract {
 namespace {

@@ -1,13 +1,13 @@
 // Writing a plugin tool's events and reading the state it shows.
-#include "plugins/contract/ToolState.h"
+#include "plugins/plugincontract/ToolState.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "contract/detail/Malformed.h"
-#include "contract/detail/NameTables.h"
-#include "contract/detail/ShapeReading.h"
 #include "detail/StrictJson.h"
+#include "plugincontract/detail/Malformed.h"
+#include "plugincontract/detail/NameTables.h"
+#include "plugincontract/detail/ShapeReading.h"
 
 namespace plugincontract {
 namespace {

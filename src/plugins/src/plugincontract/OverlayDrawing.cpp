@@ -1,14 +1,14 @@
 // Reading a plugin's overlay drawing.
-#include "plugins/contract/OverlayDrawing.h"
+#include "plugins/plugincontract/OverlayDrawing.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "contract/detail/Malformed.h"
-#include "contract/detail/ShapeReading.h"
 #include "detail/StrictJson.h"
+#include "plugincontract/detail/Malformed.h"
+#include "plugincontract/detail/ShapeReading.h"
 
 namespace plugincontract {
 namespace {
