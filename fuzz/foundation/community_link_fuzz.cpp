@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "foundation/services/ParseCommunityLink.h"
+#include "foundation/community/ParseCommunityLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string link = services::ParseCommunityLink(std::span<const uint8_t>(data, size));

@@ -6,7 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 
 namespace {
 

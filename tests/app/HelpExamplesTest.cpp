@@ -18,7 +18,7 @@
 #include "AppTestSupport.h"
 #include "ProgramRun.h"
 #include "application/SampleModels.h"
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 #include "xtest/XTestDriver.h"
 
 namespace {

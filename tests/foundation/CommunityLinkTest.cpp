@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/services/CommunityLinkClient.h"
-#include "foundation/services/ParseCommunityLink.h"
+#include "foundation/community/CommunityLinkClient.h"
+#include "foundation/community/ParseCommunityLink.h"
 #include "loopback/LoopbackHttpServer.h"
 #include "support/ByteText.h"
 

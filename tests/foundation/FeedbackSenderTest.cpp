@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "loopback/LoopbackHttpServer.h"
 
 namespace services {

@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 
 namespace app {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "detail/GuiData.h"
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "services/Preferences.h"
 #include "services/updates/UpdateService.h"
 

@@ -11,8 +11,8 @@
 #include "../RecordingUploader.h"
 #include "HeadlessImGuiTest.h"
 #include "detail/FeedbackWindow.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Transport.h"
-#include "foundation/services/FeedbackSender.h"
 
 namespace gui::detail {
 namespace {

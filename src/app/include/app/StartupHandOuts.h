@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "application/MaterialId.h"
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 
 namespace application {
 

@@ -16,7 +16,7 @@
 #include "application/Action.h"
 #include "application/ViewportFraming.h"
 #include "foundation/image/ImageBitmap.h"
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/ImportFormats.h"
 #include "gui/MenuRequest.h"

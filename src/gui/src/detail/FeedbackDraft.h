@@ -10,8 +10,8 @@
 #include <string>
 
 #include "detail/ScreenshotStrokes.h"
+#include "foundation/feedback/FeedbackReport.h"
 #include "foundation/image/ImageBitmap.h"
-#include "foundation/services/FeedbackReport.h"
 
 namespace gui::detail {
 

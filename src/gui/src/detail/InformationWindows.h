@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 #include "gui/IconGlyphs.h"
 #include "gui/MenuEntry.h"
 

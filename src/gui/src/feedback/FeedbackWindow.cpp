@@ -13,7 +13,7 @@
 
 #include "application/PresentationText.h"
 #include "detail/FeedbackDraft.h"
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "gui/ModalDialog.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 #include "foundation/units/UnitSettings.h"
 
 namespace preferences {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 
 namespace recovery {
 namespace {

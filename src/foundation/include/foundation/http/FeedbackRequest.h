@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/feedback/FeedbackReport.h"
 #include "foundation/http/Request.h"
-#include "foundation/services/FeedbackReport.h"
 
 namespace http {
 

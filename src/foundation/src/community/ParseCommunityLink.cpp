@@ -1,5 +1,5 @@
 // Reading the community endpoint's answer.
-#include "foundation/services/ParseCommunityLink.h"
+#include "foundation/community/ParseCommunityLink.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // The community link client.
-#include "foundation/services/CommunityLinkClient.h"
+#include "foundation/community/CommunityLinkClient.h"
 
 #include <utility>
 
-#include "foundation/services/ParseCommunityLink.h"
+#include "foundation/community/ParseCommunityLink.h"
 
 namespace services {
 

@@ -1,5 +1,5 @@
 // Posting feedback reports one at a time and describing the service's answer.
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 
 #include <fmt/format.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/feedback/FeedbackReport.h"
 #include "foundation/http/Transport.h"
-#include "foundation/services/FeedbackReport.h"
 
 namespace services {
 
