@@ -12,7 +12,7 @@
 #include "loopback/LoopbackHttpServer.h"
 #include "support/ByteText.h"
 
-namespace services {
+namespace community {
 namespace {
 
 using testsupport::ToBytes;
@@ -185,4 +185,4 @@ TEST(MakeCommunityLinkClient, MakesAClientWithAFetcherOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace community

@@ -11,7 +11,7 @@
 #include "foundation/feedback/FeedbackSender.h"
 #include "loopback/LoopbackHttpServer.h"
 
-namespace services {
+namespace feedback {
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,4 +147,4 @@ TEST(FeedbackSender, PostsTheReportToATestServer) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace feedback

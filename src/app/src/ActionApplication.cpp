@@ -82,8 +82,8 @@ struct HostActionHandler {
     context.analytics->Record(kind, "");
   }
   void operator()(const application::SetInterfaceThemeAction& action) const {
-    if (action.mode == services::ThemeMode::kSystem) {
-      context.services.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
+    if (action.mode == theme::ThemeMode::kSystem) {
+      context.services.SetSystemTheme(SystemTheme() == theme::ThemeMode::kLight);
     }
     context.preferences.Store(preferences::Setting::kTheme, {.theme = action.mode});
   }

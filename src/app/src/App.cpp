@@ -157,8 +157,8 @@ preferences::UserPreferences App::Impl::ApplyStartupPreferences(const std::files
   const preferences::UserPreferences stored = preferences.Load();
   if (stored.newModelUnits) session.SetNewDocumentUnits(*stored.newModelUnits);
   gui.ApplyPreferences(stored);
-  if (stored.theme == services::ThemeMode::kSystem) {
-    gui.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
+  if (stored.theme == theme::ThemeMode::kSystem) {
+    gui.SetSystemTheme(SystemTheme() == theme::ThemeMode::kLight);
   }
   session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
   return stored;
@@ -204,18 +204,18 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder, const pr
     if (keep.value_or(true)) recovery.OpenStore();
     gui.SetRecoveryFiles(keep.value_or(true));
   }
-  if (std::unique_ptr<services::FeedbackSender> sender = services::MakeFeedbackSender(FeedbackUrl())) {
+  if (std::unique_ptr<feedback::FeedbackSender> sender = feedback::MakeFeedbackSender(FeedbackUrl())) {
     gui.SetFeedbackSender(std::move(sender), "linux");
   } else {
     // Reports carry a screenshot and the model; they never travel in the clear to another machine.
     spdlog::warn("Feedback is off: its address must use https, or http to 127.0.0.1 or localhost.");
   }
   if (const std::optional<std::string> url = UpdatesUrl(options)) {
-    gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, services::kProgramVersion));
+    gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, version::kProgramVersion));
   }
   if (const std::optional<std::string> url = AnalyticsUrl(options)) {
     const char* mcp_mode = options.mcp_mode == mcp::Mode::kAgent ? "agent" : "off";
-    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", services::kProgramVersion,
+    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", version::kProgramVersion,
                                                mcp_mode);
     if (analytics) {
       context.analytics = analytics.get();

@@ -71,7 +71,7 @@ std::expected<void, std::string> McpBridge::RunRequestCommand(const mcp::ToolReq
       auto done = capture_.RunTool(request, {.default_size = {.width = std::max(platform::FramebufferWidth(), 1),
                                                               .height = std::max(platform::FramebufferHeight(), 1)},
                                              .camera = camera,
-                                             .build = services::kProgramVersion,
+                                             .build = version::kProgramVersion,
                                              .now_ms = mcp::SteadyMilliseconds()});
       if (done && runtime_ && request.kind == mcp::ToolRequestKind::kRecordingMark)
         runtime_->HoldFor(request.duration_ms);

@@ -48,7 +48,7 @@ void Gui::SetUpdateService(std::unique_ptr<updates::UpdateService> service) {
   data_->updates.SetService(std::move(service));
 }
 
-void Gui::SetFeedbackSender(std::unique_ptr<services::FeedbackSender> sender, std::string platform) {
+void Gui::SetFeedbackSender(std::unique_ptr<feedback::FeedbackSender> sender, std::string platform) {
   Data& data = *data_;
   data.registry.Remove("help.feedback");
   if (sender) data.registry.Add(detail::MakeFeedbackCommand(data.CommandContext()));

@@ -8,7 +8,7 @@
 namespace app {
 
 // The desktop gives no theme to read here, so the System theme is Dark.
-[[nodiscard]] services::ThemeMode SystemTheme();
+[[nodiscard]] theme::ThemeMode SystemTheme();
 
 // The viewport's capture flags: the interface's own, or everything while a model waits to open or loads, so that
 // no tool acts on input meant for a document that is not there yet.

@@ -5,7 +5,7 @@
 
 #include "foundation/community/ParseCommunityLink.h"
 
-namespace services {
+namespace community {
 
 CommunityLinkClient::CommunityLinkClient(std::unique_ptr<http::Fetcher> fetcher, std::string url)
     : fetcher_(std::move(fetcher)) {
@@ -31,4 +31,4 @@ std::unique_ptr<CommunityLinkClient> MakeCommunityLinkClient(std::string url) {
   return std::make_unique<CommunityLinkClient>(http::MakeWorkerFetcher(), std::move(url));
 }
 
-}  // namespace services
+}  // namespace community

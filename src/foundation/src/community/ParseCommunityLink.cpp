@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-namespace services {
+namespace community {
 namespace {
 
 // The short invite form and the main site's invite path; both https only.
@@ -33,4 +33,4 @@ std::string ParseCommunityLink(std::span<const uint8_t> body) {
   return {};
 }
 
-}  // namespace services
+}  // namespace community

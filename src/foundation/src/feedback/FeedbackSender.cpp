@@ -9,7 +9,7 @@
 #include "foundation/http/CrackUrl.h"
 #include "foundation/http/FeedbackRequest.h"
 
-namespace services {
+namespace feedback {
 
 FeedbackOutcome DescribeFeedbackStatus(int32_t status) {
   if (status >= 200 && status <= 299) return {};
@@ -55,4 +55,4 @@ std::unique_ptr<FeedbackSender> MakeFeedbackSender(std::string url) {
   return std::make_unique<FeedbackSender>(http::MakeThreadedTransport(), std::move(url));
 }
 
-}  // namespace services
+}  // namespace feedback

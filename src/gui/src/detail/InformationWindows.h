@@ -15,7 +15,7 @@ struct PresentationState;
 
 namespace gui::detail {
 
-inline constexpr const char* kVersion = services::kProgramVersion;
+inline constexpr const char* kVersion = version::kProgramVersion;
 inline constexpr char kBuildDescription[] = "Quarvel 0.28";
 // The diagnostics glyph, then the title; the identity after ### is where its place is remembered.
 inline constexpr char kDiagnosticsTitle[] = "\xEE\x80\x81  Diagnostics###Model viewer";

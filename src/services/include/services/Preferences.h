@@ -33,7 +33,7 @@ struct UserPreferences {
   std::optional<std::string> feedbackEmail;
   std::map<std::string, std::string> shortcuts;
   std::optional<bool> recoveryFiles;
-  std::optional<services::ThemeMode> theme;
+  std::optional<theme::ThemeMode> theme;
   std::optional<bool> showWelcome;
   friend bool operator==(const UserPreferences&, const UserPreferences&) = default;
 };

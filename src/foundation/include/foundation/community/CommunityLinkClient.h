@@ -7,7 +7,7 @@
 
 #include "foundation/http/Fetcher.h"
 
-namespace services {
+namespace community {
 
 class CommunityLinkClient {
  public:
@@ -29,4 +29,4 @@ class CommunityLinkClient {
 // A client over a worker-pool fetcher of its own.
 [[nodiscard]] std::unique_ptr<CommunityLinkClient> MakeCommunityLinkClient(std::string url);
 
-}  // namespace services
+}  // namespace community

@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-namespace services {
+namespace community {
 
 // The "discord_url" member of a JSON object when it is an https invite link with a code of 2 to 64
 // letters, digits or "-"; otherwise empty. Never fails.
 [[nodiscard]] std::string ParseCommunityLink(std::span<const uint8_t> body);
 
-}  // namespace services
+}  // namespace community

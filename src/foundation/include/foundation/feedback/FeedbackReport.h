@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace services {
+namespace feedback {
 
 struct FeedbackReport {
   // UTF-8 texts.
@@ -22,4 +22,4 @@ struct FeedbackReport {
   std::string model_file_name;
 };
 
-}  // namespace services
+}  // namespace feedback

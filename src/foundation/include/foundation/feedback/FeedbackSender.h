@@ -12,7 +12,7 @@
 #include "foundation/feedback/FeedbackReport.h"
 #include "foundation/http/Transport.h"
 
-namespace services {
+namespace feedback {
 
 // Success, or a lower-case phrase without a final full stop that the feedback window places in its own sentence.
 using FeedbackOutcome = std::expected<void, std::string>;
@@ -47,4 +47,4 @@ class FeedbackSender {
 // A sender over a threaded transport of its own, or none when the address is refused.
 [[nodiscard]] std::unique_ptr<FeedbackSender> MakeFeedbackSender(std::string url);
 
-}  // namespace services
+}  // namespace feedback

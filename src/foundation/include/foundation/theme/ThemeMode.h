@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace services {
+namespace theme {
 
 // System follows the desktop's light or dark setting, Dark when that cannot be read.
 enum class ThemeMode : uint8_t { kDark = 0, kLight = 1, kSystem = 2 };
 
-}  // namespace services
+}  // namespace theme
