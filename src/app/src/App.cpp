@@ -69,7 +69,7 @@ bool WindowServices::OpenFileDialog(gui::FileDialogRequest request) {
   return gui_->OpenFileDialog(std::move(request));
 }
 
-void WindowServices::ShowImportOptions(std::filesystem::path path, gui::FileFormat format) {
+void WindowServices::ShowImportOptions(std::filesystem::path path, application::ImportFormat format) {
   gui_->ShowImportOptions(std::move(path), std::move(format));
 }
 

@@ -40,7 +40,7 @@ class WindowServices final : public HostServices {
  public:
   explicit WindowServices(gui::Gui& gui) : gui_(&gui) {}
   bool OpenFileDialog(gui::FileDialogRequest request) override;
-  void ShowImportOptions(std::filesystem::path path, gui::FileFormat format) override;
+  void ShowImportOptions(std::filesystem::path path, application::ImportFormat format) override;
   void SetSystemTheme(bool light) override;
   void RequestQuit() override;
   void Quit() override;

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/ImportFormats.h"
 #include "application/ViewportFraming.h"
 #include "foundation/image/ImageBitmap.h"
 #include "foundation/theme/ThemeMode.h"
 #include "gui/FileDialogTypes.h"
-#include "gui/ImportFormats.h"
 #include "gui/MenuRequest.h"
 
 namespace application {
@@ -170,7 +170,7 @@ class Gui {
   // The Materials panel's library tab browses this library from now on; it must outlive the interface.
   void SetMaterialLibrary(application::MaterialLibrary* library);
   // Asks how to read the mesh file at `path`; accepting sends its import.
-  void ShowImportOptions(std::filesystem::path path, FileFormat format);
+  void ShowImportOptions(std::filesystem::path path, application::ImportFormat format);
   // True when a window holding unsaved work took the quit over with its own prompt.
   bool InterceptQuit();
 
