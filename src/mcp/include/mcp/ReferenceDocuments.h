@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace scripting {
+namespace mcp {
 
 struct ReferenceDocument {
   std::string_view name;
@@ -16,4 +16,4 @@ struct ReferenceDocument {
 // rules for writing scripts.
 std::span<const ReferenceDocument> ReferenceDocuments();
 
-}  // namespace scripting
+}  // namespace mcp

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "scripting/ReferenceDocuments.h"
+#include "mcp/ReferenceDocuments.h"
 
-namespace scripting {
+namespace mcp {
 namespace {
 
 TEST(ReferenceDocumentsTest, TheRulesReadBackExactly) {
@@ -38,4 +38,4 @@ TEST(ReferenceDocumentsTest, TheDeclarationsEndEveryLineInCarriageReturnAndLineF
 }
 
 }  // namespace
-}  // namespace scripting
+}  // namespace mcp

@@ -3,11 +3,11 @@
 
 #include <array>
 
-#include "scripting/ReferenceDocuments.h"
+#include "mcp/ReferenceDocuments.h"
 
-namespace scripting::detail {
+namespace mcp::detail {
 
 extern const std::array<ReferenceDocument, 1> kDeclarationTexts;
 extern const std::array<ReferenceDocument, 1> kRulesTexts;
 
-}  // namespace scripting::detail
+}  // namespace mcp::detail
