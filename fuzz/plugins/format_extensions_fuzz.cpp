@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plugins/contract/FormatExtensions.h"
+#include "plugins/plugincontract/FormatExtensions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto extensions =

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/coordinator/ExtensionsState.h"
-#include "plugins/coordinator/PluginSettings.h"
+#include "plugins/extensions/ExtensionsState.h"
+#include "plugins/extensions/PluginSettings.h"
 
 namespace {
 

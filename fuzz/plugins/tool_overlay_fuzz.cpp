@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/contract/OverlayDrawing.h"
-#include "plugins/contract/ToolState.h"
+#include "plugins/plugincontract/OverlayDrawing.h"
+#include "plugins/plugincontract/ToolState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

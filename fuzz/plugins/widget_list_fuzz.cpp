@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/contract/WidgetList.h"
+#include "plugins/plugincontract/WidgetList.h"
 
 namespace {
 

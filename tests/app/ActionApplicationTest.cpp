@@ -18,7 +18,7 @@ TEST_F(ActionApplicationTest, PreferenceEditsKeepWhatTheFileHolds) {
   Apply(application::SetFeedbackEmailAction{"someone@example.org"});
   Apply(application::SetCustomShortcutsAction{{{"view.top", "Ctrl+T"}}});
   Apply(application::SetEnvironmentAction{.mode = 1, .backdrop = {1, 2, 3}, .shading = 1});
-  Apply(application::SetInterfaceThemeAction{services::ThemeMode::kLight});
+  Apply(application::SetInterfaceThemeAction{theme::ThemeMode::kLight});
 
   const preferences::UserPreferences stored = Stored();
   EXPECT_EQ(stored.feedbackEmail, "someone@example.org");
@@ -27,7 +27,7 @@ TEST_F(ActionApplicationTest, PreferenceEditsKeepWhatTheFileHolds) {
   EXPECT_EQ(stored.environment->backdrop, preferences::Backdrop::kSky);
   EXPECT_EQ(stored.environment->studioColor, (std::array<uint8_t, 3>{1, 2, 3}));
   EXPECT_TRUE(stored.environment->pbr);
-  EXPECT_EQ(stored.theme, services::ThemeMode::kLight);
+  EXPECT_EQ(stored.theme, theme::ThemeMode::kLight);
 }
 
 // A theme and a key from a newer build, which this one cannot read, stay in the file when another setting changes.
@@ -51,12 +51,12 @@ TEST_F(ActionApplicationTest, ThePreferenceIsWrittenBeforeTheQuitRequestOfTheSam
 }
 
 TEST_F(ActionApplicationTest, OnlyTheSystemThemeAsksTheDesktopAndItAnswersDark) {
-  Apply(application::SetInterfaceThemeAction{services::ThemeMode::kDark});
-  Apply(application::SetInterfaceThemeAction{services::ThemeMode::kLight});
+  Apply(application::SetInterfaceThemeAction{theme::ThemeMode::kDark});
+  Apply(application::SetInterfaceThemeAction{theme::ThemeMode::kLight});
   EXPECT_TRUE(services_.system_themes.empty());
-  Apply(application::SetInterfaceThemeAction{services::ThemeMode::kSystem});
+  Apply(application::SetInterfaceThemeAction{theme::ThemeMode::kSystem});
   EXPECT_EQ(services_.system_themes, std::vector<bool>{false});
-  EXPECT_EQ(Stored().theme, services::ThemeMode::kSystem);
+  EXPECT_EQ(Stored().theme, theme::ThemeMode::kSystem);
 }
 
 TEST_F(ActionApplicationTest, NewModelUnitsAreStoredOnlyWhenTheSessionTookThemAndNeverComeBack) {

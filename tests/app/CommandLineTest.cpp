@@ -6,7 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST_F(CommandLineTest, VersionPrintsTheProgramsVersionToStandardOutput) {
     ASSERT_FALSE(parsed);
     EXPECT_EQ(parsed.error().code, 0);
     EXPECT_EQ(parsed.error().stream, OutputStream::kStandardOutput);
-    EXPECT_EQ(parsed.error().text, std::string("Quarvel ") + services::kProgramVersion + "\n");
+    EXPECT_EQ(parsed.error().text, std::string("Quarvel ") + version::kProgramVersion + "\n");
   }
 }
 

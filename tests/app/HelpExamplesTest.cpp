@@ -18,7 +18,7 @@
 #include "AppTestSupport.h"
 #include "ProgramRun.h"
 #include "application/SampleModels.h"
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 #include "xtest/XTestDriver.h"
 
 namespace {
@@ -117,7 +117,7 @@ TEST_F(HelpExamples, PrintingExamplesPrintAndEnd) {
     ProgramRun run(QUARVEL_PROGRAM, ExampleFolder(example), {words.begin() + 1, words.end()});
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
-    EXPECT_EQ(run.Output(), std::string("Quarvel ") + services::kProgramVersion + "\n");
+    EXPECT_EQ(run.Output(), std::string("Quarvel ") + version::kProgramVersion + "\n");
   }
 }
 

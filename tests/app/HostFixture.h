@@ -29,7 +29,7 @@ class FakeServices : public HostServices {
     dialogs.push_back(request);
     return dialog_opens;
   }
-  void ShowImportOptions(std::filesystem::path path, gui::FileFormat format) override {
+  void ShowImportOptions(std::filesystem::path path, application::ImportFormat format) override {
     import_options.emplace_back(std::move(path), std::move(format));
   }
   void SetSystemTheme(bool light) override { system_themes.push_back(light); }
@@ -41,7 +41,7 @@ class FakeServices : public HostServices {
 
   bool dialog_opens = true;
   std::vector<gui::FileDialogRequest> dialogs;
-  std::vector<std::pair<std::filesystem::path, gui::FileFormat>> import_options;
+  std::vector<std::pair<std::filesystem::path, application::ImportFormat>> import_options;
   std::vector<bool> system_themes;
   int quit_requests = 0;
   int quits = 0;

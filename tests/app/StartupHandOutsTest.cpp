@@ -7,7 +7,7 @@ namespace app {
 namespace {
 
 TEST(StartupHandOuts, TheSystemThemeIsDarkWithoutADesktopAnswer) {
-  EXPECT_EQ(SystemTheme(), services::ThemeMode::kDark);
+  EXPECT_EQ(SystemTheme(), theme::ThemeMode::kDark);
 }
 
 TEST(StartupHandOuts, WhileBusyTheViewportTakesNoInput) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "foundation/services/CommunityLinkClient.h"
-#include "foundation/services/ParseCommunityLink.h"
+#include "foundation/community/CommunityLinkClient.h"
+#include "foundation/community/ParseCommunityLink.h"
 #include "loopback/LoopbackHttpServer.h"
 #include "support/ByteText.h"
 
-namespace services {
+namespace community {
 namespace {
 
 using testsupport::ToBytes;
@@ -185,4 +185,4 @@ TEST(MakeCommunityLinkClient, MakesAClientWithAFetcherOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace community

@@ -31,8 +31,8 @@ std::string FilePart(std::string_view name, std::string_view file_name, std::str
 
 const std::string kClosing = "--" + std::string(kBoundary) + "--\r\n";
 
-services::FeedbackReport TextOnly() {
-  services::FeedbackReport report;
+feedback::FeedbackReport TextOnly() {
+  feedback::FeedbackReport report;
   report.message = "The line tool\r\nsnaps \"wrong\".";
   report.email = "user@example.com";
   report.platform = "linux";
@@ -45,7 +45,7 @@ TEST(BuildFeedbackRequest, BuildsTheMultipartBodyByteForByte) {
   const std::string png("\x89PNG\r\n\x1a\n\0\x01", 10);
   const std::string model("QRVL\0\xff", 6);
   const auto with = [](auto change) {
-    services::FeedbackReport report = TextOnly();
+    feedback::FeedbackReport report = TextOnly();
     change(report);
     return report;
   };
@@ -53,7 +53,7 @@ TEST(BuildFeedbackRequest, BuildsTheMultipartBodyByteForByte) {
                                  TextPart("email", "user@example.com") + TextPart("platform", "linux");
   const struct {
     const char* name;
-    services::FeedbackReport report;
+    feedback::FeedbackReport report;
     std::string body;
   } rows[] = {
       {"text only", TextOnly(), text_parts + TextPart("viewport", "1280x720") + kClosing},
@@ -97,7 +97,7 @@ TEST(BuildFeedbackRequest, BuildsTheMultipartBodyByteForByte) {
 TEST(BuildFeedbackRequest, ServerReceivesTheBodyAndItsBoundary) {
   testsupport::LoopbackHttpServer server;
   server.Serve("/api/feedback", testsupport::LoopbackHttpServer::Answer(201, "{}"));
-  services::FeedbackReport report = TextOnly();
+  feedback::FeedbackReport report = TextOnly();
   report.screenshot = ToBytes(std::string(200000, '\x42'));
   const Request request = BuildFeedbackRequest(report, server.Url("/api/feedback"), kBoundary);
   const PostResult result = CurlPost(request);

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "loopback/LoopbackHttpServer.h"
 
-namespace services {
+namespace feedback {
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,4 +147,4 @@ TEST(FeedbackSender, PostsTheReportToATestServer) {
 }
 
 }  // namespace
-}  // namespace services
+}  // namespace feedback

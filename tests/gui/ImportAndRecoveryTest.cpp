@@ -12,12 +12,12 @@ namespace {
 using gui_test::ActionsOf;
 
 TEST(ImportOptions, EachFormatStartsFromWhatWasLastChosenForIt) {
-  const FileFormat stl{.id = "stl", .label = "STL", .asks_units = true, .asks_mesh_options = true};
-  const FileFormat obj{.id = "obj",
-                       .label = "OBJ",
-                       .asks_units = true,
-                       .asks_up_axis = true,
-                       .import_options = {.units = 0, .up_axis = 0}};
+  const application::ImportFormat stl{.id = "stl", .label = "STL", .asks_units = true, .asks_mesh_options = true};
+  const application::ImportFormat obj{.id = "obj",
+                                      .label = "OBJ",
+                                      .asks_units = true,
+                                      .asks_up_axis = true,
+                                      .import_options = {.units = 0, .up_axis = 0}};
   ImportOptionsDialog dialog;
   dialog.Open("/models/first.stl", stl);
   EXPECT_EQ(dialog.options, application::ImportOptions{});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "application/ImportFormats.h"
 #include "gui/ImportFormats.h"
 
 namespace gui {
@@ -19,7 +20,7 @@ TEST(ImportFormats, FindsTheRowByTheFileNamesLastExtension) {
                         Case{"model.skp.bak", std::nullopt}, Case{"scene.GLB", "gltf"}, Case{"scene.gltf", "gltf"},
                         Case{"part.stl", "stl"}, Case{"README", std::nullopt}, Case{"model.", std::nullopt},
                         Case{"house.qrvl", std::nullopt}, Case{"a.b/README", std::nullopt}, Case{"room.DAE", "dae"}}) {
-    const std::optional<FileFormat> format = FindImportFormat(c.path);
+    const std::optional<application::ImportFormat> format = application::FindImportFormat(c.path);
     EXPECT_EQ(format ? std::optional(format->id) : std::nullopt, c.id) << c.path;
   }
 }
@@ -37,10 +38,10 @@ TEST(ImportFormats, WhatEachFormatAsksAndStartsFrom) {
                                      {"obj", "OBJ", true, true, 2, 0},        {"ply", "PLY", true, true, 2, 1},
                                      {"3ds", "3DS", true, false, 3, 1},       {"gltf", "glTF", false, false, 2, 1},
                                      {"fbx", "FBX", false, false, 2, 1},      {"dae", "COLLADA", true, false, 2, 1}};
-  const std::vector<FileFormat> formats = GetImportFileFormats();
+  const std::vector<application::ImportFormat> formats = application::ImportFormats();
   ASSERT_EQ(formats.size(), expected.size());
   for (size_t row = 0; row < formats.size(); ++row) {
-    const FileFormat& format = formats[row];
+    const application::ImportFormat& format = formats[row];
     EXPECT_EQ(format.id, expected[row].id);
     EXPECT_EQ(format.label, expected[row].label);
     EXPECT_EQ(format.asks_units, expected[row].asks_units) << format.id;

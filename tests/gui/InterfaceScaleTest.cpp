@@ -21,8 +21,8 @@
 #include "detail/PropertiesPanel.h"
 #include "detail/ScenesPanel.h"
 #include "detail/SoftenEdgesPanel.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Transport.h"
-#include "foundation/services/FeedbackSender.h"
 #include "gui/Theme.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
@@ -146,7 +146,7 @@ class InterfaceScaleTest : public GuiTest {
     presentation_.tool_examples = {{"2m,3m", "Size"}};
     presentation_.tool_shortcuts = {{.keys = {"CTRL", "", ""}, .action = "Copy"}};
     gui_->SetFeedbackSender(
-        std::make_unique<services::FeedbackSender>(std::make_unique<IdleTransport>(), "https://example.org/report"),
+        std::make_unique<feedback::FeedbackSender>(std::make_unique<IdleTransport>(), "https://example.org/report"),
         "linux");
   }
 

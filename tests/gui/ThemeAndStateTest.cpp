@@ -47,7 +47,7 @@ TEST_F(ThemeAndStateTest, ThemeFollowsPreferencesAndTheSystemAtTheNextFrame) {
   gui_->ApplyPreferences({.environment =
                               preferences::Environment{
                                   .backdrop = preferences::Backdrop::kPlain, .studioColor = {10, 20, 30}, .pbr = true},
-                          .theme = services::ThemeMode::kSystem});
+                          .theme = theme::ThemeMode::kSystem});
   EXPECT_EQ(gui_->Environment(), (gui::EnvironmentSettings{.mode = 2, .backdrop = {10, 20, 30}, .shading = 1}));
   Frame(presentation);
   EXPECT_FALSE(gui::theme::IsLight());

@@ -12,8 +12,8 @@
 #include "HostFixture.h"
 #include "foundation/http/Fetcher.h"
 #include "loopback/LoopbackHttpServer.h"
-#include "plugins/coordinator/ExtensionsState.h"
-#include "plugins/coordinator/PluginCatalog.h"
+#include "plugins/extensions/ExtensionsState.h"
+#include "plugins/extensions/PluginCatalog.h"
 #include "support/HeldFetcher.h"
 
 namespace plugins::testing {

@@ -9,7 +9,7 @@
 
 #include "CoordinatorFixture.h"
 #include "loopback/LoopbackHttpServer.h"
-#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/extensions/ExtensionsState.h"
 #include "plugins/host/PackageFiles.h"
 #include "support/HeldFetcher.h"
 

@@ -14,7 +14,7 @@
 #include "application/DocumentSession.h"
 #include "application/PresentationState.h"
 #include "application/ScenePresenter.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 
 namespace plugins::testing {
 

@@ -9,7 +9,7 @@
 
 #include "HostFixture.h"
 #include "model/Model.h"
-#include "plugins/contract/FormatExtensions.h"
+#include "plugins/plugincontract/FormatExtensions.h"
 
 namespace plugins::testing {
 namespace {

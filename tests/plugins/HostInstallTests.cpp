@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/extensions/ExtensionsState.h"
 #include "plugins/host/InstallFaults.h"
 #include "plugins/host/PluginInstall.h"
 

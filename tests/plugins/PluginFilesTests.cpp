@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plugins/coordinator/ExtensionsState.h"
-#include "plugins/coordinator/PluginFiles.h"
-#include "plugins/coordinator/PluginSettings.h"
+#include "plugins/extensions/ExtensionsState.h"
+#include "plugins/extensions/PluginFiles.h"
+#include "plugins/extensions/PluginSettings.h"
 
 namespace extensions {
 namespace {

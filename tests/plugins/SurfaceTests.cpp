@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "plugins/contract/WidgetList.h"
 #include "plugins/host/PluginSurface.h"
+#include "plugins/plugincontract/WidgetList.h"
 
 namespace plugins::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/contract/OverlayDrawing.h"
-#include "plugins/contract/ToolState.h"
+#include "plugins/plugincontract/OverlayDrawing.h"
+#include "plugins/plugincontract/ToolState.h"
 
 namespace plugincontract {
 namespace {

@@ -46,6 +46,34 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertIn(place, output)
 
+    def test_a_kernel_header_reached_two_levels_deep_fails_unless_listed(self):
+        tree = {
+            "src/gui/src/Panel.cpp": '#include "application/Rows.h"\n',
+            "src/application/include/application/Rows.h": '#pragma once\n#include "application/Cells.h"\n',
+            "src/application/include/application/Cells.h": '#pragma once\n#include "model/Model.h"\n',
+            "src/model/include/model/Model.h": '#pragma once\n#include "model/Layer.h"\n',
+            "src/model/include/model/Layer.h": "#pragma once\n",
+        }
+        status, output = run(self.make_tree(tree))
+        self.assertEqual(status, 1)
+        self.assertIn("src/gui/src/Panel.cpp: reaches model/Model.h through application/Cells.h <- application/Rows.h",
+                      output)
+        listed = {**tree, "src/gui/kernel-headers.txt": "model/Model.h  # a reason\nmodel/Layer.h  # a reason\n"}
+        status, output = run(self.make_tree(listed))
+        self.assertEqual(status, 0, output)
+
+    def test_skp_and_scripting_headers_fail_even_when_listed(self):
+        tree = {
+            "src/gui/src/Panel.cpp": '#include "application/Rows.h"\n',
+            "src/application/include/application/Rows.h": '#pragma once\n#include "skp/ReadSkpFile.h"\n',
+            "src/skp/include/skp/ReadSkpFile.h": "#pragma once\n",
+            "src/gui/kernel-headers.txt": "skp/ReadSkpFile.h  # no reason holds\n",
+        }
+        status, output = run(self.make_tree(tree))
+        self.assertEqual(status, 1)
+        self.assertIn("src/gui/kernel-headers.txt: skp/ReadSkpFile.h may not be listed", output)
+        self.assertIn("src/gui/src/Panel.cpp: reaches skp/ReadSkpFile.h through application/Rows.h", output)
+
     def test_an_upward_kernel_include_still_fails(self):
         status, output = run(self.make_tree({"src/model/src/core/B.cpp": '#include "edits/Edit.h"\n'}))
         self.assertEqual(status, 1)

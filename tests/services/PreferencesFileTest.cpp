@@ -42,7 +42,7 @@ TEST_F(PreferencesFileTest, MissingOrUnreadableFileLoadsAsNoSettings) {
 }
 
 TEST_F(PreferencesFileTest, SaveCreatesTheFileAndLoadReadsItBack) {
-  const UserPreferences record{.recoveryFiles = false, .theme = services::ThemeMode::kSystem};
+  const UserPreferences record{.recoveryFiles = false, .theme = theme::ThemeMode::kSystem};
   ASSERT_TRUE(preferences::SavePreference(path_, record, Setting::kRecoveryFiles));
   ASSERT_TRUE(preferences::SavePreference(path_, record, Setting::kTheme));
   EXPECT_EQ(preferences::LoadPreferences(path_), record);
@@ -51,12 +51,12 @@ TEST_F(PreferencesFileTest, SaveCreatesTheFileAndLoadReadsItBack) {
 
 // Each save reads the file again and writes one key, so what another window saved in between survives.
 TEST_F(PreferencesFileTest, SaveWritesOneKeyIntoWhatTheFileHoldsNow) {
-  ASSERT_TRUE(preferences::SavePreference(path_, {.theme = services::ThemeMode::kLight}, Setting::kTheme));
+  ASSERT_TRUE(preferences::SavePreference(path_, {.theme = theme::ThemeMode::kLight}, Setting::kTheme));
   ASSERT_TRUE(preferences::SavePreference(path_, {.feedbackEmail = "other@example.org"}, Setting::kFeedbackEmail));
   ASSERT_TRUE(preferences::SavePreference(path_, {.showWelcome = false}, Setting::kShowWelcome));
-  EXPECT_EQ(preferences::LoadPreferences(path_),
-            (UserPreferences{
-                .feedbackEmail = "other@example.org", .theme = services::ThemeMode::kLight, .showWelcome = false}));
+  EXPECT_EQ(
+      preferences::LoadPreferences(path_),
+      (UserPreferences{.feedbackEmail = "other@example.org", .theme = theme::ThemeMode::kLight, .showWelcome = false}));
 
   // A setting the record lacks is removed.
   ASSERT_TRUE(preferences::SavePreference(path_, {}, Setting::kFeedbackEmail));
@@ -96,7 +96,7 @@ TEST_F(PreferencesFileTest, SavingOneSettingKeepsEveryOtherKeyAsItWas) {
       {"feedbackEmail", Setting::kFeedbackEmail, {.feedbackEmail = "me@example.org"}, R"("me@example.org")"},
       {"shortcuts", Setting::kShortcuts, {}, nullptr},
       {"recoveryFiles", Setting::kRecoveryFiles, {.recoveryFiles = false}, "false"},
-      {"theme", Setting::kTheme, {.theme = services::ThemeMode::kDark}, R"("dark")"},
+      {"theme", Setting::kTheme, {.theme = theme::ThemeMode::kDark}, R"("dark")"},
       {"showWelcome", Setting::kShowWelcome, {.showWelcome = true}, "true"},
   };
   for (const Case& c : cases) {
@@ -144,7 +144,7 @@ TEST_F(PreferencesFileTest, SaveThroughALinkWritesTheLinkedFile) {
   ASSERT_TRUE(preferences::SavePreference(path_, {.showWelcome = false}, Setting::kShowWelcome));
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
   EXPECT_EQ(preferences::LoadPreferences(folder_ / "dotfiles" / "preferences.json"),
-            (UserPreferences{.theme = services::ThemeMode::kLight, .showWelcome = false}));
+            (UserPreferences{.theme = theme::ThemeMode::kLight, .showWelcome = false}));
 }
 
 TEST_F(PreferencesFileTest, SaveFailsWithTheReason) {

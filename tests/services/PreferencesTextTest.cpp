@@ -36,7 +36,7 @@ namespace {
 using preferences::Backdrop;
 using preferences::Environment;
 using preferences::UserPreferences;
-using ThemeMode = services::ThemeMode;
+using ThemeMode = theme::ThemeMode;
 
 units::UnitSettings Units(uint32_t length_unit, uint32_t decimals, bool suffix) {
   return {.lengthUnit = length_unit, .decimals = decimals, .showSuffix = suffix};

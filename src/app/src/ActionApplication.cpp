@@ -15,7 +15,7 @@
 #include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
 #include "application/DocumentSession.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/recovery/RecoveryFiles.h"
 
@@ -82,8 +82,8 @@ struct HostActionHandler {
     context.analytics->Record(kind, "");
   }
   void operator()(const application::SetInterfaceThemeAction& action) const {
-    if (action.mode == services::ThemeMode::kSystem) {
-      context.services.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
+    if (action.mode == theme::ThemeMode::kSystem) {
+      context.services.SetSystemTheme(SystemTheme() == theme::ThemeMode::kLight);
     }
     context.preferences.Store(preferences::Setting::kTheme, {.theme = action.mode});
   }

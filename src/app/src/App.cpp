@@ -15,9 +15,9 @@
 #include "app/StartupHandOuts.h"
 #include "application/MaterialLibrary.h"
 #include "detail/AppImpl.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Fetcher.h"
-#include "foundation/services/FeedbackSender.h"
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 #include "gfx/Device.h"
 #include "interchange/materiallibrary/Library.h"
 #include "platform/Desktop.h"
@@ -69,7 +69,7 @@ bool WindowServices::OpenFileDialog(gui::FileDialogRequest request) {
   return gui_->OpenFileDialog(std::move(request));
 }
 
-void WindowServices::ShowImportOptions(std::filesystem::path path, gui::FileFormat format) {
+void WindowServices::ShowImportOptions(std::filesystem::path path, application::ImportFormat format) {
   gui_->ShowImportOptions(std::move(path), std::move(format));
 }
 
@@ -159,8 +159,8 @@ preferences::UserPreferences App::Impl::ApplyStartupPreferences(const std::files
   const preferences::UserPreferences stored = preferences.Load();
   if (stored.newModelUnits) session.SetNewDocumentUnits(*stored.newModelUnits);
   gui.ApplyPreferences(stored);
-  if (stored.theme == services::ThemeMode::kSystem) {
-    gui.SetSystemTheme(SystemTheme() == services::ThemeMode::kLight);
+  if (stored.theme == theme::ThemeMode::kSystem) {
+    gui.SetSystemTheme(SystemTheme() == theme::ThemeMode::kLight);
   }
   session.SetNewDocumentUnitsProvider([this] { return preferences.PollNewModelUnits(); });
   return stored;
@@ -206,18 +206,18 @@ void App::Impl::StartServices(const std::filesystem::path& data_folder, const pr
     if (keep.value_or(true)) recovery.OpenStore();
     gui.SetRecoveryFiles(keep.value_or(true));
   }
-  if (std::unique_ptr<services::FeedbackSender> sender = services::MakeFeedbackSender(FeedbackUrl())) {
+  if (std::unique_ptr<feedback::FeedbackSender> sender = feedback::MakeFeedbackSender(FeedbackUrl())) {
     gui.SetFeedbackSender(std::move(sender), "linux");
   } else {
     // Reports carry a screenshot and the model; they never travel in the clear to another machine.
     spdlog::warn("Feedback is off: its address must use https, or http to 127.0.0.1 or localhost.");
   }
   if (const std::optional<std::string> url = UpdatesUrl(options)) {
-    gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, services::kProgramVersion));
+    gui.SetUpdateService(updates::MakeUpdateService(data_folder / "updates.txt", *url, version::kProgramVersion));
   }
   if (const std::optional<std::string> url = AnalyticsUrl(options)) {
     const char* mcp_mode = options.mcp_mode == mcp::Mode::kAgent ? "agent" : "off";
-    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", services::kProgramVersion,
+    analytics = analytics::MakeAnalyticsClient(data_folder / "analytics.txt", *url, "linux", version::kProgramVersion,
                                                mcp_mode);
     if (analytics) {
       context.analytics = analytics.get();

@@ -7,8 +7,8 @@
 #include "app/McpBridge.h"
 #include "application/DocumentSession.h"
 #include "application/SessionAction.h"
-#include "foundation/services/ProgramVersion.h"
 #include "foundation/text/AsciiCase.h"
+#include "foundation/version/ProgramVersion.h"
 #include "mcp/Recording.h"
 #include "model/Model.h"
 #include "model/project/ProjectFiles.h"
@@ -71,7 +71,7 @@ std::expected<void, std::string> McpBridge::RunRequestCommand(const mcp::ToolReq
       auto done = capture_.RunTool(request, {.default_size = {.width = std::max(platform::FramebufferWidth(), 1),
                                                               .height = std::max(platform::FramebufferHeight(), 1)},
                                              .camera = camera,
-                                             .build = services::kProgramVersion,
+                                             .build = version::kProgramVersion,
                                              .now_ms = mcp::SteadyMilliseconds()});
       if (done && runtime_ && request.kind == mcp::ToolRequestKind::kRecordingMark)
         runtime_->HoldFor(request.duration_ms);

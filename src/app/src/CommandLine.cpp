@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 
 namespace app {
 namespace {
@@ -154,7 +154,7 @@ AppOptions ToAppOptions(const ParsedArguments& parsed) {
 std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* const> arguments) {
   CLI::App parser("Open and edit Quarvel and SketchUp projects.", "quarvel");
   parser.set_help_flag("-h,--help", "Print this help message and exit");
-  parser.set_version_flag("--version", std::string("Quarvel ") + services::kProgramVersion,
+  parser.set_version_flag("--version", std::string("Quarvel ") + version::kProgramVersion,
                           "Print the program's version and exit");
   parser.footer(kCommandLineFooter);
 

@@ -9,7 +9,7 @@
 #include "app/SaveWorkflow.h"
 #include "application/DocumentSession.h"
 #include "foundation/text/AsciiCase.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 
 namespace app {
 namespace {

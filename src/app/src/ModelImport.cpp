@@ -8,6 +8,7 @@
 #include "app/HostState.h"
 #include "app/PathText.h"
 #include "application/DocumentSession.h"
+#include "application/ImportFormats.h"
 #include "gui/ImportFormats.h"
 
 namespace app {
@@ -21,7 +22,7 @@ void RequestModelImport(HostContext& context) {
 }
 
 bool ImportModelFile(HostContext& context, const std::filesystem::path& path) {
-  std::optional<gui::FileFormat> format = gui::FindImportFormat(path);
+  std::optional<application::ImportFormat> format = application::FindImportFormat(path);
   if (!format) return false;
   if (format->AsksImportOptions()) {
     context.services.ShowImportOptions(path, std::move(*format));

@@ -5,8 +5,8 @@
 
 namespace app {
 
-services::ThemeMode SystemTheme() {
-  return services::ThemeMode::kDark;
+theme::ThemeMode SystemTheme() {
+  return theme::ThemeMode::kDark;
 }
 
 uint16_t ViewportCapture(bool interface_wants_mouse, bool interface_wants_keyboard, bool busy) {

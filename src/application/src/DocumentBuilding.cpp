@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "application/DefaultCamera.h"
+#include "detail/HandlerSupport.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/InstancePath.h"
 #include "model/ModelBuilder.h"
@@ -18,14 +19,12 @@
 namespace application {
 namespace {
 
+using detail::Failed;
+
 LoadResult WithScene(model::project::DecodedProject project) {
   auto scene = drawing::BuildRenderScene(project.model, nullptr, nullptr, nullptr);
   if (!scene) return std::unexpected(scene.error().message);
   return PendingDocument{std::move(project.model), std::move(*scene), {}, {}, std::move(project.camera), false};
-}
-
-document::DocumentError Failed(std::string message) {
-  return document::DocumentError{document::DocumentError::kFailed, std::move(message)};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "application/MaterialValues.h"
 #include "model/Material.h"
+#include "model/Model.h"
 
 namespace application {
 

@@ -13,12 +13,17 @@
 #include <utility>
 
 #include "foundation/units/LengthFormat.h"
+#include "model/ComponentInstance.h"
 #include "model/Curve.h"
 #include "model/Edge.h"
 #include "model/Face.h"
+#include "model/Group.h"
 #include "model/Guide.h"
 #include "model/Layer.h"
+#include "model/LinearDimension.h"
 #include "model/Material.h"
+#include "model/Model.h"
+#include "model/SectionPlane.h"
 #include "model/SolidMeasurements.h"
 
 namespace application {

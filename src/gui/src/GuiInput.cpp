@@ -1,5 +1,6 @@
 // Which window events the interface keeps from the 3D view: Escape on menus and panels, the keys of the pane the user
 // chose, modal popups and presses over its windows.
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <algorithm>

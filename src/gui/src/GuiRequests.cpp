@@ -35,7 +35,7 @@ void Gui::SetMaterialLibrary(application::MaterialLibrary* library) {
   data_->materials.SetLibrary(library);
 }
 
-void Gui::ShowImportOptions(std::filesystem::path path, FileFormat format) {
+void Gui::ShowImportOptions(std::filesystem::path path, application::ImportFormat format) {
   data_->dialogs.import_options.Open(std::move(path), std::move(format));
 }
 

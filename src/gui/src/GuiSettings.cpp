@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "detail/GuiData.h"
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "services/Preferences.h"
 #include "services/updates/UpdateService.h"
 
@@ -48,7 +48,7 @@ void Gui::SetUpdateService(std::unique_ptr<updates::UpdateService> service) {
   data_->updates.SetService(std::move(service));
 }
 
-void Gui::SetFeedbackSender(std::unique_ptr<services::FeedbackSender> sender, std::string platform) {
+void Gui::SetFeedbackSender(std::unique_ptr<feedback::FeedbackSender> sender, std::string platform) {
   Data& data = *data_;
   data.registry.Remove("help.feedback");
   if (sender) data.registry.Add(detail::MakeFeedbackCommand(data.CommandContext()));

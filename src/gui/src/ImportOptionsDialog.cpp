@@ -17,7 +17,7 @@ constexpr std::array<const char*, 5> kImportUnits = {"Millimeters", "Centimeters
 
 }  // namespace
 
-void ImportOptionsDialog::Open(std::filesystem::path path, FileFormat format) {
+void ImportOptionsDialog::Open(std::filesystem::path path, application::ImportFormat format) {
   path_ = std::move(path);
   format_ = std::move(format);
   const auto remembered = remembered_.find(format_.id);

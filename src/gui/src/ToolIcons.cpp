@@ -6,7 +6,7 @@
 
 #include "gui/IconAtlas.h"
 #include "tools/CursorDocuments.h"
-#include "tools/ToolCatalog.h"
+#include "tools/ToolTable.h"
 
 namespace gui::detail {
 namespace {

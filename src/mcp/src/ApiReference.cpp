@@ -7,7 +7,7 @@
 
 #include "detail/NameTables.h"
 #include "foundation/text/AsciiCase.h"
-#include "scripting/ReferenceDocuments.h"
+#include "mcp/ReferenceDocuments.h"
 
 namespace mcp {
 namespace {
@@ -221,7 +221,7 @@ std::string Search(const std::vector<DeclarationEntry>& entries, std::string_vie
 }  // namespace
 
 std::string_view ApiDeclarationsText() {
-  for (const scripting::ReferenceDocument& document : scripting::ReferenceDocuments()) {
+  for (const ReferenceDocument& document : ReferenceDocuments()) {
     if (document.name == "quarvel.d") return document.text;
   }
   return {};

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "mcp/ReferenceDocuments.h"
 #include "mcp/Server.h"
-#include "scripting/ReferenceDocuments.h"
 
 namespace mcp {
 namespace {
@@ -43,7 +43,7 @@ constexpr std::string_view kResultsGuide =
 }  // namespace
 
 std::string_view ScriptingHelpText() {
-  for (const scripting::ReferenceDocument& document : scripting::ReferenceDocuments()) {
+  for (const ReferenceDocument& document : ReferenceDocuments()) {
     if (document.name == "scripting-rules") return document.text;
   }
   return {};

@@ -53,18 +53,12 @@ void DimensionTool::Reset(viewport::ToolView& view) {
   view.SetTooltip({});
 }
 
-bool DimensionTool::EnsureContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context.view);
-  return false;
-}
-
 ToolResult DimensionTool::ConsumedWithInference() const {
   return detail::ConsumedWith(detail::PointReport(current_));
 }
 
 ToolVoidResult DimensionTool::UpdatePointer(ToolContext& context, cgmath::Point2<float> position) {
-  if (!EnsureContext(context)) return {};
+  if (!KeepsContext(context)) return {};
   const model::InstancePath& path = detail::ActivePath(context);
   auto picked = start_ && !end_ ? current_.PickFrom(context.view, path, position, start_point_)
                                 : current_.Pick(context.view, path, position);
@@ -122,7 +116,7 @@ ToolResult DimensionTool::OnLeftButtonUp(ToolContext& context, Modifiers, cgmath
 }
 
 ToolResult DimensionTool::Click(ToolContext& context) {
-  if (!EnsureContext(context) || !context.document) return ConsumedWithInference();
+  if (!KeepsContext(context) || !context.document) return ConsumedWithInference();
   if (end_) return CreateDimension(context, offset_);
   if (!current_.IsValid()) return ConsumedWithInference();
   if (start_) {
@@ -163,13 +157,13 @@ ToolResult DimensionTool::CreateDimension(ToolContext& context, const Vector& of
 }
 
 ToolResult DimensionTool::OnCharacter(ToolContext& context, uint32_t code_point) {
-  if (!EnsureContext(context) || !end_ || !typed_.AcceptsCharacter(code_point)) return Unconsumed();
+  if (!KeepsContext(context) || !end_ || !typed_.AcceptsCharacter(code_point)) return Unconsumed();
   typed_.Append(code_point);
   return ConsumedWithInference();
 }
 
 ToolResult DimensionTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers) {
-  if (!EnsureContext(context) || !end_) return Unconsumed();
+  if (!KeepsContext(context) || !end_) return Unconsumed();
   if (key == Key::kBackspace) {
     if (typed_.IsEmpty()) return Unconsumed();
     typed_.Backspace();
@@ -189,7 +183,7 @@ ToolResult DimensionTool::OnKeyDown(ToolContext& context, Key key, bool repeat, 
 }
 
 void DimensionTool::Draw(ToolContext& context) {
-  if (!EnsureContext(context)) return;
+  if (!KeepsContext(context)) return;
   viewport::ToolView& view = context.view;
   if (start_ && end_) {
     const Vector shown = PerpendicularOffset(stamp_.Transformation(), *start_, *end_, offset_);

@@ -52,16 +52,6 @@ void MeasureTool::Reset(viewport::ToolView& view) {
   view.SetTooltip({});
 }
 
-bool MeasureTool::KeepsContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context.view);
-  return false;
-}
-
-void MeasureTool::Resume(ToolContext& context) {
-  KeepsContext(context);
-}
-
 ToolResult MeasureTool::ConsumedWithInference() const {
   return detail::ConsumedWith(detail::PointReport(current_));
 }

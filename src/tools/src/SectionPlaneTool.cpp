@@ -62,12 +62,6 @@ void SectionPlaneTool::Reset(viewport::ToolView& view, bool keep_axis_lock) {
   view.SetTooltip({});
 }
 
-bool SectionPlaneTool::EnsureContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context.view, true);
-  return false;
-}
-
 ToolResult SectionPlaneTool::ConsumedWithInference() const {
   return detail::ConsumedWith(detail::PointReport(input_));
 }
@@ -92,7 +86,7 @@ void SectionPlaneTool::FaceAwayFromEye(const viewport::ToolView& view) {
 }
 
 ToolVoidResult SectionPlaneTool::PickCandidate(ToolContext& context, cgmath::Point2<float> position) {
-  if (!EnsureContext(context)) return {};
+  if (!KeepsContext(context)) return {};
   viewport::ToolView& view = context.view;
   if (auto picked = input_.Pick(view, detail::ActivePath(context), position); !picked) {
     view.SetTooltip({});
@@ -157,13 +151,13 @@ ToolResult SectionPlaneTool::PlacePlane(ToolContext& context, bool amend) {
 }
 
 ToolResult SectionPlaneTool::OnCharacter(ToolContext& context, uint32_t code_point) {
-  if (!EnsureContext(context) || !naming_ || !IsNameCharacter(code_point)) return Unconsumed();
+  if (!KeepsContext(context) || !naming_ || !IsNameCharacter(code_point)) return Unconsumed();
   AppendUtf8(naming_->name, code_point);
   return PlacePlane(context, true);
 }
 
 ToolResult SectionPlaneTool::OnKeyDown(ToolContext& context, Key key, bool repeat, Modifiers) {
-  if (!EnsureContext(context)) return Unconsumed();
+  if (!KeepsContext(context)) return Unconsumed();
   if (naming_) {
     if (key == Key::kBackspace) {
       if (naming_->name.empty()) return ConsumedWithInference();
@@ -201,7 +195,7 @@ ToolResult SectionPlaneTool::OnKeyUp(ToolContext&, Key key, Modifiers) {
 }
 
 void SectionPlaneTool::Draw(ToolContext& context) {
-  if (!EnsureContext(context) || naming_ || !candidate_) return;
+  if (!KeepsContext(context) || naming_ || !candidate_) return;
   viewport::ToolView& view = context.view;
   view.SetOverlayLineWidth(1);
   view.SetOverlayLineStyle(0);

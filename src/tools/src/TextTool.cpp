@@ -69,18 +69,12 @@ void TextTool::Reset(viewport::ToolView& view) {
   view.SetTooltip({});
 }
 
-bool TextTool::EnsureContext(ToolContext& context) {
-  if (stamp_.Matches(context)) return true;
-  Reset(context.view);
-  return false;
-}
-
 ToolResult TextTool::ConsumedWithInference() const {
   return detail::ConsumedWith(detail::PointReport(current_));
 }
 
 ToolVoidResult TextTool::UpdatePointer(ToolContext& context, cgmath::Point2<float> position) {
-  if (!EnsureContext(context)) return {};
+  if (!KeepsContext(context)) return {};
   viewport::ToolView& view = context.view;
   if (auto picked = current_.Pick(view, detail::ActivePath(context), position); !picked) {
     view.SetTooltip({});
@@ -179,13 +173,13 @@ ToolResult TextTool::CommitLabel(ToolContext& context, bool amend) {
 }
 
 ToolResult TextTool::OnCharacter(ToolContext& context, uint32_t code_point) {
-  if (!EnsureContext(context) || !placed_ || !IsLabelCharacter(code_point)) return Unconsumed();
+  if (!KeepsContext(context) || !placed_ || !IsLabelCharacter(code_point)) return Unconsumed();
   AppendUtf8(placed_->typed_text, code_point);
   return CommitLabel(context, true);
 }
 
 ToolResult TextTool::OnKeyDown(ToolContext& context, Key key, bool, Modifiers) {
-  if (!EnsureContext(context) || !placed_) return Unconsumed();
+  if (!KeepsContext(context) || !placed_) return Unconsumed();
   if (key == Key::kBackspace) {
     if (placed_->typed_text.empty()) return ConsumedWithInference();
     RemoveLastCodePoint(placed_->typed_text);
@@ -199,7 +193,7 @@ ToolResult TextTool::OnKeyDown(ToolContext& context, Key key, bool, Modifiers) {
 }
 
 void TextTool::Draw(ToolContext& context) {
-  if (!EnsureContext(context)) return;
+  if (!KeepsContext(context)) return;
   viewport::ToolView& view = context.view;
   if (labelled_point_) {
     viewport::DrawAnnotationShape(

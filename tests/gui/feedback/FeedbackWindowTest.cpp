@@ -11,8 +11,8 @@
 #include "../RecordingUploader.h"
 #include "HeadlessImGuiTest.h"
 #include "detail/FeedbackWindow.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Transport.h"
-#include "foundation/services/FeedbackSender.h"
 
 namespace gui::detail {
 namespace {
@@ -26,8 +26,8 @@ class IdleTransport final : public http::Transport {
   std::optional<http::PostResult> Poll() override { return std::nullopt; }
 };
 
-std::unique_ptr<services::FeedbackSender> Sender() {
-  return std::make_unique<services::FeedbackSender>(std::make_unique<IdleTransport>(), "https://example.org/report");
+std::unique_ptr<feedback::FeedbackSender> Sender() {
+  return std::make_unique<feedback::FeedbackSender>(std::make_unique<IdleTransport>(), "https://example.org/report");
 }
 
 image::ImageBitmap Screenshot() {

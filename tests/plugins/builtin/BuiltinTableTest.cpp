@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 #include "plugins/host/BuiltinPlugins.h"
 #include "plugins/host/PluginManifest.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/ScriptRunTitle.h"
-#include "plugins/coordinator/RunScope.h"
+#include "plugins/extensions/RunScope.h"
 #include "scripting/RunOptions.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "application/ImportFormats.h"
 #include "gui/FileDialogTypes.h"
-#include "gui/ImportFormats.h"
 
 namespace app {
 
@@ -14,7 +14,7 @@ class HostServices {
   // The interface's one file dialog; false, and nothing opens, while another is open or its result waits.
   virtual bool OpenFileDialog(gui::FileDialogRequest request) = 0;
   // The interface's Import Options dialog for a mesh file; accepting it sends the import.
-  virtual void ShowImportOptions(std::filesystem::path path, gui::FileFormat format) = 0;
+  virtual void ShowImportOptions(std::filesystem::path path, application::ImportFormat format) = 0;
   // The colours of the desktop's theme, for the System interface theme.
   virtual void SetSystemTheme(bool light) = 0;
   // Sends the window a quit request, which takes the road of the user closing it.

@@ -14,7 +14,7 @@
 #include "application/PresentationState.h"
 #include "application/TaskHost.h"
 #include "platform/WindowEvent.h"
-#include "plugins/coordinator/RunScope.h"
+#include "plugins/extensions/RunScope.h"
 #include "scripting/ConsoleSession.h"
 #include "scripting/Runtime.h"
 

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 
 namespace app {
 
 // The desktop gives no theme to read here, so the System theme is Dark.
-[[nodiscard]] services::ThemeMode SystemTheme();
+[[nodiscard]] theme::ThemeMode SystemTheme();
 
 // The viewport's capture flags: the interface's own, or everything while a model waits to open or loads, so that
 // no tool acts on input meant for a document that is not there yet.

@@ -26,7 +26,7 @@
 #include "application/PresentationState.h"
 #include "drawing/FrameSnapshot.h"
 #include "gui/Gui.h"
-#include "plugins/coordinator/PluginCoordinator.h"
+#include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "render/Renderer.h"
 #include "render/SnapshotTarget.h"
@@ -40,7 +40,7 @@ class WindowServices final : public HostServices {
  public:
   explicit WindowServices(gui::Gui& gui) : gui_(&gui) {}
   bool OpenFileDialog(gui::FileDialogRequest request) override;
-  void ShowImportOptions(std::filesystem::path path, gui::FileFormat format) override;
+  void ShowImportOptions(std::filesystem::path path, application::ImportFormat format) override;
   void SetSystemTheme(bool light) override;
   void RequestQuit() override;
   void Quit() override;

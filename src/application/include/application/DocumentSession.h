@@ -22,6 +22,7 @@
 #include "application/SessionAction.h"
 #include "application/TaskHost.h"
 #include "application/UsageCounters.h"
+#include "application/ViewportCursor.h"
 #include "application/ViewportEvent.h"
 #include "application/ViewportFraming.h"
 #include "foundation/camera/Camera.h"
@@ -39,14 +40,6 @@ namespace application {
 
 struct PresentationState;
 struct SessionFrame;
-
-// The crosshair, the "not allowed" sign, or the cursor of the current tool.
-struct ViewportCursor {
-  enum class Shape : int32_t { kTool = 0, kCrosshair = 1, kNotAllowed = 2 };
-  Shape shape = Shape::kTool;
-  tools::ToolKind tool = tools::ToolKind::kNone;
-  friend bool operator==(const ViewportCursor&, const ViewportCursor&) = default;
-};
 
 class DocumentSession final : public document::TaskHost {
  public:

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "application/MaterialId.h"
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 
 namespace application {
 
@@ -65,7 +65,7 @@ struct SubmitConsoleLineAction {
 struct ClearConsoleAction {};
 struct RequestFeedbackAction {};
 struct SetInterfaceThemeAction {
-  services::ThemeMode mode = services::ThemeMode::kDark;
+  theme::ThemeMode mode = theme::ThemeMode::kDark;
 };
 // The view environment: 0 studio, 1 sky, 2 plain; the backdrop colour; shading 0 standard, 1 physically based.
 struct SetEnvironmentAction {

@@ -14,7 +14,10 @@
 #include "model/ImageTexture.h"
 #include "model/Layer.h"
 #include "model/MaterialMap.h"
-#include "model/Model.h"
+
+namespace model {
+class Model;
+}  // namespace model
 
 namespace application {
 

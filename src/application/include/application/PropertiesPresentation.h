@@ -13,13 +13,13 @@
 #include "application/SolidPresentation.h"
 #include "model/Color.h"
 #include "model/ComponentDefinition.h"
-#include "model/ComponentInstance.h"
-#include "model/Group.h"
-#include "model/LinearDimension.h"
-#include "model/Model.h"
-#include "model/SectionPlane.h"
+#include "model/DrawingElement.h"
 #include "model/Text.h"
 #include "tools/Selection.h"
+
+namespace model {
+class Model;
+}  // namespace model
 
 namespace application {
 
@@ -67,25 +67,25 @@ struct PropertiesPresentation {
     bool screen = false;
   };
   struct DimensionDetails {
-    model::LinearDimension dimension;
+    model::DrawingElement dimension;
     std::string length;
     std::string text;
   };
   struct SectionPlaneDetails {
-    model::SectionPlane section_plane;
+    model::DrawingElement section_plane;
     std::string name;
     std::string symbol;
     bool active = false;
   };
   struct GroupDetails {
-    model::Group group;
+    model::DrawingElement group;
     std::string name;
     // "—" for an unnamed definition.
     std::string definition_name;
     SolidPresentation solid;
   };
   struct InstanceDetails {
-    model::ComponentInstance instance;
+    model::DrawingElement instance;
     std::string name;
     model::ComponentDefinition definition;
     std::string definition_name;

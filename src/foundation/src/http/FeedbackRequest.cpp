@@ -50,7 +50,7 @@ void AppendMultipartFile(std::vector<uint8_t>& body, std::string_view boundary, 
   Append(body, "\r\n");
 }
 
-Request BuildFeedbackRequest(const services::FeedbackReport& report, std::string_view url, std::string_view boundary) {
+Request BuildFeedbackRequest(const feedback::FeedbackReport& report, std::string_view url, std::string_view boundary) {
   Request request;
   request.url = std::string(url);
   request.contentType = "multipart/form-data; boundary=" + std::string(boundary);

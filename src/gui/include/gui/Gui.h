@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/ImportFormats.h"
 #include "application/ViewportFraming.h"
 #include "foundation/image/ImageBitmap.h"
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 #include "gui/FileDialogTypes.h"
-#include "gui/ImportFormats.h"
 #include "gui/MenuRequest.h"
 
 namespace application {
@@ -32,7 +32,7 @@ struct WindowEvent;
 namespace preferences {
 struct UserPreferences;
 }
-namespace services {
+namespace feedback {
 class FeedbackSender;
 }
 namespace recovery {
@@ -45,7 +45,7 @@ class UpdateService;
 namespace gui {
 
 namespace theme {
-using ThemeMode = services::ThemeMode;
+using ThemeMode = ::theme::ThemeMode;
 }
 
 // The view environment the renderer draws with: 0 studio, 1 sky, 2 plain; backdrop colour; shading 0 standard,
@@ -153,7 +153,7 @@ class Gui {
   // The update check's menu entries, panel and dialog; without a service none of them shows.
   void SetUpdateService(std::unique_ptr<updates::UpdateService> service);
   // Reports go through the sender with the platform's name; without one the feedback entries do not show.
-  void SetFeedbackSender(std::unique_ptr<services::FeedbackSender> sender, std::string platform);
+  void SetFeedbackSender(std::unique_ptr<feedback::FeedbackSender> sender, std::string platform);
   // The workspace as it looked when the user asked to report (or why it could not be captured) and the open
   // document's file, which the feedback window offers to attach.
   void OfferFeedbackScreenshot(std::expected<image::ImageBitmap, std::string> capture, std::filesystem::path document);
@@ -170,7 +170,7 @@ class Gui {
   // The Materials panel's library tab browses this library from now on; it must outlive the interface.
   void SetMaterialLibrary(application::MaterialLibrary* library);
   // Asks how to read the mesh file at `path`; accepting sends its import.
-  void ShowImportOptions(std::filesystem::path path, FileFormat format);
+  void ShowImportOptions(std::filesystem::path path, application::ImportFormat format);
   // True when a window holding unsaved work took the quit over with its own prompt.
   bool InterceptQuit();
 

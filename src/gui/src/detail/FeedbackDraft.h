@@ -10,8 +10,8 @@
 #include <string>
 
 #include "detail/ScreenshotStrokes.h"
+#include "foundation/feedback/FeedbackReport.h"
 #include "foundation/image/ImageBitmap.h"
-#include "foundation/services/FeedbackReport.h"
 
 namespace gui::detail {
 
@@ -39,6 +39,6 @@ struct FeedbackDraft {
 [[nodiscard]] size_t FeedbackMessageLength(std::string_view message);
 
 // The report, or the sentence the window shows when something keeps it from being sent.
-[[nodiscard]] std::expected<services::FeedbackReport, std::string> BuildFeedbackReport(const FeedbackDraft& draft);
+[[nodiscard]] std::expected<feedback::FeedbackReport, std::string> BuildFeedbackReport(const FeedbackDraft& draft);
 
 }  // namespace gui::detail

@@ -15,7 +15,7 @@
 #include "foundation/image/ImageBitmap.h"
 #include "gui/TextureUploader.h"
 
-namespace services {
+namespace feedback {
 class FeedbackSender;
 }
 
@@ -33,7 +33,7 @@ class ImFeedback {
   ImFeedback& operator=(const ImFeedback&) = delete;
 
   // Without a sender the window never opens.
-  void Configure(std::unique_ptr<services::FeedbackSender> sender, std::string platform);
+  void Configure(std::unique_ptr<feedback::FeedbackSender> sender, std::string platform);
   // The address stored from an earlier report.
   void SetEmail(std::string email);
   // A sender exists, no screenshot is awaited and the window is closed.
@@ -63,7 +63,7 @@ class ImFeedback {
   [[nodiscard]] bool HasScreenshot() const { return !screenshot_.pixels.empty(); }
 
   TextureUploader& uploader_;
-  std::unique_ptr<services::FeedbackSender> sender_;
+  std::unique_ptr<feedback::FeedbackSender> sender_;
   std::string platform_;
   bool open_requested_ = false;
   bool open_ = false;

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "application/Action.h"
+#include "application/ImportFormats.h"
 #include "application/ImportOptions.h"
-#include "gui/ImportFormats.h"
 
 namespace gui::detail {
 
 class ImportOptionsDialog {
  public:
-  void Open(std::filesystem::path path, FileFormat format);
+  void Open(std::filesystem::path path, application::ImportFormat format);
   void Draw(std::vector<application::Action>& actions);
   [[nodiscard]] bool IsOpen() const { return open_ || open_requested_; }
 
@@ -27,7 +27,7 @@ class ImportOptionsDialog {
   bool open_ = false;
   bool open_requested_ = false;
   std::filesystem::path path_;
-  FileFormat format_;
+  application::ImportFormat format_;
   std::map<std::string, application::ImportOptions> remembered_;
 };
 

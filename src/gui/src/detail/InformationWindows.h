@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 #include "gui/IconGlyphs.h"
 #include "gui/MenuEntry.h"
 
@@ -15,7 +15,7 @@ struct PresentationState;
 
 namespace gui::detail {
 
-inline constexpr const char* kVersion = services::kProgramVersion;
+inline constexpr const char* kVersion = version::kProgramVersion;
 inline constexpr char kBuildDescription[] = "Quarvel 0.28";
 // The diagnostics glyph, then the title; the identity after ### is where its place is remembered.
 inline constexpr char kDiagnosticsTitle[] = "\xEE\x80\x81  Diagnostics###Model viewer";

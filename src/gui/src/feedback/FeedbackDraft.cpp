@@ -35,8 +35,8 @@ size_t FeedbackMessageLength(std::string_view message) {
   return CountUtf8CodePoints(TrimUtf8WhiteSpace(message));
 }
 
-std::expected<services::FeedbackReport, std::string> BuildFeedbackReport(const FeedbackDraft& draft) {
-  services::FeedbackReport report{.message = TrimUtf8WhiteSpace(draft.message),
+std::expected<feedback::FeedbackReport, std::string> BuildFeedbackReport(const FeedbackDraft& draft) {
+  feedback::FeedbackReport report{.message = TrimUtf8WhiteSpace(draft.message),
                                   .email = TrimUtf8WhiteSpace(draft.email),
                                   .platform = std::string(draft.platform),
                                   .width = draft.screenshot.width,

@@ -13,7 +13,7 @@
 
 #include "application/PresentationText.h"
 #include "detail/FeedbackDraft.h"
-#include "foundation/services/FeedbackSender.h"
+#include "foundation/feedback/FeedbackSender.h"
 #include "gui/ModalDialog.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
@@ -52,7 +52,7 @@ ImFeedback::ImFeedback(TextureUploader& uploader) : uploader_(uploader) {}
 
 ImFeedback::~ImFeedback() = default;
 
-void ImFeedback::Configure(std::unique_ptr<services::FeedbackSender> sender, std::string platform) {
+void ImFeedback::Configure(std::unique_ptr<feedback::FeedbackSender> sender, std::string platform) {
   sender_ = std::move(sender);
   platform_ = std::move(platform);
 }
@@ -116,7 +116,7 @@ void ImFeedback::Close() {
 
 void ImFeedback::Poll() {
   if (sender_ == nullptr || state_ != State::kSending) return;
-  const std::optional<services::FeedbackOutcome> outcome = sender_->Poll();
+  const std::optional<feedback::FeedbackOutcome> outcome = sender_->Poll();
   if (!outcome) return;
   if (!*outcome) {
     state_ = State::kFailed;

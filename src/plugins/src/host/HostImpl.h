@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/NetworkRequests.h"
-#include "plugins/coordinator/ExtensionsState.h"
-#include "plugins/coordinator/PluginCatalog.h"
+#include "plugins/extensions/ExtensionsState.h"
+#include "plugins/extensions/PluginCatalog.h"
 #include "plugins/host/DocumentState.h"
 #include "plugins/host/PluginFrameBudget.h"
 #include "plugins/host/PluginHost.h"

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/HostImpl.h"
-#include "plugins/contract/OverlayDrawing.h"
 #include "plugins/host/PluginHost.h"
+#include "plugins/plugincontract/OverlayDrawing.h"
 
 namespace plugins {
 namespace {

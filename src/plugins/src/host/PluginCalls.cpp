@@ -7,8 +7,8 @@
 
 #include "host/HostImpl.h"
 #include "model/Model.h"
-#include "plugins/contract/ToolState.h"
 #include "plugins/host/PluginHost.h"
+#include "plugins/plugincontract/ToolState.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

@@ -7,7 +7,7 @@
 
 #include "foundation/files/RegularFile.h"
 #include "host/HostImpl.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 #include "plugins/host/NativeContext.h"
 #include "plugins/host/PackageFiles.h"
 #include "plugins/host/PluginHost.h"

@@ -9,7 +9,7 @@
 
 #include "detail/ReadFile.h"
 #include "foundation/files/PathText.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 #include "plugins/host/NativeContext.h"
 #include "scripting/ScriptException.h"
 

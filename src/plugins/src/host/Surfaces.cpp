@@ -11,11 +11,11 @@
 
 #include "host/HostImpl.h"
 #include "model/Model.h"
-#include "plugins/contract/WidgetList.h"
 #include "plugins/host/NativeContext.h"
 #include "plugins/host/PluginExtension.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginSurface.h"
+#include "plugins/plugincontract/WidgetList.h"
 #include "scripting/Engine.h"
 
 namespace plugins {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/services/ThemeMode.h"
+#include "foundation/theme/ThemeMode.h"
 #include "foundation/units/UnitSettings.h"
 
 namespace preferences {
@@ -33,7 +33,7 @@ struct UserPreferences {
   std::optional<std::string> feedbackEmail;
   std::map<std::string, std::string> shortcuts;
   std::optional<bool> recoveryFiles;
-  std::optional<services::ThemeMode> theme;
+  std::optional<theme::ThemeMode> theme;
   std::optional<bool> showWelcome;
   friend bool operator==(const UserPreferences&, const UserPreferences&) = default;
 };

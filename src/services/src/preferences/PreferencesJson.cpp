@@ -30,9 +30,8 @@ constexpr NamedValue<units::LengthUnit> kLengthUnitNames[] = {
 };
 constexpr NamedValue<Backdrop> kBackdropNames[] = {
     {Backdrop::kStudio, "studio"}, {Backdrop::kSky, "sky"}, {Backdrop::kPlain, "plain"}};
-constexpr NamedValue<services::ThemeMode> kThemeNames[] = {{services::ThemeMode::kDark, "dark"},
-                                                           {services::ThemeMode::kLight, "light"},
-                                                           {services::ThemeMode::kSystem, "system"}};
+constexpr NamedValue<theme::ThemeMode> kThemeNames[] = {
+    {theme::ThemeMode::kDark, "dark"}, {theme::ThemeMode::kLight, "light"}, {theme::ThemeMode::kSystem, "system"}};
 
 // The program writes three levels; a file nested far deeper is not one of its preferences files.
 constexpr int kMaxDepth = 256;
@@ -152,8 +151,8 @@ std::optional<Json> EnvironmentJson(const Environment& environment) {
   return object;
 }
 
-std::optional<Json> ThemeJson(services::ThemeMode theme) {
-  const auto entry = FindValue<services::ThemeMode>(kThemeNames, theme);
+std::optional<Json> ThemeJson(theme::ThemeMode mode) {
+  const auto entry = FindValue<theme::ThemeMode>(kThemeNames, mode);
   if (!entry) return std::nullopt;
   return Json(entry->name);
 }
@@ -222,7 +221,7 @@ UserPreferences ParsePreferences(std::string_view text) {
   if (const std::string* email = StringMember(*object, "feedbackEmail")) record.feedbackEmail = *email;
   if (const Json* shortcuts = Member(*object, "shortcuts")) record.shortcuts = ReadShortcuts(*shortcuts);
   record.recoveryFiles = BoolMember(*object, "recoveryFiles");
-  record.theme = NamedMember<services::ThemeMode>(*object, "theme", kThemeNames);
+  record.theme = NamedMember<theme::ThemeMode>(*object, "theme", kThemeNames);
   record.showWelcome = BoolMember(*object, "showWelcome");
   return record;
 }

@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "foundation/services/ProgramVersion.h"
+#include "foundation/version/ProgramVersion.h"
 
 namespace recovery {
 namespace {
@@ -98,7 +98,7 @@ RecoveryInfo RecoveryFiles::MakeInfo() const {
   info.documentPath = document_.DocumentPath();
   if (!info.documentPath.empty()) info.name = info.documentPath.filename().string();
   info.savedAt = std::chrono::system_clock::now();
-  info.appVersion = services::kProgramVersion;
+  info.appVersion = version::kProgramVersion;
   return info;
 }
 

@@ -10,8 +10,7 @@
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"
@@ -23,11 +22,8 @@ namespace tools {
 cgmath::Vector3<double> PerpendicularOffset(const cgmath::Affine3<double>& context, const cgmath::Point3<double>& start,
                                             const cgmath::Point3<double>& end, const cgmath::Vector3<double>& offset);
 
-class DimensionTool final : public Tool {
+class DimensionTool final : public GestureTool {
  public:
-  void Deactivate(ToolContext& context) override { Reset(context.view); }
-  void Suspend(ToolContext&) override { clicks_.Reset(); }
-  void Resume(ToolContext& context) override { EnsureContext(context); }
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override { return end_ ? "Offset" : "Length"; }
@@ -35,7 +31,6 @@ class DimensionTool final : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override { return !typed_.IsEmpty() && end_.has_value(); }
   ToolResult OnCharacter(ToolContext& context, uint32_t code_point) override;
-  void Cancel(ToolContext& context, CancelReason) override { Reset(context.view); }
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -45,7 +40,7 @@ class DimensionTool final : public Tool {
 
  private:
   void Reset(viewport::ToolView& view);
-  bool EnsureContext(ToolContext& context);
+  void Reset(ToolContext& context) override { Reset(context.view); }
   [[nodiscard]] ToolVoidResult UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   void FollowOffset(const viewport::ToolView& view);
   ToolResult Click(ToolContext& context);
@@ -53,7 +48,6 @@ class DimensionTool final : public Tool {
   ToolResult ConsumedWithInference() const;
 
   viewport::InputPoint current_;
-  EditContextStamp stamp_;
   units::UnitSettings value_units_;
   TypedValue typed_;
   std::optional<cgmath::Point3<double>> start_;
@@ -61,7 +55,6 @@ class DimensionTool final : public Tool {
   viewport::InputPoint start_point_;
   cgmath::Vector3<double> offset_{};
   cgmath::Point2<float> last_pointer_{};
-  ClickTracker clicks_;
 };
 
 }  // namespace tools

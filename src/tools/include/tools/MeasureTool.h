@@ -10,8 +10,7 @@
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Edge.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"
@@ -30,11 +29,8 @@ struct GuidePlacement {
 // off both.
 std::optional<cgmath::Vector3<double>> GuideDirectionAt(const viewport::InputPoint& point);
 
-class MeasureTool final : public Tool {
+class MeasureTool final : public GestureTool {
  public:
-  void Deactivate(ToolContext& context) override { Reset(context.view); }
-  void Suspend(ToolContext&) override { clicks_.Reset(); }
-  void Resume(ToolContext& context) override;
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override;
@@ -42,7 +38,6 @@ class MeasureTool final : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override { return !typed_.IsEmpty() && (adjusting_ || start_.has_value()); }
   ToolResult OnCharacter(ToolContext& context, uint32_t code_point) override;
-  void Cancel(ToolContext& context, CancelReason) override { Reset(context.view); }
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -53,8 +48,7 @@ class MeasureTool final : public Tool {
 
  private:
   void Reset(viewport::ToolView& view);
-  // False, after a reset, once the context changed under a started measurement.
-  bool KeepsContext(ToolContext& context);
+  void Reset(ToolContext& context) override { Reset(context.view); }
   [[nodiscard]] ToolVoidResult UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   void UpdateTooltip(viewport::ToolView& view) const;
   bool MakesGuide() const { return guides_on_ && (start_on_point_ || edge_direction_.has_value()); }
@@ -67,7 +61,6 @@ class MeasureTool final : public Tool {
 
   viewport::InputPoint current_;
   std::optional<viewport::InputPoint> start_;
-  EditContextStamp stamp_;
   units::UnitSettings value_units_;
   TypedValue typed_;
   std::optional<model::Edge> start_edge_;
@@ -76,7 +69,6 @@ class MeasureTool final : public Tool {
   GuidePlacement last_guide_;
   bool adjusting_ = false;
   bool press_set_start_ = false;
-  ClickTracker clicks_;
   bool finished_ = false;
   bool guides_on_ = true;
 };

@@ -10,14 +10,13 @@
 
 #include "foundation/cgmath/Plane3.h"
 #include "model/Entities.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "viewport/InputPoint.h"
 
 namespace tools {
 
-class SectionPlaneTool final : public Tool {
+class SectionPlaneTool final : public GestureTool {
  public:
   struct Naming {
     std::string symbol;
@@ -25,8 +24,6 @@ class SectionPlaneTool final : public Tool {
   };
 
   void Deactivate(ToolContext& context) override { Reset(context.view, false); }
-  void Suspend(ToolContext&) override { clicks_.Reset(); }
-  void Resume(ToolContext& context) override { EnsureContext(context); }
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override { return "Name"; }
@@ -47,7 +44,8 @@ class SectionPlaneTool final : public Tool {
  private:
   // The full reset also drops the axis lock.
   void Reset(viewport::ToolView& view, bool keep_axis_lock);
-  bool EnsureContext(ToolContext& context);
+  // A changed context keeps the axis lock.
+  void Reset(ToolContext& context) override { Reset(context.view, true); }
   [[nodiscard]] ToolVoidResult PickCandidate(ToolContext& context, cgmath::Point2<float> position);
   cgmath::Vector3<double> CurrentNormal() const;
   void FaceAwayFromEye(const viewport::ToolView& view);
@@ -55,13 +53,11 @@ class SectionPlaneTool final : public Tool {
   ToolResult ConsumedWithInference() const;
 
   viewport::InputPoint input_;
-  EditContextStamp stamp_;
   std::optional<cgmath::Plane3<double>> candidate_;
   std::optional<cgmath::Vector3<double>> axis_lock_;
   std::optional<cgmath::Vector3<double>> held_orientation_;
   std::optional<Naming> naming_;
   cgmath::Plane3<double> placed_;
-  ClickTracker clicks_;
 };
 
 }  // namespace tools

@@ -10,8 +10,7 @@
 
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
-#include "tools/ClickTracker.h"
-#include "tools/EditContextStamp.h"
+#include "tools/GestureTool.h"
 #include "tools/Tool.h"
 #include "viewport/InputPoint.h"
 
@@ -21,7 +20,7 @@ namespace tools {
 // else "Text".
 std::string DefaultLabelText(const viewport::InputPoint& point, const units::UnitSettings& units);
 
-class TextTool final : public Tool {
+class TextTool final : public GestureTool {
  public:
   struct PlacedLabel {
     cgmath::Point3<double> point{};
@@ -35,9 +34,6 @@ class TextTool final : public Tool {
     const std::string& Text() const { return typed_text.empty() ? default_text : typed_text; }
   };
 
-  void Deactivate(ToolContext& context) override { Reset(context.view); }
-  void Suspend(ToolContext&) override { clicks_.Reset(); }
-  void Resume(ToolContext& context) override { EnsureContext(context); }
   void Draw(ToolContext& context) override;
   ToolStatus Status() const override;
   std::string_view MeasurementLabel() const override { return "Text"; }
@@ -45,7 +41,6 @@ class TextTool final : public Tool {
   MeasurementBox MeasurementState() const override;
   bool IsTyping() const override { return placed_.has_value(); }
   ToolResult OnCharacter(ToolContext& context, uint32_t code_point) override;
-  void Cancel(ToolContext& context, CancelReason) override { Reset(context.view); }
   ToolResult OnLeftButtonDown(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnLeftButtonUp(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
   ToolResult OnPointerMove(ToolContext& context, Modifiers modifiers, cgmath::Point2<float> position) override;
@@ -55,7 +50,7 @@ class TextTool final : public Tool {
 
  private:
   void Reset(viewport::ToolView& view);
-  bool EnsureContext(ToolContext& context);
+  void Reset(ToolContext& context) override { Reset(context.view); }
   [[nodiscard]] ToolVoidResult UpdatePointer(ToolContext& context, cgmath::Point2<float> position);
   ToolResult Click(ToolContext& context, cgmath::Point2<float> position);
   // The first commit of a label makes a new entry; later ones amend the entry that commit made, and only that one.
@@ -63,13 +58,11 @@ class TextTool final : public Tool {
   ToolResult ConsumedWithInference() const;
 
   viewport::InputPoint current_;
-  EditContextStamp stamp_;
   units::UnitSettings value_units_;
   std::optional<cgmath::Point3<double>> labelled_point_;
   std::string default_text_;
   cgmath::Vector3<double> leader_{};
   std::optional<PlacedLabel> placed_;
-  ClickTracker clicks_;
 };
 
 }  // namespace tools

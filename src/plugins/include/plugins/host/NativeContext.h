@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugins/coordinator/ExtensionsState.h"
+#include "plugins/extensions/ExtensionsState.h"
 #include "plugins/host/DocumentState.h"
 #include "plugins/host/PluginRecord.h"
 

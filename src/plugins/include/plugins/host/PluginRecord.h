@@ -15,7 +15,7 @@
 
 #include "application/PluginToolRecords.h"
 #include "foundation/camera/Camera.h"
-#include "plugins/coordinator/PluginSettings.h"
+#include "plugins/extensions/PluginSettings.h"
 #include "plugins/host/PluginCommand.h"
 #include "plugins/host/PluginManifest.h"
 #include "plugins/host/PluginPermissions.h"

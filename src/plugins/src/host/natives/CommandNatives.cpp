@@ -6,7 +6,7 @@
 
 #include "foundation/image/Svg.h"
 #include "host/natives/PluginNatives.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 #include "plugins/host/PluginShortcuts.h"
 #include "plugins/host/ReadPluginFile.h"
 #include "scripting/ScriptException.h"

@@ -10,7 +10,7 @@
 #include "foundation/files/PathText.h"
 #include "host/natives/PluginFileIo.h"
 #include "host/natives/PluginNatives.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 #include "scripting/ScriptException.h"
 
 namespace plugins::detail {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/natives/PluginNatives.h"
-#include "plugins/contract/FormatExtensions.h"
+#include "plugins/plugincontract/FormatExtensions.h"
 #include "scripting/ScriptException.h"
 
 namespace plugins::detail {

@@ -10,7 +10,7 @@
 #include "foundation/image/ImageDecode.h"
 #include "foundation/image/PngEncode.h"
 #include "host/natives/PluginNatives.h"
-#include "plugins/coordinator/PluginFiles.h"
+#include "plugins/extensions/PluginFiles.h"
 #include "plugins/host/ReadPluginFile.h"
 #include "scripting/ScriptException.h"
 

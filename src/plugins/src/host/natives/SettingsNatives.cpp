@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/natives/PluginNatives.h"
-#include "plugins/coordinator/PluginSettings.h"
+#include "plugins/extensions/PluginSettings.h"
 #include "scripting/ScriptException.h"
 
 namespace plugins::detail {
