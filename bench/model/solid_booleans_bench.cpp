@@ -88,6 +88,13 @@ void BM_SphereBoolean(benchmark::State& bench) {
         subtract ? IntersectOrSubtractSolids(root, *operation, pair.first, pair.second, SolidBooleanMode::kSubtract)
                  : UnionSolids(root, *operation, solids);
     if (!result) bench.SkipWithError(result.error().message.c_str());
+    bench.PauseTiming();
+    if (result) {
+      const Entities contents = result->GetDefinition().GetEntities();
+      bench.counters["faces"] = static_cast<double>(contents.GetFaces().size());
+      bench.counters["volume"] = SolidVolume(contents, result->GetTransformation()).value_or(std::nan(""));
+    }
+    bench.ResumeTiming();
     if (commit) {
       benchmark::DoNotOptimize(operation->Commit());
       bench.PauseTiming();

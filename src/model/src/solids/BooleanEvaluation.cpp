@@ -80,16 +80,8 @@ std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, Mut
   return {};
 }
 
-// Faces are sampled in order on the calling thread, since the model's queries update its indices; the shells are
-// read-only, so the point tests against them run in parallel from this many faces on.
+// The shells are read-only, so the point tests against them run in parallel from this many faces on.
 constexpr size_t kParallelFaces = 256;
-
-std::vector<std::optional<FaceSample>> SampleFaces(std::span<const Face> faces) {
-  std::vector<std::optional<FaceSample>> samples;
-  samples.reserve(faces.size());
-  for (const Face& face : faces) samples.push_back(SampleFace(face));
-  return samples;
-}
 
 // Per sample, `test` against the two shells; nothing for a face without sample.
 template <typename Result, typename Test>
@@ -138,15 +130,16 @@ Verdict Decide(const ShellClassification& c0, const ShellClassification& c1, Sol
 }
 
 // Erases the faces no operand accounts for, cuts the rest along each other and keeps what bounds the result.
-std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, const Entities& target,
-                                               const SolidOperands& operands, SolidBooleanMode mode) {
+std::expected<void, ModelError> CutAndClassify(const ModelState& state, const ModelOperation& operation,
+                                               const Entities& target, const SolidOperands& operands,
+                                               SolidBooleanMode mode) {
   std::vector<DrawingElement> strays;
   std::vector<FaceOccurrence> occurrences;
   {
     const StageScope stage(EditStage::kClassification);
     const std::vector<Face> faces = target.GetFaces();
     const auto on_shells = TestAgainstShells<bool>(
-        SampleFaces(faces), operands,
+        SampleFaces(state, faces), operands,
         [](const OperandShell& shell, const Point3& point) { return FindShellFace(shell, point).has_value(); });
     if (StopRequested()) return std::unexpected(StoppedError());
     for (size_t i = 0; i < faces.size(); ++i) {
@@ -169,7 +162,8 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
   std::vector<Face> reversed;
   std::optional<StageScope> stage(std::in_place, EditStage::kClassification);
   const std::vector<Face> cut_faces = target.GetFaces();
-  const std::vector<std::optional<FaceSample>> samples = SampleFaces(cut_faces);
+  const std::vector<std::optional<FaceSample>> samples = SampleFaces(state, cut_faces);
+  if (StopRequested()) return std::unexpected(StoppedError());
   const auto classes = TestAgainstShells<std::optional<ShellClassification>>(samples, operands, ClassifyAgainstShell);
   if (StopRequested()) return std::unexpected(StoppedError());
   for (size_t i = 0; i < cut_faces.size(); ++i) {
@@ -350,7 +344,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   state->NoteContextChange(operation.GetToken(), context, ChangeCategory::kGeometry | ChangeCategory::kTopology);
   stage.reset();
 
-  if (auto cut = boolean_evaluation::CutAndClassify(operation, target, operands, mode); !cut) {
+  if (auto cut = boolean_evaluation::CutAndClassify(*state, operation, target, operands, mode); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
   stage.emplace(EditStage::kCleanup);

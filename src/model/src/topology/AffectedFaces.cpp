@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/PlaneEdgeQuery.h"
 #include "foundation/geometry/SearchBox.h"
 #include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/TopologyRecords.h"
@@ -158,7 +159,8 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
          {std::min(bounds.max.x, path.max.x), std::min(bounds.max.y, path.max.y), std::min(bounds.max.z, path.max.z)}},
         kPlanarTolerance);
     std::set<EntityId> plane_faces;
-    for (const EntityId edge : split.state.EdgesInBox(split.context, query)) {
+    for (const EntityId edge :
+         EdgesInBoxAlongPlane(split.state, split.context, query, plane->origin, plane->normal, kPlanarTolerance)) {
       const EdgeRecord& record = StoredEdge(split.state, edge);
       const Point3& from = StoredPosition(split.state, record.start);
       const Point3& to = StoredPosition(split.state, record.end);

@@ -9,6 +9,7 @@
 #include "core/detail/DerivedData.h"
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/PlaneEdgeQuery.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 
@@ -576,6 +577,35 @@ std::optional<EntityId> ModelState::LowestEdgeInPlaneAcross(uint64_t context, co
         const auto* record = LivePayload<EdgeRecord>(*this, id);
         return record != nullptr && near(record->start) && near(record->end) && accepts(id);
       });
+}
+
+std::vector<EntityId> EdgesInBoxAlongPlane(ModelState& state, uint64_t context, const BBox3& box, const Point3& origin,
+                                           const Vector3& normal, double reach) {
+  ContextIndex& index = QueriedIndex(state, context);
+  UpdateGrid(state, context, index);
+  if (!index.edge_tree_valid) {
+    BuildEdgeTree(state, state.contexts[context], index.edge_tree);
+    index.edge_tree_valid = true;
+  }
+  const auto overlaps = [&](const BBox3& e) {
+    return !(box.min.x > e.max.x || e.min.x > box.max.x || box.min.y > e.max.y || e.min.y > box.max.y ||
+             box.min.z > e.max.z || e.min.z > box.max.z);
+  };
+  const auto near = [&](EntityId vertex) {
+    const std::optional<Point3> position = VertexPosition(state, vertex);
+    return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
+  };
+  const PlaneSlabTest slab{origin, normal, reach};
+  return index.edge_tree.CollectWhere([&](const BBox3& bounds) { return overlaps(bounds) && slab(bounds); },
+                                      [&](EntityId id, const BBox3& tree_box) {
+                                        if (!slab.EdgeMayLieIn(tree_box)) return false;
+                                        const auto* record = LivePayload<EdgeRecord>(state, id);
+                                        if (record == nullptr || !near(record->start) || !near(record->end)) {
+                                          return false;
+                                        }
+                                        const std::optional<BBox3> edge_box = EdgeBounds(state, *record);
+                                        return edge_box && overlaps(*edge_box);
+                                      });
 }
 
 BBox3 ModelState::IndexedBounds(uint64_t context) {
