@@ -40,8 +40,9 @@ class ScriptFile {
 
 // The two spheres: rings of 100 points; 51 rings of triangles or 100 rings of quads, fans of triangles at the poles.
 std::string SpheresScript(bool quads) {
-  return std::string("const m = quarvel.activeModel;\n"
-                     "const rings = ") +
+  return std::string(
+             "const m = quarvel.activeModel;\n"
+             "const rings = ") +
          (quads ? "100" : "51") + ", segments = 100, quads = " + (quads ? "true" : "false") +
          ";\n"
          "const mesh = new quarvel.MeshBuilder();\n"
@@ -82,9 +83,10 @@ std::string SpheresScript(bool quads) {
 }
 
 std::string BooleanScript(bool subtract) {
-  return std::string("const m = quarvel.activeModel;\n"
-                     "const [a, b] = m.entities.ofType('Group');\n"
-                     "const result = m.operation('Boolean', () => ") +
+  return std::string(
+             "const m = quarvel.activeModel;\n"
+             "const [a, b] = m.entities.ofType('Group');\n"
+             "const result = m.operation('Boolean', () => ") +
          (subtract ? "m.entities.subtract(a, b)" : "m.entities.union([a, b])") +
          ");\n"
          "if (!result.isSolid) throw new Error('not a solid');\n";

@@ -56,8 +56,7 @@ StageSeconds TakeStageTimes() {
 
 namespace detail {
 
-StageScope::StageScope(EditStage stage)
-    : stage_(stage), on_(stage_times::recording.load(std::memory_order_relaxed)) {
+StageScope::StageScope(EditStage stage) : stage_(stage), on_(stage_times::recording.load(std::memory_order_relaxed)) {
   if (!on_) return;
   since_ = std::chrono::steady_clock::now();
   outer_ = stage_times::innermost;

@@ -33,6 +33,16 @@ bool OnFace(const FacePolygon& face, const Point3& p) {
   return std::abs(cgmath::Dot(p - face.loops.front().front(), face.normal)) <= kShellPlaneTolerance && face.Contains(p);
 }
 
+// An interior point of the face with these loops, and the outer loop's normal.
+std::optional<FaceSample> SampleLoops(const PolygonSet& loops) {
+  if (loops.empty()) return std::nullopt;
+  const std::optional<Vector3> normal = geometry::PolygonNormal(loops.front());
+  if (!normal) return std::nullopt;
+  const std::optional<Point3> point = FaceInteriorPoint(loops, *normal);
+  if (!point) return std::nullopt;
+  return FaceSample{*point, *normal};
+}
+
 }  // namespace operand_shells
 }  // namespace
 
@@ -113,25 +123,14 @@ bool ShellsTouch(const OperandShell& a, const OperandShell& b) {
 }
 
 std::optional<FaceSample> SampleFace(const Face& face) {
-  const std::optional<operand_shells::Vector3> normal = face.GetNormal();
-  if (!normal) return std::nullopt;
-  const std::vector<std::vector<operand_shells::Point3>> loops = face.LoopPolygons({});
-  const std::optional<operand_shells::Point3> point = FaceInteriorPoint(loops, *normal);
-  if (!point) return std::nullopt;
-  return FaceSample{*point, *normal};
+  return operand_shells::SampleLoops(face.LoopPolygons({}));
 }
 
 std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std::span<const Face> faces) {
   std::vector<std::optional<FaceSample>> samples(faces.size());
   parallel::ParallelFor(faces.size(), operand_shells::kParallelSamples, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end && !StopRequested(); ++i) {
-      const PolygonSet loops = FaceLoopPolygons(state, faces[i].GetId(), {});
-      if (loops.empty()) continue;
-      const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(loops.front());
-      if (!normal) continue;
-      if (const std::optional<operand_shells::Point3> point = FaceInteriorPoint(loops, *normal)) {
-        samples[i] = FaceSample{*point, *normal};
-      }
+      samples[i] = operand_shells::SampleLoops(FaceLoopPolygons(state, faces[i].GetId(), {}));
     }
   });
   return samples;
