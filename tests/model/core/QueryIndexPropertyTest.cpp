@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <span>
@@ -10,6 +11,7 @@
 
 #include "EditTestSupport.h"
 #include "TestModel.h"
+#include "core/detail/PlaneEdgeQuery.h"
 
 namespace model::detail {
 namespace {
@@ -177,6 +179,12 @@ void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> d
         EXPECT_EQ(state.LowestEdgeInPlaneAcross(context, origin, normal / length, reach, direction, accepts),
                   near.empty() ? std::nullopt : std::optional(near.front()));
       }
+      // The edges of a box that lie along the plane: those of the box query that the plane's scan also lists.
+      const BBox3 box = dice.RandomBox();
+      const std::vector<EntityId> near = oracle.EdgesNearPlane(context, origin, normal / length, reach);
+      std::vector<EntityId> along_plane;
+      std::ranges::set_intersection(oracle.EdgesInBox(context, box), near, std::back_inserter(along_plane));
+      EXPECT_EQ(EdgesInBoxAlongPlane(state, context, box, origin, normal / length, reach), along_plane);
       break;
     }
     case 5: {
