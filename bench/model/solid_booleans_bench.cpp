@@ -1,8 +1,9 @@
 // Booleans of two 10,000-triangle spheres, the second turned and moved so that they cross in general position:
 // the kernel operation alone inside an open operation, and with the commit that makes it a history entry. Also on
 // spheres of 100 by 100 planar quads, the union with a run's stop token against none, and the soundness of the
-// results over 100 random placements.
+// results over 100 random placements; and the union of 24 overlapping spheres of 96 segments.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "BooleanStageTable.h"
 #include "SphereMeshes.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/ComponentDefinition.h"
@@ -78,14 +80,25 @@ void BM_SphereBoolean(benchmark::State& bench) {
   const Entities root = pair.model.GetRootEntities();
   const std::vector<DrawingElement> solids{pair.first, pair.second};
   for (auto _ : bench) {
+    bench.PauseTiming();
+    bench_fixtures::BooleanStageTable table;
+    bench.ResumeTiming();
     auto operation = pair.model.BeginOperation("Boolean");
     const auto result =
         subtract ? IntersectOrSubtractSolids(root, *operation, pair.first, pair.second, SolidBooleanMode::kSubtract)
                  : UnionSolids(root, *operation, solids);
     if (!result) bench.SkipWithError(result.error().message.c_str());
+    bench.PauseTiming();
+    if (result) {
+      const Entities contents = result->GetDefinition().GetEntities();
+      bench.counters["faces"] = static_cast<double>(contents.GetFaces().size());
+      bench.counters["volume"] = SolidVolume(contents, result->GetTransformation()).value_or(std::nan(""));
+    }
+    bench.ResumeTiming();
     if (commit) {
       benchmark::DoNotOptimize(operation->Commit());
       bench.PauseTiming();
+      table.Print(subtract ? "kernel subtract" : "kernel union");
       if (!pair.model.Undo()) std::abort();
       bench.ResumeTiming();
     } else {
@@ -139,6 +152,41 @@ BENCHMARK(BM_SphereUnionStopToken)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+
+// 24 spheres of 96 segments and 48 rings, centres 0.39 apart on a rising circle of radius 1.5, each turned a little
+// more about z, united in one call with the commit; each overlaps about five on either side.
+void BM_ManySpheresUnion(benchmark::State& bench) {
+  const bench_fixtures::SphereMesh mesh = bench_fixtures::MakeSphereMesh(48, 96);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    Model model;
+    std::vector<DrawingElement> solids;
+    {
+      auto operation = model.BeginOperation("Spheres");
+      for (int i = 0; i < 24; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 24;
+        const Affine placement = Affine::Translation({1.5 * std::cos(angle), 1.5 * std::sin(angle), 0.05 * i})
+                                     .Compose(Turn({0, 0, 1}, 0.1 * i));
+        solids.push_back(AddSphereGroup(model, *operation, mesh, placement));
+      }
+      if (!operation->Commit()) std::abort();
+    }
+    bench_fixtures::BooleanStageTable table;
+    bench.ResumeTiming();
+    auto operation = model.BeginOperation("Union");
+    const auto result = UnionSolids(model.GetRootEntities(), *operation, solids);
+    if (!result) bench.SkipWithError(result.error().message.c_str());
+    benchmark::DoNotOptimize(operation->Commit());
+    bench.PauseTiming();
+    table.Print("union of 24 spheres");
+    if (result) bench.counters["faces"] = static_cast<double>(result->GetDefinition().GetEntities().GetFaces().size());
+    bench.ResumeTiming();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  bench.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_ManySpheresUnion)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The volume of a boolean of the pair in `mode`, 0 for an empty intersection or difference, or the refusal; the
 // operation is abandoned afterwards. A result that is no closed solid counts as NaN, which fails every check.

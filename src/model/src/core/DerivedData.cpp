@@ -11,6 +11,7 @@
 
 #include "core/detail/ConvexHull.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/StageScope.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -462,6 +463,7 @@ void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& h
 }
 
 void ModelState::RebuildDerivedData() {
+  const StageScope stage(EditStage::kDerivedData);
   ResizeContextDerived(contexts.size());
   element_bounds.Resize(entities.Count());
   // Contexts no longer live still get processed so that their derived data are dropped.

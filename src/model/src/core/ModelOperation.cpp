@@ -10,6 +10,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/StageScope.h"
 
 namespace model {
 namespace {
@@ -134,6 +135,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitAmending(uint64_
 }
 
 std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::optional<uint64_t> amend_revision) {
+  const detail::StageScope stage(EditStage::kCommit);
   const auto state = model_.lock();
   if (state == nullptr || !state->IsActiveOperation(token_)) {
     return std::unexpected(InvalidState("model operation is no longer active"));

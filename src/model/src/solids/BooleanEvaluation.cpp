@@ -11,6 +11,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/StageScope.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/ContextOccurrence.h"
@@ -79,16 +80,8 @@ std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, Mut
   return {};
 }
 
-// Faces are sampled in order on the calling thread, since the model's queries update its indices; the shells are
-// read-only, so the point tests against them run in parallel from this many faces on.
+// The shells are read-only, so the point tests against them run in parallel from this many faces on.
 constexpr size_t kParallelFaces = 256;
-
-std::vector<std::optional<FaceSample>> SampleFaces(std::span<const Face> faces) {
-  std::vector<std::optional<FaceSample>> samples;
-  samples.reserve(faces.size());
-  for (const Face& face : faces) samples.push_back(SampleFace(face));
-  return samples;
-}
 
 // Per sample, `test` against the two shells; nothing for a face without sample.
 template <typename Result, typename Test>
@@ -137,31 +130,40 @@ Verdict Decide(const ShellClassification& c0, const ShellClassification& c1, Sol
 }
 
 // Erases the faces no operand accounts for, cuts the rest along each other and keeps what bounds the result.
-std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, const Entities& target,
-                                               const SolidOperands& operands, SolidBooleanMode mode) {
+std::expected<void, ModelError> CutAndClassify(const ModelState& state, const ModelOperation& operation,
+                                               const Entities& target, const SolidOperands& operands,
+                                               SolidBooleanMode mode) {
   std::vector<DrawingElement> strays;
   std::vector<FaceOccurrence> occurrences;
-  const std::vector<Face> faces = target.GetFaces();
-  const auto on_shells = TestAgainstShells<bool>(
-      SampleFaces(faces), operands,
-      [](const OperandShell& shell, const Point3& point) { return FindShellFace(shell, point).has_value(); });
-  if (StopRequested()) return std::unexpected(StoppedError());
-  for (size_t i = 0; i < faces.size(); ++i) {
-    if (!on_shells[i] || !((*on_shells[i])[0] || (*on_shells[i])[1])) {
-      strays.push_back(faces[i]);
-    } else {
-      occurrences.push_back({faces[i], {}, OperandTag((*on_shells[i])[0], (*on_shells[i])[1])});
+  {
+    const StageScope stage(EditStage::kClassification);
+    const std::vector<Face> faces = target.GetFaces();
+    const auto on_shells = TestAgainstShells<bool>(
+        SampleFaces(state, faces), operands,
+        [](const OperandShell& shell, const Point3& point) { return FindShellFace(shell, point).has_value(); });
+    if (StopRequested()) return std::unexpected(StoppedError());
+    for (size_t i = 0; i < faces.size(); ++i) {
+      if (!on_shells[i] || !((*on_shells[i])[0] || (*on_shells[i])[1])) {
+        strays.push_back(faces[i]);
+      } else {
+        occurrences.push_back({faces[i], {}, OperandTag((*on_shells[i])[0], (*on_shells[i])[1])});
+      }
     }
   }
-  if (auto erased = Erase(operation, target, strays); !erased) return erased;
+  {
+    const StageScope stage(EditStage::kCleanup);
+    if (auto erased = Erase(operation, target, strays); !erased) return erased;
+  }
   if (auto cut = IntersectFaces(target, operation, occurrences, occurrences); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
 
   std::vector<DrawingElement> erased;
   std::vector<Face> reversed;
+  std::optional<StageScope> stage(std::in_place, EditStage::kClassification);
   const std::vector<Face> cut_faces = target.GetFaces();
-  const std::vector<std::optional<FaceSample>> samples = SampleFaces(cut_faces);
+  const std::vector<std::optional<FaceSample>> samples = SampleFaces(state, cut_faces);
+  if (StopRequested()) return std::unexpected(StoppedError());
   const auto classes = TestAgainstShells<std::optional<ShellClassification>>(samples, operands, ClassifyAgainstShell);
   if (StopRequested()) return std::unexpected(StoppedError());
   for (size_t i = 0; i < cut_faces.size(); ++i) {
@@ -179,6 +181,7 @@ std::expected<void, ModelError> CutAndClassify(const ModelOperation& operation, 
       reversed.push_back(cut_faces[i]);
     }
   }
+  stage.emplace(EditStage::kCleanup);
   if (auto done = Erase(operation, target, erased); !done) return done;
   for (const Face& face : reversed) {
     if (auto done = face.Reverse(operation); !done) return done;
@@ -305,6 +308,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
                                                      const ModelOperation& operation, MutationWriter& writer,
                                                      const Entities& target, const SolidOperands& operands,
                                                      SolidBooleanMode mode) {
+  std::optional<StageScope> stage(std::in_place, EditStage::kPaste);
   std::vector<EntitySnapshot> snapshots;
   for (size_t k = 0; k < operands.count; ++k) {
     auto snapshot =
@@ -325,20 +329,25 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     }
     pasted.insert(pasted.end(), copies->begin(), copies->end());
   }
+  stage.emplace(EditStage::kClassification);
   if (ShellsTouch(operands.shell[0], operands.shell[1]) || ShellsTouch(operands.shell[1], operands.shell[0])) {
+    const StageScope rebuild(EditStage::kRebuild);
     auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);
     if (!integrated) return std::unexpected(std::move(integrated.error()));
   }
   if (StopRequested()) return std::unexpected(StoppedError());
+  stage.emplace(EditStage::kValidation);
   const uint64_t context = target.GetContext();
   if (std::optional<ModelError> invalid = ValidateEntities(*state, std::span(&context, 1), 1)) {
     return std::unexpected(*std::move(invalid));
   }
   state->NoteContextChange(operation.GetToken(), context, ChangeCategory::kGeometry | ChangeCategory::kTopology);
+  stage.reset();
 
-  if (auto cut = boolean_evaluation::CutAndClassify(operation, target, operands, mode); !cut) {
+  if (auto cut = boolean_evaluation::CutAndClassify(*state, operation, target, operands, mode); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
+  stage.emplace(EditStage::kCleanup);
   if (auto unique = boolean_evaluation::EraseDuplicates(*state, operation, target); !unique) {
     return std::unexpected(std::move(unique.error()));
   }
@@ -347,6 +356,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   if (auto tidy = EraseLooseEdges(*state, operation, target); !tidy) return std::unexpected(std::move(tidy.error()));
   DeleteUnusedVertices(*state, operation, target, writer);
 
+  stage.emplace(EditStage::kValidation);
   if (target.GetFaces().empty()) return false;
   if (IsClosedSolid(target)) return true;
   return std::unexpected(boolean_evaluation::NotClosed());

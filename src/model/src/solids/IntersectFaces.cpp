@@ -10,6 +10,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/StageScope.h"
 #include "derived/detail/FaceSets.h"
 #include "foundation/geometry/BoxTree.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -225,6 +226,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
                                                             std::span<const FaceOccurrence> others) {
   using intersect_faces::EdgeEnds;
   using intersect_faces::kTolerance;
+  const detail::StageScope stage(EditStage::kIntersection);
   auto locked = detail::LockActiveState(target.GetState(), operation,
                                         "intersecting faces requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
@@ -244,6 +246,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
   intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, coplanar);
   if (StopRequested()) return std::unexpected(StoppedError());
 
+  std::optional<detail::StageScope> rebuild(std::in_place, EditStage::kRebuild);
   detail::MutationWriter writer(*state);
   if (auto welded = intersect_faces::WeldCoplanarPieces(target, state, operation, coplanar); !welded) {
     return std::unexpected(std::move(welded.error()));
@@ -266,6 +269,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
     if (!added) return std::unexpected(std::move(added.error()));
   }
   writer.Finish();
+  rebuild.reset();
 
   std::set<EntityId> found;
   for (size_t s = 0; s < segments.size(); ++s) {

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/detail/FaceLoops.h"
+#include "core/detail/ModelState.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "foundation/parallel/ParallelFor.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -15,6 +19,8 @@ using Point3 = cgmath::Point3<double>;
 using Vector3 = cgmath::Vector3<double>;
 
 constexpr double kTouchTolerance = 1e-9;
+// Sampling a face costs its interior point search, enough to split the pass from this many faces on.
+constexpr size_t kParallelSamples = 256;
 // How far in front of a face the orientation probe of a shell starts.
 constexpr double kProbeOffset = 1e-6;
 
@@ -25,6 +31,16 @@ bool BoxHolds(const cgmath::BBox3<double>& box, const Point3& p) {
 
 bool OnFace(const FacePolygon& face, const Point3& p) {
   return std::abs(cgmath::Dot(p - face.loops.front().front(), face.normal)) <= kShellPlaneTolerance && face.Contains(p);
+}
+
+// An interior point of the face with these loops, and the outer loop's normal.
+std::optional<FaceSample> SampleLoops(const PolygonSet& loops) {
+  if (loops.empty()) return std::nullopt;
+  const std::optional<Vector3> normal = geometry::PolygonNormal(loops.front());
+  if (!normal) return std::nullopt;
+  const std::optional<Point3> point = FaceInteriorPoint(loops, *normal);
+  if (!point) return std::nullopt;
+  return FaceSample{*point, *normal};
 }
 
 }  // namespace operand_shells
@@ -107,12 +123,17 @@ bool ShellsTouch(const OperandShell& a, const OperandShell& b) {
 }
 
 std::optional<FaceSample> SampleFace(const Face& face) {
-  const std::optional<operand_shells::Vector3> normal = face.GetNormal();
-  if (!normal) return std::nullopt;
-  const std::vector<std::vector<operand_shells::Point3>> loops = face.LoopPolygons({});
-  const std::optional<operand_shells::Point3> point = FaceInteriorPoint(loops, *normal);
-  if (!point) return std::nullopt;
-  return FaceSample{*point, *normal};
+  return operand_shells::SampleLoops(face.LoopPolygons({}));
+}
+
+std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std::span<const Face> faces) {
+  std::vector<std::optional<FaceSample>> samples(faces.size());
+  parallel::ParallelFor(faces.size(), operand_shells::kParallelSamples, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end && !StopRequested(); ++i) {
+      samples[i] = operand_shells::SampleLoops(FaceLoopPolygons(state, faces[i].GetId(), {}));
+    }
+  });
+  return samples;
 }
 
 std::array<bool, 2> FaceShellMembership(const Face& face, const std::array<OperandShell, 2>& shells) {

@@ -6,6 +6,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/StageScope.h"
 #include "derived/detail/Shells.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -91,6 +92,7 @@ std::expected<Group, ModelError> UniteAndErase(const Entities& context, const Mo
       return std::unexpected(std::move(outer.error()));
     }
   }
+  const detail::StageScope stage(EditStage::kCleanup);
   if (auto erased = context.EraseElements(operation, solids); !erased) {
     return std::unexpected(std::move(erased.error()));
   }
@@ -120,6 +122,7 @@ std::expected<Group, ModelError> IntersectOrSubtractSolids(const Entities& conte
   auto combined = detail::CombineSolidPair(context, *state, operation, pair, mode);
   if (!combined) return std::unexpected(std::move(combined.error()));
   if (!*combined) return std::unexpected(solid_booleans::EmptyResult());
+  const detail::StageScope stage(EditStage::kCleanup);
   if (auto erased = context.EraseElements(operation, pair); !erased) {
     return std::unexpected(std::move(erased.error()));
   }

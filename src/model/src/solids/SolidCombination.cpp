@@ -8,6 +8,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/StageScope.h"
 #include "model/ComponentDefinition.h"
 #include "model/Solids.h"
 #include "model/StopCheck.h"
@@ -56,8 +57,10 @@ std::expected<std::optional<Group>, ModelError> CombineSolidPair(const Entities&
     if (!context.Contains(solid)) {
       return std::unexpected(ModelError::InvalidEntity("a solid lies outside the drawing context", solid.GetId()));
     }
+    std::optional<StageScope> stage(std::in_place, EditStage::kValidation);
     const std::optional<SolidOperandReading> reading = ReadSolidOperand(solid);
     if (!reading || !IsClosedSolid(reading->entities)) return std::unexpected(MakeSolidOperandError(solid));
+    stage.emplace(EditStage::kClassification);
     const auto& container = state->entities[solid.GetId()].payload.Get<ContainerRecord>();
     operands.entities[k] = reading->entities;
     operands.transformation[k] = reading->transformation;
@@ -124,6 +127,7 @@ std::expected<Group, ModelError> UniteSolids(const Entities& context, const std:
         failure = solid_combination::EmptyResult();
         continue;
       }
+      const StageScope stage(EditStage::kCleanup);
       if (auto erased = erase_replaced(current); !erased) {
         failure = std::move(erased.error());
         continue;

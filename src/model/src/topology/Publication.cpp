@@ -11,6 +11,7 @@
 #include "core/detail/FlatMap.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/StageScope.h"
 #include "derived/detail/SplitSegment.h"
 #include "model/Face.h"
 #include "model/IdHash.h"
@@ -372,6 +373,7 @@ std::expected<std::vector<EntityId>, ModelError> PublishTopology(const std::shar
                                                                  std::span<const PlannedFace> plans,
                                                                  const std::set<EntityId>& replaced,
                                                                  const PublishOptions& options) {
+  const StageScope stage(EditStage::kPublication);
   TopologyPublication publication(state, token, context, replaced, options);
   if (auto planned = publication.Plan(plans); !planned) return std::unexpected(std::move(planned.error()));
   return publication.Write();

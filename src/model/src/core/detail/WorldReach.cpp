@@ -153,12 +153,14 @@ bool WorldReach::StaysInRange(uint64_t context, std::vector<Point3> points) {
     std::vector<Point3> here = std::move(pending[at]);
     if (!std::ranges::all_of(here, [](const Point3& point) { return cgmath::IsFinite(point); })) return false;
     if (here.empty()) continue;
-    here = ConvexHullPoints(here);
     const std::optional<EntityId> definition = at == 0 ? std::nullopt : OwningDefinition(at);
     bool placed = false;
     if (definition) {
       const std::span<const EntityId> placing = state_.InstancesOf(*definition);
       const std::vector<EntityId> instances(placing.begin(), placing.end());
+      // The range is a box, so the points lie in it wherever their hull's corners do: the hull pays only where
+      // several placements would each copy every point.
+      if (instances.size() > 1) here = ConvexHullPoints(here);
       for (const EntityId instance : instances) {
         const std::optional<uint64_t> owner = state_.FindLiveOwnerContext(instance);
         const EntityRecord* record = owner ? state_.entities.FindLive(instance) : nullptr;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "derived/detail/Shells.h"
@@ -13,6 +14,8 @@
 #include "model/Face.h"
 
 namespace model::detail {
+
+class ModelState;
 
 struct OperandShell {
   // The faces that have a normal, in the context's face order, each normal outward.
@@ -67,5 +70,7 @@ struct FaceSample {
   cgmath::Vector3<double> normal;
 };
 [[nodiscard]] std::optional<FaceSample> SampleFace(const Face& face);
+// SampleFace of each live face, read from the records in parallel; the state must not change meanwhile.
+[[nodiscard]] std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std::span<const Face> faces);
 
 }  // namespace model::detail

@@ -1,0 +1,130 @@
+// Booleans of two spheres of radius 1 through a script, as a user writes them: each sphere one addMesh into its own
+// group, the second turned about x by 0.3, y by 0.2 and z by 0.1 radians and moved by (0.5, 0.3, 0.2), then the union
+// or the difference in its own model.operation, commit included. 10,000 triangles or 10,000 planar faces each.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "BooleanStageTable.h"
+#include "application/Document.h"
+#include "model/Model.h"
+#include "scripting/Runtime.h"
+
+namespace {
+
+// A script file in the temporary folder, removed again when the benchmark is done with it.
+class ScriptFile {
+ public:
+  ScriptFile(const std::string& name, const std::string& text)
+      : path_(std::filesystem::temp_directory_path() /
+              ("quarvel-solid-booleans-" + std::to_string(::getpid()) + "-" + name)) {
+    std::ofstream(path_) << text;
+  }
+  ScriptFile(const ScriptFile&) = delete;
+  ScriptFile& operator=(const ScriptFile&) = delete;
+  ~ScriptFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The two spheres: rings of 100 points; 51 rings of triangles or 100 rings of quads, fans of triangles at the poles.
+std::string SpheresScript(bool quads) {
+  return std::string(
+             "const m = quarvel.activeModel;\n"
+             "const rings = ") +
+         (quads ? "100" : "51") + ", segments = 100, quads = " + (quads ? "true" : "false") +
+         ";\n"
+         "const mesh = new quarvel.MeshBuilder();\n"
+         "const at = [mesh.addPoint([0, 0, 1])];\n"
+         "for (let r = 1; r < rings; r++) {\n"
+         "  const polar = Math.PI * r / rings;\n"
+         "  for (let s = 0; s < segments; s++) {\n"
+         "    const azimuth = 2 * Math.PI * s / segments;\n"
+         "    at.push(mesh.addPoint([Math.sin(polar) * Math.cos(azimuth), Math.sin(polar) * Math.sin(azimuth),\n"
+         "                           Math.cos(polar)]));\n"
+         "  }\n"
+         "}\n"
+         "const south = mesh.addPoint([0, 0, -1]);\n"
+         "const p = (r, s) => 1 + (r - 1) * segments + (s % segments);\n"
+         "for (let s = 0; s < segments; s++) {\n"
+         "  mesh.addPolygon([0, p(1, s), p(1, s + 1)]);\n"
+         "  for (let r = 1; r + 1 < rings; r++) {\n"
+         "    if (quads) {\n"
+         "      mesh.addPolygon([p(r, s), p(r + 1, s), p(r + 1, s + 1), p(r, s + 1)]);\n"
+         "    } else {\n"
+         "      mesh.addPolygon([p(r, s), p(r + 1, s), p(r + 1, s + 1)]);\n"
+         "      mesh.addPolygon([p(r, s), p(r + 1, s + 1), p(r, s + 1)]);\n"
+         "    }\n"
+         "  }\n"
+         "  mesh.addPolygon([south, p(rings - 1, s + 1), p(rings - 1, s)]);\n"
+         "}\n"
+         "const T = quarvel.Transformation;\n"
+         "const turn = (axis, angle) => T.rotation([0, 0, 0], axis, angle);\n"
+         "const placement = T.translation([0.5, 0.3, 0.2])\n"
+         "  .multiply(turn([0, 0, 1], 0.1).multiply(turn([0, 1, 0], 0.2).multiply(turn([1, 0, 0], 0.3))));\n"
+         "m.operation('Spheres', () => {\n"
+         "  for (const placed of [false, true]) {\n"
+         "    const group = m.entities.addGroup();\n"
+         "    group.definition.entities.addMesh(mesh);\n"
+         "    if (placed) group.transformation = placement;\n"
+         "  }\n"
+         "});\n";
+}
+
+std::string BooleanScript(bool subtract) {
+  return std::string(
+             "const m = quarvel.activeModel;\n"
+             "const [a, b] = m.entities.ofType('Group');\n"
+             "const result = m.operation('Boolean', () => ") +
+         (subtract ? "m.entities.subtract(a, b)" : "m.entities.union([a, b])") +
+         ");\n"
+         "if (!result.isSolid) throw new Error('not a solid');\n";
+}
+
+// range(0): 0 union, 1 subtract; range(1): 1 for the quad spheres. A fresh document per repetition; the figure is
+// the boolean script's run alone.
+void BM_ScriptSphereBoolean(benchmark::State& state) {
+  const bool subtract = state.range(0) == 1;
+  const bool quads = state.range(1) == 1;
+  const ScriptFile spheres("spheres.js", SpheresScript(quads));
+  const ScriptFile boolean("boolean.js", BooleanScript(subtract));
+  for (auto _ : state) {
+    state.PauseTiming();
+    document::Document document(model::Model(), {});
+    auto runtime = scripting::Runtime::Create();
+    if (!(*runtime)->RunFile(document, spheres.Path(), {})) std::abort();
+    bench_fixtures::BooleanStageTable table;
+    state.ResumeTiming();
+    if (auto ran = (*runtime)->RunFile(document, boolean.Path(), {}); !ran) {
+      state.SkipWithError(ran.error().message.c_str());
+    }
+    state.PauseTiming();
+    table.Print(subtract ? (quads ? "script subtract, quads" : "script subtract, triangles")
+                         : (quads ? "script union, quads" : "script union, triangles"));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScriptSphereBoolean)
+    ->ArgNames({"subtract", "quads"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
