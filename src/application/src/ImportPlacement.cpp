@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "application/EditHost.h"
+#include "detail/LinkedStop.h"
 #include "model/Model.h"
 
 namespace application {
@@ -21,10 +22,10 @@ document::TaskResult ImportPlacement::Begin(const std::filesystem::path& path, c
   path_ = path;
   stop_ = std::stop_source();
   try {
-    job_ = std::async(std::launch::async,
-                      [reader = reader_, path, options, names = std::move(names), stop = stop_.get_token()]() mutable {
-                        return reader(path, std::move(names), options, std::move(stop));
-                      });
+    job_ = std::async(std::launch::async, [reader = reader_, path, options, names = std::move(names),
+                                           stop = stop_.get_token()]() mutable {
+      return detail::RunUnderLinkedStop(stop, [&] { return reader(path, std::move(names), options, std::move(stop)); });
+    });
   } catch (const std::exception& error) {
     path_.clear();
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed,

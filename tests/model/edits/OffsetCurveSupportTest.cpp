@@ -61,7 +61,7 @@ TEST(OffsetCurveSupportTest, LoopTrimming) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<OffsetPoint> polyline = c.polyline;
-    TrimPolylineLoops(polyline);
+    EXPECT_TRUE(TrimPolylineLoops(polyline));
     EXPECT_EQ(polyline, c.trimmed);
   }
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/StopCheck.h"
+
 namespace model::detail {
 namespace {
 
@@ -88,9 +90,10 @@ std::map<uint64_t, OffsetPoint> FitArcCentres(std::span<const OffsetPlanePath> p
   return centres;
 }
 
-void TrimPolylineLoops(std::vector<OffsetPoint>& polyline) {
-  if (polyline.size() < 4) return;
+bool TrimPolylineLoops(std::vector<OffsetPoint>& polyline) {
+  if (polyline.size() < 4) return true;
   for (size_t i = 1; i + 1 < polyline.size(); ++i) {
+    if (StopRequested()) return false;
     for (size_t c = i + 1; c + 1 < polyline.size(); ++c) {
       const OffsetPoint g = polyline[i] - polyline[i - 1];
       const OffsetPoint s = polyline[c + 1] - polyline[c];
@@ -107,6 +110,7 @@ void TrimPolylineLoops(std::vector<OffsetPoint>& polyline) {
       c = i + 1;
     }
   }
+  return true;
 }
 
 std::optional<size_t> FindSourceSegment(std::span<const OffsetRawPath> raw_paths, bool closed, size_t path,

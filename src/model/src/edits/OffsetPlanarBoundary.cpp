@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "core/detail/PlanarPolygon.h"
 #include "edits/detail/OffsetClipping.h"
 #include "edits/detail/OffsetCurveSupport.h"
 #include "model/BoundaryOffset.h"
+#include "model/StopCheck.h"
 
 namespace model {
 namespace {
@@ -163,14 +165,16 @@ class RawContourOffset {
 };
 
 // The curve id of each segment of a result path: the id of the raw segment it lies on, searched from where the
-// previous segment was found.
-std::vector<uint64_t> RecoverOffsetCurves(const OffsetPolygon& result, std::span<const OffsetRawPath> raw_paths,
-                                          bool closed) {
+// previous segment was found. A segment that is not on the raw path found last searches every other path, so
+// the first segment of each of many contours makes this quadratic in their number; nothing once the run stopped.
+std::optional<std::vector<uint64_t>> RecoverOffsetCurves(const OffsetPolygon& result,
+                                                         std::span<const OffsetRawPath> raw_paths, bool closed) {
   const size_t segments = closed ? result.size() : result.size() - 1;
   std::vector<uint64_t> curves(segments, kNoOffsetCurve);
   size_t hint_path = 0;
   size_t hint_segment = 0;
   for (size_t j = 0; j < segments; ++j) {
+    if (StopRequested()) return std::nullopt;
     const OffsetPoint& a = result[j];
     const OffsetPoint& b = result[(j + 1) % result.size()];
     std::optional<size_t> found_path;
@@ -215,9 +219,11 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
   const std::map<uint64_t, OffsetPoint> centres = detail::FitArcCentres(input->paths, input->closed);
   const bool notch_mode = input->closed && !keep_overlaps;
 
+  const auto stopped = [] { return OffsetFailure(StoppedError().message); };
   std::vector<OffsetRawPath> raw_paths;
   std::optional<std::string> raw_failure;
   for (const OffsetPlanePath& path : input->paths) {
+    if (StopRequested()) return stopped();
     auto raw = RawContourOffset(path, input->closed, notch_mode, distance, centres).Run();
     if (!raw) {
       raw_failure = std::move(raw.error());
@@ -238,7 +244,7 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
     for (const OffsetRawPath& raw : raw_paths) results.push_back(raw.points);
   } else if (!input->closed) {
     results.push_back(raw_paths.front().points);
-    detail::TrimPolylineLoops(results.front());
+    if (!detail::TrimPolylineLoops(results.front())) return stopped();
   } else {
     std::vector<OffsetPolygon> subjects;
     for (const OffsetRawPath& raw : raw_paths) subjects.push_back(raw.points);
@@ -248,13 +254,17 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
 
   std::vector<BoundaryContour> offset;
   for (OffsetPolygon& path : results) {
+    if (StopRequested()) return stopped();
     if (!CleanOffsetResult(path, input->closed)) continue;
     BoundaryContour& contour = offset.emplace_back();
     contour.closed = input->closed;
     for (const OffsetPoint& p : path) {
       contour.points.push_back(input->frame.origin + input->frame.x_axis * p.x + input->frame.y_axis * p.y);
     }
-    if (recover_curves) contour.curves = RecoverOffsetCurves(path, raw_paths, input->closed);
+    if (!recover_curves) continue;
+    std::optional<std::vector<uint64_t>> curves = RecoverOffsetCurves(path, raw_paths, input->closed);
+    if (!curves) return stopped();
+    contour.curves = std::move(*curves);
   }
   if (offset.empty()) return OffsetFailure("The offset collapses this boundary. Use a smaller distance.");
   return offset;

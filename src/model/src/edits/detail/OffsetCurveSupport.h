@@ -33,8 +33,9 @@ struct OffsetRawPath {
 // The centre of each curve id whose three or more segments lie on one circle (within a millionth of its radius).
 [[nodiscard]] std::map<uint64_t, OffsetPoint> FitArcCentres(std::span<const OffsetPlanePath> paths, bool closed);
 
-// Cuts out the loops of an open polyline where it crosses itself, keeping the crossing point.
-void TrimPolylineLoops(std::vector<OffsetPoint>& polyline);
+// Cuts out the loops of an open polyline where it crosses itself, keeping the crossing point. Each point is tried
+// against all that follow it; false when the run's stop ended it part way.
+bool TrimPolylineLoops(std::vector<OffsetPoint>& polyline);
 
 // The segment of raw path `path` that holds the segment from `a` to `b` within 1e-7 at both ends, searched
 // alternately forward and backward from `start`; nothing when none does.
