@@ -190,8 +190,8 @@ std::vector<Face> AddSquares(Model& model, uint32_t rows) {
   return faces.value_or(std::vector<Face>{});
 }
 
-// A square outline holding `rows` by `rows` square holes, every segment a curve of its own, so that finding the
-// curves of the offset searches the holes.
+// A square outline holding `rows` by `rows` square holes, every segment a curve of its own, whose offset finds the
+// curve of every segment it makes.
 std::vector<BoundaryContour> OutlineWithManyHoles(uint32_t rows) {
   std::vector<BoundaryContour> contours;
   const double side = 3.0 * rows + 1;
@@ -317,7 +317,7 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
        }},
       {"offset of an outline with many holes, finding their curves",
        [](Model&) -> Call {
-         return [contours = OutlineWithManyHoles(100)](const ModelOperation&) {
+         return [contours = OutlineWithManyHoles(60)](const ModelOperation&) {
            return IgnoreOffset(OffsetPlanarBoundary(contours, kUp, 0.1, false));
          };
        }},

@@ -164,32 +164,22 @@ class RawContourOffset {
   OffsetRawPath raw_;
 };
 
-// The curve id of each segment of a result path: the id of the raw segment it lies on, searched from where the
-// previous segment was found. A segment that is not on the raw path found last searches every other path, so
-// the first segment of each of many contours makes this quadratic in their number; nothing once the run stopped.
+// The curve id of each segment of a result path: the id of the raw segment it lies on, the one nearest the segment
+// the previous one was found on; nothing once the run stopped.
 std::optional<std::vector<uint64_t>> RecoverOffsetCurves(const OffsetPolygon& result,
-                                                         std::span<const OffsetRawPath> raw_paths, bool closed) {
+                                                         std::span<const OffsetRawPath> raw_paths,
+                                                         const detail::SourceSegments& sources, bool closed) {
   const size_t segments = closed ? result.size() : result.size() - 1;
   std::vector<uint64_t> curves(segments, kNoOffsetCurve);
-  size_t hint_path = 0;
-  size_t hint_segment = 0;
+  detail::SourceSegments::Found hint;
   for (size_t j = 0; j < segments; ++j) {
     if (StopRequested()) return std::nullopt;
-    const OffsetPoint& a = result[j];
-    const OffsetPoint& b = result[(j + 1) % result.size()];
-    std::optional<size_t> found_path;
-    std::optional<size_t> found = detail::FindSourceSegment(raw_paths, closed, hint_path, hint_segment, a, b);
-    if (found) found_path = hint_path;
-    for (size_t other = 0; !found && other < raw_paths.size(); ++other) {
-      if (other == hint_path) continue;
-      found = detail::FindSourceSegment(raw_paths, closed, other, 0, a, b);
-      if (found) found_path = other;
-    }
+    const std::optional<detail::SourceSegments::Found> found =
+        sources.Find(hint.path, hint.segment, result[j], result[(j + 1) % result.size()]);
     if (!found) continue;
-    const OffsetRawPath& source = raw_paths[*found_path];
-    curves[j] = source.curves.empty() ? kNoOffsetCurve : source.curves[*found];
-    hint_path = *found_path;
-    hint_segment = *found;
+    const OffsetRawPath& source = raw_paths[found->path];
+    curves[j] = source.curves.empty() ? kNoOffsetCurve : source.curves[found->segment];
+    hint = *found;
   }
   return curves;
 }
@@ -252,6 +242,8 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
     results = detail::UniteOffsetPaths(subjects, negative_fill);
   }
 
+  std::optional<detail::SourceSegments> sources;
+  if (recover_curves) sources.emplace(raw_paths, input->closed);
   std::vector<BoundaryContour> offset;
   for (OffsetPolygon& path : results) {
     if (StopRequested()) return stopped();
@@ -262,7 +254,7 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
       contour.points.push_back(input->frame.origin + input->frame.x_axis * p.x + input->frame.y_axis * p.y);
     }
     if (!recover_curves) continue;
-    std::optional<std::vector<uint64_t>> curves = RecoverOffsetCurves(path, raw_paths, input->closed);
+    std::optional<std::vector<uint64_t>> curves = RecoverOffsetCurves(path, raw_paths, *sources, input->closed);
     if (!curves) return stopped();
     contour.curves = std::move(*curves);
   }
