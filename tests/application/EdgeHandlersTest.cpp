@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HandlerFixture.h"
 #include "application/EdgeEdits.h"
 #include "application/SoftenEdits.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/Face.h"
 #include "model/Loop.h"
+#include "model/MeshPolygon.h"
+#include "model/StopCheck.h"
 
 namespace application::test {
 namespace {
@@ -221,6 +227,50 @@ TEST_F(EdgeHandlersTest, AnAngleOutsideZeroTo180IsRefusedAndEndsTheDrag) {
   EXPECT_EQ(SoftenSelectedEdges(Model(), Model().GetRootEntities(), Selected(),
                                 SoftenEdgesAction{.angle = std::numeric_limits<double>::quiet_NaN()}, std::nullopt),
             std::unexpected(refused));
+}
+
+TEST_F(EdgeHandlersTest, ARunsStopEndsSofteningManyEdgesAndLeavesThemAsTheyWere) {
+  // A bumpy grid of 2 x 200 x 200 triangles, every inner edge folding by less than 180 degrees.
+  constexpr uint32_t kRows = 200;
+  std::vector<P3> points;
+  std::vector<model::MeshPolygon> triangles;
+  for (uint32_t row = 0; row <= kRows; ++row) {
+    for (uint32_t column = 0; column <= kRows; ++column)
+      points.push_back({1.0 * column, 1.0 * row, 20 + 0.2 * ((7 * row + 3 * column) % 5)});
+  }
+  for (uint32_t row = 0; row < kRows; ++row) {
+    for (uint32_t column = 0; column < kRows; ++column) {
+      const uint32_t corner = row * (kRows + 1) + column;
+      triangles.push_back({{corner, corner + 1, corner + kRows + 2}, std::nullopt});
+      triangles.push_back({{corner, corner + kRows + 2, corner + kRows + 1}, std::nullopt});
+    }
+  }
+  auto operation = Model().BeginOperation("Grid");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(Model().GetRootEntities().AddMesh(*operation, points, triangles, {}).has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
+  const std::vector<model::Edge> all = Model().GetRootEntities().GetEdges();
+  Select(Elements(all.begin(), all.end()));
+  const uint64_t undo_count = Model().GetUndoCount();
+
+  for (const bool by_angle : {true, false}) {
+    SCOPED_TRACE(by_angle ? "soften by angle" : "set soft");
+    parallel::StopToken token;
+    std::thread stopper([&token] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      token.Stop(parallel::StopCause::kRequested);
+    });
+    document::TaskResult result;
+    {
+      const parallel::StopScope scope(&token);
+      result = by_angle ? Run(SoftenEdgesAction{.angle = 180}) : Run(SetEdgesSoftAction{.soft = true, .smooth = true});
+    }
+    stopper.join();
+    ASSERT_FALSE(result.has_value()) << "the edit finished before its stop: give it more edges";
+    EXPECT_TRUE(result.error().message.ends_with(model::StoppedError().message)) << result.error().message;
+    EXPECT_EQ(Model().GetUndoCount(), undo_count);
+    EXPECT_TRUE(std::ranges::none_of(all, [](const model::Edge& edge) { return edge.IsSoft() || edge.IsSmooth(); }));
+  }
 }
 
 TEST_F(EdgeHandlersTest, SettingEdgeFlagsNamesTheStepAndSkipsEdgesThatAlreadyHaveThem) {

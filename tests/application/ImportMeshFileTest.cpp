@@ -10,6 +10,8 @@
 
 #include "application/ImportMeshFile.h"
 #include "model/ComponentInstance.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 #include "tools/ElementHandles.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "OverlappingSpheresScript.h"
 #include "ScriptFixture.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
@@ -64,31 +65,7 @@ TEST_F(NativeLimitsTest, TheStopPollEndsALongNative) {
   ExpectNothingAdded();
 }
 
-// Eight overlapping triangulated spheres, each in a group: uniting them takes several seconds under the sanitizers,
-// most of it in the kernel's loops and passes on the worker threads.
-constexpr const char* kMakeSpheres =
-    "const m = quarvel.activeModel;\n"
-    "m.operation('Spheres', () => {\n"
-    "  const rings = 25, segments = 48;\n"
-    "  for (let k = 0; k < 8; ++k) {\n"
-    "    const at = (r, s) => {\n"
-    "      const polar = Math.PI * r / rings, azimuth = 2 * Math.PI * (s % segments) / segments;\n"
-    "      return [0.35 * k + Math.sin(polar) * Math.cos(azimuth), 0.1 * (k % 3) + Math.sin(polar) * "
-    "Math.sin(azimuth), Math.cos(polar)];\n"
-    "    };\n"
-    "    const mesh = new quarvel.MeshBuilder();\n"
-    "    for (let s = 0; s < segments; ++s) {\n"
-    "      mesh.addPolygon([at(0, 0), at(1, s), at(1, s + 1)]);\n"
-    "      for (let r = 1; r + 1 < rings; ++r) {\n"
-    "        mesh.addPolygon([at(r, s), at(r + 1, s), at(r + 1, s + 1)]);\n"
-    "        mesh.addPolygon([at(r, s), at(r + 1, s + 1), at(r, s + 1)]);\n"
-    "      }\n"
-    "      mesh.addPolygon([at(rings, 0), at(rings - 1, s + 1), at(rings - 1, s)]);\n"
-    "    }\n"
-    "    m.entities.addGroup().entities.addMesh(mesh);\n"
-    "  }\n"
-    "});";
-
+// Unites the spheres, catching the stop to show the script cannot go on after it.
 constexpr const char* kUniteSpheres =
     "const m = quarvel.activeModel;\n"
     "console.log('uniting');\n"
@@ -101,7 +78,7 @@ class LongUnionTest : public NativeLimitsTest {
  protected:
   void SetUp() override {
     NativeLimitsTest::SetUp();
-    ASSERT_TRUE(RunText(kMakeSpheres).has_value()) << runtime_->Output();
+    ASSERT_TRUE(RunText(bench_fixtures::OverlappingSpheresScript()).has_value()) << runtime_->Output();
   }
 
   // The union's run, and how long it took.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "application/SceneSync.h"
+#include "detail/LinkedStop.h"
 #include "viewport/View.h"
 
 namespace application {
@@ -104,9 +105,11 @@ document::TaskResult DocumentLifecycle::StartLoad(const OpenReplacement& request
     return std::unexpected(Error(document::DocumentError::kUnavailable, "A load is already in progress"));
   }
   loading_path_ = request.path;
+  load_stop_ = std::stop_source();
   try {
-    running_ = std::async(std::launch::async, [request, loader = loader_] {
-      return RunLoad(request.path, request.substitute, request.bytes, loader);
+    running_ = std::async(std::launch::async, [request, loader = loader_, stop = load_stop_.get_token()] {
+      return detail::RunUnderLinkedStop(
+          stop, [&] { return RunLoad(request.path, request.substitute, request.bytes, loader); });
     });
   } catch (const std::exception& error) {
     loading_path_.clear();
@@ -198,6 +201,7 @@ void DocumentLifecycle::AddImportWarnings(std::vector<std::string> warnings, std
 
 void DocumentLifecycle::Shutdown() {
   parked_.reset();
+  load_stop_.request_stop();
   if (running_.valid()) {
     try {
       running_.wait();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "application/EditHost.h"
+#include "detail/LinkedStop.h"
 #include "model/Model.h"
 
 namespace application {
@@ -27,7 +28,8 @@ document::TaskResult ImportPlacement::Begin(const std::filesystem::path& path, c
     thread_ = std::thread([reader = reader_, notice = notice_, promise = std::move(promise), path, options,
                            names = std::move(names), stop = stop_.get_token()]() mutable {
       try {
-        promise.set_value(reader(path, std::move(names), options, std::move(stop)));
+        promise.set_value(detail::RunUnderLinkedStop(
+            stop, [&] { return reader(path, std::move(names), options, std::move(stop)); }));
       } catch (...) {
         promise.set_exception(std::current_exception());
       }

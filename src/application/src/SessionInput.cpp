@@ -81,6 +81,11 @@ void DocumentSession::Data::HandleViewportEvent(const ViewportEvent& event, uint
     import_placement.Cancel();
     return;
   }
+  // Escape while a file opens stops its conversion; the open document stays.
+  if (lifecycle.IsLoading() && IsEscapePress(event, 0)) {
+    lifecycle.CancelLoad();
+    return;
+  }
   const float scale = ApplyViewportSize(view, framebuffer, pixel_scale);
   tools::ToolContext context = MakeToolContext();
   const bool broken = click_tracker.ObserveEvent(event, capture, {event.position.x / scale, event.position.y / scale});

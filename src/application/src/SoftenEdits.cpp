@@ -15,6 +15,7 @@
 #include "model/Face.h"
 #include "model/IdHash.h"
 #include "model/Loop.h"
+#include "model/StopCheck.h"
 
 namespace application {
 
@@ -123,6 +124,7 @@ std::expected<void, document::DocumentError> SoftenSelectedEdges(model::Model& m
         const std::vector<model::Edge> edges = CollectSelectedEdges(elements);
         const std::vector<std::optional<double>> angles = MeasureEdgeFaceAngles(entities, edges);
         for (size_t index = 0; index < edges.size(); ++index) {
+          if (model::StopRequested()) return std::unexpected(model::StoppedError());
           if (!angles[index]) continue;
           const double fold = *angles[index];
           const bool soft = fold <= kAngleTolerance ? action.soften_coplanar : fold <= action.angle + kAngleTolerance;
@@ -141,6 +143,7 @@ std::expected<void, document::DocumentError> SetSelectedEdgesSoft(model::Model& 
   return EditEdges(model, SetSoftOperationName(action), kChangePrefix, std::nullopt,
                    [&](const model::ModelOperation& operation) -> std::expected<void, model::ModelError> {
                      for (const model::Edge& edge : CollectSelectedEdges(elements)) {
+                       if (model::StopRequested()) return std::unexpected(model::StoppedError());
                        if (auto set = SetFlag(operation, edge, EdgeFlag::kSoft, action.soft); !set) return set;
                        if (auto set = SetFlag(operation, edge, EdgeFlag::kSmooth, action.smooth); !set) return set;
                      }

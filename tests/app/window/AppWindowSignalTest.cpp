@@ -15,6 +15,7 @@
 #include "../ProgramRun.h"
 #include "AppWindowFixture.h"
 #include "AutomationRun.h"
+#include "OverlappingSpheresScript.h"
 
 namespace app::window_test {
 namespace {
@@ -105,39 +106,12 @@ TEST_F(AppWindowTest, ASignalStopsABackgroundScript) {
   EXPECT_EQ(run.EndingSignal(), 0);
 }
 
-// Eight overlapping triangulated spheres, each in a group; uniting them is seconds of kernel work, much of it on the
-// worker threads.
-constexpr const char* kMakeSpheres =
-    "const m = quarvel.activeModel;\n"
-    "m.operation('Spheres', () => {\n"
-    "  const rings = 25, segments = 48;\n"
-    "  for (let k = 0; k < 8; ++k) {\n"
-    "    const at = (r, s) => {\n"
-    "      const polar = Math.PI * r / rings, azimuth = 2 * Math.PI * (s % segments) / segments;\n"
-    "      return [0.35 * k + Math.sin(polar) * Math.cos(azimuth), Math.sin(polar) * Math.sin(azimuth), "
-    "Math.cos(polar)];\n"
-    "    };\n"
-    "    const mesh = new quarvel.MeshBuilder();\n"
-    "    for (let s = 0; s < segments; ++s) {\n"
-    "      mesh.addPolygon([at(0, 0), at(1, s), at(1, s + 1)]);\n"
-    "      for (let r = 1; r + 1 < rings; ++r) {\n"
-    "        mesh.addPolygon([at(r, s), at(r + 1, s), at(r + 1, s + 1)]);\n"
-    "        mesh.addPolygon([at(r, s), at(r + 1, s + 1), at(r, s + 1)]);\n"
-    "      }\n"
-    "      mesh.addPolygon([at(rings, 0), at(rings - 1, s + 1), at(rings - 1, s)]);\n"
-    "    }\n"
-    "    m.entities.addGroup().entities.addMesh(mesh);\n"
-    "  }\n"
-    "});";
-
 TEST_F(AppWindowTest, ASignalDuringABooleanEndsTheProgramInOrder) {
   AutomationRun session(folder_);
-  ASSERT_FALSE(IsError(session.Call(1, "run_script", {{"source", kMakeSpheres}, {"timeoutMs", 600000}})));
-  ASSERT_TRUE(session.Run().Write(ToolCall(
-      2, "run_script",
-      {{"source",
-        "const m = quarvel.activeModel; m.operation('Union', () => m.entities.union(m.entities.ofType('Group')));"},
-       {"timeoutMs", 600000}})));
+  ASSERT_FALSE(IsError(
+      session.Call(1, "run_script", {{"source", bench_fixtures::OverlappingSpheresScript()}, {"timeoutMs", 600000}})));
+  ASSERT_TRUE(session.Run().Write(
+      ToolCall(2, "run_script", {{"source", bench_fixtures::kUniteGroupsScript}, {"timeoutMs", 600000}})));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const auto signalled = std::chrono::steady_clock::now();
   EXPECT_EQ(session.EndWith(SIGTERM), 128 + SIGTERM) << session.Run().Errors();

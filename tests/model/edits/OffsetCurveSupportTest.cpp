@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "edits/detail/OffsetCurveSupport.h"
@@ -61,26 +63,37 @@ TEST(OffsetCurveSupportTest, LoopTrimming) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<OffsetPoint> polyline = c.polyline;
-    TrimPolylineLoops(polyline);
+    EXPECT_TRUE(TrimPolylineLoops(polyline));
     EXPECT_EQ(polyline, c.trimmed);
   }
 }
 
 TEST(OffsetCurveSupportTest, SourceSegments) {
-  const std::vector<OffsetRawPath> raw{OffsetRawPath{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {1, 2, 3, 4}}};
+  // A square path, and a second square whose bottom lies on the first one's.
+  const std::vector<OffsetRawPath> raw{OffsetRawPath{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {1, 2, 3, 4}},
+                                       OffsetRawPath{{{4, 4}, {0, 4}, {0, 0}, {4, 0}}, {5, 6, 7, 8}}};
+  const SourceSegments sources(raw, true);
+  using Found = std::optional<std::pair<size_t, size_t>>;
   struct Case {
     OffsetPoint a;
     OffsetPoint b;
-    std::optional<size_t> segment;
+    size_t hint_path;
+    size_t hint_segment;
+    Found found;
   };
   const std::vector<Case> cases = {
-      {{1, 0}, {3, 0}, 0u},
-      {{4, 1}, {4, 3 + 5e-8}, 1u},
-      {{0, 3}, {0, 1}, 3u},
-      {{1, 0}, {1, 2}, std::nullopt},
+      {{1, 0}, {3, 0}, 0, 2, Found({0, 0})},
+      {{4, 1}, {4, 3 + 5e-8}, 0, 2, Found({0, 1})},
+      {{0, 3}, {0, 1}, 0, 2, Found({0, 3})},
+      {{1, 0}, {1, 2}, 0, 2, std::nullopt},
+      // Held by both paths: the hint's path comes first, else the first path.
+      {{1, 0}, {3, 0}, 1, 0, Found({1, 2})},
+      {{1, 0}, {3, 0}, 7, 0, Found({0, 0})},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindSourceSegment(raw, true, 0, 2, c.a, c.b), c.segment) << c.a.x << "," << c.a.y;
+    const std::optional<SourceSegments::Found> found = sources.Find(c.hint_path, c.hint_segment, c.a, c.b);
+    EXPECT_EQ(found ? Found({found->path, found->segment}) : std::nullopt, c.found)
+        << c.a.x << "," << c.a.y << " from path " << c.hint_path;
   }
 }
 

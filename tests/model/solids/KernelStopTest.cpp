@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "SolidScenes.h"
+#include "core/validation/detail/ValidateModel.h"
 #include "foundation/parallel/StopToken.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/Bevel.h"
+#include "model/BoundaryOffset.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
@@ -119,45 +121,33 @@ std::expected<void, ModelError> Ignore(const auto& result) {
   return {};
 }
 
-TEST(KernelStopTest, AUnionOfManySpheresStopsOnEveryThreadAndRollsBack) {
-  test::SolidSceneBuilder scene;
-  std::vector<DrawingElement> spheres;
-  for (int i = 0; i < 8; ++i) {
-    spheres.push_back(scene.AddSphere({25, 48}, cgmath::Affine3<double>::Translation({0.35 * i, 0.1 * (i % 3), 0})));
+// The offset's failures are sentences: its stop is the stopped error's.
+std::expected<void, ModelError> IgnoreOffset(const auto& result) {
+  if (!result) {
+    return std::unexpected(
+        result.error() == StoppedError().message ? StoppedError() : ModelError(ModelError::kGeometry, result.error()));
   }
-  Model model = scene.Build();
-  const Census before = Count(model);
-  const StoppedCall stopped = RunStopped(model, milliseconds(300), [&](const ModelOperation& operation) {
-    return Ignore(UnionSolids(model.GetRootEntities(), operation, spheres));
-  });
-  ASSERT_FALSE(stopped.result.has_value()) << "the union finished before its stop: give it more spheres";
-  EXPECT_EQ(stopped.result.error(), StoppedError());
-  EXPECT_LT(stopped.after_stop, kSoonAfterStop);
-  if (parallel::WorkerPool::Shared().WorkerCount() > 0) {
-    EXPECT_TRUE(stopped.seen_away);
-  }
-  EXPECT_EQ(Count(model), before);
-  test::ExpectValidModel(model);
+  return {};
 }
 
-TEST(KernelStopTest, APasteOfManyGroupsStopsAndRollsBack) {
-  test::SolidSceneBuilder scene;
+using Call = std::function<std::expected<void, ModelError>(const ModelOperation&)>;
+
+// One long kernel call: `prepare` builds its large input into the model and gives the call, which is stopped
+// `delay` after it starts.
+struct StopCase {
+  std::string name;
+  std::function<Call(Model&)> prepare;
+  milliseconds delay{50};
+};
+
+// `count` spheres of 1,200 faces in groups along x, `spacing` apart.
+std::vector<DrawingElement> AddSpheres(test::SolidSceneBuilder& scene, int count, double spacing) {
   std::vector<DrawingElement> spheres;
-  for (int i = 0; i < 60; ++i) {
-    spheres.push_back(scene.AddSphere({25, 48}, cgmath::Affine3<double>::Translation({3.0 * i, 0, 0})));
+  for (int i = 0; i < count; ++i) {
+    spheres.push_back(scene.AddSphere(
+        {25, 48}, cgmath::Affine3<double>::Translation({spacing * i, spacing < 1 ? 0.1 * (i % 3) : 0, 0})));
   }
-  Model model = scene.Build();
-  auto snapshot = EntitySnapshot::Capture(model.GetRootEntities(), spheres);
-  ASSERT_TRUE(snapshot.has_value());
-  const Census before = Count(model);
-  const StoppedCall stopped = RunStopped(model, milliseconds(50), [&](const ModelOperation& operation) {
-    return Ignore(
-        model.GetRootEntities().PasteEntities(operation, *snapshot, cgmath::Affine3<double>::Translation({0, 5, 0})));
-  });
-  ASSERT_FALSE(stopped.result.has_value()) << "the paste finished before its stop: give it more groups";
-  EXPECT_EQ(stopped.result.error(), StoppedError());
-  EXPECT_LT(stopped.after_stop, kSoonAfterStop);
-  EXPECT_EQ(Count(model), before);
+  return spheres;
 }
 
 // A committed prism over a regular polygon of `sides` sides; returns its top face.
@@ -179,6 +169,57 @@ Face AddPrism(Model& model, uint32_t sides) {
   return *extruded->face;
 }
 
+// `rows` by `rows` unit squares one apart, each a face of its own; committed.
+std::vector<Face> AddSquares(Model& model, uint32_t rows) {
+  std::vector<cgmath::Point3<double>> points;
+  std::vector<MeshPolygon> polygons;
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (uint32_t column = 0; column < rows; ++column) {
+      const auto first = static_cast<uint32_t>(points.size());
+      const double x = 2.0 * column;
+      const double y = 2.0 * row;
+      points.insert(points.end(), {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}});
+      polygons.push_back({{first, first + 1, first + 2, first + 3}, std::nullopt});
+    }
+  }
+  auto operation = model.BeginOperation("Squares");
+  EXPECT_TRUE(operation.has_value());
+  auto faces = model.GetRootEntities().AddMesh(*operation, points, polygons, {});
+  EXPECT_TRUE(faces.has_value());
+  EXPECT_TRUE(operation->Commit().has_value());
+  return faces.value_or(std::vector<Face>{});
+}
+
+// A square outline holding `rows` by `rows` square holes, every segment a curve of its own, whose offset finds the
+// curve of every segment it makes.
+std::vector<BoundaryContour> OutlineWithManyHoles(uint32_t rows) {
+  std::vector<BoundaryContour> contours;
+  const double side = 3.0 * rows + 1;
+  uint64_t curve = 0;
+  const auto add = [&](std::vector<cgmath::Point3<double>> points) {
+    BoundaryContour& contour = contours.emplace_back();
+    contour.closed = true;
+    contour.points = std::move(points);
+    for (size_t i = 0; i < contour.points.size(); ++i) contour.curves.push_back(curve++);
+  };
+  add({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}});
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (uint32_t column = 0; column < rows; ++column) {
+      const double x = 3.0 * column + 1;
+      const double y = 3.0 * row + 1;
+      add({{x, y, 0}, {x, y + 2, 0}, {x + 2, y + 2, 0}, {x + 2, y, 0}});
+    }
+  }
+  return contours;
+}
+
+// An open zigzag of `points` points, whose loop trimming tries every segment against all after it.
+std::vector<BoundaryContour> LongZigzag(uint32_t points) {
+  BoundaryContour zigzag;
+  for (uint32_t i = 0; i < points; ++i) zigzag.points.push_back({static_cast<double>(i), (i % 2) * 1.0, 0});
+  return {zigzag};
+}
+
 void ExpectStoppedAndUnchanged(const StoppedCall& stopped, const Model& model, const Census& before) {
   ASSERT_FALSE(stopped.result.has_value()) << "the call finished before its stop: give it a larger input";
   EXPECT_EQ(stopped.result.error(), StoppedError());
@@ -190,43 +231,110 @@ void ExpectStoppedAndUnchanged(const StoppedCall& stopped, const Model& model, c
   test::ExpectValidModel(model);
 }
 
-TEST(KernelStopTest, APushPullOfAManySidedFaceStopsAndRollsBack) {
-  Model model;
-  const Face top = AddPrism(model, 4000);
-  const Census before = Count(model);
-  const StoppedCall stopped = RunStopped(
-      model, milliseconds(50), [&](const ModelOperation& operation) { return Ignore(top.Extrude(operation, 5, {})); });
-  ExpectStoppedAndUnchanged(stopped, model, before);
-}
+const cgmath::Vector3<double> kUp{0, 0, 1};
 
-TEST(KernelStopTest, ABevelOfManyEdgesStopsAndRollsBack) {
-  Model model;
-  const Face top = AddPrism(model, 4000);
-  std::vector<Edge> rim;
-  for (const Edge& edge : model.GetRootEntities().GetEdges()) {
-    const std::vector<Face> faces = edge.GetFaces();
-    if (std::ranges::find(faces, top) != faces.end()) rim.push_back(edge);
+TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
+  const std::vector<StopCase> cases = {
+      {"union of overlapping spheres",
+       [](Model& model) -> Call {
+         test::SolidSceneBuilder scene;
+         std::vector<DrawingElement> spheres = AddSpheres(scene, 8, 0.35);
+         model = scene.Build();
+         return [&model, spheres](const ModelOperation& operation) {
+           return Ignore(UnionSolids(model.GetRootEntities(), operation, spheres));
+         };
+       },
+       milliseconds(300)},
+      {"paste of many groups",
+       [](Model& model) -> Call {
+         test::SolidSceneBuilder scene;
+         const std::vector<DrawingElement> spheres = AddSpheres(scene, 60, 3.0);
+         model = scene.Build();
+         auto snapshot = EntitySnapshot::Capture(model.GetRootEntities(), spheres);
+         EXPECT_TRUE(snapshot.has_value());
+         return [&model, snapshot = *snapshot](const ModelOperation& operation) {
+           return Ignore(model.GetRootEntities().PasteEntities(operation, snapshot,
+                                                               cgmath::Affine3<double>::Translation({0, 5, 0})));
+         };
+       }},
+      {"capture of many groups",
+       [](Model& model) -> Call {
+         test::SolidSceneBuilder scene;
+         const std::vector<DrawingElement> spheres = AddSpheres(scene, 60, 3.0);
+         model = scene.Build();
+         return [&model, spheres](const ModelOperation&) {
+           return Ignore(EntitySnapshot::Capture(model.GetRootEntities(), spheres));
+         };
+       },
+       milliseconds(5)},
+      {"explode of many groups",
+       [](Model& model) -> Call {
+         test::SolidSceneBuilder scene;
+         const std::vector<DrawingElement> spheres = AddSpheres(scene, 60, 3.0);
+         model = scene.Build();
+         return [&model, spheres](const ModelOperation& operation) {
+           return Ignore(model.GetRootEntities().Explode(operation, spheres));
+         };
+       }},
+      {"validation of many groups",
+       [](Model& model) -> Call {
+         test::SolidSceneBuilder scene;
+         static_cast<void>(AddSpheres(scene, 60, 3.0));
+         model = scene.Build();
+         return [&model](const ModelOperation&) -> std::expected<void, ModelError> {
+           if (std::optional<ModelError> error = detail::ValidateModel(*model.GetState(), 1)) {
+             return std::unexpected(*error);
+           }
+           return {};
+         };
+       },
+       milliseconds(5)},
+      {"push/pull of a many-sided face",
+       [](Model& model) -> Call {
+         const Face top = AddPrism(model, 4000);
+         return [top](const ModelOperation& operation) { return Ignore(top.Extrude(operation, 5, {})); };
+       }},
+      {"bevel of many edges",
+       [](Model& model) -> Call {
+         const Face top = AddPrism(model, 4000);
+         std::vector<Edge> rim;
+         for (const Edge& edge : model.GetRootEntities().GetEdges()) {
+           const std::vector<Face> faces = edge.GetFaces();
+           if (std::ranges::find(faces, top) != faces.end()) rim.push_back(edge);
+         }
+         return [&model, rim](const ModelOperation& operation) {
+           const BevelOptions options{.profile = BevelProfile::kFillet, .distance = 0.01};
+           return model.GetRootEntities().Bevel(operation, rim, options, cgmath::Affine3<double>{}, {});
+         };
+       }},
+      {"planning the extrusion of many faces",
+       [](Model& model) -> Call {
+         const std::vector<Face> squares = AddSquares(model, 100);
+         return [&model, squares](const ModelOperation&) {
+           return Ignore(
+               model.GetRootEntities().PlanFaceExtrusion(squares, 1.0, false, cgmath::Affine3<double>{}, std::nullopt));
+         };
+       }},
+      {"offset of an outline with many holes, finding their curves",
+       [](Model&) -> Call {
+         return [contours = OutlineWithManyHoles(60)](const ModelOperation&) {
+           return IgnoreOffset(OffsetPlanarBoundary(contours, kUp, 0.1, false));
+         };
+       }},
+      {"offset of a long open polyline, trimming its loops",
+       [](Model&) -> Call {
+         return [contours = LongZigzag(20000)](const ModelOperation&) {
+           return IgnoreOffset(OffsetPlanarBoundary(contours, kUp, 0.1, false));
+         };
+       }},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model;
+    const Call call = c.prepare(model);
+    const Census before = Count(model);
+    ExpectStoppedAndUnchanged(RunStopped(model, c.delay, call), model, before);
   }
-  const Census before = Count(model);
-  const StoppedCall stopped = RunStopped(model, milliseconds(50), [&](const ModelOperation& operation) {
-    const BevelOptions options{.profile = BevelProfile::kFillet, .distance = 0.01};
-    return model.GetRootEntities().Bevel(operation, rim, options, cgmath::Affine3<double>{}, {});
-  });
-  ExpectStoppedAndUnchanged(stopped, model, before);
-}
-
-TEST(KernelStopTest, AnExplodeOfManyGroupsStopsAndRollsBack) {
-  test::SolidSceneBuilder scene;
-  std::vector<DrawingElement> spheres;
-  for (int i = 0; i < 60; ++i) {
-    spheres.push_back(scene.AddSphere({25, 48}, cgmath::Affine3<double>::Translation({3.0 * i, 0, 0})));
-  }
-  Model model = scene.Build();
-  const Census before = Count(model);
-  const StoppedCall stopped = RunStopped(model, milliseconds(50), [&](const ModelOperation& operation) {
-    return Ignore(model.GetRootEntities().Explode(operation, spheres));
-  });
-  ExpectStoppedAndUnchanged(stopped, model, before);
 }
 
 TEST(KernelStopTest, AStoppedMeshOrCurveFailsAndRollsBack) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -89,6 +90,8 @@ class DocumentLifecycle {
   // Polled every frame without waiting: nothing while no load finished, else how the finished load ended.
   std::optional<std::expected<void, std::string>> FinishLoad(const ReplacementContext& context, ReplacementHost& host);
   bool IsLoading() const { return running_.valid(); }
+  // Asks a running load to stop (Esc): its conversion ends early and the open document stays.
+  void CancelLoad() { load_stop_.request_stop(); }
   const std::filesystem::path& GetLoadingPath() const { return loading_path_; }
   LoadState GetLoadState() const { return load_state_; }
 
@@ -101,7 +104,7 @@ class DocumentLifecycle {
   // Logs each warning under the label of the file's format and keeps it until the next document is installed.
   void AddImportWarnings(std::vector<std::string> warnings, std::string_view format_label);
 
-  // Drops a parked request and waits for a running load, discarding it.
+  // Drops a parked request, stops a running load and waits for it, discarding it.
   void Shutdown();
 
  private:
@@ -124,6 +127,7 @@ class DocumentLifecycle {
 
   Loader loader_;
   std::future<LoadResult> running_;
+  std::stop_source load_stop_;
   std::filesystem::path loading_path_;
   std::optional<Replacement> parked_;
   LoadState load_state_ = LoadState::kNone;

@@ -22,7 +22,8 @@ struct BoundaryContour {
 // Offsets `contours` by `distance` in the plane of `normal`: a positive distance moves a contour that runs
 // counter-clockwise about the normal outward and a clockwise one (a hole) inward. Without `keep_overlaps`, closed
 // results are united and open ones lose the loops where they cross themselves. Segments of circular curves are
-// offset radially and keep their curve ids. Failures are sentences for the user.
+// offset radially and keep their curve ids. Failures are sentences for the user; a run that stops ends with
+// StoppedError()'s message.
 [[nodiscard]] std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(
     std::span<const BoundaryContour> contours, cgmath::Vector3<double> normal, double distance, bool keep_overlaps);
 

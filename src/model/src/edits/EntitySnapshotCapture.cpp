@@ -10,6 +10,7 @@
 #include "foundation/parallel/ParallelFor.h"
 #include "model/DrawingElement.h"
 #include "model/Model.h"
+#include "model/StopCheck.h"
 #include "topology/detail/CurveChains.h"
 
 namespace model {
@@ -31,7 +32,7 @@ class SnapshotCollector {
   bool IsCaptured(EntityId id) const { return slots_[id.GetValue()] != SnapshotData::kMissing; }
 
   void Collect(EntityId id, uint64_t context) {
-    if (IsCaptured(id)) return;
+    if (stopped_ || IsCaptured(id)) return;
     slots_[id.GetValue()] = static_cast<uint32_t>(data_.ids.size());
     data_.ids.push_back(id);
     const detail::EntityRecord& record = state_.entities[id];
@@ -42,6 +43,8 @@ class SnapshotCollector {
   }
 
   const std::vector<uint32_t>& Slots() const { return slots_; }
+  // The run's stop, asked per member of each definition, cut the collection short.
+  bool Stopped() const { return stopped_; }
 
  private:
   void CollectOptional(detail::OptionalId id, uint64_t context) {
@@ -93,6 +96,8 @@ class SnapshotCollector {
     for (const detail::MemberIds* list :
          {&contents.elements, &contents.vertices, &contents.guides, &contents.annotations, &contents.curves}) {
       for (const EntityId id : *list) {
+        if (StopRequested()) stopped_ = true;
+        if (stopped_) return;
         if (id.GetValue() < state_.entities.Count() && !state_.entities[id].deleted) Collect(id, inner);
       }
     }
@@ -101,6 +106,7 @@ class SnapshotCollector {
   const detail::ModelState& state_;
   SnapshotData& data_;
   std::vector<uint32_t> slots_;
+  bool stopped_ = false;
 };
 
 void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
@@ -173,6 +179,7 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
 
   SnapshotCollector collector(*state, *data);
   for (const DrawingElement& element : selection) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (!collector.IsCaptured(element.GetId())) data->roots.push_back(element.GetId());
     collector.Collect(element.GetId(), data->source_context);
   }
@@ -182,6 +189,7 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
       collector.Collect(curve, data->source_context);
     }
   }
+  if (collector.Stopped()) return std::unexpected(StoppedError());
 
   const std::vector<uint32_t>& slots = collector.Slots();
   // The derived data first, while the model's state is whole.

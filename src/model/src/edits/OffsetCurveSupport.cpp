@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
+
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -49,6 +53,10 @@ std::optional<OffsetPoint> CircleThroughSpread(std::span<const OffsetPoint> poin
   return OffsetPoint{d.x + (ev.y * g * g - fv.y * h * h) / l, d.y + (fv.x * h * h - ev.x * g * g) / l};
 }
 
+size_t SegmentCount(size_t points, bool closed) {
+  return closed ? points : (points == 0 ? 0 : points - 1);
+}
+
 double DistanceToSegment(const OffsetPoint& x, const OffsetPoint& s0, const OffsetPoint& s1) {
   const OffsetPoint along = s1 - s0;
   const double length_squared = along.x * along.x + along.y * along.y;
@@ -88,9 +96,10 @@ std::map<uint64_t, OffsetPoint> FitArcCentres(std::span<const OffsetPlanePath> p
   return centres;
 }
 
-void TrimPolylineLoops(std::vector<OffsetPoint>& polyline) {
-  if (polyline.size() < 4) return;
+bool TrimPolylineLoops(std::vector<OffsetPoint>& polyline) {
+  if (polyline.size() < 4) return true;
   for (size_t i = 1; i + 1 < polyline.size(); ++i) {
+    if (StopRequested()) return false;
     for (size_t c = i + 1; c + 1 < polyline.size(); ++c) {
       const OffsetPoint g = polyline[i] - polyline[i - 1];
       const OffsetPoint s = polyline[c + 1] - polyline[c];
@@ -107,23 +116,49 @@ void TrimPolylineLoops(std::vector<OffsetPoint>& polyline) {
       c = i + 1;
     }
   }
+  return true;
 }
 
-std::optional<size_t> FindSourceSegment(std::span<const OffsetRawPath> raw_paths, bool closed, size_t path,
-                                        size_t start, const OffsetPoint& a, const OffsetPoint& b) {
-  const std::vector<OffsetPoint>& points = raw_paths[path].points;
-  const size_t count = closed ? points.size() : (points.empty() ? 0 : points.size() - 1);
-  if (count == 0) return std::nullopt;
-  const auto contains = [&](size_t segment) {
-    const OffsetPoint& s0 = points[segment];
-    const OffsetPoint& s1 = points[(segment + 1) % points.size()];
-    return DistanceToSegment(a, s0, s1) <= 1e-7 && DistanceToSegment(b, s0, s1) <= 1e-7;
-  };
-  for (size_t i = 0; i <= count / 2; ++i) {
-    if (const size_t forward = (start + i) % count; contains(forward)) return forward;
-    if (const size_t backward = (start + count - (i % count)) % count; contains(backward)) return backward;
+SourceSegments::SourceSegments(std::span<const OffsetRawPath> raw_paths, bool closed)
+    : raw_paths_(raw_paths), closed_(closed) {
+  std::vector<cgmath::BBox3<double>> boxes;
+  for (size_t path = 0; path < raw_paths.size(); ++path) {
+    const std::vector<OffsetPoint>& points = raw_paths[path].points;
+    const size_t count = SegmentCount(points.size(), closed);
+    for (size_t segment = 0; segment < count; ++segment) {
+      const OffsetPoint& s0 = points[segment];
+      const OffsetPoint& s1 = points[(segment + 1) % points.size()];
+      boxes.push_back(cgmath::BBox3<double>{{std::min(s0.x, s1.x), std::min(s0.y, s1.y), 0},
+                                            {std::max(s0.x, s1.x), std::max(s0.y, s1.y), 0}});
+      items_.push_back({path, segment});
+    }
   }
-  return std::nullopt;
+  tree_.Build(std::move(boxes));
+}
+
+std::optional<SourceSegments::Found> SourceSegments::Find(size_t hint_path, size_t hint_segment, const OffsetPoint& a,
+                                                          const OffsetPoint& b) const {
+  const cgmath::BBox3<double> box{{std::min(a.x, b.x), std::min(a.y, b.y), 0},
+                                  {std::max(a.x, b.x), std::max(a.y, b.y), 0}};
+  // The order of a search that tries each path from its start, alternately one step forward and one back.
+  const auto steps = [&](const Found& item) {
+    const size_t count = SegmentCount(raw_paths_[item.path].points.size(), closed_);
+    const size_t start = item.path == hint_path ? hint_segment % count : 0;
+    const size_t forward = (item.segment + count - start) % count;
+    const size_t backward = (start + count - item.segment) % count;
+    return std::min(forward <= count / 2 ? 2 * forward : SIZE_MAX, backward <= count / 2 ? 2 * backward + 1 : SIZE_MAX);
+  };
+  std::optional<Found> best;
+  const auto rank = [&](const Found& item) { return std::tuple(item.path != hint_path, item.path, steps(item)); };
+  for (const size_t index : tree_.Query(box, 1e-7)) {
+    const Found& item = items_[index];
+    const std::vector<OffsetPoint>& points = raw_paths_[item.path].points;
+    const OffsetPoint& s0 = points[item.segment];
+    const OffsetPoint& s1 = points[(item.segment + 1) % points.size()];
+    if (DistanceToSegment(a, s0, s1) > 1e-7 || DistanceToSegment(b, s0, s1) > 1e-7) continue;
+    if (!best || rank(item) < rank(*best)) best = item;
+  }
+  return best;
 }
 
 }  // namespace model::detail

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "core/detail/PlanarPolygon.h"
 #include "edits/detail/OffsetClipping.h"
 #include "edits/detail/OffsetCurveSupport.h"
 #include "model/BoundaryOffset.h"
+#include "model/StopCheck.h"
 
 namespace model {
 namespace {
@@ -162,30 +164,22 @@ class RawContourOffset {
   OffsetRawPath raw_;
 };
 
-// The curve id of each segment of a result path: the id of the raw segment it lies on, searched from where the
-// previous segment was found.
-std::vector<uint64_t> RecoverOffsetCurves(const OffsetPolygon& result, std::span<const OffsetRawPath> raw_paths,
-                                          bool closed) {
+// The curve id of each segment of a result path: the id of the raw segment it lies on, the one nearest the segment
+// the previous one was found on; nothing once the run stopped.
+std::optional<std::vector<uint64_t>> RecoverOffsetCurves(const OffsetPolygon& result,
+                                                         std::span<const OffsetRawPath> raw_paths,
+                                                         const detail::SourceSegments& sources, bool closed) {
   const size_t segments = closed ? result.size() : result.size() - 1;
   std::vector<uint64_t> curves(segments, kNoOffsetCurve);
-  size_t hint_path = 0;
-  size_t hint_segment = 0;
+  detail::SourceSegments::Found hint;
   for (size_t j = 0; j < segments; ++j) {
-    const OffsetPoint& a = result[j];
-    const OffsetPoint& b = result[(j + 1) % result.size()];
-    std::optional<size_t> found_path;
-    std::optional<size_t> found = detail::FindSourceSegment(raw_paths, closed, hint_path, hint_segment, a, b);
-    if (found) found_path = hint_path;
-    for (size_t other = 0; !found && other < raw_paths.size(); ++other) {
-      if (other == hint_path) continue;
-      found = detail::FindSourceSegment(raw_paths, closed, other, 0, a, b);
-      if (found) found_path = other;
-    }
+    if (StopRequested()) return std::nullopt;
+    const std::optional<detail::SourceSegments::Found> found =
+        sources.Find(hint.path, hint.segment, result[j], result[(j + 1) % result.size()]);
     if (!found) continue;
-    const OffsetRawPath& source = raw_paths[*found_path];
-    curves[j] = source.curves.empty() ? kNoOffsetCurve : source.curves[*found];
-    hint_path = *found_path;
-    hint_segment = *found;
+    const OffsetRawPath& source = raw_paths[found->path];
+    curves[j] = source.curves.empty() ? kNoOffsetCurve : source.curves[found->segment];
+    hint = *found;
   }
   return curves;
 }
@@ -215,9 +209,11 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
   const std::map<uint64_t, OffsetPoint> centres = detail::FitArcCentres(input->paths, input->closed);
   const bool notch_mode = input->closed && !keep_overlaps;
 
+  const auto stopped = [] { return OffsetFailure(StoppedError().message); };
   std::vector<OffsetRawPath> raw_paths;
   std::optional<std::string> raw_failure;
   for (const OffsetPlanePath& path : input->paths) {
+    if (StopRequested()) return stopped();
     auto raw = RawContourOffset(path, input->closed, notch_mode, distance, centres).Run();
     if (!raw) {
       raw_failure = std::move(raw.error());
@@ -238,7 +234,7 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
     for (const OffsetRawPath& raw : raw_paths) results.push_back(raw.points);
   } else if (!input->closed) {
     results.push_back(raw_paths.front().points);
-    detail::TrimPolylineLoops(results.front());
+    if (!detail::TrimPolylineLoops(results.front())) return stopped();
   } else {
     std::vector<OffsetPolygon> subjects;
     for (const OffsetRawPath& raw : raw_paths) subjects.push_back(raw.points);
@@ -246,15 +242,21 @@ std::expected<std::vector<BoundaryContour>, std::string> OffsetPlanarBoundary(st
     results = detail::UniteOffsetPaths(subjects, negative_fill);
   }
 
+  std::optional<detail::SourceSegments> sources;
+  if (recover_curves) sources.emplace(raw_paths, input->closed);
   std::vector<BoundaryContour> offset;
   for (OffsetPolygon& path : results) {
+    if (StopRequested()) return stopped();
     if (!CleanOffsetResult(path, input->closed)) continue;
     BoundaryContour& contour = offset.emplace_back();
     contour.closed = input->closed;
     for (const OffsetPoint& p : path) {
       contour.points.push_back(input->frame.origin + input->frame.x_axis * p.x + input->frame.y_axis * p.y);
     }
-    if (recover_curves) contour.curves = RecoverOffsetCurves(path, raw_paths, input->closed);
+    if (!recover_curves) continue;
+    std::optional<std::vector<uint64_t>> curves = RecoverOffsetCurves(path, raw_paths, *sources, input->closed);
+    if (!curves) return stopped();
+    contour.curves = std::move(*curves);
   }
   if (offset.empty()) return OffsetFailure("The offset collapses this boundary. Use a smaller distance.");
   return offset;

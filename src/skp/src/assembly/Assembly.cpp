@@ -10,6 +10,7 @@
 
 #include "container/detail/ParseSkp.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopToken.h"
 #include "records/detail/Dimensions.h"
 
 namespace openskp {
@@ -215,6 +216,8 @@ void AssembleDefinitions(RawParsed& parsed, const ParseOptions& options, SkpDocu
   std::vector<std::vector<std::pair<LogLevel, std::string>>> logs(raw.size());
   parallel::ParallelFor(raw.size(), 1, [&](size_t first, size_t last) {
     for (size_t k = first; k < last; ++k) {
+      // The caller asks the stop again once the pass is over and drops the document.
+      if (parallel::StopRequested()) return;
       const ParseOptions logged{
           .log_callback = [&logs, k](LogLevel level, std::string_view text) { logs[k].emplace_back(level, text); }};
       resolve_definition_layers(parsed, logged, raw[k]->second);

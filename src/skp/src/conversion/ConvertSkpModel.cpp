@@ -17,6 +17,7 @@
 #include "conversion/detail/GeometryBuild.h"
 #include "conversion/detail/PageCameras.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopToken.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/text/Utf8.h"
 #include "model/StopCheck.h"
@@ -192,6 +193,7 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     });
     if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
     for (size_t i = 0; i < plans.size(); ++i) {
+      if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
       const auto& [definition, target] = sources[batch + i];
       if (auto error = BuildSkpGeometry(context, *definition, plans[i], target)) {
         return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, batch + i == 0)));
@@ -284,7 +286,10 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
     // (the script engine reads them between steps) would walk each one.
     std::optional<SkpDocument> document;
     std::exception_ptr failure;
+    parallel::StopToken* const stop = parallel::CurrentStopToken();
     std::thread([&] {
+      // The run's stop reaches the parse's own thread and the workers it starts.
+      const parallel::StopScope scope(stop);
       try {
         document.emplace(load_skp_document(std::move(bytes), {}));
       } catch (...) {
@@ -292,6 +297,11 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
       }
     }).join();
     if (failure) std::rethrow_exception(failure);
+    // A stopped assembly leaves definitions out.
+    if (model::StopRequested()) {
+      return std::unexpected(
+          MakeImportError(1, fmt::format("failed to open '{}': {}", shown, model::StoppedError().message)));
+    }
     auto converted = ConvertSkpModel(*document);
     ReleaseDefinitions(*document);
     if (!converted)
