@@ -28,7 +28,7 @@
 #include "LibraryRead.h"
 #include "WavyGridObj.h"
 #include "app/App.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
 #include "detail/AppImpl.h"
 #include "model/Entities.h"
 #include "model/Model.h"

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "application/DocumentSession.h"
-#include "application/ScenePresenter.h"
+#include "application/scenes/ScenePresenter.h"
+#include "application/session/DocumentSession.h"
 #include "model/Model.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"

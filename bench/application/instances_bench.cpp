@@ -13,8 +13,8 @@
 
 #include "../model/PlanarGrid.h"
 #include "SessionBenchSupport.h"
-#include "application/DocumentSession.h"
-#include "application/SessionFrame.h"
+#include "application/session/DocumentSession.h"
+#include "application/session/SessionFrame.h"
 #include "model/ComponentDefinition.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"

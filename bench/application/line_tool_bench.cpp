@@ -17,10 +17,10 @@
 
 #include "../model/PlanarGrid.h"
 #include "SessionBenchSupport.h"
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
-#include "application/ScenePresenter.h"
-#include "application/SessionFrame.h"
+#include "application/presentation/PresentationState.h"
+#include "application/scenes/ScenePresenter.h"
+#include "application/session/DocumentSession.h"
+#include "application/session/SessionFrame.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 

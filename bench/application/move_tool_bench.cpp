@@ -13,9 +13,9 @@
 
 #include "../model/LooseSquares.h"
 #include "SessionBenchSupport.h"
-#include "application/DocumentSession.h"
-#include "application/SessionAction.h"
-#include "application/ViewportEvent.h"
+#include "application/actions/SessionAction.h"
+#include "application/input/ViewportEvent.h"
+#include "application/session/DocumentSession.h"
 #include "model/Entities.h"
 #include "model/Face.h"
 #include "model/project/EncodeProject.h"

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "PresentedGrid.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 
 namespace application::bench {
 namespace {

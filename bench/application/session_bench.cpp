@@ -10,8 +10,8 @@
 
 #include "../model/PlanarGrid.h"
 #include "SessionBenchSupport.h"
-#include "application/DocumentSession.h"
-#include "application/ScenePresenter.h"
+#include "application/scenes/ScenePresenter.h"
+#include "application/session/DocumentSession.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"

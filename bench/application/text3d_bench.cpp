@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "application/Text3d.h"
+#include "application/text3d/Text3d.h"
 #include "model/ModelBuilder.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
-#include "application/ScenePresenter.h"
+#include "application/presentation/PresentationState.h"
+#include "application/scenes/ScenePresenter.h"
+#include "application/session/DocumentSession.h"
 #include "gfx/HeadlessContext.h"
 #include "gui/Gui.h"
 #include "platform/WindowEvent.h"

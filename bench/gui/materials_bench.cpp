@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "HeadlessImGuiContext.h"
-#include "application/MaterialValues.h"
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
+#include "application/materials/MaterialValues.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
 #include "foundation/image/PngEncode.h"
 #include "gui/FileDialogs.h"
 #include "materials/MaterialsWindow.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HeadlessImGuiContext.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/PluginSurfaces.h"
 
 namespace gui {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "foundation/zip/WriteArchive.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginHost.h"

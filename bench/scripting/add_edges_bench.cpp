@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "detail/AllocatedBytes.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"

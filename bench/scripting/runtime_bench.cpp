@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "scripting/Runtime.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "BooleanStageTable.h"
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "model/Model.h"
 #include "scripting/Runtime.h"
 

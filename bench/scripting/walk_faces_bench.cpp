@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "WavyGrid.h"
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "scripting/RunOptions.h"
 #include "scripting/Runtime.h"
 

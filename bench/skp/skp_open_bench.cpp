@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "application/DocumentBuilding.h"
+#include "application/document/DocumentBuilding.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 #include "writer/Hostile.h"

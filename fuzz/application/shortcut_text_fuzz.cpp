@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "application/ShortcutText.h"
+#include "application/commands/ShortcutText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "application/Text3d.h"
+#include "application/text3d/Text3d.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 

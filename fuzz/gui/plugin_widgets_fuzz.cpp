@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "HeadlessContext.h"
-#include "application/PluginWidgetRecords.h"
+#include "application/plugins/PluginWidgetRecords.h"
 #include "foundation/image/ImageBitmap.h"
 #include "gui/PluginImageCache.h"
 #include "gui/PluginWidgets.h"

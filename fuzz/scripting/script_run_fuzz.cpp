@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "model/ModelBuilder.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"

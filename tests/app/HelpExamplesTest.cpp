@@ -17,7 +17,7 @@
 
 #include "AppTestSupport.h"
 #include "ProgramRun.h"
-#include "application/SampleModels.h"
+#include "application/samples/SampleModels.h"
 #include "foundation/version/ProgramVersion.h"
 #include "xtest/XTestDriver.h"
 

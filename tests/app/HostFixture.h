@@ -17,8 +17,8 @@
 #include "app/PreferencesStore.h"
 #include "app/SaveWorkflow.h"
 #include "app/SessionSaveHost.h"
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
+#include "application/session/DocumentSession.h"
 #include "session/SessionFixture.h"
 
 namespace app::host_test {

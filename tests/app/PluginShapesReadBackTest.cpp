@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
-#include "application/FrameRecording.h"
+#include "application/presentation/FrameRecording.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/Model.h"
 #include "render/Renderer.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "application/SampleModels.h"
+#include "application/samples/SampleModels.h"
 #include "writer/House.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/StartupHandOuts.h"
-#include "application/ViewportEvent.h"
+#include "application/input/ViewportEvent.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/ActionState.h"
+#include "application/actions/ActionState.h"
 
 namespace application::test {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "application/DocumentLifecycle.h"
-#include "application/ImportPlacement.h"
-#include "application/OpenDocumentState.h"
+#include "application/document/DocumentLifecycle.h"
+#include "application/document/OpenDocumentState.h"
+#include "application/imports/ImportPlacement.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/Entities.h"
 #include "model/MeshPolygon.h"

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "application/CameraControl.h"
-#include "application/SceneEdits.h"
+#include "application/camera/CameraControl.h"
+#include "application/scenes/SceneEdits.h"
 #include "model/Model.h"
 #include "model/Scene.h"
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "ScreenFootprint.h"
-#include "application/CameraFraming.h"
+#include "application/camera/CameraFraming.h"
 
 namespace application::camera_framing_test {
 namespace {

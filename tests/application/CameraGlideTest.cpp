@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "application/CameraGlide.h"
+#include "application/camera/CameraGlide.h"
 
 namespace application {
 namespace {

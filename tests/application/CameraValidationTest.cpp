@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "application/CameraValidation.h"
+#include "application/camera/CameraValidation.h"
 
 namespace application::camera_validation_test {
 namespace {

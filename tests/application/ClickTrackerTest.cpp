@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "application/ClickTracker.h"
+#include "application/input/ClickTracker.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/ClipboardEdits.h"
+#include "application/edits/ClipboardEdits.h"
 
 namespace application::test {
 namespace {

@@ -1,7 +1,7 @@
 // Presentations as the frame builders fill them, for the command tests.
 #pragma once
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 
 namespace application::test {
 

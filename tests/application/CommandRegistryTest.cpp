@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "application/CommandRegistry.h"
-#include "application/PresentationState.h"
+#include "application/commands/CommandRegistry.h"
+#include "application/presentation/PresentationState.h"
 
 namespace application {
 namespace {

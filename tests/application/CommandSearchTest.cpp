@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CommandPresentations.h"
-#include "application/CommandSearch.h"
-#include "application/FileCommands.h"
+#include "application/commands/CommandSearch.h"
+#include "application/commands/FileCommands.h"
 
 namespace application {
 namespace {

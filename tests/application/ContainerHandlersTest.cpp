@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/ContainerEdits.h"
+#include "application/edits/ContainerEdits.h"
 #include "model/ComponentDefinition.h"
 
 namespace application::test {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/ContextBoundary.h"
+#include "application/selection/ContextBoundary.h"
 
 namespace application::context_boundary_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
-#include "application/ContextNavigation.h"
+#include "application/selection/ContextNavigation.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
 #include "model/Group.h"

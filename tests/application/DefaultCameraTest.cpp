@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "application/DefaultCamera.h"
+#include "application/camera/DefaultCamera.h"
 
 namespace application::default_camera_test {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/DialogPreviewShape.h"
-#include "application/Text3d.h"
+#include "application/text3d/DialogPreviewShape.h"
+#include "application/text3d/Text3d.h"
 #include "foundation/camera/Camera.h"
 #include "model/ComponentInstance.h"
 #include "model/Face.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "PresentedDocument.h"
-#include "application/DocumentPresentation.h"
-#include "application/Text3d.h"
+#include "application/presentation/DocumentPresentation.h"
+#include "application/text3d/Text3d.h"
 #include "foundation/image/ImageBitmap.h"
 #include "model/ComponentInstance.h"
 #include "model/Scene.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"

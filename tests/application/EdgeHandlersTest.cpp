@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/EdgeEdits.h"
-#include "application/SoftenEdits.h"
+#include "application/edits/EdgeEdits.h"
+#include "application/edits/SoftenEdits.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/Face.h"
 #include "model/Loop.h"

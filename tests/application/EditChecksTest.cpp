@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RelatedScene.h"
-#include "application/EditChecks.h"
+#include "application/edits/EditChecks.h"
 
 namespace application::test {
 namespace {

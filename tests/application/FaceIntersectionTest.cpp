@@ -7,7 +7,7 @@
 
 #include "HandlerFixture.h"
 #include "SolidGroups.h"
-#include "application/FaceIntersection.h"
+#include "application/edits/FaceIntersection.h"
 #include "model/Edge.h"
 
 namespace application::test {

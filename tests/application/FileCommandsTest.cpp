@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CommandPresentations.h"
-#include "application/FileCommands.h"
-#include "application/PresentationState.h"
+#include "application/commands/FileCommands.h"
+#include "application/presentation/PresentationState.h"
 
 namespace application {
 namespace {

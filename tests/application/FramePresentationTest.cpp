@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "PresentedDocument.h"
-#include "application/FramePresentation.h"
-#include "application/MaterialValues.h"
+#include "application/materials/MaterialValues.h"
+#include "application/presentation/FramePresentation.h"
 #include "viewport/View.h"
 
 namespace application::test {

@@ -8,9 +8,9 @@
 
 #include "BuilderShapes.h"
 #include "OverlayCommandsOf.h"
-#include "application/FrameRecording.h"
-#include "application/OverlayOccurrences.h"
-#include "application/SelectionOverlay.h"
+#include "application/presentation/FrameRecording.h"
+#include "application/presentation/OverlayOccurrences.h"
+#include "application/presentation/SelectionOverlay.h"
 #include "model/Group.h"
 #include "model/Guide.h"
 #include "model/Model.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "application/ActionState.h"
-#include "application/OpenDocumentState.h"
+#include "application/actions/ActionState.h"
+#include "application/document/OpenDocumentState.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"

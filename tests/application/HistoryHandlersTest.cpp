@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/HistoryEdits.h"
+#include "application/edits/HistoryEdits.h"
 
 namespace application::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/ImportMeshFile.h"
+#include "application/imports/ImportMeshFile.h"
 #include "model/ComponentInstance.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"

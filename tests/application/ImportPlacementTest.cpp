@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "application/ImportPlacement.h"
+#include "application/imports/ImportPlacement.h"
 #include "model/Model.h"
 
 namespace application {

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "application/InputKey.h"
-#include "application/InputRouter.h"
+#include "application/input/InputKey.h"
+#include "application/input/InputRouter.h"
 #include "foundation/text/AsciiCase.h"
 #include "model/Model.h"
 #include "tools/EditContext.h"

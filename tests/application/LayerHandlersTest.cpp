@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/ColorCheck.h"
-#include "application/LayerEdits.h"
+#include "application/edits/ColorCheck.h"
+#include "application/edits/LayerEdits.h"
 
 namespace application::test {
 namespace {

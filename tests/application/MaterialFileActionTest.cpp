@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "application/MaterialEdits.h"
-#include "application/MaterialFileAction.h"
-#include "application/MaterialPropertyEdits.h"
+#include "application/materials/MaterialEdits.h"
+#include "application/materials/MaterialFileAction.h"
+#include "application/materials/MaterialPropertyEdits.h"
 #include "foundation/zip/WriteArchive.h"
 #include "interchange/MaterialFileIo.h"
 #include "interchange/MaterialTransfer.h"

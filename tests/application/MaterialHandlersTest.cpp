@@ -10,9 +10,9 @@
 
 #include "BuilderShapes.h"
 #include "HandlerFixture.h"
-#include "application/MaterialEdits.h"
-#include "application/MaterialPropertyEdits.h"
-#include "application/PaintSettings.h"
+#include "application/materials/MaterialEdits.h"
+#include "application/materials/MaterialPropertyEdits.h"
+#include "application/materials/PaintSettings.h"
 #include "model/ModelBuilder.h"
 
 namespace application::test {

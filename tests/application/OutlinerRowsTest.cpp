@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ModelWithPaths.h"
-#include "application/OutlinerRows.h"
+#include "application/selection/OutlinerRows.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"

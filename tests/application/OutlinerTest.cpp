@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ModelWithPaths.h"
-#include "application/Outliner.h"
+#include "application/selection/Outliner.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"

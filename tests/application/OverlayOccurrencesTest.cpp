@@ -9,9 +9,9 @@
 
 #include "BuilderShapes.h"
 #include "OverlayCommandsOf.h"
-#include "application/FrameRecording.h"
-#include "application/OverlayOccurrences.h"
-#include "application/SelectionOverlay.h"
+#include "application/presentation/FrameRecording.h"
+#include "application/presentation/OverlayOccurrences.h"
+#include "application/presentation/SelectionOverlay.h"
 #include "model/ComponentDefinition.h"
 #include "model/Group.h"
 #include "model/Layer.h"

@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
-#include "application/PluginCommands.h"
-#include "application/PresentationState.h"
-#include "application/ToolCommands.h"
+#include "application/commands/PluginCommands.h"
+#include "application/commands/ToolCommands.h"
+#include "application/presentation/PresentationState.h"
 
 namespace application {
 namespace {

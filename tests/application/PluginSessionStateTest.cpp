@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ScriptedTool.h"
-#include "application/PluginSessionState.h"
-#include "application/PluginToolAdapter.h"
+#include "application/plugins/PluginSessionState.h"
+#include "application/plugins/PluginToolAdapter.h"
 #include "tools/Tools.h"
 #include "viewport/View.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RelatedScene.h"
-#include "application/PresentationText.h"
+#include "application/presentation/PresentationText.h"
 #include "model/LinearDimension.h"
 #include "model/Text.h"
 

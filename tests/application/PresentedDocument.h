@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RelatedScene.h"
-#include "application/OpenDocumentState.h"
-#include "application/SessionAvailability.h"
+#include "application/document/OpenDocumentState.h"
+#include "application/session/SessionAvailability.h"
 #include "model/ModelOperation.h"
 
 namespace application::test {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "RelatedScene.h"
-#include "application/ModelLists.h"
-#include "application/PresentationCache.h"
-#include "application/PropertiesPresentation.h"
-#include "application/SelectionFacts.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationCache.h"
+#include "application/presentation/PropertiesPresentation.h"
+#include "application/selection/SelectionFacts.h"
 #include "foundation/units/LengthFormat.h"
 
 namespace application::test {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/SampleModels.h"
+#include "application/samples/SampleModels.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/OpenDocumentState.h"
-#include "application/SectionPlaneHandlers.h"
+#include "application/actions/SectionPlaneHandlers.h"
+#include "application/document/OpenDocumentState.h"
 #include "model/Edge.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/SectionPlanes.h"
+#include "application/sections/SectionPlanes.h"
 #include "model/Edge.h"
 #include "model/Group.h"
 #include "model/Model.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "application/SectionPlanes.h"
-#include "application/SectionState.h"
+#include "application/sections/SectionPlanes.h"
+#include "application/sections/SectionState.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "viewport/View.h"

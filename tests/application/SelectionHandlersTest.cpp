@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/SelectableElements.h"
-#include "application/SelectionQueries.h"
+#include "application/selection/SelectableElements.h"
+#include "application/selection/SelectionQueries.h"
 #include "model/Face.h"
 #include "model/Layer.h"
 #include "model/Material.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "SelectionScene.h"
-#include "application/SelectionOverlay.h"
+#include "application/presentation/SelectionOverlay.h"
 
 namespace application::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SelectionScene.h"
-#include "application/SelectionOverlay.h"
+#include "application/presentation/SelectionOverlay.h"
 #include "drawing/SectionPlaneShape.h"
 
 namespace application::test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RelatedScene.h"
-#include "application/SelectionQueries.h"
+#include "application/selection/SelectionQueries.h"
 #include "viewport/View.h"
 
 namespace application::test {

@@ -6,9 +6,9 @@
 
 #include "PresentedDocument.h"
 #include "ScriptedTool.h"
-#include "application/ActionState.h"
-#include "application/CameraControl.h"
-#include "application/SessionPresentation.h"
+#include "application/actions/ActionState.h"
+#include "application/camera/CameraControl.h"
+#include "application/session/SessionPresentation.h"
 #include "viewport/View.h"
 
 namespace application::test {

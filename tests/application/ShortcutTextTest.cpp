@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "application/DefaultShortcuts.h"
-#include "application/InputKey.h"
-#include "application/KeyChord.h"
-#include "application/ShortcutText.h"
+#include "application/commands/DefaultShortcuts.h"
+#include "application/commands/ShortcutText.h"
+#include "application/input/InputKey.h"
+#include "application/input/KeyChord.h"
 
 namespace application {
 namespace {

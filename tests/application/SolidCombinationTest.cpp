@@ -7,8 +7,8 @@
 
 #include "HandlerFixture.h"
 #include "SolidGroups.h"
-#include "application/SelectionFacts.h"
-#include "application/SolidCombination.h"
+#include "application/edits/SolidCombination.h"
+#include "application/selection/SelectionFacts.h"
 #include "model/Solids.h"
 
 namespace application::test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SolidGroups.h"
-#include "application/SolidPresentation.h"
+#include "application/presentation/SolidPresentation.h"
 #include "foundation/units/LengthFormat.h"
 #include "model/Model.h"
 

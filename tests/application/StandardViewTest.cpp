@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "application/StandardView.h"
+#include "application/camera/StandardView.h"
 
 namespace application::standard_view_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "application/Text3d.h"
+#include "application/text3d/Text3d.h"
 #include "model/Face.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "application/Text3d.h"
+#include "application/text3d/Text3d.h"
 #include "foundation/fonts/FontResolution.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "BuilderShapes.h"
-#include "application/TexturePositioningStart.h"
+#include "application/materials/TexturePositioningStart.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "tools/EditContext.h"

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "application/PresentationState.h"
-#include "application/ToolCommands.h"
+#include "application/commands/ToolCommands.h"
+#include "application/presentation/PresentationState.h"
 #include "tools/ToolCatalog.h"
 
 namespace application {

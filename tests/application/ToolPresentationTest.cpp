@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ScriptedTool.h"
-#include "application/ToolPresentation.h"
+#include "application/tooling/ToolPresentation.h"
 #include "viewport/View.h"
 
 namespace application::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "application/UsageCounters.h"
+#include "application/session/UsageCounters.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"

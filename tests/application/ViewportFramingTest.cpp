@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "ScreenFootprint.h"
-#include "application/ViewportFraming.h"
+#include "application/camera/ViewportFraming.h"
 
 namespace application::viewport_framing_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HandlerFixture.h"
-#include "application/Visibility.h"
+#include "application/edits/Visibility.h"
 
 namespace application::test {
 namespace {

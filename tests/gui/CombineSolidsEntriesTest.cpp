@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/CombineSolidsEntries.h"
 
 namespace gui_test {

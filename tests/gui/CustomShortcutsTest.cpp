@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GuiFixture.h"
-#include "application/ShortcutText.h"
+#include "application/commands/ShortcutText.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/KeyboardShortcutsWindow.h"
 #include "services/Preferences.h"

@@ -7,7 +7,7 @@
 
 #include "GuiFixture.h"
 #include "HeadlessImGuiTest.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/CreateComponentDialog.h"
 #include "detail/DividePrompt.h"
 #include "detail/EventInput.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/PresentationState.h"
+#include "application/actions/Action.h"
+#include "application/presentation/PresentationState.h"
 #include "gfx/HeadlessContext.h"
 #include "gui/Gui.h"
 #include "platform/WindowEvent.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HeadlessContext.h"
-#include "application/Action.h"
+#include "application/actions/Action.h"
 
 namespace gui_test {
 

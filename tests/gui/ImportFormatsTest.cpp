@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "application/ImportFormats.h"
+#include "application/imports/ImportFormats.h"
 #include "gui/ImportFormats.h"
 
 namespace gui {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "GuiFixture.h"
-#include "application/ModelLists.h"
+#include "application/presentation/ModelLists.h"
 #include "detail/LayersPanel.h"
 #include "detail/OutlinerPanel.h"
 #include "detail/PropertiesPanel.h"

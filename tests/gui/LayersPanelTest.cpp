@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/ModelLists.h"
+#include "application/presentation/ModelLists.h"
 #include "detail/LayersPanel.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "GuiFixture.h"
-#include "application/FileCommands.h"
-#include "application/PresentationState.h"
-#include "application/ToolCommands.h"
+#include "application/commands/FileCommands.h"
+#include "application/commands/ToolCommands.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/InterfaceCommands.h"
 #include "detail/MainMenu.h"
 

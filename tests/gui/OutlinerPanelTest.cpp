@@ -9,7 +9,7 @@
 
 #include "GuiFixture.h"
 #include "WidgetHarness.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/OutlinerPanel.h"
 #include "model/ComponentDefinition.h"
 #include "model/Group.h"

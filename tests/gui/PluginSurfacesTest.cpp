@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HeadlessImGuiTest.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/ExtensionsWindow.h"
 #include "gui/PluginSurfaces.h"
 

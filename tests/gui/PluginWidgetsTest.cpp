@@ -17,7 +17,7 @@
 
 #include "RecordingUploader.h"
 #include "WidgetHarness.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/PluginWidgetValues.h"
 #include "foundation/image/ImageBitmap.h"
 #include "gui/PluginImageCache.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "GuiFixture.h"
-#include "application/CommandSearch.h"
+#include "application/commands/CommandSearch.h"
 #include "services/Preferences.h"
 
 namespace gui_test {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
+#include "application/session/DocumentSession.h"
 #include "detail/CursorChoice.h"
 #include "detail/ToolImages.h"
 

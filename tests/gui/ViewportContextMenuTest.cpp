@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "GuiFixture.h"
-#include "application/FileCommands.h"
-#include "application/ToolCommands.h"
+#include "application/commands/FileCommands.h"
+#include "application/commands/ToolCommands.h"
 #include "detail/ViewportContextMenu.h"
 #include "model/Model.h"
 

@@ -4,7 +4,7 @@
 
 #include "GuiFixture.h"
 #include "HeadlessImGuiTest.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/EventInput.h"
 #include "detail/WelcomeScreen.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HeadlessImGuiTest.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/WidgetGallery.h"
 
 namespace gui::detail {

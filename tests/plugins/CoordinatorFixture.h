@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "HostFixture.h"
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
-#include "application/ScenePresenter.h"
+#include "application/presentation/PresentationState.h"
+#include "application/scenes/ScenePresenter.h"
+#include "application/session/DocumentSession.h"
 #include "plugins/extensions/PluginCoordinator.h"
 
 namespace plugins::testing {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "CoordinatorFixture.h"
-#include "application/SessionFrame.h"
-#include "application/ViewportEvent.h"
+#include "application/input/ViewportEvent.h"
+#include "application/session/SessionFrame.h"
 #include "loopback/LoopbackHttpServer.h"
 #include "plugins/host/BuiltinPlugins.h"
 #include "support/HeldFetcher.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginHost.h"
 #include "scripting/Runtime.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ModelEditFixture.h"
-#include "application/TaskHost.h"
+#include "application/document/TaskHost.h"
 #include "model/Group.h"
 #include "model/InstancePath.h"
 #include "tools/EditContext.h"

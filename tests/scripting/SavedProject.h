@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "model/project/EncodeProject.h"
 
 namespace scripting::testing {

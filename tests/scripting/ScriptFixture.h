@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "scripting/Runtime.h"
 
 namespace scripting::testing {

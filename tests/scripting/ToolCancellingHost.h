@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "application/Document.h"
-#include "application/TaskHost.h"
+#include "application/document/Document.h"
+#include "application/document/TaskHost.h"
 
 namespace scripting::testing {
 

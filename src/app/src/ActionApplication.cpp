@@ -14,7 +14,7 @@
 #include "app/SaveWorkflow.h"
 #include "app/ScriptActions.h"
 #include "app/StartupHandOuts.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "plugins/extensions/PluginCoordinator.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/recovery/RecoveryFiles.h"

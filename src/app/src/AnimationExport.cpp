@@ -8,7 +8,7 @@
 #include "app/HostServices.h"
 #include "app/HostState.h"
 #include "app/ImageExport.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "model/Model.h"
 
 namespace app {

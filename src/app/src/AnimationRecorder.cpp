@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/PathText.h"
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
+#include "application/session/DocumentSession.h"
 #include "foundation/files/AtomicFile.h"
 #include "model/Model.h"
 

@@ -13,7 +13,7 @@
 #include "app/QueuedSnapshot.h"
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
-#include "application/MaterialLibrary.h"
+#include "application/materials/MaterialLibrary.h"
 #include "detail/AppImpl.h"
 #include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Fetcher.h"

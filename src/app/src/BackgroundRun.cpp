@@ -9,8 +9,8 @@
 #include <expected>
 #include <string>
 
-#include "application/Document.h"
-#include "application/DocumentBuilding.h"
+#include "application/document/Document.h"
+#include "application/document/DocumentBuilding.h"
 #include "model/ModelBuilder.h"
 #include "platform/ShutdownSignals.h"
 #include "scripting/Runtime.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/McpBridge.h"
-#include "application/DocumentSession.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
+#include "application/session/DocumentSession.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/version/ProgramVersion.h"
 #include "mcp/Recording.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/McpBridge.h"
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
+#include "application/session/DocumentSession.h"
 #include "detail/BridgeState.h"
 #include "foundation/units/LengthUnit.h"
 #include "mcp/ToolCatalogue.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/McpBridge.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "detail/AgentScript.h"
 #include "detail/BridgeState.h"
 #include "mcp/Runtime.h"

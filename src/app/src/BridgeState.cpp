@@ -1,7 +1,7 @@
 // Reading the open document's serial, revision and selection, and fingerprinting the selection.
 #include "detail/BridgeState.h"
 
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "model/Model.h"
 #include "tools/Selection.h"
 

@@ -8,7 +8,7 @@
 #include "app/ImageExport.h"
 #include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "plugins/extensions/PluginCoordinator.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include "app/HostContext.h"
 #include "app/ModelImport.h"
 #include "app/SaveWorkflow.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "foundation/text/AsciiCase.h"
 #include "plugins/extensions/PluginCoordinator.h"
 

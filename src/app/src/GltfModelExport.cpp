@@ -7,7 +7,7 @@
 #include "app/HostServices.h"
 #include "app/HostState.h"
 #include "app/ImageExport.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "interchange/GltfExport.h"
 
 namespace app {

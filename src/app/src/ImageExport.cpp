@@ -8,7 +8,7 @@
 #include "app/HostContext.h"
 #include "app/HostServices.h"
 #include "app/HostState.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "foundation/text/AsciiCase.h"
 
 namespace app {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <utility>
 
-#include "application/DocumentSession.h"
-#include "application/InputOutcome.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
+#include "application/session/DocumentSession.h"
+#include "application/session/InputOutcome.h"
 #include "detail/BridgeState.h"
 #include "platform/ShutdownSignals.h"
 #include "platform/Window.h"

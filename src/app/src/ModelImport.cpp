@@ -7,8 +7,8 @@
 #include "app/HostServices.h"
 #include "app/HostState.h"
 #include "app/PathText.h"
-#include "application/DocumentSession.h"
-#include "application/ImportFormats.h"
+#include "application/imports/ImportFormats.h"
+#include "application/session/DocumentSession.h"
 #include "gui/ImportFormats.h"
 
 namespace app {

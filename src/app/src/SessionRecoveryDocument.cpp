@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "model/Model.h"
 
 namespace app {

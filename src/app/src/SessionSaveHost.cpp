@@ -5,7 +5,7 @@
 
 #include "app/HostServices.h"
 #include "app/HostState.h"
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "services/recovery/RecoveryFiles.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 // Start-up answers for the App's services: the desktop's theme and whether the viewport takes input.
 #include "app/StartupHandOuts.h"
 
-#include "application/ViewportEvent.h"
+#include "application/input/ViewportEvent.h"
 
 namespace app {
 

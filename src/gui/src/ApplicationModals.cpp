@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ModalDialog.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"

@@ -11,7 +11,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "application/ModelLists.h"
+#include "application/presentation/ModelLists.h"
 #include "detail/ChoiceFilter.h"
 #include "gui/FormLayout.h"
 #include "gui/Theme.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui::detail {
 

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "application/ShortcutText.h"
+#include "application/commands/ShortcutText.h"
 #include "detail/ChordInput.h"
 #include "detail/CommandRanking.h"
 #include "gui/Theme.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ModalDialog.h"
 #include "gui/Widgets.h"
 

@@ -1,7 +1,7 @@
 // Choosing the window cursor from loading, the 3D view's request and the interface's own cursor.
 #include "detail/CursorChoice.h"
 
-#include "application/ViewportCursor.h"
+#include "application/presentation/ViewportCursor.h"
 
 namespace gui::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "application/ShortcutText.h"
+#include "application/commands/ShortcutText.h"
 #include "detail/ChordInput.h"
 
 namespace gui::detail {

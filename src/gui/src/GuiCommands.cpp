@@ -1,6 +1,6 @@
 // The interface's own commands: the Window and Scripting menu entries it registers and the windows a menu request
 // opens.
-#include "application/FileCommands.h"
+#include "application/commands/FileCommands.h"
 #include "detail/GuiData.h"
 
 namespace gui {

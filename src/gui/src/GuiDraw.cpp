@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "application/ToolCommands.h"
+#include "application/commands/ToolCommands.h"
 #include "detail/ApplicationModals.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/DockLayout.h"

@@ -1,7 +1,7 @@
 // Commands and searches the program queues for the interface (automation), run with the next frame's presentation.
 #include <fmt/format.h>
 
-#include "application/CommandSearch.h"
+#include "application/commands/CommandSearch.h"
 #include "detail/GuiData.h"
 
 namespace gui {

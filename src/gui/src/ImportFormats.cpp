@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "application/ImportFormats.h"
+#include "application/imports/ImportFormats.h"
 
 namespace gui {
 

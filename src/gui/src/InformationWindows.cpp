@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/OpenSourceCredits.h"
 #include "gui/ModalDialog.h"
 #include "gui/Theme.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui::detail {
 namespace {

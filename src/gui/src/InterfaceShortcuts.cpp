@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "application/DefaultShortcuts.h"
-#include "application/PresentationState.h"
+#include "application/commands/DefaultShortcuts.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/ChordInput.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/MainMenu.h"

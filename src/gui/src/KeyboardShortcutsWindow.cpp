@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "application/ShortcutText.h"
+#include "application/commands/ShortcutText.h"
 #include "detail/ChordInput.h"
 #include "foundation/text/AsciiCase.h"
 #include "gui/Theme.h"

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/IconAtlas.h"

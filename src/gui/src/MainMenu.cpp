@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "application/PresentationState.h"
-#include "application/ToolCommands.h"
+#include "application/commands/ToolCommands.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/CombineSolidsEntries.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/InformationWindows.h"

@@ -3,10 +3,10 @@
 
 #include <imgui.h>
 
-#include "application/Command.h"
-#include "application/CommandLabel.h"
-#include "application/PresentationState.h"
-#include "application/ShortcutText.h"
+#include "application/commands/Command.h"
+#include "application/commands/CommandLabel.h"
+#include "application/commands/ShortcutText.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui {
 

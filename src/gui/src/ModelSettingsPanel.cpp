@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/Theme.h"

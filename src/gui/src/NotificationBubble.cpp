@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/Theme.h"
 
 namespace gui::detail {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/ChordInput.h"
 #include "gui/IconAtlas.h"
 #include "gui/InterfaceIcons.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "application/PluginCommands.h"
-#include "application/PresentationState.h"
+#include "application/commands/PluginCommands.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui::detail {
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <variant>
 
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
-#include "application/PropertiesPresentation.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
+#include "application/presentation/PropertiesPresentation.h"
 #include "detail/LayersPanel.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FontCombo.h"

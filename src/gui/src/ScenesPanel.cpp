@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/InterfaceIcons.h"

@@ -1,7 +1,7 @@
 // The related-selection menu entries the Edit menu and the viewport context menu share.
 #include "detail/SelectRelatedEntries.h"
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui::detail {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "application/DefaultShortcuts.h"
-#include "application/ShortcutText.h"
+#include "application/commands/DefaultShortcuts.h"
+#include "application/commands/ShortcutText.h"
 
 namespace gui {
 

@@ -1,7 +1,7 @@
 // The Soften Edges panel: softens the selected edges up to an angle and hardens the rest.
 #include "detail/SoftenEdgesPanel.h"
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/ValueFields.h"

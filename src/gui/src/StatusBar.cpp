@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/DockLayout.h"
 #include "foundation/units/LengthUnit.h"
 #include "gui/IconAtlas.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "application/PluginCommands.h"
-#include "application/PresentationState.h"
-#include "application/ShortcutText.h"
-#include "application/ToolCommands.h"
+#include "application/commands/PluginCommands.h"
+#include "application/commands/ShortcutText.h"
+#include "application/commands/ToolCommands.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/DockLayout.h"
 #include "gui/IconAtlas.h"
 #include "gui/Theme.h"

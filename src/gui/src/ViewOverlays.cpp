@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui::detail {
 namespace {

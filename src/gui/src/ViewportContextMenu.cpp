@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "application/PluginCommands.h"
-#include "application/PresentationState.h"
+#include "application/commands/PluginCommands.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/ChordInput.h"
 #include "detail/CombineSolidsEntries.h"
 #include "detail/PluginMenuEntries.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 
-#include "application/PresentationState.h"
-#include "application/ViewportFraming.h"
+#include "application/camera/ViewportFraming.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ModalDialog.h"
 #include "gui/OpenInBrowser.h"
 #include "gui/Theme.h"

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
 #include "foundation/units/LengthFormat.h"
 #include "gui/Canvas.h"
 #include "gui/ChoiceControls.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "AppWindowFixture.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
 #include "foundation/image/ImageBitmap.h"
 #include "foundation/image/PngEncode.h"
 #include "model/Entities.h"

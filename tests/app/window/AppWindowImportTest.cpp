@@ -15,7 +15,7 @@
 
 #include "AppWindowFixture.h"
 #include "MenuGeometry.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
 #include "foundation/camera/Camera.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"

@@ -15,8 +15,8 @@
 
 #include "AppWindowFixture.h"
 #include "SolidShapes.h"
-#include "application/ModelLists.h"
-#include "application/PropertiesPresentation.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PropertiesPresentation.h"
 #include "gui/FormLayout.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "AppWindowFixture.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
 
 namespace app::window_test {
 namespace {

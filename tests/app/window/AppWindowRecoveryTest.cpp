@@ -18,7 +18,7 @@
 #include "AppWindowFixture.h"
 #include "AutomationRun.h"
 #include "app/ActionApplication.h"
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "platform/Window.h"

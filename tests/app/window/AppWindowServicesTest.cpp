@@ -13,7 +13,7 @@
 
 #include "AppWindowFixture.h"
 #include "app/ActionApplication.h"
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 #include "loopback/LoopbackHttpServer.h"
 #include "platform/Window.h"
 

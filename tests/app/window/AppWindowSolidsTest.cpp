@@ -1,7 +1,7 @@
 #include "AppWindowFixture.h"
 #include "BuilderShapes.h"
 #include "SolidGroups.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Model.h"

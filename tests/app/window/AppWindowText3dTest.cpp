@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AppWindowFixture.h"
-#include "application/Text3d.h"
+#include "application/text3d/Text3d.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/Entities.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "application/SceneSync.h"
+#include "application/scenes/SceneSync.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"

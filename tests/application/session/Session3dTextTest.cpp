@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "OverlayCommandsOf.h"
-#include "application/SessionAction.h"
-#include "application/SessionFrame.h"
-#include "application/Text3d.h"
+#include "application/actions/SessionAction.h"
+#include "application/session/SessionFrame.h"
+#include "application/text3d/Text3d.h"
 #include "model/ComponentInstance.h"
 #include "model/Face.h"
 #include "session/SessionFixture.h"

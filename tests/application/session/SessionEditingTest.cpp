@@ -6,9 +6,9 @@
 
 #include "BuilderShapes.h"
 #include "OverlayCommandsOf.h"
-#include "application/CommandRegistry.h"
-#include "application/FileCommands.h"
-#include "application/SessionFrame.h"
+#include "application/commands/CommandRegistry.h"
+#include "application/commands/FileCommands.h"
+#include "application/session/SessionFrame.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"
 #include "model/Group.h"

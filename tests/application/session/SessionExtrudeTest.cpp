@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Vertex.h"

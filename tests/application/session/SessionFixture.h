@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
-#include "application/ScenePresenter.h"
+#include "application/presentation/PresentationState.h"
+#include "application/scenes/ScenePresenter.h"
+#include "application/session/DocumentSession.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "OverlayCommandsOf.h"
-#include "application/DefaultCamera.h"
-#include "application/SessionAction.h"
-#include "application/SessionFrame.h"
+#include "application/actions/SessionAction.h"
+#include "application/camera/DefaultCamera.h"
+#include "application/session/SessionFrame.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
 #include "session/SessionFixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
-#include "application/SessionFrame.h"
+#include "application/session/SessionFrame.h"
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
 #include "model/Group.h"

@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "application/ModelLists.h"
-#include "application/PresentationText.h"
-#include "application/PropertiesPresentation.h"
-#include "application/SelectionQueries.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationText.h"
+#include "application/presentation/PropertiesPresentation.h"
+#include "application/selection/SelectionQueries.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Group.h"

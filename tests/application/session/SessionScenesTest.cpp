@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "application/SceneEdits.h"
-#include "application/SessionFrame.h"
+#include "application/scenes/SceneEdits.h"
+#include "application/session/SessionFrame.h"
 #include "model/Layer.h"
 #include "model/Model.h"
 #include "session/SessionFixture.h"

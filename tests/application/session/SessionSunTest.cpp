@@ -1,8 +1,8 @@
 // The sun through the session: committing settings, the panel's preview, and the Sun tool it hands its preview to.
 #include <gtest/gtest.h>
 
-#include "application/SessionFrame.h"
-#include "application/SunPreviewState.h"
+#include "application/session/SessionFrame.h"
+#include "application/sun/SunPreviewState.h"
 #include "model/Model.h"
 #include "session/SessionFixture.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "application/DefaultCamera.h"
+#include "application/camera/DefaultCamera.h"
 #include "session/SessionFixture.h"
 #include "tools/Selection.h"
 

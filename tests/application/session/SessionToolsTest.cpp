@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "BuilderShapes.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "model/ComponentDefinition.h"
 #include "model/Edge.h"
 #include "model/EdgeInsertionResult.h"

@@ -2,9 +2,9 @@
 // straight down.
 #include <gtest/gtest.h>
 
-#include "application/PresentationState.h"
-#include "application/SessionAction.h"
-#include "application/ViewportEvent.h"
+#include "application/actions/SessionAction.h"
+#include "application/input/ViewportEvent.h"
+#include "application/presentation/PresentationState.h"
 #include "model/Edge.h"
 #include "model/Face.h"
 #include "model/Vertex.h"

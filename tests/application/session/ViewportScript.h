@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "application/DocumentSession.h"
-#include "application/ViewportEvent.h"
+#include "application/input/ViewportEvent.h"
+#include "application/session/DocumentSession.h"
 #include "foundation/camera/Camera.h"
 #include "viewport/View.h"
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "../RecordingUploader.h"
-#include "application/MaterialImage.h"
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
+#include "application/materials/MaterialImage.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
 #include "foundation/image/PngEncode.h"
 #include "materials/ImageLoading.h"
 #include "materials/ImagePreviews.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "application/MaterialLibraryOrder.h"
-#include "application/ModelLists.h"
-#include "application/PaintWatch.h"
+#include "application/materials/MaterialLibraryOrder.h"
+#include "application/materials/PaintWatch.h"
+#include "application/presentation/ModelLists.h"
 #include "materials/EditorRules.h"
 #include "materials/MaterialsRules.h"
 #include "model/ModelBuilder.h"

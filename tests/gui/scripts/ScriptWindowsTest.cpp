@@ -12,7 +12,7 @@
 #include <string>
 
 #include "HeadlessImGuiTest.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "foundation/files/WholeFile.h"
 #include "gui/FileDialogs.h"
 #include "scripts/detail/ImScriptConsole.h"

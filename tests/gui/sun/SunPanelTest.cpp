@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WidgetHarness.h"
-#include "application/CommandRegistry.h"
+#include "application/commands/CommandRegistry.h"
 #include "sun/SunControls.h"
 #include "sun/SunPanel.h"
 

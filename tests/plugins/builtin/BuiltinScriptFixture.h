@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "FakeContext.h"
-#include "application/Document.h"
+#include "application/document/Document.h"
 #include "plugins/host/BuiltinPlugins.h"
 #include "scripting/Runtime.h"
 

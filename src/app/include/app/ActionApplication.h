@@ -2,7 +2,7 @@
 // requests (dialogs, saving and quitting, exports, preferences) are handled here, in the order they were made.
 #pragma once
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "application/ImportFormats.h"
+#include "application/imports/ImportFormats.h"
 #include "gui/FileDialogTypes.h"
 
 namespace app {

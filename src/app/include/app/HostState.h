@@ -9,8 +9,8 @@
 
 #include "app/AnimationPlan.h"
 #include "app/QueuedSnapshot.h"
-#include "application/HostAction.h"
-#include "application/MaterialFileTransfer.h"
+#include "application/actions/HostAction.h"
+#include "application/materials/MaterialFileTransfer.h"
 
 namespace app {
 

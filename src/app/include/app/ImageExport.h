@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 #include "drawing/FrameSnapshot.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/SnapshotKind.h"
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <expected>
 #include <string>
 
-#include "application/ScenePresenter.h"
+#include "application/scenes/ScenePresenter.h"
 
 namespace render {
 class Renderer;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/HostContext.h"
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/ScriptRunTitle.h"
-#include "application/PresentationState.h"
-#include "application/TaskHost.h"
+#include "application/document/TaskHost.h"
+#include "application/presentation/PresentationState.h"
 #include "platform/WindowEvent.h"
 #include "plugins/extensions/RunScope.h"
 #include "scripting/ConsoleSession.h"

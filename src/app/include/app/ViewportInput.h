@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "application/ViewportEvent.h"
+#include "application/input/ViewportEvent.h"
 #include "platform/WindowEvent.h"
 
 namespace app {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "application/ActionState.h"
-#include "application/OpenDocumentState.h"
-#include "application/SectionPlaneHandlers.h"
+#include "application/actions/ActionState.h"
+#include "application/actions/SectionPlaneHandlers.h"
+#include "application/document/OpenDocumentState.h"
 
 namespace application::detail {
 

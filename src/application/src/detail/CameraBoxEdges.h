@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "application/SelectionOverlay.h"
+#include "application/presentation/SelectionOverlay.h"
 #include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Point.h"
 #include "model/ContentOutline.h"

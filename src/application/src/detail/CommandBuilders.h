@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "application/CommandRegistry.h"
+#include "application/commands/CommandRegistry.h"
 
 namespace application::detail {
 

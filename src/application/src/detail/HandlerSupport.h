@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "application/DocumentError.h"
+#include "application/document/DocumentError.h"
 #include "model/ModelError.h"
 
 namespace application::detail {

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "application/DocumentError.h"
+#include "application/document/DocumentError.h"
 #include "detail/HandlerSupport.h"
 #include "model/Entity.h"
 #include "model/Model.h"

@@ -1,7 +1,7 @@
 // The selection highlight's cache of content outlines, kept out of the public header with the kernel's type.
 #pragma once
 
-#include "application/SelectionOverlay.h"
+#include "application/presentation/SelectionOverlay.h"
 #include "model/ContentOutline.h"
 
 namespace application {

@@ -4,8 +4,8 @@
 #include <expected>
 #include <vector>
 
-#include "application/DocumentError.h"
-#include "application/Text3dParameters.h"
+#include "application/document/DocumentError.h"
+#include "application/text3d/Text3dParameters.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/fonts/TextOutlines.h"
 

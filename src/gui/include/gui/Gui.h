@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/ImportFormats.h"
-#include "application/ViewportFraming.h"
+#include "application/actions/Action.h"
+#include "application/camera/ViewportFraming.h"
+#include "application/imports/ImportFormats.h"
 #include "foundation/image/ImageBitmap.h"
 #include "foundation/theme/ThemeMode.h"
 #include "gui/FileDialogTypes.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/DefaultShortcuts.h"
+#include "application/actions/Action.h"
+#include "application/commands/DefaultShortcuts.h"
 #include "gui/ShortcutChord.h"
 
 namespace application {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/PluginSurfaceEntry.h"
+#include "application/actions/Action.h"
+#include "application/plugins/PluginSurfaceEntry.h"
 #include "foundation/units/UnitSettings.h"
 #include "gui/MenuEntry.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "application/PluginWidgetRecords.h"
+#include "application/plugins/PluginWidgetRecords.h"
 #include "foundation/units/UnitSettings.h"
 #include "gui/ChoiceControls.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "application/KeyChord.h"
+#include "application/input/KeyChord.h"
 
 namespace gui {
 

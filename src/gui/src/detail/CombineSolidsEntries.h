@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "gui/MenuEntry.h"
 
 namespace gui::detail {

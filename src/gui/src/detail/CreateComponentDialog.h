@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/DialogPreview.h"
+#include "application/actions/Action.h"
+#include "application/text3d/DialogPreview.h"
 
 namespace application {
 struct PresentationState;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "application/CommandSearch.h"
+#include "application/commands/CommandSearch.h"
 #include "gui/MenuEntry.h"
 #include "gui/ShortcutChord.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/DialogPreview.h"
+#include "application/actions/Action.h"
+#include "application/text3d/DialogPreview.h"
 
 namespace application {
 struct PresentationState;

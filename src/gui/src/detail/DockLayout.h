@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/ViewportFraming.h"
+#include "application/camera/ViewportFraming.h"
 
 namespace gui::detail {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 
 namespace gui::detail {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "detail/CreateComponentDialog.h"
 #include "detail/DividePrompt.h"
 #include "detail/ExportAnimationDialog.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandRegistry.h"
-#include "application/CommandSearch.h"
-#include "application/PresentationState.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandRegistry.h"
+#include "application/commands/CommandSearch.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/CommandPalette.h"
 #include "detail/CursorChoice.h"
 #include "detail/EventInput.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/ImportFormats.h"
-#include "application/ImportOptions.h"
+#include "application/actions/Action.h"
+#include "application/imports/ImportFormats.h"
+#include "application/imports/ImportOptions.h"
 
 namespace gui::detail {
 

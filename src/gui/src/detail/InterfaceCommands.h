@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandRegistry.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandRegistry.h"
 #include "gui/Gui.h"
 #include "gui/MenuEntry.h"
 #include "gui/MenuRequest.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandSearch.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandSearch.h"
 #include "detail/CustomShortcuts.h"
 #include "gui/MenuEntry.h"
 

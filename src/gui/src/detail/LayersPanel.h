@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/ModelLists.h"
+#include "application/actions/Action.h"
+#include "application/presentation/ModelLists.h"
 #include "detail/PendingColor.h"
 #include "gui/MenuEntry.h"
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandRegistry.h"
-#include "application/CommandSearch.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandRegistry.h"
+#include "application/commands/CommandSearch.h"
 #include "gui/Gui.h"
 #include "gui/MenuEntry.h"
 #include "gui/MenuRequest.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "gui/MenuEntry.h"
 
 namespace application {

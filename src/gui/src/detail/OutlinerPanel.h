@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/OutlinerRows.h"
+#include "application/actions/Action.h"
+#include "application/selection/OutlinerRows.h"
 #include "gui/MenuEntry.h"
 
 namespace application {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandRegistry.h"
-#include "application/PluginPresentation.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandRegistry.h"
+#include "application/plugins/PluginPresentation.h"
 #include "gui/MenuEntry.h"
 
 namespace gui::detail {

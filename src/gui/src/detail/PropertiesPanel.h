@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/PropertiesPresentation.h"
+#include "application/actions/Action.h"
+#include "application/presentation/PropertiesPresentation.h"
 #include "detail/PendingColor.h"
 #include "gui/MenuEntry.h"
 

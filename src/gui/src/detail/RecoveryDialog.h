@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/HostAction.h"
+#include "application/actions/HostAction.h"
 #include "services/recovery/RecoveryFiles.h"
 
 namespace gui::detail {

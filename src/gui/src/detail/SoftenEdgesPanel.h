@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "gui/MenuEntry.h"
 
 namespace application {

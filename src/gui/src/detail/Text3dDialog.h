@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/DialogPreview.h"
-#include "application/PresentationState.h"
+#include "application/actions/Action.h"
+#include "application/presentation/PresentationState.h"
+#include "application/text3d/DialogPreview.h"
 #include "foundation/units/UnitSettings.h"
 
 namespace gui::detail {

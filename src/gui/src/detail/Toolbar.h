@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandRegistry.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandRegistry.h"
 #include "tools/ToolKind.h"
 
 namespace gui::detail {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "gui/Gui.h"
 
 namespace gui::detail {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/CommandRegistry.h"
+#include "application/actions/Action.h"
+#include "application/commands/CommandRegistry.h"
 #include "gui/MenuEntry.h"
 
 namespace gui::detail {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/SampleModels.h"
+#include "application/actions/Action.h"
+#include "application/samples/SampleModels.h"
 #include "foundation/units/UnitSettings.h"
 
 namespace application {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "application/ModelLists.h"
+#include "application/presentation/ModelLists.h"
 #include "gui/MenuEntry.h"
 
 namespace application {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "application/PresentationText.h"
+#include "application/presentation/PresentationText.h"
 #include "foundation/text/Utf8.h"
 
 namespace gui::detail {

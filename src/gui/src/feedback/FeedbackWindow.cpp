@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "application/PresentationText.h"
+#include "application/presentation/PresentationText.h"
 #include "detail/FeedbackDraft.h"
 #include "foundation/feedback/FeedbackSender.h"
 #include "gui/ModalDialog.h"

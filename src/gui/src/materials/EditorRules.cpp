@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "application/TextureSetFiles.h"
+#include "application/materials/TextureSetFiles.h"
 
 namespace gui::detail {
 

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "application/TextureSetFiles.h"
+#include "application/materials/TextureSetFiles.h"
 #include "detail/FileNameText.h"
 #include "foundation/files/RegularFile.h"
 #include "gui/ImagePreview.h"

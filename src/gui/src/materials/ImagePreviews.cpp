@@ -3,8 +3,8 @@
 
 #include <unordered_set>
 
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
 
 namespace gui {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "application/MaterialImage.h"
+#include "application/materials/MaterialImage.h"
 #include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 

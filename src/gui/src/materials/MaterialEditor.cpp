@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <string>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 

@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/MaterialValues.h"
+#include "application/actions/Action.h"
+#include "application/materials/MaterialValues.h"
 #include "foundation/parallel/BackgroundTask.h"
 #include "gui/FileDialogTypes.h"
 #include "materials/EditorRules.h"

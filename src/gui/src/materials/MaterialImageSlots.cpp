@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/FileNameText.h"
 #include "gui/FileDialogs.h"
 #include "gui/Theme.h"

@@ -3,9 +3,9 @@
 
 #include <imgui.h>
 
-#include "application/MaterialLibrary.h"
-#include "application/MaterialLibraryOrder.h"
-#include "application/PresentationState.h"
+#include "application/materials/MaterialLibrary.h"
+#include "application/materials/MaterialLibraryOrder.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 

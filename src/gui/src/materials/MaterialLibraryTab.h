@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 #include "materials/ImagePreviews.h"

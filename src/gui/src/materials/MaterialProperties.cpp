@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "foundation/image/ImageDecode.h"
 #include "gui/Theme.h"
 #include "gui/ValueFields.h"

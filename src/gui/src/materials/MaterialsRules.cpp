@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "application/ModelLists.h"
+#include "application/presentation/ModelLists.h"
 
 namespace gui::detail {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "application/MaterialValues.h"
-#include "application/ModelLists.h"
-#include "application/PresentationState.h"
+#include "application/materials/MaterialValues.h"
+#include "application/presentation/ModelLists.h"
+#include "application/presentation/PresentationState.h"
 #include "foundation/http/BrowsableAddress.h"
 #include "gui/FileDialogs.h"
 #include "gui/OpenInBrowser.h"

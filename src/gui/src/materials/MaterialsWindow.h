@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/PaintWatch.h"
+#include "application/actions/Action.h"
+#include "application/materials/PaintWatch.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuEntry.h"
 #include "materials/ImagePreviews.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/FloatingPlacement.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/ModalDialog.h"
 #include "gui/PluginImageCache.h"
 #include "gui/PluginWidgets.h"

@@ -4,7 +4,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/FloatingPlacement.h"
 #include "gui/IconGlyphs.h"
 

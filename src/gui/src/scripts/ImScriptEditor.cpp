@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
 #include "detail/FileNameText.h"
 #include "detail/FloatingPlacement.h"
 #include "detail/SettingsHandlers.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "application/SunFacts.h"
+#include "application/sun/SunFacts.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 #include "sun/SunControls.h"

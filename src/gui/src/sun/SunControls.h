@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/SunFacts.h"
+#include "application/sun/SunFacts.h"
 
 namespace gui::detail {
 

@@ -2,7 +2,7 @@
 // offset and sun in step.
 #include <cmath>
 
-#include "application/SunFacts.h"
+#include "application/sun/SunFacts.h"
 #include "gui/Theme.h"
 #include "sun/SunControls.h"
 

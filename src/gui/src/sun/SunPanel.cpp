@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "application/ToolCommands.h"
+#include "application/commands/ToolCommands.h"
 #include "gui/FormLayout.h"
 #include "gui/Theme.h"
 #include "gui/ValueFields.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "application/CommandRegistry.h"
-#include "application/PresentationState.h"
-#include "application/SessionAction.h"
+#include "application/actions/SessionAction.h"
+#include "application/commands/CommandRegistry.h"
+#include "application/presentation/PresentationState.h"
 #include "gui/MenuEntry.h"
 #include "sun/SunControls.h"
 

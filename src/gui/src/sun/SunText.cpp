@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "application/SunFacts.h"
+#include "application/sun/SunFacts.h"
 
 namespace gui::detail {
 namespace {

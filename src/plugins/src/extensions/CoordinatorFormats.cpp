@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "extensions/OpenModelSerial.h"
 #include "foundation/text/AsciiCase.h"
 #include "plugins/extensions/PluginCoordinator.h"

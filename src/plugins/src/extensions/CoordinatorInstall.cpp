@@ -2,7 +2,7 @@
 // for, and an accepted package is installed by the host on the next Update.
 #include <algorithm>
 
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginPermissions.h"

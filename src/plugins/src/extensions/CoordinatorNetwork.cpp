@@ -1,5 +1,5 @@
 // The frame's network step: finished plugin requests reach their plugins.
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "extensions/RunLimits.h"
 #include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"

@@ -1,5 +1,5 @@
 // The frame's reload step: edited plugins restart, also while the document is busy.
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "extensions/RunLimits.h"
 #include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"

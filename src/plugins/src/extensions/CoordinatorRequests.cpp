@@ -1,8 +1,8 @@
 // What a plugin asks of the view: a camera, at once or as a glide.
 #include <spdlog/spdlog.h>
 
-#include "application/CameraGlide.h"
-#include "application/DocumentSession.h"
+#include "application/camera/CameraGlide.h"
+#include "application/session/DocumentSession.h"
 #include "extensions/OpenModelSerial.h"
 #include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"

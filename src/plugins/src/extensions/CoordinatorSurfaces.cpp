@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "plugins/extensions/PluginCoordinator.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginSurface.h"

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "application/DocumentSession.h"
+#include "application/session/DocumentSession.h"
 #include "extensions/OpenModelSerial.h"
 #include "extensions/RunLimits.h"
 #include "plugins/extensions/PluginCoordinator.h"

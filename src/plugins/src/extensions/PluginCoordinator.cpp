@@ -9,8 +9,8 @@
 #include <utility>
 #include <variant>
 
-#include "application/DocumentSession.h"
-#include "application/PresentationState.h"
+#include "application/presentation/PresentationState.h"
+#include "application/session/DocumentSession.h"
 #include "extensions/RunLimits.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginHost.h"

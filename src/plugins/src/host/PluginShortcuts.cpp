@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <set>
 
-#include "application/DefaultShortcuts.h"
-#include "application/ShortcutText.h"
+#include "application/commands/DefaultShortcuts.h"
+#include "application/commands/ShortcutText.h"
 
 namespace plugins {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/TaskHost.h"
+#include "application/document/TaskHost.h"
 #include "scripting/RunOptions.h"
 #include "scripting/Runtime.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "application/DocumentTask.h"
+#include "application/document/DocumentTask.h"
 #include "model/ModelOperation.h"
 #include "scripting/RunOptions.h"
 

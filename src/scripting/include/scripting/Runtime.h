@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/TaskHost.h"
+#include "application/document/TaskHost.h"
 #include "scripting/Lease.h"
 #include "scripting/RunOptions.h"
 #include "scripting/ScriptError.h"

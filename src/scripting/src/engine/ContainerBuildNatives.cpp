@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "application/DocumentTask.h"
+#include "application/document/DocumentTask.h"
 #include "engine/KernelResult.h"
 #include "model/Bevel.h"
 #include "model/Model.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "application/DocumentTask.h"
+#include "application/document/DocumentTask.h"
 #include "model/Model.h"
 
 namespace scripting::detail {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "gui/MenuEntry.h"
 
 namespace application {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "application/Action.h"
+#include "application/actions/Action.h"
 #include "editor/detail/CodeEditor.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuEntry.h"

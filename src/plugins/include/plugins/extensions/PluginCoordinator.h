@@ -20,9 +20,9 @@
 #include <variant>
 #include <vector>
 
-#include "application/Action.h"
-#include "application/PluginPresentation.h"
-#include "application/PluginSurfaceEntry.h"
+#include "application/actions/Action.h"
+#include "application/plugins/PluginPresentation.h"
+#include "application/plugins/PluginSurfaceEntry.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/extensions/RunScope.h"
 #include "plugins/host/PluginPackage.h"

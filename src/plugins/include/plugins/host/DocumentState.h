@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "application/TaskHost.h"
+#include "application/document/TaskHost.h"
 #include "foundation/camera/Camera.h"
 #include "model/Entity.h"
 #include "model/InstancePath.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "application/PluginToolRecords.h"
-#include "application/TaskHost.h"
+#include "application/document/TaskHost.h"
+#include "application/plugins/PluginToolRecords.h"
 #include "plugins/host/DocumentState.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginExtension.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/PluginSurfaceEntry.h"
+#include "application/plugins/PluginSurfaceEntry.h"
 
 namespace plugins {
 

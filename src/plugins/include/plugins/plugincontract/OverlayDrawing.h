@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/PluginToolRecords.h"
+#include "application/plugins/PluginToolRecords.h"
 
 namespace plugincontract {
 

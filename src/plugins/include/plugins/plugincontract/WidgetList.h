@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/PluginWidgetRecords.h"
+#include "application/plugins/PluginWidgetRecords.h"
 
 namespace plugincontract {
 

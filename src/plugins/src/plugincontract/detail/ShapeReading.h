@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "application/PluginToolRecords.h"
+#include "application/plugins/PluginToolRecords.h"
 
 namespace plugincontract {
 

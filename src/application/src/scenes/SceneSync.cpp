@@ -1,0 +1,128 @@
+// Rebuilding and presenting the render scene and the pick queries after model changes, with prepared and pasted meshes.
+#include "application/scenes/SceneSync.h"
+
+#include <optional>
+#include <utility>
+
+#include "drawing/scene/BuildRenderScene.h"
+#include "foundation/parallel/BackgroundTask.h"
+#include "model/EntitySnapshot.h"
+#include "model/Model.h"
+#include "model/ModelChangeSet.h"
+#include "tools/Selection.h"
+#include "viewport/View.h"
+
+namespace application {
+namespace {
+
+// The last hold on an import's snapshot usually ends at the rebuild after its placement: its millions of records are
+// freed on a thread of their own, which the click that placed them then does not wait for.
+void ReleaseOffThread(model::EntitySnapshot snapshot) {
+  static_cast<void>(parallel::BackgroundTask<bool>::Start([held = std::move(snapshot)]() mutable {
+    const model::EntitySnapshot released = std::move(held);
+    return true;
+  }));
+}
+
+}  // namespace
+
+std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewport::View& view,
+                                                    tools::Selection* selection, const model::ModelChangeSet* changes) {
+  stale_ = true;
+  if (selection != nullptr) selection->Prune();
+  const uint64_t serial = model.GetSerial();
+  const uint64_t revision = model.GetRevision();
+
+  auto* built = std::get_if<Built>(&pending_);
+  const bool built_now =
+      built != nullptr && built->scene.model_serial == serial && built->scene.model_revision == revision;
+  if (!built_now) {
+    if (const auto* failed = std::get_if<Failed>(&pending_);
+        failed != nullptr && failed->serial == serial && failed->revision == revision) {
+      return std::unexpected(failed->message);
+    }
+    pending_ = std::monostate();
+    const drawing::RenderScene* previous = presented_ ? &*presented_ : nullptr;
+    Pasted pasted = TakePasted(model);
+    auto scene = drawing::BuildRenderScene(model, previous, changes, pasted.meshes.empty() ? nullptr : &pasted.meshes);
+    if (!scene) {
+      std::string message = "Could not rebuild the edited model: " + scene.error().message;
+      pending_ = Failed{serial, revision, message};
+      return std::unexpected(std::move(message));
+    }
+    auto queries = changes != nullptr ? view.PrepareQueries(model, *changes, std::move(pasted.geometries))
+                                      : view.PrepareQueries(model);
+    if (!queries) {
+      std::string message = "Could not rebuild viewport queries: " + queries.error().message;
+      pending_ = Failed{serial, revision, message};
+      return std::unexpected(std::move(message));
+    }
+    built = &pending_.emplace<Built>(Built{std::move(*scene), std::move(*queries)});
+  }
+
+  if (auto presented = presenter_->PresentScene(built->scene); !presented) {
+    return std::unexpected("Could not render the edited model: " + presented.error());
+  }
+  viewport::PreparedQueries queries = std::move(built->queries);
+  Adopt(std::move(built->scene));
+  view.InstallQueries(std::move(queries));
+  return {};
+}
+
+std::expected<void, std::string> SceneSync::Present(drawing::RenderScene scene) {
+  if (auto presented = presenter_->PresentScene(scene); !presented) return std::unexpected(presented.error());
+  Adopt(std::move(scene));
+  return {};
+}
+
+bool SceneSync::NeedsRefresh(const model::Model& model) const {
+  const uint64_t serial = model.GetSerial();
+  const uint64_t revision = model.GetRevision();
+  if (const auto* failed = std::get_if<Failed>(&pending_);
+      failed != nullptr && failed->serial == serial && failed->revision == revision) {
+    return false;
+  }
+  if (stale_ || !presented_) return true;
+  return presented_->model_serial != serial || presented_->model_revision != revision;
+}
+
+void SceneSync::SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes,
+                                  viewport::PreparedContextGeometries geometries) {
+  prepared_.emplace(Prepared{std::move(snapshot), std::move(meshes), std::move(geometries)});
+}
+
+SceneSync::Pasted SceneSync::TakePasted(const model::Model& model) {
+  if (!prepared_) return {};
+  const std::vector<std::pair<uint64_t, uint64_t>> pasted = prepared_->snapshot.GetPastedContexts(model);
+  if (pasted.empty()) return {};
+  Pasted taken;
+  for (const auto& [source, destination] : pasted) {
+    if (auto found = prepared_->meshes.find(source); found != prepared_->meshes.end()) {
+      taken.meshes.emplace(destination, std::move(found->second));
+    }
+    const std::optional<int64_t> offset = prepared_->snapshot.GetPastedIdOffset(model, source);
+    if (auto found = prepared_->geometries.find(source); found != prepared_->geometries.end() && offset) {
+      taken.geometries.emplace(destination, viewport::AdoptedGeometry{std::move(found->second), *offset});
+    }
+  }
+  ReleaseOffThread(std::move(prepared_->snapshot));
+  prepared_.reset();
+  return taken;
+}
+
+void SceneSync::Reset() {
+  prepared_.reset();
+  presented_once_ = false;
+  stale_ = false;
+  presented_.reset();
+  pending_ = std::monostate();
+}
+
+void SceneSync::Adopt(drawing::RenderScene scene) {
+  presented_ = std::move(scene);
+  pending_ = std::monostate();
+  presented_once_ = true;
+  stale_ = false;
+}
+
+}  // namespace application
