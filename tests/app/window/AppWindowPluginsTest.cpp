@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "AppWindowFixture.h"
+#include "EscWatcher.h"
 #include "MenuGeometry.h"
+#include "OverlappingSpheresScript.h"
 #include "foundation/files/WholeFile.h"
 #include "foundation/zip/WriteArchive.h"
 #include "gui/IconAtlas.h"
@@ -84,6 +87,34 @@ class AppWindowPlugins : public AppWindowTest {
         "the rectangle's face"));
     return steps;
   }
+  // A plugin with two commands: one adds overlapping spheres, each in a group of its own, the other unites every
+  // group, far longer than a command's limit under the sanitizers and much of it on the worker threads.
+  void InstallUniter() {
+    const std::filesystem::path plugin = folder_ / "data" / "plugins" / "uniter";
+    std::filesystem::create_directories(plugin);
+    ASSERT_TRUE(WriteStringToFile(
+        plugin / "plugin.json",
+        R"({"id": "uniter", "name": "Uniter", "version": "1.0.0", "apiVersion": 1, "permissions": {}})"));
+    ASSERT_TRUE(WriteStringToFile(plugin / "index.js",
+                                  "export function activate(context) {\n"
+                                  "  context.registerCommand({ id: 'spheres', title: 'Spheres', "
+                                  "run: () => {\n" +
+                                      bench_fixtures::OverlappingSpheresScript(kUnitedSpheres) +
+                                      "\n  } });\n"
+                                      "  context.registerCommand({ id: 'unite', title: 'Unite', "
+                                      "run: () => {\n" +
+                                      bench_fixtures::kUniteGroupsScript + "\n  } });\n}\n"));
+  }
+  // The spheres made by the first command, before the second runs on its own.
+  Step SpheresMade() {
+    return Sequence({Do([this] {
+                       Impl().plugin_coordinator->Apply(application::RunPluginCommandAction{"uniter", "spheres"});
+                     }),
+                     WaitFor([this] { return RootGroups() == kUnitedSpheres; }, "the spheres", 2000)});
+  }
+  static constexpr size_t kUnitedSpheres = 40;
+  size_t RootGroups() { return Impl().session.GetModel().GetRootEntities().GetGroups().size(); }
+
   // Clicks the Extensions menu's title and waits for the menu, which `menu` then holds.
   Step OpenExtensionsMenu(std::shared_ptr<ImGuiWindow*> menu) {
     return Sequence({Do([this] {
@@ -339,6 +370,60 @@ TEST_F(AppWindowPlugins, ACopiedInPluginsToolIsOnTheToolBarAndItsShortcutAndItsO
   steps.push_back(Do([this] { ClickInView(300, 200); }));
   steps.push_back(WaitFor([this] { return PluginState().notification_text == "Marked"; }, "the tool's answer"));
   steps.push_back(Do([this] { SaveScreenshot("plugin_tool_clicked"); }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// Esc reaches a plugin command inside a long kernel call: the union stops at its next safe point on whichever thread
+// runs it, is taken back whole, and the stop is reported; the spheres an earlier command made stay.
+TEST_F(AppWindowPlugins, EscStopsAPluginCommandInsideALongUnionAndTakesItBack) {
+  using namespace std::chrono_literals;
+  InstallUniter();
+  std::unique_ptr<EscWatcher> watcher;
+  std::vector<Step> steps{PluginsLoaded(), SpheresMade()};
+  steps.push_back(Do([&] {
+    watcher = std::make_unique<EscWatcher>(Impl().window_title);
+    Impl().plugin_coordinator->Apply(application::RunPluginCommandAction{"uniter", "unite"});
+  }));
+  // The command holds the frame it runs in, so its report is seen in the first frame after it returned.
+  steps.push_back(WaitFor([this] { return !Presentation().last_error.empty(); }, "the command's report"));
+  steps.push_back(Do([&] {
+    const auto returned = EscWatcher::Clock::now();
+    ASSERT_TRUE(watcher->SawNotice()) << "the title never told how to stop the command";
+    EXPECT_LT(returned - watcher->PressedAt(), 3s);
+    EXPECT_TRUE(Presentation().last_error.starts_with("Script canceled")) << Presentation().last_error;
+    EXPECT_EQ(RootGroups(), kUnitedSpheres);
+  }));
+  // The window goes on drawing, the report in front.
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] {
+    EXPECT_TRUE(Impl().gui.IsModalActive());
+    SaveScreenshot("plugin_command_stopped_by_esc");
+  }));
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
+// Without Esc the same union runs to the command's limit of a minute and is stopped there, taken back. Taking back
+// what the union built and restarting the plugin add a few seconds under the sanitizers.
+TEST_F(AppWindowPlugins, APluginCommandInsideALongUnionIsStoppedAtItsLimit) {
+  using namespace std::chrono_literals;
+  InstallUniter();
+  EscWatcher::Clock::time_point started;
+  std::vector<Step> steps{PluginsLoaded(), SpheresMade()};
+  steps.push_back(Do([&] {
+    started = EscWatcher::Clock::now();
+    Impl().plugin_coordinator->Apply(application::RunPluginCommandAction{"uniter", "unite"});
+  }));
+  steps.push_back(WaitFor([this] { return !Presentation().last_error.empty(); }, "the command's report"));
+  steps.push_back(Do([&] {
+    const auto took = EscWatcher::Clock::now() - started;
+    EXPECT_GE(took, 60s);
+    EXPECT_LT(took, 68s);
+    EXPECT_TRUE(Presentation().last_error.starts_with("Script stopped: it ran longer than its 60 s time limit"))
+        << Presentation().last_error;
+    EXPECT_EQ(RootGroups(), kUnitedSpheres);
+  }));
+  steps.push_back(Frames(3));
+  steps.push_back(Do([this] { EXPECT_TRUE(Impl().gui.IsModalActive()); }));
   EXPECT_EQ(Run({}, std::move(steps)), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "AppWindowFixture.h"
+#include "EscWatcher.h"
 #include "app/ScriptRunTitle.h"
 #include "platform/Window.h"
 
@@ -20,43 +21,6 @@ constexpr int32_t kConfirmKey = 257;
 // Busy for the given seconds, then says so.
 constexpr const char* kBusyScript =
     "const end = Date.now() + {} * 1000;\nwhile (Date.now() < end) {}\nconsole.log('finished')\n";
-
-// A user at the keyboard while a script holds the window: another connection to the X server, on a thread of its
-// own, since the program reads no events until the script returns.
-class EscWatcher {
- public:
-  // Waits until the window's title carries the running notice, then holds Esc down for a while.
-  explicit EscWatcher(std::string title) {
-    thread_ = std::thread([this, title = std::move(title)] {
-      auto driver = xtest::XTestDriver::Open();
-      if (!driver) return;
-      const auto give_up = std::chrono::steady_clock::now() + 20s;
-      while (std::chrono::steady_clock::now() < give_up) {
-        if (driver->WindowOrigin(title + std::string(kRunningScriptNotice))) {
-          saw_notice_ = true;
-          driver->PressKey(XK_Escape);
-          driver->Sync();
-          std::this_thread::sleep_for(300ms);
-          driver->ReleaseKey(XK_Escape);
-          driver->Sync();
-          return;
-        }
-        std::this_thread::sleep_for(20ms);
-      }
-    });
-  }
-  ~EscWatcher() {
-    if (thread_.joinable()) thread_.join();
-  }
-  bool SawNotice() {
-    if (thread_.joinable()) thread_.join();
-    return saw_notice_;
-  }
-
- private:
-  std::atomic<bool> saw_notice_ = false;
-  std::thread thread_;
-};
 
 // A small house in one named operation: walls with a door cut by a subtraction, painted, and a roof on a layer.
 constexpr const char* kHouseScript =
