@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "ScriptFile.h"
 #include "application/document/Document.h"
 #include "detail/AllocatedBytes.h"
 #include "model/EdgeInsertionResult.h"
@@ -20,27 +21,9 @@
 
 namespace {
 
+using bench_fixtures::ScriptFile;
+
 constexpr int kEdges = 100000;
-
-// A script file in the temporary folder, removed again when the benchmark is done with it.
-class ScriptFile {
- public:
-  ScriptFile(const std::string& name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() /
-              ("quarvel-add-edges-" + std::to_string(::getpid()) + "-" + name)) {
-    std::ofstream(path_) << text;
-  }
-  ScriptFile(const ScriptFile&) = delete;
-  ScriptFile& operator=(const ScriptFile&) = delete;
-  ~ScriptFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Draws `count` disjoint edges starting with edge `first`, in one operation.
 std::string EdgesScript(int first, int count) {
@@ -71,7 +54,7 @@ void RecordTimePerEdge(benchmark::State& state, std::chrono::steady_clock::durat
 }
 
 void BM_ScriptAddEdges(benchmark::State& state) {
-  const ScriptFile script("all.js", EdgesScript(0, kEdges));
+  const ScriptFile script("add-edges", "all.js", EdgesScript(0, kEdges));
   std::chrono::steady_clock::duration timed{};
   for (auto _ : state) {
     state.PauseTiming();
@@ -115,7 +98,7 @@ BENCHMARK(BM_KernelAddEdge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 // A zig-zag of `range(0)` points 1 apart along x, alternating between y = 0 and y = 1, as one addEdges call in one
 // operation.
 void BM_ScriptAddEdgesPolyline(benchmark::State& state) {
-  const ScriptFile script("polyline.js",
+  const ScriptFile script("add-edges", "polyline.js",
                           "const points = [];\n"
                           "for (let i = 0; i < " +
                               std::to_string(state.range(0)) +
@@ -155,7 +138,7 @@ BENCHMARK(BM_KernelAddEdgesPolyline)->Arg(1000)->Arg(10000)->Arg(100000)->Iterat
 void AddIntoFilledContext(benchmark::State& state, const char* input) {
   document::Document document(model::Model(), {});
   auto runtime = scripting::Runtime::Create();
-  const ScriptFile fill("fill.js", EdgesScript(0, static_cast<int>(state.range(0))));
+  const ScriptFile fill("add-edges", "fill.js", EdgesScript(0, static_cast<int>(state.range(0))));
   Require((*runtime)->RunFile(document, fill.Path(), {}).has_value());
   Require((*runtime)->RunConsole(document, "var m = quarvel.activeModel, k = 0", {}).has_value());
   for (auto _ : state) Require((*runtime)->RunConsole(document, input, {}).has_value());

@@ -12,31 +12,14 @@
 #include <system_error>
 
 #include "BooleanStageTable.h"
+#include "ScriptFile.h"
 #include "application/document/Document.h"
 #include "model/Model.h"
 #include "scripting/Runtime.h"
 
 namespace {
 
-// A script file in the temporary folder, removed again when the benchmark is done with it.
-class ScriptFile {
- public:
-  ScriptFile(const std::string& name, const std::string& text)
-      : path_(std::filesystem::temp_directory_path() /
-              ("quarvel-solid-booleans-" + std::to_string(::getpid()) + "-" + name)) {
-    std::ofstream(path_) << text;
-  }
-  ScriptFile(const ScriptFile&) = delete;
-  ScriptFile& operator=(const ScriptFile&) = delete;
-  ~ScriptFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using bench_fixtures::ScriptFile;
 
 // The two spheres: rings of 100 points; 51 rings of triangles or 100 rings of quads, fans of triangles at the poles.
 std::string SpheresScript(bool quads) {
@@ -97,8 +80,8 @@ std::string BooleanScript(bool subtract) {
 void BM_ScriptSphereBoolean(benchmark::State& state) {
   const bool subtract = state.range(0) == 1;
   const bool quads = state.range(1) == 1;
-  const ScriptFile spheres("spheres.js", SpheresScript(quads));
-  const ScriptFile boolean("boolean.js", BooleanScript(subtract));
+  const ScriptFile spheres("solid-booleans", "spheres.js", SpheresScript(quads));
+  const ScriptFile boolean("solid-booleans", "boolean.js", BooleanScript(subtract));
   for (auto _ : state) {
     state.PauseTiming();
     document::Document document(model::Model(), {});
