@@ -14,6 +14,7 @@
 #include "model/Group.h"
 #include "model/Material.h"
 #include "model/Model.h"
+#include "model/project/EncodeProject.h"
 
 namespace interchange {
 namespace {
@@ -220,15 +221,27 @@ TEST(AssimpSceneConversion, RefusesScenesWithoutFacesAndNotesDroppedOnes) {
   }
 }
 
-TEST(AssimpSceneConversion, ADeepSceneConvertsWithoutExhaustingTheStack) {
-  TestScene scene;
-  const unsigned mesh = scene.AddMesh(UnitSquareMesh());
-  aiNode* tip = &scene.Root();
-  for (int depth = 0; depth < 100000; ++depth) tip = &TestScene::AddNode(*tip, "", {});
-  TestScene::GiveMeshes(*tip, {mesh});
-  auto converted = Convert(scene, "deep");
-  ASSERT_TRUE(converted) << converted.error().message;
-  EXPECT_EQ(converted->model.GetDefinitions().size(), 100001u);
+// Each node on the way to the mesh becomes a group inside the wrapping component: a chain as long as a model holds
+// converts and saves; one more level, or a hundred thousand (walked without exhausting the stack), is refused.
+TEST(AssimpSceneConversion, NodesNestedDeeperThanAModelHoldsAreRefused) {
+  const std::string too_deep = "components are nested more than 256 levels deep, more than Quarvel supports";
+  for (const int nodes : {255, 256, 100000}) {
+    SCOPED_TRACE(nodes);
+    TestScene scene;
+    const unsigned mesh = scene.AddMesh(UnitSquareMesh());
+    aiNode* tip = &scene.Root();
+    for (int depth = 0; depth < nodes; ++depth) tip = &TestScene::AddNode(*tip, "", {});
+    TestScene::GiveMeshes(*tip, {mesh});
+    auto converted = Convert(scene, "deep");
+    if (nodes + 1 > 256) {
+      ASSERT_FALSE(converted);
+      EXPECT_EQ(converted.error().message, too_deep);
+      continue;
+    }
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_EQ(converted->model.GetDefinitions().size(), 256u);
+    EXPECT_TRUE(model::project::EncodeProject(converted->model, std::nullopt));
+  }
 }
 
 }  // namespace

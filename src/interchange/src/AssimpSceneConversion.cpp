@@ -13,6 +13,7 @@
 #include "detail/ImportedMeshBuild.h"
 #include "model/ExpandedElements.h"
 #include "model/ModelBuilder.h"
+#include "model/ValueChecks.h"
 
 namespace interchange {
 namespace {
@@ -72,6 +73,23 @@ std::expected<std::vector<NodeEntry>, ImportError> ListNodes(const aiScene& scen
     if (i > 0 && nodes[i].holds_geometry) nodes[nodes[i].parent].holds_geometry = true;
   }
   return nodes;
+}
+
+// Whether the definitions the conversion makes would nest deeper than a model holds: a wrapper component, a group per
+// node that holds geometry below its converted parent, and a shared mesh's definition inside whatever shows it.
+template <typename SharedMeshes>
+bool NestsTooDeep(const std::vector<NodeEntry>& nodes, bool wrapped, const SharedMeshes& shared) {
+  // Per node: the definitions around its contents, counted from the model's root.
+  std::vector<uint64_t> depth(nodes.size(), 0);
+  depth[0] = wrapped ? 1 : 0;
+  uint64_t deepest = depth[0] + (shared.contains(nodes[0].meshes) ? 1 : 0);
+  for (size_t i = 1; i < nodes.size(); ++i) {
+    if (!nodes[i].holds_geometry) continue;
+    const bool instance_only = shared.contains(nodes[i].meshes) && nodes[i].node->mNumChildren == 0;
+    depth[i] = depth[nodes[i].parent] + 1;
+    deepest = std::max(deepest, depth[i] + (!instance_only && shared.contains(nodes[i].meshes) ? 1 : 0));
+  }
+  return deepest > model::kMaxComponentNesting;
 }
 
 struct CornerCount {
@@ -160,7 +178,6 @@ class SceneConversion {
     auto nodes = ListNodes(scene_);
     if (!nodes) return std::unexpected(nodes.error());
     if (ExpandsTooFar(scene_, *nodes)) return std::unexpected(ImportError{1, model::ExpandedElementsMessage()});
-    materials_ = detail::AddSceneMaterials(scene_, builder_);
     std::map<MeshList, uint32_t> uses;
     for (const NodeEntry& entry : *nodes) {
       if (!entry.meshes.empty()) ++uses[entry.meshes];
@@ -168,6 +185,10 @@ class SceneConversion {
     for (const auto& [list, count] : uses) {
       if (count >= 2) shared_.emplace(list, std::nullopt);
     }
+    if (NestsTooDeep(*nodes, !component_name.empty(), shared_)) {
+      return std::unexpected(ImportError{1, model::ComponentNestingMessage()});
+    }
+    materials_ = detail::AddSceneMaterials(scene_, builder_);
     Affine root = FromMatrix(scene_.mRootNode->mTransformation);
     if (const std::optional<double> s = UniformScale(root)) {
       transform_ = transform_.Compose(Affine::Scaling(*s, *s, *s));

@@ -64,5 +64,7 @@ inline constexpr double kMaxCameraCoordinate = 1000 * kMaxCoordinate;
 // The longest chain of component definitions placed one inside another that a model holds: a definition without
 // instances counts 1.
 inline constexpr uint64_t kMaxComponentNesting = 256;
+// "components are nested more than 256 levels deep, more than Quarvel supports": a reader's refusal.
+[[nodiscard]] std::string ComponentNestingMessage();
 
 }  // namespace model

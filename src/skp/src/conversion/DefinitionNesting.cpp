@@ -27,10 +27,7 @@ const SkpDefinition* FindPlacedDefinition(const SkpDocument& document,
 
 std::optional<ImportError> CheckSkpNesting(const SkpDocument& document,
                                            const std::unordered_map<std::string, const SkpDefinition*>& by_guid) {
-  const auto too_deep = [] {
-    return MakeImportError(5, fmt::format("components are nested more than {} levels deep, more than Quarvel supports",
-                                          model::kMaxComponentNesting));
-  };
+  const auto too_deep = [] { return MakeImportError(5, model::ComponentNestingMessage()); };
   // Per definition: 0 unvisited, kOnPath while its instances are walked, else its depth.
   constexpr uint64_t kOnPath = ~uint64_t{0};
   std::unordered_map<const SkpDefinition*, uint64_t> depths;
