@@ -22,8 +22,8 @@
 #include "LibraryRead.h"
 #include "SessionBenchSupport.h"
 #include "WavyGridObj.h"
-#include "application/MeshImportFormats.h"
 #include "application/actions/SessionAction.h"
+#include "application/imports/ImportFormats.h"
 #include "application/imports/ImportMeshFile.h"
 #include "application/input/ViewportEvent.h"
 #include "application/presentation/PresentationState.h"
@@ -39,11 +39,9 @@ namespace {
 
 // What the Import Options dialog starts from for the file's format.
 application::ImportOptions ImportOptionsFor(const std::filesystem::path& path) {
-  const std::string_view id = interchange::FindMeshImportFormat(path)->id;
-  for (const application::MeshImportFormatFacts& format : application::DescribeMeshImportFormats()) {
-    if (format.id == id) return format.defaults;
-  }
-  application::bench::Fail("no import format for the grid");
+  const std::optional<application::ImportFormat> format = application::FindImportFormat(path);
+  if (!format) application::bench::Fail("no import format for the grid");
+  return format->import_options;
 }
 
 using Clock = std::chrono::steady_clock;
