@@ -111,6 +111,30 @@ TEST_F(EntityTest, IndexingFollowsEveryEditWithinARun) {
             "4,true,true,Guide 3,true,true,Guide true\n");
 }
 
+// The list indexing reads is handed out again while the model is unchanged, and reaches a script through the
+// Array methods it replaced: whatever the script does to it, the next reads see the model.
+TEST_F(EntityTest, AScriptThatTampersWithTheListIndexingReadsChangesNothing) {
+  const RunResult result = RunText(
+      "const ents = quarvel.activeModel.entities;\n"
+      "const ownAt = Array.prototype.at, ownSlice = Array.prototype.slice;\n"
+      "const tamper = (list) => {\n"
+      "  for (const change of [() => list.reverse(), () => { list[0] = -1; }, () => { list.length = 0; },\n"
+      "                        () => list.push(7)]) {\n"
+      "    try { change(); } catch {}\n"
+      "  }\n"
+      "};\n"
+      "Array.prototype.at = function (index) { tamper(this); return ownAt.call(this, index); };\n"
+      "Array.prototype.slice = function (...range) { tamper(this); return ownSlice.apply(this, range); };\n"
+      "const first = ents.at(0)?.type;\n"
+      "const walked = [...ents].map((element) => element.type).join();\n"
+      "Array.prototype.at = ownAt;\n"
+      "Array.prototype.slice = ownSlice;\n"
+      "console.log(first, walked, ents.length, ents.at(-1).type, ents.toArray().map((element) => "
+      "element.type).join());");
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(runtime_->Output(), "Edge Edge,Edge,Guide 3 Guide Edge,Edge,Guide\n");
+}
+
 TEST_F(EntityTest, ADeletedEntityWorksAgainOnceUndoRestoresIt) {
   const Step before[] = {
       {"const g = quarvel.activeModel.entities.at(2); const id = g.entityId; g.type", "\"Guide\"\n"},

@@ -40,7 +40,7 @@ struct RecordedRejection {
 enum class StopKind : int32_t { kNone, kTimeLimit, kCanceled, kMemory };
 
 // The number list one drawing context gave last, and what it was current for: reading a large context by index
-// reads its list once while neither the model nor a slot changes.
+// reads its list once while neither the model nor a slot changes. The list is frozen, as every read hands it out.
 struct ElementListSource {
   uint64_t model_serial = 0;
   uint64_t context = 0;

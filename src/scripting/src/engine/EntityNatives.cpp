@@ -156,6 +156,10 @@ Value ContextElements(Call& call) {
   AppendNumbers(call, numbers, drawing_context.GetDimensions());
   AppendNumbers(call, numbers, drawing_context.GetSectionPlanes());
   const Value list = call.MakeNumbers(numbers);
+  // The same array answers every call until the model changes, and a script can reach it through a method it
+  // replaced on Array.prototype: frozen, nothing it does can change what the next call reads.
+  JS::RootedObject array(call.GetFrame().Context(), &call.GetFrame().Get(list).toObject());
+  RequireEngine(JS_FreezeObject(call.GetFrame().Context(), array));
   cache.source = source;
   cache.list = std::make_unique<JS::PersistentRootedValue>(call.GetFrame().Context(), call.GetFrame().Get(list));
   return list;
