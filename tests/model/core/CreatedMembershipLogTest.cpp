@@ -1,9 +1,12 @@
 // Tests of the created-membership log: every change reads back as it was written, in order, whatever the ids and
 // contexts, the notes the changes came with are kept distinct, and its capacity follows a vector's so that the
-// history's byte estimate is unchanged.
+// history's byte estimate is unchanged; appending in parallel asks for an item's changes only as its header says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -183,6 +186,55 @@ TEST(CreatedMembershipLog, AppendingInParallelEqualsPushingInOrder) {
     in_order.push_back({9, ListNumber::kFaces, 5, false}, ChangeCategory::kTopology);
     in_parallel.push_back({9, ListNumber::kFaces, 5, false}, ChangeCategory::kTopology);
     EXPECT_EQ(ReadBack(in_parallel), ReadBack(in_order));
+  }
+}
+
+// The callback is asked once for every item and once more for the items before each part back to the nearest one
+// with a change: a callback that is not pure sees exactly those second calls. Rows place items without changes
+// where the walk back to a part's start must pass over them.
+TEST(CreatedMembershipLog, AppendingInParallelAsksAgainOnlyForTheItemsBeforeAPart) {
+  constexpr uint64_t kPart = CreatedMembershipLog::kPartItems;
+  constexpr uint64_t kItems = 3 * kPart + 5;
+  struct Row {
+    const char* name;
+    std::function<bool(uint64_t)> has_changes;
+  };
+  const Row rows[] = {
+      {"every item has a change", [](uint64_t) { return true; }},
+      {"a run without changes before a part",
+       [](uint64_t item) { return item < 2 * kPart - 10 || item >= 2 * kPart + 3; }},
+      {"no change before the second part", [](uint64_t item) { return item >= kPart; }},
+      {"every other item has a change", [](uint64_t item) { return item % 2 == 1; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto asked = std::make_unique<std::atomic<int>[]>(kItems);
+    const auto changes_of = [&](uint64_t item, CreatedMembershipLog& log) {
+      asked[item].fetch_add(1, std::memory_order_relaxed);
+      if (row.has_changes(item)) log.push_back({item / 1000, ListNumber::kEdges, 50 + item, true});
+    };
+    CreatedMembershipLog in_parallel;
+    in_parallel.push_back({7, ListNumber::kLayers, 3, true});
+    CreatedMembershipLog in_order = in_parallel;
+    in_parallel.AppendInParallel(kItems, changes_of);
+    for (uint64_t item = 0; item < kItems; ++item) {
+      if (row.has_changes(item)) in_order.push_back({item / 1000, ListNumber::kEdges, 50 + item, true});
+    }
+    EXPECT_EQ(ReadBack(in_parallel), ReadBack(in_order));
+
+    std::vector<int> expected(kItems, 1);
+    for (uint64_t start = kPart; start < kItems; start += kPart) {
+      for (uint64_t item = start; item-- > 0;) {
+        expected[item] = 2;
+        if (row.has_changes(item)) break;
+      }
+    }
+    for (uint64_t item = 0; item < kItems; ++item) {
+      if (asked[item].load() != expected[item]) {
+        ADD_FAILURE() << "item " << item << " asked " << asked[item].load() << " times, expected " << expected[item];
+        break;
+      }
+    }
   }
 }
 

@@ -147,8 +147,8 @@ void CreatedMembershipLog::Append(const CreatedMembershipLog& other) {
 void CreatedMembershipLog::AppendInParallel(uint64_t count,
                                             const std::function<void(uint64_t, CreatedMembershipLog&)>& changes_of) {
   // Each part encodes its items from the change the item before it made, as the log would have it then, so the
-  // parts' bytes only need to be laid end to end; the copying is spread over the threads too.
-  constexpr uint64_t kPartItems = uint64_t{1} << 16;
+  // parts' bytes only need to be laid end to end; the copying is spread over the threads too. Finding that change
+  // asks changes_of again, which is why it must be pure.
   std::vector<CreatedMembershipLog> parts((count + kPartItems - 1) / kPartItems);
   parallel::ParallelFor(parts.size(), 1, [&](size_t begin, size_t end) {
     for (size_t p = begin; p < end; ++p) {

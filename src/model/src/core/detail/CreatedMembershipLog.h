@@ -94,8 +94,15 @@ class CreatedMembershipLog {
   void push_back(const CreatedMembership& change, ChangeCategory categories);
   // Appends the other log's changes after this one's.
   void Append(const CreatedMembershipLog& other);
+  // Items per part of AppendInParallel: each part is encoded by one thread.
+  static constexpr uint64_t kPartItems = uint64_t{1} << 16;
   // Appends the changes of `count` items from several threads: changes_of(i, log) pushes the changes of item i in
   // order. The log comes out as if the items had pushed theirs one after another.
+  //
+  // Expects that changes_of is pure and safe to call from several threads at once: besides once for every item, it
+  // is called again, into a scratch log, for the items before each part back to the nearest one that pushes a
+  // change, since that change is what the part's first change is encoded against. An item that pushed other changes
+  // the second time would leave the part decoding to wrong ids and contexts, with nothing to notice it.
   void AppendInParallel(uint64_t count, const std::function<void(uint64_t, CreatedMembershipLog&)>& changes_of);
   void reserve(uint64_t changes);
   // Forgets the changes and keeps the capacity, as a vector does.
