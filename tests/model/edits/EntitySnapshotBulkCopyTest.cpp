@@ -379,6 +379,40 @@ TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedDa
   test::ExpectValidModel(other);
 }
 
+// Contents copied in bulk skip the record checks when their derived data came with the capture, trusting that it
+// came only from a model with no operation open. Captured in the middle of one, after an edit the checks would refuse
+// and a read that brought the derived data up to date, the contents are checked and the paste is refused.
+TEST(SnapshotDefinitionCopy, ContentsCapturedWithAnOperationOpenAreCheckedWhenPasted) {
+  ModelBuilder builder;
+  const ComponentDefinition square = builder.AddComponentDefinition("Square");
+  test::AddPolygonFace(builder, square.GetEntities(), {test::Square(0, 0, 2)});
+  const Group group = builder.AddGroup(builder.RootEntities(), "Square", square, Affine(), std::nullopt, false);
+  auto source = builder.Build();
+  ASSERT_TRUE(source.has_value()) << source.error().message;
+  auto operation = source->BeginOperation("Break an edge");
+  ASSERT_TRUE(operation.has_value());
+  detail::ModelState& state = *source->GetState();
+  const detail::ContextContents& contents = state.contexts[ContentsOf(*source, group)];
+  {
+    detail::MutationWriter writer(state);
+    detail::EdgeRecord& edge = writer.Edit(contents.edges.front()).payload.Get<detail::EdgeRecord>();
+    edge.end = edge.start;
+    writer.Finish();
+  }
+  state.RebuildDerivedData();
+  const EntitySnapshot snapshot = CaptureFrom(*source, {group});
+  operation->Abort();
+
+  Model other;
+  auto paste = other.BeginOperation("Paste");
+  ASSERT_TRUE(paste.has_value());
+  const PasteResult pasted = other.GetRootEntities().PasteEntities(*paste, snapshot, kAside);
+  paste->Abort();
+  ASSERT_FALSE(pasted.has_value()) << "an edge from a vertex to itself was pasted unchecked";
+  EXPECT_NE(pasted.error().message.find("identical endpoints"), std::string::npos) << pasted.error().message;
+  test::ExpectValidModel(*source);
+}
+
 TEST(SnapshotDefinitionCopy, AnEmptyDefinitionGetsAnEmptyContext) {
   ModelBuilder builder;
   const ComponentDefinition empty = builder.AddComponentDefinition("Empty");

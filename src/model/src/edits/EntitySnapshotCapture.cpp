@@ -123,7 +123,8 @@ void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
 }
 
 // Keeps the derived data of every captured definition context, when the model has no operation
-// open (its records are then valid and its derived data up to date) and the context's data are not stale.
+// open (its records are then valid and its derived data up to date) and the context's data are not stale. A paste
+// skips the record checks of contents copied in bulk with their derived data, so this is what vouches for them.
 void CaptureDerivedData(const detail::ModelState& state, SnapshotData& data) {
   if (state.history.active || !state.history.scopes.empty()) return;
   for (const auto& [context, members] : data.contexts) {

@@ -192,7 +192,10 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
       !moved) {
     return std::unexpected(std::move(moved.error()));
   }
-  // The contexts copied verbatim in bulk from a valid model are valid: only the rest is checked.
+  // Only the contexts not copied in bulk with their derived data are checked. The skipped ones were valid when
+  // captured, since the capture keeps derived data only while the source model has no operation open, and the bulk
+  // copy changes nothing in them but ids, materials and layers: capturing derived data in the middle of an
+  // operation would let its unchecked records through here.
   std::vector<uint64_t> checked = paster.TouchedContexts();
   std::erase_if(checked, [&](uint64_t context) {
     return std::ranges::any_of(paster.AdoptedContexts(), [&](const detail::SnapshotPaster::AdoptedContext& adopted) {
