@@ -18,8 +18,122 @@ namespace {
 // Kinds 0 to 6 (vertex to face) are the geometry a context's contents may hold.
 constexpr uint32_t kGeometryKindCount = 7;
 
+bool IsGeometryKind(EntityType kind) {
+  return static_cast<uint32_t>(kind) < kGeometryKindCount;
+}
+
+// Whether a record of `kind` is a member of `list`: the list its kind implies, and the elements for an element.
+bool IsInList(ListNumber list, EntityType kind) {
+  return MemberListOfType(kind) == list || (list == ListNumber::kElements && IsElementType(kind));
+}
+
+// Every chunk exists before the workers start: they only write their own slots, and the first writes to fresh
+// memory spread over the threads.
+void PlacePlaceholders(RecordStore& records, uint64_t first, std::span<const EntityType> kinds) {
+  const uint64_t n = kinds.size();
+  records.MakeRoom(first + n);
+  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {kinds[i], false, EmptyPayload{}});
+  });
+  records.RaiseCount(first + n);
+}
+
+// The kinds cut into blocks of kBlock, and per block how many of the records before it each list takes:
+// `starts[b][list]` is the position in `list` of the first of block b's records that it takes, and
+// `starts[blocks][list]` the list's whole count. The lists start empty and the ids ascend, so a record's position
+// in a list is its block's start plus the records of that list before it in the block: any thread can fill any
+// range of a list by walking from one block start.
+class ListBlocks {
+ public:
+  static constexpr uint64_t kBlock = 4096;
+
+  // Counts the blocks in parallel; a kind that is not geometry is a broken invariant of the caller.
+  explicit ListBlocks(std::span<const EntityType> kinds) : blocks_((kinds.size() + kBlock - 1) / kBlock) {
+    starts_.assign(blocks_ + 1, ListCounts{});
+    const uint64_t n = kinds.size();
+    std::atomic<bool> foreign_kind = false;
+    parallel::ParallelFor(blocks_, 1, [&](size_t begin, size_t end) {
+      for (size_t b = begin; b < end; ++b) {
+        ListCounts& counts = starts_[b + 1];
+        for (uint64_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
+          if (!IsGeometryKind(kinds[i])) {
+            foreign_kind.store(true, std::memory_order_relaxed);
+            continue;
+          }
+          ++counts[static_cast<size_t>(MemberListOfType(kinds[i]))];
+          if (IsElementType(kinds[i])) ++counts[static_cast<size_t>(ListNumber::kElements)];
+        }
+      }
+    });
+    if (foreign_kind.load()) {
+      const auto foreign = std::ranges::find_if(kinds, [](EntityType kind) { return !IsGeometryKind(kind); });
+      QUARVEL_CHECK_AT(false, kMutationWriterSource, 249, "a context's contents cannot hold entity kind {}",
+                       static_cast<int32_t>(*foreign));
+    }
+    // Each block's own counts become the counts of every block before it.
+    for (uint64_t b = 0; b < blocks_; ++b) {
+      for (size_t list = 0; list < kContextLists.size(); ++list) starts_[b + 1][list] += starts_[b][list];
+    }
+  }
+
+  uint64_t Count(ListNumber list) const { return starts_[blocks_][static_cast<size_t>(list)]; }
+
+  // Writes the ids of positions [begin, end) of `list` to out[0] onwards; `first` is the id of kinds[0].
+  void WriteIds(ListNumber list, std::span<const EntityType> kinds, uint64_t first, uint64_t begin, uint64_t end,
+                EntityId* out) const {
+    const auto number = static_cast<size_t>(list);
+    // The last block that starts at or before position `begin` of the list holds it.
+    const auto after =
+        std::upper_bound(starts_.begin(), starts_.end(), begin,
+                         [number](uint64_t position, const ListCounts& counts) { return position < counts[number]; });
+    const auto b = static_cast<uint64_t>(after - starts_.begin()) - 1;
+    uint64_t position = starts_[b][number];
+    for (uint64_t i = b * kBlock; position < end; ++i) {
+      if (!IsInList(list, kinds[i])) continue;
+      if (position >= begin) out[position - begin] = EntityId(first + i);
+      ++position;
+    }
+  }
+
+ private:
+  using ListCounts = std::array<uint64_t, kContextLists.size()>;
+
+  uint64_t blocks_;
+  std::vector<ListCounts> starts_;
+};
+
+// Each list filled from several threads, a thread finding where its positions start from the block counts.
+void FillLists(ModelState& state, uint64_t context, const ListBlocks& blocks, std::span<const EntityType> kinds,
+               uint64_t first) {
+  for (const ContextListEntry& entry : kContextLists) {
+    const uint64_t count = blocks.Count(entry.list);
+    if (count == 0) continue;
+    state.MemberList(context, entry.list).AppendInParallel(count, [&](size_t begin, size_t end, EntityId* out) {
+      blocks.WriteIds(entry.list, kinds, first, begin, end, out);
+    });
+  }
+}
+
+// One insertion per list a record joins, in id order, as SetMember would have logged them one by one.
+void LogMemberships(CreatedMembershipLog& log, uint64_t context, const ListBlocks& blocks,
+                    std::span<const EntityType> kinds, uint64_t first) {
+  log.reserve(log.size() + kinds.size() + blocks.Count(ListNumber::kElements));
+  log.AppendInParallel(kinds.size(), [&](uint64_t i, CreatedMembershipLog& part) {
+    const uint64_t id = first + i;
+    const ListNumber list = MemberListOfType(kinds[i]);
+    part.push_back({context, list, id, true}, MembershipCategories(list, kinds[i]));
+    if (IsElementType(kinds[i])) {
+      part.push_back({context, ListNumber::kElements, id, true}, MembershipCategories(ListNumber::kElements, kinds[i]));
+    }
+  });
+}
+
 }  // namespace
 
+// Steps: check that the context is this scope's and empty; place the records; count each list's share per block of
+// kinds; fill the lists from those counts; log the memberships; set the owners. What comes out is what Create and
+// SetMember one record at a time would leave: each list holds the new ids its kinds take, ascending, and the log
+// holds their insertions in id order.
 EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds) {
   const uint64_t first = state_.entities.Count();
   if (kinds.empty()) return EntityId(first);
@@ -31,80 +145,13 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
       std::ranges::all_of(kContextLists, [&](const auto& list) { return (contents.*list.member).empty(); }),
       kMutationWriterSource, 225, "context {} already has contents", context);
 
-  // Every chunk exists before the workers start: they only write their own slots, and the first writes to fresh
-  // memory spread over the threads.
   const uint64_t n = kinds.size();
-  RecordStore& records = state_.entities;
-  records.MakeRoom(first + n);
-  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {kinds[i], false, EmptyPayload{}});
-  });
-  records.RaiseCount(first + n);
+  PlacePlaceholders(state_.entities, first, kinds);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);
-
-  // The records are counted per list in blocks, so that each list is then filled from several threads, a thread
-  // finding where its positions start from the counts of the blocks before.
-  constexpr uint64_t kBlock = 4096;
-  using ListCounts = std::array<uint64_t, kContextLists.size()>;
-  const uint64_t blocks = (n + kBlock - 1) / kBlock;
-  std::vector<ListCounts> starts(blocks + 1, ListCounts{});
-  std::atomic<bool> foreign_kind = false;
-  parallel::ParallelFor(blocks, 1, [&](size_t begin, size_t end) {
-    for (size_t b = begin; b < end; ++b) {
-      ListCounts& counts = starts[b + 1];
-      for (uint64_t i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
-        if (static_cast<uint32_t>(kinds[i]) >= kGeometryKindCount) {
-          foreign_kind.store(true, std::memory_order_relaxed);
-          continue;
-        }
-        ++counts[static_cast<size_t>(MemberListOfType(kinds[i]))];
-        if (IsElementType(kinds[i])) ++counts[static_cast<size_t>(ListNumber::kElements)];
-      }
-    }
-  });
-  if (foreign_kind.load()) {
-    const auto foreign =
-        std::ranges::find_if(kinds, [](EntityType kind) { return static_cast<uint32_t>(kind) >= kGeometryKindCount; });
-    QUARVEL_CHECK_AT(false, kMutationWriterSource, 249, "a context's contents cannot hold entity kind {}",
-                     static_cast<int32_t>(*foreign));
-  }
-  for (uint64_t b = 0; b < blocks; ++b) {
-    for (size_t list = 0; list < kContextLists.size(); ++list) starts[b + 1][list] += starts[b][list];
-  }
-
-  // The lists start empty and the ids ascend, so appending keeps them sorted.
-  for (const ContextListEntry& entry : kContextLists) {
-    const auto list = static_cast<size_t>(entry.list);
-    const uint64_t count = starts[blocks][list];
-    if (count == 0) continue;
-    const auto in_list = [&entry](EntityType kind) {
-      return MemberListOfType(kind) == entry.list || (entry.list == ListNumber::kElements && IsElementType(kind));
-    };
-    state_.MemberList(context, entry.list).AppendInParallel(count, [&](size_t begin, size_t end, EntityId* out) {
-      // The last block that starts at or before position `begin` of the list holds it.
-      const auto after =
-          std::upper_bound(starts.begin(), starts.end(), uint64_t{begin},
-                           [list](uint64_t position, const ListCounts& counts) { return position < counts[list]; });
-      const auto b = static_cast<uint64_t>(after - starts.begin()) - 1;
-      uint64_t position = starts[b][list];
-      for (uint64_t i = b * kBlock; position < end; ++i) {
-        if (!in_list(kinds[i])) continue;
-        if (position >= begin) out[position - begin] = EntityId(first + i);
-        ++position;
-      }
-    });
-  }
-  journal.created_memberships.reserve(journal.created_memberships.size() + n +
-                                      starts[blocks][static_cast<size_t>(ListNumber::kElements)]);
-  journal.created_memberships.AppendInParallel(n, [&](uint64_t i, CreatedMembershipLog& log) {
-    const uint64_t id = first + i;
-    const ListNumber list = MemberListOfType(kinds[i]);
-    log.push_back({context, list, id, true}, MembershipCategories(list, kinds[i]));
-    if (IsElementType(kinds[i])) {
-      log.push_back({context, ListNumber::kElements, id, true}, MembershipCategories(ListNumber::kElements, kinds[i]));
-    }
-  });
+  const ListBlocks blocks(kinds);
+  FillLists(state_, context, blocks, kinds, first);
+  LogMemberships(journal.created_memberships, context, blocks, kinds, first);
   state_.owner_contexts.resize(first, kNoContext);
   state_.owner_contexts.resize(first + n, context);
   state_.InvalidateContext(context);
