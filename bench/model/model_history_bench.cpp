@@ -7,15 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <string>
 
+#include "ProcessStatus.h"
 #include "StageTable.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/StageScope.h"
 #include "model/Model.h"
 
 namespace model::detail {
@@ -32,19 +31,19 @@ void CreateGeometry(Model& model) {
     const EntityId first = writer.AppendRecords(0, EntityType::kVertex, kVertices, [](uint64_t i) -> EntityPayload {
       return VertexRecord{{static_cast<double>(i), 0, 0}};
     });
-    StageClock::Mark("vertices");
+    MarkStage("vertices");
     writer.AppendRecords(0, EntityType::kEdge, kEdges, [&](uint64_t i) -> EntityPayload {
       EdgeRecord edge;
       edge.start = EntityId(first.GetValue() + 2 * i);
       edge.end = EntityId(first.GetValue() + 2 * i + 1);
       return edge;
     });
-    StageClock::Mark("edges");
+    MarkStage("edges");
     writer.Finish();
-    StageClock::Mark("finish the writer");
+    MarkStage("finish the writer");
   }
   if (!operation->Commit()) std::abort();
-  StageClock::Mark("commit");
+  MarkStage("commit");
 }
 
 // The same geometry one record at a time, each edge right after its second vertex.
@@ -69,15 +68,6 @@ void CreateGeometryOneAtATime(Model& model) {
   if (!operation->Commit()) std::abort();
 }
 
-// A "Vm...:" line of /proc/self/status in bytes; 0 when it cannot be read.
-double StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field)) return std::stod(line.substr(std::strlen(field))) * 1024.0;
-  }
-  return 0.0;
-}
-
 // Starts measuring the resident memory that what follows adds: memory freed earlier goes back to the system and
 // the resident peak is reset to the current size, so that the growth is the one a fresh process would see.
 double StartResidentGrowth() {
@@ -86,28 +76,29 @@ double StartResidentGrowth() {
     std::fputs("5", refs);
     std::fclose(refs);
   }
-  return StatusBytes("VmRSS:");
+  return model::bench::StatusMiB("VmRSS:");
 }
 
 void MeasureCreation(benchmark::State& state, void (*create)(Model&)) {
   double peak_growth = 0.0;
-  std::optional<StageClock> clock;
+  std::optional<bench_fixtures::StageTable> table;
   for (auto _ : state) {
     state.PauseTiming();
     const double resident_before = StartResidentGrowth();
     auto model = std::make_unique<Model>();
-    clock.emplace();
+    table.emplace();
     state.ResumeTiming();
     create(*model);
     state.PauseTiming();
-    peak_growth = std::max(peak_growth, StatusBytes("VmHWM:") - resident_before);
+    table->Stop();
+    peak_growth = std::max(peak_growth, model::bench::StatusMiB("VmHWM:") - resident_before);
     model.reset();
     state.ResumeTiming();
   }
   state.counters["records"] = static_cast<double>(kVertices + kEdges);
   // The largest growth of resident memory over the iterations, from before the model was made to the peak.
-  state.counters["peak_rss_growth_MB"] = peak_growth / (1024.0 * 1024.0);
-  if (create == CreateGeometry) model::bench::PrintStageTable("the creation", *clock);
+  state.counters["peak_rss_growth_MB"] = peak_growth;
+  if (create == CreateGeometry) table->Print("the creation");
 }
 
 void BM_CreateInOneOperation(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessStatus.h"
 #include "StageTable.h"
 #include "WavyGrid.h"
 #include "core/validation/detail/ValidateModel.h"
@@ -57,13 +58,13 @@ void BM_SaveWavyGrid(benchmark::State& state) {
   const Model& model = WavyGrid();
   const std::filesystem::path path = ScratchProjectPath();
   const double resident_before = StatusMiB("VmRSS:");
-  std::optional<detail::StageClock> clock;
+  std::optional<bench_fixtures::StageTable> table;
   for (auto _ : state) {
-    clock.emplace();
+    table.emplace();
     auto bytes = project::EncodeProject(model, std::nullopt);
     if (!bytes || !project::WriteProjectFile(path, *bytes)) state.SkipWithError("save failed");
   }
-  PrintStageTable("the save", *clock);
+  table->Print("the save");
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
   // What the save adds to the resident memory of a process that holds the model.
   state.counters["peak_rss_growth_MB"] = StatusMiB("VmHWM:") - resident_before;
@@ -81,18 +82,19 @@ void BM_OpenWavyGrid(benchmark::State& state) {
       return;
     }
   }
-  std::optional<detail::StageClock> clock;
+  std::optional<bench_fixtures::StageTable> table;
   for (auto _ : state) {
-    clock.emplace();
+    table.emplace();
     auto opened = project::ReadProjectFile(path);
     if (!opened) state.SkipWithError(opened.error().c_str());
     benchmark::DoNotOptimize(opened);
     // Closing the document is not part of opening it.
     state.PauseTiming();
+    table->Stop();
     opened = std::unexpected(std::string());
     state.ResumeTiming();
   }
-  PrintStageTable("the open", *clock);
+  table->Print("the open");
   state.counters["peak_rss_MB"] = StatusMiB("VmHWM:");
   if (!KeptProjectPath()) std::filesystem::remove(path);
 }

@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "BooleanStageTable.h"
 #include "SphereMeshes.h"
+#include "StageTable.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/ComponentDefinition.h"
 #include "model/Face.h"
@@ -81,7 +81,7 @@ void BM_SphereBoolean(benchmark::State& bench) {
   const std::vector<DrawingElement> solids{pair.first, pair.second};
   for (auto _ : bench) {
     bench.PauseTiming();
-    bench_fixtures::BooleanStageTable table;
+    bench_fixtures::StageTable table;
     bench.ResumeTiming();
     auto operation = pair.model.BeginOperation("Boolean");
     const auto result =
@@ -171,7 +171,7 @@ void BM_ManySpheresUnion(benchmark::State& bench) {
       }
       if (!operation->Commit()) std::abort();
     }
-    bench_fixtures::BooleanStageTable table;
+    bench_fixtures::StageTable table;
     bench.ResumeTiming();
     auto operation = model.BeginOperation("Union");
     const auto result = UnionSolids(model.GetRootEntities(), *operation, solids);

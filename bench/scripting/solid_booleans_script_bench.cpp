@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "BooleanStageTable.h"
 #include "ScriptFile.h"
+#include "StageTable.h"
 #include "application/document/Document.h"
 #include "model/Model.h"
 #include "scripting/Runtime.h"
@@ -87,7 +87,7 @@ void BM_ScriptSphereBoolean(benchmark::State& state) {
     document::Document document(model::Model(), {});
     auto runtime = scripting::Runtime::Create();
     if (!(*runtime)->RunFile(document, spheres.Path(), {})) std::abort();
-    bench_fixtures::BooleanStageTable table;
+    bench_fixtures::StageTable table;
     state.ResumeTiming();
     if (auto ran = (*runtime)->RunFile(document, boolean.Path(), {}); !ran) {
       state.SkipWithError(ran.error().message.c_str());

@@ -1,10 +1,11 @@
-// The wall time edits spend in each of their stages, summed over the calling thread's edits while recording is on:
-// the figures a benchmark prints as its stage table. Off by default, when a stage costs one relaxed load.
+// The wall time long paths spend in each of their stages while recording is on: the figures a benchmark prints as
+// its stage table. Edits time their stages as scopes, summed over every edit; a save or an open marks the end of
+// each stage in turn. Off by default, when a stage costs one relaxed load.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
@@ -23,12 +24,24 @@ enum class EditStage : size_t {
 
 [[nodiscard]] std::string_view EditStageName(EditStage stage);
 
-// Seconds per stage; a nested stage's time counts for it alone, not for the stage around it.
-using StageSeconds = std::array<double, static_cast<size_t>(EditStage::kCount)>;
+struct StageTime {
+  std::string_view name;
+  double seconds = 0;
+  friend bool operator==(const StageTime&, const StageTime&) = default;
+};
 
-// Turns recording on or off and clears the sums.
+// A marked stage runs from the previous mark of its thread (or the start of recording) to its own mark, so marked
+// stages follow one another; edit stages nest, a nested one counting for itself alone, and may run inside a marked
+// one: the two lists are summed apart.
+struct StageTimes {
+  std::vector<StageTime> marked;  // in the order first marked; a stage marked again adds to its time
+  std::vector<StageTime> edits;   // every edit stage in its order once any ran, none before
+  friend bool operator==(const StageTimes&, const StageTimes&) = default;
+};
+
+// Turns recording on or off and clears the times.
 void RecordStageTimes(bool on);
-// The sums since the last call or the last RecordStageTimes, cleared.
-[[nodiscard]] StageSeconds TakeStageTimes();
+// The times since the last call or the last RecordStageTimes, cleared.
+[[nodiscard]] StageTimes TakeStageTimes();
 
 }  // namespace model

@@ -8,7 +8,7 @@
 #include "core/detail/PluginData.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
-#include "core/detail/StageClock.h"
+#include "core/detail/StageScope.h"
 #include "core/detail/SunText.h"
 #include "core/detail/WorldReach.h"
 #include "core/validation/detail/PropertyValues.h"
@@ -262,7 +262,7 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   std::expected<detail::OwnerTable, ModelError> owners =
       detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
   if (!owners) return std::unexpected(std::move(owners.error()));
-  detail::StageClock::Mark("validate model");
+  detail::MarkStage("validate model");
   state.owner_contexts = std::move(*owners);
   state.query_indices = detail::QueryIndices();
   if (!detail::WorldReach(state).ModelStaysInRange()) {
@@ -270,9 +270,9 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   }
   // The records' plugin data was tallied as it was set; the document's is tallied once, here.
   for (const auto& [plugin, data] : state.document_data) state.TallyPluginData(plugin, data.size(), true);
-  detail::StageClock::Mark("check reach");
+  detail::MarkStage("check reach");
   Model built = Model::Adopt(std::move(impl.state));
-  detail::StageClock::Mark("adopt");
+  detail::MarkStage("adopt");
   return built;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "builder/detail/BulkContextBuild.h"
-#include "core/detail/StageClock.h"
+#include "core/detail/StageScope.h"
 #include "file/detail/BuildModelFromProject.h"
 #include "file/detail/DecodeProjectBytes.h"
 #include "file/detail/ProjectTableReaders.h"
@@ -134,7 +134,7 @@ std::vector<model::Scene> ReadScenes(const Project& project, const ProjectHandle
 
 Decoded DecodeVerified(const Project& project, const std::function<void()>& done_reading) {
   if (auto valid = ValidateProject(project); !valid) return std::unexpected(std::move(valid.error()));
-  detail::StageClock::Mark("validate file");
+  detail::MarkStage("validate file");
 
   std::optional<camera::Camera> camera;
   if (project.camera() != nullptr) camera = ReadCamera(*project.camera());
@@ -154,12 +154,12 @@ Decoded DecodeVerified(const Project& project, const std::function<void()>& done
   BuildModelFromProject(builder, builder.RootEntities(), *project.root_entities(), handles);
   // ValidateProject has checked every reference and position the bulk steps placed.
   detail::BulkContextBuild::TrustCheckedGeometry(builder);
-  detail::StageClock::Mark("build records");
+  detail::MarkStage("build records");
 
   if (auto done = builder.SetScenes(ReadScenes(project, handles)); !done)
     return std::unexpected(std::move(done.error().message));
   done_reading();
-  detail::StageClock::Mark("free file bytes");
+  detail::MarkStage("free file bytes");
   std::expected<model::Model, model::ModelError> built = builder.Build();
   if (!built) return std::unexpected("Invalid project geometry: " + built.error().message);
   return DecodedProject{std::move(*built), camera};
@@ -183,7 +183,7 @@ Decoded DecodeProject(std::span<const uint8_t> bytes, const std::function<void()
   }
   const Project* project = VerifyProjectFile(bytes);
   if (project == nullptr) return std::unexpected("Invalid QRVL project structure or identifier");
-  detail::StageClock::Mark("verify structure");
+  detail::MarkStage("verify structure");
   return DecodeVerified(*project, done_reading);
 }
 

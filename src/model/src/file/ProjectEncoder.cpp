@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "core/detail/MemoryRegions.h"
-#include "core/detail/StageClock.h"
+#include "core/detail/StageScope.h"
 #include "file/detail/ProjectTableBounds.h"
 #include "file/detail/ProjectValidation.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -284,7 +284,7 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
     NumberDefinitionsAndSectionPlanes();
     EncodeDefinitions();
     const auto root_entities = EncodeEntities(0);
-    detail::StageClock::Mark("encode records");
+    detail::MarkStage("encode records");
     flatbuffers::Offset<Camera> camera_table = 0;
     if (camera) {
       camera_table =
@@ -317,13 +317,13 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
         fmt::format("Could not encode project: the model is too large for a project file, which holds at most {} bytes",
                     max_file_bytes_));
   }
-  detail::StageClock::Mark("encode the rest");
+  detail::MarkStage("encode the rest");
   if (ProjectCheck valid = ValidateProject(*GetSizePrefixedProject(file.data())); !valid) {
     return std::unexpected(std::move(valid.error()));
   }
-  detail::StageClock::Mark("validate file");
+  detail::MarkStage("validate file");
   std::vector<uint8_t> bytes = allocator_.Take(file);
-  detail::StageClock::Mark("move to front");
+  detail::MarkStage("move to front");
   return bytes;
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/detail/StageClock.h"
+#include "core/detail/StageScope.h"
 #include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -110,7 +110,7 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
   std::expected<FileBytes, std::string> file = ReadOpenFile(descriptor, path);
   ::close(descriptor);
   if (!file) return std::unexpected(std::move(file.error()));
-  detail::StageClock::Mark("read file");
+  detail::MarkStage("read file");
   return DecodeProject(std::span(file->bytes.get(), file->size), [&] { file->bytes.reset(); });
 }
 
@@ -126,7 +126,7 @@ std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& p
   const bool existed = std::filesystem::exists(*target, error);
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const auto replaced = files::ReplaceFileAtomically(*target, content, calls);
-  detail::StageClock::Mark("write file");
+  detail::MarkStage("write file");
   if (replaced) return {};
   const files::ReplaceFailure& failure = replaced.error();
   // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
