@@ -39,8 +39,8 @@ void PlacePlaceholders(RecordStore& records, uint64_t first, std::span<const Ent
 }
 
 // The kinds cut into blocks of kBlock, and per block how many of the records before it each list takes:
-// `starts[b][list]` is the position in `list` of the first of block b's records that it takes, and
-// `starts[blocks][list]` the list's whole count. The lists start empty and the ids ascend, so a record's position
+// `starts_[b][list]` is the position in `list` of the first of block b's records that it takes, and
+// `starts_[blocks][list]` the list's whole count. The lists start empty and the ids ascend, so a record's position
 // in a list is its block's start plus the records of that list before it in the block: any thread can fill any
 // range of a list by walking from one block start.
 class ListBlocks {
