@@ -3,3 +3,11 @@ if(QUARVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Test and benchmark code sets up and checks; the heavy work runs in the libraries, which keep their optimisation.
+# Unoptimised, a sanitized test unit compiles in less than half the time.
+macro(quarvel_checks_unoptimised_when_sanitized)
+  if(QUARVEL_SANITIZE AND NOT QUARVEL_FUZZ)
+    add_compile_options(-O0)
+  endif()
+endmacro()
