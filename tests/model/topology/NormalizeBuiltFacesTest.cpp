@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -384,6 +386,65 @@ TEST(NormalizeBuiltFacesTest, TheBuildersNormalizeFacesStepMergesHoles) {
   ASSERT_TRUE(model.has_value()) << model.error().message;
   EXPECT_EQ(face.GetLoops().size(), 2u);
   ExpectValidModel(*model);
+}
+
+// The one-validation finish hands over what NormalizeFaces then Build would: the same count, a sound model whose
+// owner table is the validator's, and on a refusal Build's own error with the builder left as it was.
+TEST(NormalizeBuiltFacesTest, BuildingWithNormalizedFacesMatchesNormalizeThenBuild) {
+  struct Row {
+    const char* name;
+    std::vector<std::vector<Outline>> faces;
+    std::optional<P3> loose_vertex;
+    bool foreign_edge = false;
+    uint64_t normalized = 0;
+  };
+  // Infinite rather than NaN, which the snapshots would never find equal.
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Row> rows{
+      {"nested holes merged", {{kOuter, HoleSquare(1, 1, 4, 4), HoleSquare(2, 2, 3, 3)}}, {}, false, 1},
+      {"crossed holes split",
+       {{kOuter, HoleSquare(1, 1, 3, 3), HoleSquare(2, 2, 4, 4)}, {Square(6, 0, 1)}},
+       {},
+       false,
+       1},
+      {"nothing to merge", {{Square(10, 0, 5), HoleSquare(11, 1, 12, 2)}}, {}, false, 0},
+      {"infinite vertex", {{kOuter, HoleSquare(1, 1, 4, 4), HoleSquare(2, 2, 3, 3)}}, P3{inf, 0, 0}},
+      {"vertex beyond the coordinate range", {{kOuter}}, P3{1e12, 0, 0}},
+      {"edge to another model's vertex", {{kOuter}}, {}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBuilder builder;
+    SharedPointFaces faces(builder);
+    for (const std::vector<Outline>& loops : row.faces) faces.Add(loops);
+    const Entities root = builder.RootEntities();
+    if (row.loose_vertex) builder.AddVertex(root, *row.loose_vertex);
+    ModelBuilder other;
+    if (row.foreign_edge) {
+      builder.AddEdge(root, builder.AddVertex(root, {7, 7, 0}), other.AddVertex(other.RootEntities(), {8, 8, 0}),
+                      std::nullopt, false, false, false);
+    }
+    const StateSnapshot before = SnapshotBeforeNormalizing(StateOf(builder));
+    auto built = builder.BuildWithNormalizedFaces();
+    if (!row.loose_vertex && !row.foreign_edge) {
+      ASSERT_TRUE(built.has_value()) << built.error().message;
+      EXPECT_EQ(built->faces_normalized, row.normalized);
+      const detail::ModelState& state = *built->model.GetState();
+      ExpectValidModel(state);
+      auto owners = detail::ValidateModelWithOwners(state, 1);
+      ASSERT_TRUE(owners.has_value()) << owners.error().message;
+      ASSERT_EQ(state.owner_contexts.size(), owners->size());
+      for (uint64_t id = 0; id < owners->size(); ++id) {
+        ASSERT_EQ(state.owner_contexts[id], (*owners)[id]) << "entity " << id;
+      }
+      continue;
+    }
+    ASSERT_FALSE(built.has_value());
+    EXPECT_EQ(FirstDifference(before, Snapshot(StateOf(builder))), "");
+    const auto by_build = builder.Build();
+    ASSERT_FALSE(by_build.has_value());
+    EXPECT_EQ(built.error(), by_build.error());
+  }
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ namespace detail {
 class BulkContextBuild;
 }  // namespace detail
 
+// A built model and how many of its faces had their holes merged.
+struct NormalizedModel {
+  Model model;
+  uint64_t faces_normalized = 0;
+};
+
 // File readers and importers add settings, materials, layers, definitions and the contents of every drawing
 // context, then call Build. Steps write records directly (no operation, journal or undo entry) in the order of
 // the calls, so a step can only name handles that earlier steps returned; every handle a step returns stays valid
@@ -157,10 +163,14 @@ class ModelBuilder {
   // The first pending problem, else the validator's first error (the builder then stays usable); otherwise the
   // finished model. After success the builder holds nothing and may only be destroyed.
   [[nodiscard]] std::expected<Model, ModelError> Build();
+  // NormalizeFaces, then Build, with the model validated once: the normalisation's checks are the ones Build makes.
+  [[nodiscard]] std::expected<NormalizedModel, ModelError> BuildWithNormalizedFaces();
 
  private:
   friend class detail::BulkContextBuild;
   struct Impl;
+  // Build's steps after the validation, which left the owner table set.
+  std::expected<Model, ModelError> HandOver();
   // The builder's state while it is building; a builder that handed its model over (or was moved from) holds none,
   // and any step on it fails the CHECK.
   Impl& Building() const;

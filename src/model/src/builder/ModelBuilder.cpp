@@ -264,6 +264,25 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   if (!owners) return std::unexpected(std::move(owners.error()));
   detail::MarkStage("validate model");
   state.owner_contexts = std::move(*owners);
+  return HandOver();
+}
+
+std::expected<NormalizedModel, ModelError> ModelBuilder::BuildWithNormalizedFaces() {
+  Impl& impl = Building();
+  if (impl.pending) return std::unexpected(*impl.pending);
+  // The normalisation validates the model before it changes anything and again after a face changed; a face it
+  // left alone passed the strict hole check. Its writer keeps the owner table.
+  const std::expected<uint64_t, ModelError> changed = detail::NormalizeBuiltFaces(*impl.state);
+  if (!changed) return std::unexpected(changed.error());
+  detail::MarkStage("validate and normalize faces");
+  std::expected<Model, ModelError> built = HandOver();
+  if (!built) return std::unexpected(std::move(built.error()));
+  return NormalizedModel{.model = std::move(*built), .faces_normalized = *changed};
+}
+
+std::expected<Model, ModelError> ModelBuilder::HandOver() {
+  Impl& impl = Building();
+  detail::ModelState& state = *impl.state;
   state.query_indices = detail::QueryIndices();
   if (!detail::WorldReach(state).ModelStaysInRange()) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed geometry")));

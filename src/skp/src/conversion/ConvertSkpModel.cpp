@@ -2,6 +2,7 @@
 #include "conversion/detail/ConvertSkpModel.h"
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
@@ -200,9 +201,6 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
       }
     }
   }
-  const auto faces_normalized = builder.NormalizeFaces();
-  if (!faces_normalized) return std::unexpected(ToImportError(faces_normalized.error()));
-
   for (size_t i = 0; i < scenes.scenes.size(); ++i) {
     for (const std::string& name : scenes.pages[i]->layer_names) {
       if (const auto layer = layers.find(name); layer != layers.end()) {
@@ -211,12 +209,12 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     }
   }
   if (auto set = builder.SetScenes(std::move(scenes.scenes)); !set) return std::unexpected(ToImportError(set.error()));
-  auto model = builder.Build();
-  if (!model) return std::unexpected(ToImportError(model.error()));
+  auto normalized = builder.BuildWithNormalizedFaces();
+  if (!normalized) return std::unexpected(ToImportError(normalized.error()));
 
-  ImportedModel imported{.model = std::move(*model)};
-  if (*faces_normalized > 0) {
-    imported.warnings.push_back({0, Count(*faces_normalized) +
+  ImportedModel imported{.model = std::move(normalized->model)};
+  if (normalized->faces_normalized > 0) {
+    imported.warnings.push_back({0, Count(normalized->faces_normalized) +
                                         " face(s) contained overlapping or nested holes; their hole interiors were "
                                         "merged during import."});
   }
@@ -304,6 +302,10 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
     }
     auto converted = ConvertSkpModel(*document);
     ReleaseDefinitions(*document);
+    document.reset();
+    // The document's pages stay with its thread's allocator, which nothing allocates from again: they go back now,
+    // before drawing the model takes as many again.
+    malloc_trim(0);
     if (!converted)
       converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
     return converted;
