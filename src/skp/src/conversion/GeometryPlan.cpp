@@ -102,6 +102,9 @@ class FaceLoops {
 // The kept vertices that only merged-away edges reached, ascending: nothing is left for them to join, and a vertex
 // without edges would still stretch the bounds and be saved.
 std::vector<int64_t> IsolatedByMerging(const SkpDefinition& definition, const MergedVertices& merged) {
+  // Without merges, only an edge naming a vertex the definition lacks twice has its ends meet, and no such vertex
+  // is planned.
+  if (!merged.Merges()) return {};
   std::vector<int64_t> joined;
   std::vector<int64_t> merged_onto;
   for (const auto& [id, edge] : definition.edges) {

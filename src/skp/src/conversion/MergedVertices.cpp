@@ -40,6 +40,7 @@ MergedVertices::MergedVertices(const SkpDefinition& definition) {
     const std::optional<uint32_t> start = position_of(edge.start), end = position_of(edge.end);
     if (!start || !end) continue;
     if (*start != *end && !model::IsSamePoint(Metres(*positions[*start]), Metres(*positions[*end]))) continue;
+    merges_ = true;
     const uint32_t a = Find(kept_, *start), b = Find(kept_, *end);
     kept_[std::max(a, b)] = std::min(a, b);
   }
@@ -47,6 +48,7 @@ MergedVertices::MergedVertices(const SkpDefinition& definition) {
 }
 
 int64_t MergedVertices::Kept(int64_t id) const {
+  if (!merges_) return id;
   const auto at = std::ranges::lower_bound(ids_, id);
   if (at == ids_.end() || *at != id) return id;
   return ids_[kept_[static_cast<size_t>(at - ids_.begin())]];

@@ -16,10 +16,13 @@ class MergedVertices {
   explicit MergedVertices(const SkpDefinition& definition);
   // The id of the vertex that stands for `id`; an id the definition lacks stands for itself.
   int64_t Kept(int64_t id) const;
+  // Some edge of the definition joins two vertices that merge, or names one vertex twice.
+  bool Merges() const { return merges_; }
 
  private:
   std::vector<int64_t> ids_;    // the definition's vertex ids, ascending
   std::vector<uint32_t> kept_;  // per position in ids_, the position of the vertex that stands for it
+  bool merges_ = false;
 };
 
 }  // namespace openskp
