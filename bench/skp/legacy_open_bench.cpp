@@ -1,5 +1,6 @@
-// Reading SKP files of the older single-file format in-process: a large model to a converted model, the same sizes
-// written as a zip file beside it, and a file whose right slot-base candidate is the last of 10,000.
+// Reading SKP files of the older single-file format in-process: a large model to a converted model (and its parse
+// and conversion apart), the same sizes written as a zip file beside it, and a file whose right slot-base candidate is
+// the last of 10,000.
 #include <benchmark/benchmark.h>
 
 #include "assembly/detail/Assembly.h"
@@ -26,13 +27,31 @@ void BM_OpenOlderFormat(benchmark::State& state) {
   static const skpwriter::Bytes file = skpwriter::legacy::LegacyLargeModelFile(kDefinitions, kPatchSide);
   Open(state, file);
 }
-BENCHMARK(BM_OpenOlderFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOlderFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenZipFormat(benchmark::State& state) {
   static const skpwriter::Bytes file = skpwriter::LargeModelFile(kDefinitions, kPatchSide);
   Open(state, file);
 }
-BENCHMARK(BM_OpenZipFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZipFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two halves of BM_OpenOlderFormat apart: reading the file into a document, and converting that document.
+void BM_ParseOlderFormat(benchmark::State& state) {
+  static const skpwriter::Bytes file = skpwriter::legacy::LegacyLargeModelFile(kDefinitions, kPatchSide);
+  for (auto _ : state) benchmark::DoNotOptimize(openskp::load_skp_document(file, {}));
+}
+BENCHMARK(BM_ParseOlderFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConvertOlderFormat(benchmark::State& state) {
+  static const openskp::SkpDocument document =
+      openskp::load_skp_document(skpwriter::legacy::LegacyLargeModelFile(kDefinitions, kPatchSide), {});
+  for (auto _ : state) {
+    auto converted = openskp::ConvertSkpModel(document);
+    if (!converted) state.SkipWithError(converted.error().message.c_str());
+    benchmark::DoNotOptimize(converted);
+  }
+}
+BENCHMARK(BM_ConvertOlderFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every wrong candidate reads all layers before failing, until the trials' read budget ends the walk.
 void BM_SlotBaseLastOf10000Layers(benchmark::State& state) {
