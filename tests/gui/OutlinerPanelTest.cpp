@@ -15,6 +15,7 @@
 #include "model/Group.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "tools/Selection.h"
 
 namespace gui_test {
 namespace {
@@ -44,16 +45,20 @@ class OutlinerPanelTest : public WidgetHarness {
   model::InstancePath Root() const { return *model::InstancePath::Root(model_); }
   model::InstancePath To(const model::Group& group) const { return *Root().Append(group); }
 
+  void DrawPanel(std::vector<Action>& actions) {
+    panel_.DrawContent(presentation_.outliner_state, presentation_.edit_path_label,
+                       gui::detail::ShownModelOf(presentation_), actions);
+  }
   std::vector<Action> Draw() {
     std::vector<Action> actions;
-    Frame([&] { panel_.DrawContent(presentation_, actions); });
+    Frame([&] { DrawPanel(actions); });
     return actions;
   }
   // A click drawn over two frames; the actions of both.
   std::vector<Action> ClickAt(ImVec2 at, int button = 0) {
     std::vector<Action> actions;
     Click(
-        at, [&] { panel_.DrawContent(presentation_, actions); }, button);
+        at, [&] { DrawPanel(actions); }, button);
     return actions;
   }
 

@@ -1,6 +1,7 @@
 // The small modal dialogs drawn after the bars, opened by menu requests, and the preview of the one shown.
 #include "detail/FrameDialogs.h"
 
+#include "application/presentation/PresentationState.h"
 #include "gui/Theme.h"
 
 namespace gui::detail {

@@ -1,5 +1,6 @@
 // The right column's panels for one frame, in their panes' order: the panels that keep rows follow the model first,
 // and each panel's entry says what it draws.
+#include <span>
 #include <utility>
 
 #include "detail/GuiData.h"
@@ -13,20 +14,27 @@ FramePanels Gui::Data::PrepareColumn(const application::PresentationState& prese
                                      std::vector<application::Action>& actions) {
   scenes.Follow(presentation, scenes_open);
   if (welcome.TakeScenesRequest()) scenes_open = true;
-  layers.Follow(presentation.model_serial, detail::LayerRows(presentation), layers_open);
+  const std::span<const application::LayerPresentation> layer_rows = detail::LayerRows(presentation.layers);
+  const detail::ShownModel shown = detail::ShownModelOf(presentation);
+  layers.Follow(presentation.model_serial, layer_rows, layers_open);
   std::array<detail::ColumnPanel, 5> upper{
       detail::ColumnPanel{.title = detail::kOutlinerTitle,
                           .open = &outliner_open,
-                          .draw = [this, &presentation, &actions] { outliner.DrawContent(presentation, actions); }},
+                          .draw =
+                              [this, &presentation, shown, &actions] {
+                                outliner.DrawContent(presentation.outliner_state, presentation.edit_path_label, shown,
+                                                     actions);
+                              }},
       detail::ColumnPanel{.title = detail::kDiagnosticsTitle,
                           .open = &diagnostics_open,
                           .draw = [&presentation] { detail::ImDiagnostics::DrawContent(presentation); }},
       detail::ColumnPanel{.title = detail::kScenesTitle,
                           .open = &scenes_open,
                           .draw = [this, &presentation, &actions] { scenes.DrawContent(presentation, actions); }},
-      detail::ColumnPanel{.title = detail::kLayersTitle,
-                          .open = &layers_open,
-                          .draw = [this, &presentation, &actions] { layers.DrawContent(presentation, actions); }},
+      detail::ColumnPanel{
+          .title = detail::kLayersTitle,
+          .open = &layers_open,
+          .draw = [this, layer_rows, shown, &actions] { layers.DrawContent(layer_rows, shown, actions); }},
       detail::ColumnPanel{
           .title = detail::kModelSettingsTitle, .open = &model_settings.open, .draw = [this, &presentation, &actions] {
             model_settings.DrawContent(presentation, actions);
@@ -43,8 +51,8 @@ FramePanels Gui::Data::PrepareColumn(const application::PresentationState& prese
       detail::ColumnPanel{.title = detail::kPropertiesTitle,
                           .open = &properties_open,
                           .draw =
-                              [this, &presentation, &actions] {
-                                properties.DrawContent(presentation, actions);
+                              [this, &presentation, layer_rows, shown, &actions] {
+                                properties.DrawContent(presentation.properties.get(), layer_rows, shown, actions);
                                 DrawPluginPropertiesSections(presentation, actions);
                               }},
       detail::ColumnPanel{

@@ -144,7 +144,7 @@ void Gui::Data::DrawFloatingWindows(const application::PresentationState& presen
   recovery.Draw(resolutions);
   for (application::ResolveRecoveryAction& resolution : resolutions) actions.emplace_back(std::move(resolution));
   script_console.Draw(presentation, actions);
-  script_editor.Draw(presentation, file_dialogs, actions);
+  script_editor.Draw(detail::ScriptAvailabilityOf(presentation), presentation.last_script_run, file_dialogs, actions);
   feedback.Draw();
   if (std::optional<std::string> email = feedback.TakeChangedEmail()) {
     actions.emplace_back(application::SetFeedbackEmailAction{.email = std::move(*email)});

@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 
-#include "application/presentation/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/IconAtlas.h"
@@ -49,9 +48,10 @@ std::array<float, 4> Rgba(const model::Color& color) {
 
 }  // namespace
 
-std::span<const application::LayerPresentation> LayerRows(const application::PresentationState& presentation) {
-  if (!presentation.layers) return {};
-  return *presentation.layers;
+std::span<const application::LayerPresentation> LayerRows(
+    const std::shared_ptr<const std::vector<application::LayerPresentation>>& layers) {
+  if (!layers) return {};
+  return *layers;
 }
 
 MenuEntry ImLayers::GetMenuEntry(bool& open) {
@@ -70,10 +70,9 @@ void ImLayers::Follow(uint64_t model_serial, std::span<const application::LayerP
   }
 }
 
-void ImLayers::DrawContent(const application::PresentationState& presentation,
+void ImLayers::DrawContent(std::span<const application::LayerPresentation> layers, const ShownModel& model,
                            std::vector<application::Action>& actions) {
-  const bool active = presentation.editable && !presentation.loading;
-  const std::span<const application::LayerPresentation> layers = LayerRows(presentation);
+  const bool active = model.editable && !model.loading;
   BeginDisabledIf(!active);
   if (StyledButton("Add Layer", ButtonStyle::kPrimary)) actions.emplace_back(application::AddLayerAction{});
   SetItemTooltip("Add a visible layer.");
@@ -132,7 +131,7 @@ void ImLayers::DrawContent(const application::PresentationState& presentation,
   }
   ImGui::EndChild();
   if (selected_row != nullptr) {
-    DrawDetails(*selected_row, active, presentation.model_serial, actions);
+    DrawDetails(*selected_row, active, model.serial, actions);
   } else {
     pending_color_.Check(false, ImGui::GetFrameCount());
   }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <string>
 
-#include "application/presentation/PresentationState.h"
 #include "detail/ChordInput.h"
 #include "gui/IconAtlas.h"
 #include "gui/InterfaceIcons.h"
@@ -60,10 +59,9 @@ MenuEntry ImOutliner::GetMenuEntry(bool& open) {
   return MakeCheckedMenuEntry(kOutlinerTitle, open, true, [&open] { open = !open; });
 }
 
-bool ImOutliner::Follow(const application::PresentationState& presentation) {
-  const application::OutlinerState& state = presentation.outliner_state;
-  bool rebuild = !rows_valid_ || presentation.model_revision != shown_revision_ || state.selection != shown_selection_;
-  if (presentation.model_serial != shown_model_serial_) {
+bool ImOutliner::Follow(const application::OutlinerState& state, const ShownModel& model) {
+  bool rebuild = !rows_valid_ || model.revision != shown_revision_ || state.selection != shown_selection_;
+  if (model.serial != shown_model_serial_) {
     // Another model starts with every row closed.
     open_rows_.clear();
     shown_context_.reset();
@@ -77,33 +75,32 @@ bool ImOutliner::Follow(const application::PresentationState& presentation) {
     shown_elements_ = selection.GetElements();
     rebuild = true;
   }
-  shown_model_serial_ = presentation.model_serial;
-  shown_revision_ = presentation.model_revision;
+  shown_model_serial_ = model.serial;
+  shown_revision_ = model.revision;
   shown_selection_ = state.selection;
   return rebuild;
 }
 
-void ImOutliner::DrawContent(const application::PresentationState& presentation,
-                             std::vector<application::Action>& actions) {
-  const application::OutlinerState& state = presentation.outliner_state;
+void ImOutliner::DrawContent(const application::OutlinerState& state, const std::string& context_label,
+                             const ShownModel& model, std::vector<application::Action>& actions) {
   ImGui::TextColored(theme::GetColorVec4(theme::Role::kTextMuted), "Editing context");
   ImGui::PushFont(theme::Font(theme::FontFace::kBold, 16.0f));
-  ImGui::TextWrapped("%s", presentation.edit_path_label.c_str());
+  ImGui::TextWrapped("%s", context_label.c_str());
   ImGui::PopFont();
   ImGui::Spacing();
   ImGui::Separator();
 
   ImGui::BeginChild("Hierarchy", {0.0f, 0.0f}, false);
   const bool ready = state.root_path && state.root_path->IsValid() && state.selection != nullptr;
-  const bool interactive = ready && state.editable && !presentation.loading;
-  ImGui::PushID(fmt::format("{}", presentation.model_serial).c_str());
+  const bool interactive = ready && state.editable && !model.loading;
+  ImGui::PushID(fmt::format("{}", model.serial).c_str());
   if (!ready || !application::HasContainers(*state.root_path)) {
     ImGui::PushTextWrapPos(0.0f);
     DrawIconSectionHeader(InterfaceIcon::kModel, "Organize your model",
                           "Groups and components appear here. Select geometry and make a group to get started.");
     ImGui::PopTextWrapPos();
   } else {
-    if (Follow(presentation)) {
+    if (Follow(state, model)) {
       rows_ = application::FlattenOutliner(*state.root_path, *state.selection, open_rows_);
       rows_valid_ = true;
       DropGoneFocus();

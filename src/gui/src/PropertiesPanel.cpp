@@ -14,10 +14,7 @@
 #include <utility>
 #include <variant>
 
-#include "application/presentation/ModelLists.h"
-#include "application/presentation/PresentationState.h"
 #include "application/presentation/PropertiesPresentation.h"
-#include "detail/LayersPanel.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FontCombo.h"
 #include "gui/FormLayout.h"
@@ -66,10 +63,9 @@ void AnnotationTextRow(const model::Entity& entity, std::string text, bool dimen
   ImGui::PopID();
 }
 
-void LayerChoice(const application::PresentationState& presentation, const Properties& properties,
+void LayerChoice(std::span<const application::LayerPresentation> layers, const Properties& properties,
                  std::vector<application::Action>& actions) {
   if (!BeginPropertyTable("Layer", kPropertyLabelWidth)) return;
-  const std::span<const application::LayerPresentation> layers = LayerRows(presentation);
   std::vector<SwatchItem> items{{.label = "Default", .color = kDefaultLayerGrey}};
   for (const application::LayerPresentation& layer : layers) {
     items.push_back({.label = layer.name, .color = {layer.color.red, layer.color.green, layer.color.blue, 1.0f}});
@@ -244,12 +240,13 @@ MenuEntry ImProperties::GetMenuEntry(bool& open) {
   return MakeCheckedMenuEntry(kPropertiesTitle, open, true, [&open] { open = !open; });
 }
 
-void ImProperties::DrawContent(const application::PresentationState& presentation,
+void ImProperties::DrawContent(const application::PropertiesPresentation* described,
+                               std::span<const application::LayerPresentation> layers, const ShownModel& model,
                                std::vector<application::Action>& actions) {
   static const Properties kNothing;
-  const Properties& properties = presentation.properties ? *presentation.properties : kNothing;
-  const bool take_focus = std::exchange(focus_requested_, false) && presentation.editable;
-  ImGui::PushID(fmt::format("{}", presentation.model_serial).c_str());
+  const Properties& properties = described ? *described : kNothing;
+  const bool take_focus = std::exchange(focus_requested_, false) && model.editable;
+  ImGui::PushID(fmt::format("{}", model.serial).c_str());
   if (properties.count == 0) {
     DropHeldColor();
     EmptyState();
@@ -262,8 +259,8 @@ void ImProperties::DrawContent(const application::PresentationState& presentatio
   ImGui::PopFont();
   ImGui::Spacing();
 
-  BeginDisabledIf(!presentation.editable);
-  LayerChoice(presentation, properties, actions);
+  BeginDisabledIf(!model.editable);
+  LayerChoice(layers, properties, actions);
   if (properties.edge_flags) EdgeFlags(*properties.edge_flags, actions);
   if (properties.details.index() != 0) {
     if (!std::holds_alternative<Properties::CurveDetails>(properties.details)) SectionSpacing();
@@ -273,7 +270,7 @@ void ImProperties::DrawContent(const application::PresentationState& presentatio
     }
   }
   EndDisabledIf();
-  DrawTextStyle(presentation, actions);
+  DrawTextStyle(properties, model.editable, actions);
   if (properties.dimensions) {
     SectionSpacing();
     if (BeginPropertyTable("Dimensions", kPropertyLabelWidth)) {
@@ -284,7 +281,7 @@ void ImProperties::DrawContent(const application::PresentationState& presentatio
     }
   }
   if (properties.single_component_instance) {
-    BeginDisabledIf(!presentation.editable);
+    BeginDisabledIf(!model.editable);
     if (StyledButton("Change Axes", ButtonStyle::kNormal)) {
       actions.emplace_back(application::ChangeComponentAxesAction{});
     }
@@ -295,13 +292,13 @@ void ImProperties::DrawContent(const application::PresentationState& presentatio
   ImGui::PopID();
 }
 
-void ImProperties::DrawTextStyle(const application::PresentationState& presentation,
+void ImProperties::DrawTextStyle(const Properties& properties, bool editable,
                                  std::vector<application::Action>& actions) {
-  const std::optional<Properties::TextSummary>& style = presentation.properties->text_style;
+  const std::optional<Properties::TextSummary>& style = properties.text_style;
   const int32_t frame = ImGui::GetFrameCount();
-  text_color_.Check(style && presentation.editable && style->texts == text_color_targets_, frame);
+  text_color_.Check(style && editable && style->texts == text_color_targets_, frame);
   if (!style) return;
-  BeginDisabledIf(!presentation.editable);
+  BeginDisabledIf(!editable);
   if (BeginPropertyTable("Text style", kPropertyLabelWidth)) {
     std::string font = style->font;
     if (FontCombo("Font", font, style->mixed_fonts)) {

@@ -111,22 +111,22 @@ TEST_F(ImagePreviewsTest, AnotherModelEmptiesTheCacheAndARebuiltListDropsDeleted
   presentation.model_serial = 11;
   presentation.model_revision = 1;
   presentation.materials = rows;
-  previews_.Update(presentation);
+  previews_.Update(detail::ShownModelOf(presentation), *presentation.materials);
   for (const auto& row : *rows) ASSERT_NE(WaitForPreview(row.id.entity, row.texture, 8), nullptr);
   EXPECT_EQ(uploader_.Live(), 2);
 
   // The same revision prunes nothing, even when the list it shares lost a row.
   auto shorter = std::make_shared<std::vector<application::MaterialPresentation>>(rows->begin(), rows->begin() + 1);
   presentation.materials = shorter;
-  previews_.Update(presentation);
+  previews_.Update(detail::ShownModelOf(presentation), *presentation.materials);
   EXPECT_EQ(previews_.EntryCount(), 2u);
   presentation.model_revision = 2;
-  previews_.Update(presentation);
+  previews_.Update(detail::ShownModelOf(presentation), *presentation.materials);
   EXPECT_EQ(previews_.EntryCount(), 1u);
   EXPECT_EQ(uploader_.Live(), 1);
 
   presentation.model_serial = 12;
-  previews_.Update(presentation);
+  previews_.Update(detail::ShownModelOf(presentation), *presentation.materials);
   EXPECT_EQ(previews_.EntryCount(), 0u);
   EXPECT_EQ(uploader_.Live(), 0);
 }

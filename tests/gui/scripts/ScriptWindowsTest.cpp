@@ -119,8 +119,9 @@ class ScriptEditorWindow : public gui_test::HeadlessImGuiTest {
     HeadlessImGuiTest::TearDown();
   }
   std::vector<application::Action> Draw() {
-    return Frame(
-        [this](std::vector<application::Action>& actions) { editor_->Draw(presentation_, dialogs_, actions); });
+    return Frame([this](std::vector<application::Action>& actions) {
+      editor_->Draw(ScriptAvailabilityOf(presentation_), presentation_.last_script_run, dialogs_, actions);
+    });
   }
   // Presses a button of the unsaved-changes prompt with the mouse: the pointer walks its button row until the
   // button is under it.
@@ -157,7 +158,7 @@ class ScriptEditorWindow : public gui_test::HeadlessImGuiTest {
 TEST_F(ScriptEditorWindow, RunOnAnUntitledScriptAsksForANameThenSavesAndRuns) {
   editor_->Editor().Type("x");
   std::vector<application::Action> actions;
-  editor_->Run(presentation_, actions);
+  editor_->Run(ScriptAvailabilityOf(presentation_).can_run, actions);
   EXPECT_TRUE(actions.empty());
   Draw();
   EXPECT_TRUE(dialogs_.IsOpen()) << "the save dialog";
@@ -176,7 +177,7 @@ TEST_F(ScriptEditorWindow, RunOnAnUntitledScriptAsksForANameThenSavesAndRuns) {
   EXPECT_TRUE(actions.empty());
   // Without a document nothing runs at all.
   presentation_.export_enabled = false;
-  editor_->Run(presentation_, actions);
+  editor_->Run(ScriptAvailabilityOf(presentation_).can_run, actions);
   EXPECT_TRUE(actions.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "model/DrawingElement.h"
 #include "model/EntityType.h"
 
 namespace application {

@@ -25,6 +25,7 @@
 #include "model/Model.h"
 #include "model/SectionPlane.h"
 #include "model/SolidMeasurements.h"
+#include "tools/Selection.h"
 
 namespace application {
 namespace {

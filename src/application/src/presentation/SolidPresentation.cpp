@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/units/LengthFormat.h"
+#include "model/ComponentDefinition.h"
 #include "model/Solids.h"
 
 namespace application {

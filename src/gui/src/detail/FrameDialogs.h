@@ -17,6 +17,10 @@
 #include "detail/Text3dDialog.h"
 #include "gui/MenuRequest.h"
 
+namespace application {
+struct PresentationState;
+}  // namespace application
+
 namespace gui::detail {
 
 struct FrameDialogs {

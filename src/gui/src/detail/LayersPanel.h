@@ -3,33 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "application/actions/Action.h"
-#include "application/presentation/ModelLists.h"
+#include "application/presentation/LayerPresentation.h"
 #include "detail/PendingColor.h"
+#include "detail/ShownModel.h"
 #include "gui/MenuEntry.h"
-
-namespace application {
-struct PresentationState;
-}
 
 namespace gui::detail {
 
 inline constexpr char kLayersTitle[] = "\xEE\x80\x95  Layers###Layers";
 
 // The presentation's layer rows; none without a list.
-std::span<const application::LayerPresentation> LayerRows(const application::PresentationState& presentation);
+std::span<const application::LayerPresentation> LayerRows(
+    const std::shared_ptr<const std::vector<application::LayerPresentation>>& layers);
 
 class ImLayers {
  public:
   static MenuEntry GetMenuEntry(bool& open);
   // The bookkeeping, every frame: another model with layers opens the panel; a deleted layer is no longer selected.
   void Follow(uint64_t model_serial, std::span<const application::LayerPresentation> layers, bool& open);
-  void DrawContent(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  void DrawContent(std::span<const application::LayerPresentation> layers, const ShownModel& model,
+                   std::vector<application::Action>& actions);
   // The panel's own choice of row; it changes nothing in the model.
   void Select(model::Layer layer) { selected_ = std::move(layer); }
   [[nodiscard]] const std::optional<model::Layer>& Selected() const { return selected_; }

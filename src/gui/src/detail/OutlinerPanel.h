@@ -6,19 +6,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "application/actions/Action.h"
+#include "application/presentation/OutlinerState.h"
 #include "application/selection/OutlinerRows.h"
+#include "detail/ShownModel.h"
 #include "gui/MenuEntry.h"
-
-namespace application {
-struct PresentationState;
-}
-
-namespace tools {
-class Selection;
-}
 
 namespace gui::detail {
 
@@ -27,12 +22,13 @@ inline constexpr char kOutlinerTitle[] = "\xEE\x80\x84  Outliner###Outliner";
 class ImOutliner {
  public:
   static MenuEntry GetMenuEntry(bool& open);
-  // Draws the tab's content.
-  void DrawContent(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  // Draws the tab's content, the editing context named by `context_label` above the rows.
+  void DrawContent(const application::OutlinerState& state, const std::string& context_label, const ShownModel& model,
+                   std::vector<application::Action>& actions);
 
  private:
   // Opens the rows down to a changed context and names the row to scroll to; true when the rows must be rebuilt.
-  bool Follow(const application::PresentationState& presentation);
+  bool Follow(const application::OutlinerState& state, const ShownModel& model);
   void DrawRows(bool interactive, std::vector<application::Action>& actions);
   // The row with the keys is dropped as their target once its entity is gone.
   void DropGoneFocus();

@@ -3,16 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "application/actions/Action.h"
+#include "application/presentation/LayerPresentation.h"
 #include "application/presentation/PropertiesPresentation.h"
 #include "detail/PendingColor.h"
+#include "detail/ShownModel.h"
 #include "gui/MenuEntry.h"
-
-namespace application {
-struct PresentationState;
-}
 
 namespace gui::detail {
 
@@ -23,12 +22,16 @@ class ImProperties {
   static MenuEntry GetMenuEntry(bool& open);
   // The next drawing puts the keyboard into the label's or dimension's text field.
   void RequestFocus() { focus_requested_ = true; }
-  void DrawContent(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  // No description draws the empty state; the layer rows are the chooser's.
+  void DrawContent(const application::PropertiesPresentation* properties,
+                   std::span<const application::LayerPresentation> layers, const ShownModel& model,
+                   std::vector<application::Action>& actions);
   // A colour drag of the text style lasts only while the section is drawn in each frame.
   void DropHeldColor() { text_color_.Check(false, 0); }
 
  private:
-  void DrawTextStyle(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  void DrawTextStyle(const application::PropertiesPresentation& properties, bool editable,
+                     std::vector<application::Action>& actions);
 
   bool focus_requested_ = false;
   PendingColor text_color_;

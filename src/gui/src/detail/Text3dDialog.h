@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "application/actions/Action.h"
-#include "application/presentation/PresentationState.h"
+#include "application/presentation/Text3dEdit.h"
 #include "application/text3d/DialogPreview.h"
 #include "foundation/units/UnitSettings.h"
 

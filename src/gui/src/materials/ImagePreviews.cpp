@@ -3,8 +3,7 @@
 
 #include <unordered_set>
 
-#include "application/presentation/ModelLists.h"
-#include "application/presentation/PresentationState.h"
+#include "application/presentation/MaterialPresentation.h"
 
 namespace gui {
 
@@ -26,26 +25,22 @@ void ImagePreviews::ClearPreview(Entry& entry) {
   entry.preview.reset();
 }
 
-void ImagePreviews::Update(const application::PresentationState& presentation) {
-  if (presentation.model_serial != model_serial_) {
+void ImagePreviews::Update(const detail::ShownModel& model, std::span<const application::MaterialPresentation> rows) {
+  if (model.serial != model_serial_) {
     for (auto& [id, entry] : entries_) {
       DropTask(entry);
       ClearPreview(entry);
     }
     entries_.clear();
-    model_serial_ = presentation.model_serial;
+    model_serial_ = model.serial;
     materials_stamp_known_ = false;
   }
   // The list is rebuilt exactly when the model's revision moves on.
-  if (materials_stamp_known_ && presentation.model_revision == materials_stamp_) return;
-  materials_stamp_ = presentation.model_revision;
+  if (materials_stamp_known_ && model.revision == materials_stamp_) return;
+  materials_stamp_ = model.revision;
   materials_stamp_known_ = true;
   std::unordered_set<uint64_t> listed;
-  if (presentation.materials != nullptr) {
-    for (const application::MaterialPresentation& row : *presentation.materials) {
-      listed.insert(row.id.entity.GetValue());
-    }
-  }
+  for (const application::MaterialPresentation& row : rows) listed.insert(row.id.entity.GetValue());
   for (auto entry = entries_.begin(); entry != entries_.end();) {
     if (listed.contains(entry->first)) {
       ++entry;

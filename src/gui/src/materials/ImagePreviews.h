@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "application/materials/MaterialImage.h"
+#include "detail/ShownModel.h"
 #include "foundation/parallel/BackgroundTask.h"
 #include "gui/ImagePreview.h"
 
 namespace application {
 struct MaterialPresentation;
-struct PresentationState;
 }  // namespace application
 
 namespace gui {
@@ -31,7 +32,7 @@ class ImagePreviews {
 
   // Once a frame, open or not: another model empties the cache; a rebuilt material list drops the entries of
   // materials no longer in it.
-  void Update(const application::PresentationState& presentation);
+  void Update(const detail::ShownModel& model, std::span<const application::MaterialPresentation> rows);
   // The preview of the material's image, once decoded; a new image handle starts a new decode, keeping the old
   // preview on show until it is done.
   [[nodiscard]] const ImagePreview* GetPreview(uint64_t material_id, const application::MaterialImage& image);

@@ -5,7 +5,6 @@
 
 #include "application/materials/MaterialLibrary.h"
 #include "application/materials/MaterialLibraryOrder.h"
-#include "application/presentation/PresentationState.h"
 #include "gui/Theme.h"
 #include "gui/Widgets.h"
 

@@ -80,7 +80,7 @@ bool ImMaterials::Update(const application::PresentationState& presentation, boo
                             .material_serial = presentation.paint_revision,
                             .model_serial = presentation.model_serial});
   if (reaction.focus) scroll_to_paint_material_ = true;
-  previews_.Update(presentation);
+  previews_.Update(detail::ShownModelOf(presentation), Rows(presentation));
   editor_.Update(presentation, actions);
   if (file_action_) actions.push_back(*std::exchange(file_action_, std::nullopt));
   if (!reaction.open) return false;

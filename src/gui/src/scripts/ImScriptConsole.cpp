@@ -7,6 +7,7 @@
 #include "application/presentation/PresentationState.h"
 #include "detail/FloatingPlacement.h"
 #include "gui/IconGlyphs.h"
+#include "scripts/detail/ScriptAvailability.h"
 
 namespace gui::detail {
 namespace {
@@ -14,10 +15,6 @@ namespace {
 const std::string kConsoleTitle = std::string(glyph::kScriptOutput) + "  Script Console###Script Output";
 
 }  // namespace
-
-bool CanRunScript(const application::PresentationState& presentation) {
-  return presentation.scripting_available && presentation.export_enabled;
-}
 
 MenuEntry ImScriptConsole::GetMenuEntry() {
   return MakeCheckedMenuEntry(kConsoleTitle, open_, true, [this] {
@@ -74,7 +71,7 @@ void ImScriptConsole::Draw(const application::PresentationState& presentation,
     }
     ImGui::EndChild();
 
-    const bool can_run = CanRunScript(presentation);
+    const bool can_run = ScriptAvailabilityOf(presentation).can_run;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(presentation.console_input_pending ? "..." : ">");
     ImGui::SameLine();

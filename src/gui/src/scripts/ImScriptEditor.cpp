@@ -9,7 +9,6 @@
 #include <system_error>
 #include <utility>
 
-#include "application/presentation/PresentationState.h"
 #include "detail/FileNameText.h"
 #include "detail/FloatingPlacement.h"
 #include "detail/SettingsHandlers.h"
@@ -213,16 +212,14 @@ void ImScriptEditor::SaveAs(ScriptEditorFollowUp then) {
                                       .defaultName = current_file_ ? current_file_->filename() : "untitled.js"};
 }
 
-void ImScriptEditor::Run(const application::PresentationState& presentation,
-                         std::vector<application::Action>& actions) {
-  if (!CanRunScript(presentation)) return;
+void ImScriptEditor::Run(bool can_run, std::vector<application::Action>& actions) {
+  if (!can_run) return;
   if (!current_file_) return SaveAs(ScriptEditorFollowUp::kRun);
   if (!modified_ || SaveTo(*current_file_)) Perform(ScriptEditorFollowUp::kRun, actions);
 }
 
-void ImScriptEditor::RunSelection(const application::PresentationState& presentation,
-                                  std::vector<application::Action>& actions) {
-  if (!CanRunScript(presentation)) return;
+void ImScriptEditor::RunSelection(bool can_run, std::vector<application::Action>& actions) {
+  if (!can_run) return;
   const CodeText& text = editor_.Text();
   const RunSelectionChoice choice =
       ChooseRunSelection(LinesOf(text), editor_.Cursor(), editor_.Selection(),
@@ -254,8 +251,7 @@ void ImScriptEditor::ApplyPalette() {
   editor_.SetPalette(MakePalette(palette_is_light_));
 }
 
-void ImScriptEditor::ShowRunError(const application::PresentationState& presentation) {
-  const application::ScriptRunPresentation& run = presentation.last_script_run;
+void ImScriptEditor::ShowRunError(const application::ScriptRunPresentation& run) {
   if (run.run_count == last_run_serial_) return;
   last_run_serial_ = run.run_count;
   if (!current_file_ || !SameScriptFile(run.path, *current_file_)) return;
@@ -269,8 +265,7 @@ void ImScriptEditor::ShowRunError(const application::PresentationState& presenta
   status_ = "Line " + std::to_string(line) + ": " + run.error;
 }
 
-void ImScriptEditor::DrawToolbar(const application::PresentationState& presentation,
-                                 std::vector<application::Action>& actions) {
+void ImScriptEditor::DrawToolbar(bool can_run, std::vector<application::Action>& actions) {
   const auto button = [](const char* label, const char* tooltip, bool enabled = true) {
     ImGui::BeginDisabled(!enabled);
     const bool pressed = ImGui::Button(label);
@@ -279,7 +274,6 @@ void ImScriptEditor::DrawToolbar(const application::PresentationState& presentat
     ImGui::SameLine();
     return pressed;
   };
-  const bool can_run = CanRunScript(presentation);
   if (button("New", "Ctrl+N")) New(actions);
   if (button("Open...", "Ctrl+O")) Open(actions);
   if (button("Recent", "Reopen a recently used script", !recent_.empty())) {
@@ -287,9 +281,9 @@ void ImScriptEditor::DrawToolbar(const application::PresentationState& presentat
   }
   if (button("Save", "Ctrl+S")) Save();
   if (button("Save As...", "Ctrl+Shift+S")) SaveAs();
-  if (button("Run", "F5: save and run in the open model", can_run)) Run(presentation, actions);
+  if (button("Run", "F5: save and run in the open model", can_run)) Run(can_run, actions);
   if (button("Run Selection", "Shift+Enter: run the selection, or the current line, in the console", can_run)) {
-    RunSelection(presentation, actions);
+    RunSelection(can_run, actions);
   }
   const std::string name = (current_file_ ? FileNameText(*current_file_) : "Untitled") + (modified_ ? " *" : "");
   ImGui::AlignTextToFramePadding();
@@ -312,16 +306,15 @@ void ImScriptEditor::DrawToolbar(const application::PresentationState& presentat
   }
 }
 
-void ImScriptEditor::HandleShortcuts(const application::PresentationState& presentation,
-                                     std::vector<application::Action>& actions) {
+void ImScriptEditor::HandleShortcuts(bool can_run, std::vector<application::Action>& actions) {
   const ImGuiIO& io = ImGui::GetIO();
   const bool ctrl = io.KeyCtrl && !io.KeyAlt;
   const bool shift = io.KeyShift;
   const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
   if (pressed(GLFW_KEY_F5)) {
-    Run(presentation, actions);
+    Run(can_run, actions);
   } else if (shift && !io.KeyCtrl && (pressed(GLFW_KEY_ENTER) || pressed(GLFW_KEY_KP_ENTER))) {
-    RunSelection(presentation, actions);
+    RunSelection(can_run, actions);
   } else if (ctrl && shift && pressed(GLFW_KEY_S)) {
     SaveAs();
   } else if (ctrl && !shift && pressed(GLFW_KEY_S)) {
@@ -356,10 +349,10 @@ void ImScriptEditor::DrawPrompt(std::vector<application::Action>& actions) {
   }
 }
 
-void ImScriptEditor::Draw(const application::PresentationState& presentation, FileDialogs& dialogs,
-                          std::vector<application::Action>& actions) {
+void ImScriptEditor::Draw(ScriptAvailability scripts, const application::ScriptRunPresentation& last_run,
+                          FileDialogs& dialogs, std::vector<application::Action>& actions) {
   focused_ = false;
-  if (!presentation.scripting_available) return;
+  if (!scripts.runtime) return;
   ApplyPalette();
   if (pending_dialog_ && dialogs.Open(*pending_dialog_)) pending_dialog_.reset();
   if (auto restore = std::exchange(pending_restore_, std::nullopt)) {
@@ -370,15 +363,15 @@ void ImScriptEditor::Draw(const application::PresentationState& presentation, Fi
       focus_request_ = false;
     }
   }
-  ShowRunError(presentation);
+  ShowRunError(last_run);
   if (open_) {
     const bool was_open = open_;
     PlaceFloatingWindow(kEditorTitle.c_str(), {700.0f, 500.0f});
     if (ImGui::Begin(kEditorTitle.c_str(), &open_)) {
       focused_ = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
-      DrawToolbar(presentation, actions);
+      DrawToolbar(scripts.can_run, actions);
       if (focused_) {
-        HandleShortcuts(presentation, actions);
+        HandleShortcuts(scripts.can_run, actions);
         ImGui::CaptureKeyboardFromApp(true);
       }
       const float status_height = status_.empty() ? 0.0f : ImGui::GetFrameHeightWithSpacing();

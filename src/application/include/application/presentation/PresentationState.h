@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,24 +13,20 @@
 #include "application/materials/MaterialId.h"
 #include "application/plugins/PluginPresentation.h"
 #include "application/plugins/PluginSurfaceEntry.h"
-#include "application/text3d/Text3dParameters.h"
+#include "application/presentation/ContextMenuPresentation.h"
+#include "application/presentation/MaterialFilePresentation.h"
+#include "application/presentation/OutlinerState.h"
+#include "application/presentation/SceneStatistics.h"
+#include "application/presentation/ScreenOverlays.h"
+#include "application/presentation/ScriptRunPresentation.h"
+#include "application/presentation/Text3dEdit.h"
+#include "application/presentation/ToolEntryPresentation.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/Color.h"
-#include "model/ComponentDefinition.h"
-#include "model/Face.h"
-#include "model/InstancePath.h"
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
-#include "tools/Selection.h"
-#include "tools/ToolImageView.h"
-#include "tools/ToolKind.h"
 #include "tools/ToolStatus.h"
-#include "viewport/PickResult.h"
-
-namespace image {
-struct ImageBitmap;
-}  // namespace image
 
 namespace application {
 
@@ -41,100 +36,7 @@ struct MaterialValues;
 struct LayerPresentation;
 struct PropertiesPresentation;
 
-struct Text3dEdit {
-  // The definition of the selected instance, not the instance.
-  model::ComponentDefinition definition;
-  Text3dParameters parameters;
-};
-
-struct ContextMenuPresentation {
-  // The interface opens the popup when this differs from the serial it last opened.
-  uint64_t serial = 0;
-  cgmath::Point2<float> position;
-  std::optional<model::InstancePath> enter_path;
-  std::string enter_label;
-  // Empty at the root context.
-  std::string close_label;
-  bool can_hide = false;
-  bool can_unhide = false;
-  bool can_unhide_last = false;
-  bool can_unhide_all = false;
-  bool section_plane_selected = false;
-  bool section_plane_active = false;
-  std::optional<model::Face> texture_face;
-  // Recorded with the face and handed unchanged to the texture-positioning tool.
-  std::optional<viewport::PickResult> texture_pick;
-  bool can_reset_texture = false;
-  bool texture_fixed_pins = false;
-  bool positioning_texture = false;
-};
-
-struct OutlinerState {
-  // Absent until a document is open.
-  std::optional<model::InstancePath> root_path;
-  // Shared by the frames while the selection stays the same.
-  std::shared_ptr<const tools::Selection> selection;
-  bool editable = false;
-};
-
-struct ToolEntryPresentation {
-  tools::ToolKind kind = tools::ToolKind::kNone;
-  std::string label;
-  std::string shortcut;
-  bool selected = false;
-  // The registered tool's images; their pixels belong to the tool table.
-  tools::ToolImageView icon;
-  tools::ToolImageView cursor;
-  bool group_start = false;
-};
-
-struct SceneStatistics {
-  uint64_t meshes = 0;
-  uint64_t instances = 0;
-  uint64_t triangles = 0;
-  uint64_t edges = 0;
-  friend bool operator==(const SceneStatistics&, const SceneStatistics&) = default;
-};
-
-struct ScreenLabel {
-  cgmath::Point2<float> anchor;
-  std::string text;
-  // Each channel is clamped to 0..1 when drawn.
-  model::Color color;
-};
-
-// Four screen corners, then their four texture coordinates in the same order.
-struct ImageQuad {
-  cgmath::Point2<float> corners[4];
-  cgmath::Point2<float> texture[4];
-};
-
-struct OverlayImage {
-  std::shared_ptr<const image::ImageBitmap> image;
-  std::vector<ImageQuad> quads;
-  float opacity = 1.0f;
-};
-
 // Fields are grouped by what fills them; the order is that in which the frame builders write them.
-// The last script file the program ran, for the interface to point at its error.
-struct ScriptRunPresentation {
-  // Grows by one per file run.
-  uint64_t run_count = 0;
-  std::filesystem::path path;
-  std::optional<uint32_t> error_line;
-  // Empty after a run without error.
-  std::string error;
-};
-
-// The Materials window's last material file import or export, carried out by the program.
-struct MaterialFilePresentation {
-  std::string status;
-  bool status_is_error = false;
-  bool importing = false;
-  // The file the import reads.
-  std::string importing_name;
-};
-
 struct PresentationState {
   // The 3D text under edit.
   std::optional<Text3dEdit> text_3d_edit;

@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 
-#include "model/DrawingElement.h"
+namespace model {
+class DrawingElement;
+}  // namespace model
 
 namespace application {
 

@@ -15,11 +15,14 @@
 #include "model/ComponentDefinition.h"
 #include "model/DrawingElement.h"
 #include "model/Text.h"
-#include "tools/Selection.h"
 
 namespace model {
 class Model;
 }  // namespace model
+
+namespace tools {
+class Selection;
+}  // namespace tools
 
 namespace application {
 

@@ -8,7 +8,10 @@
 
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/units/UnitSettings.h"
-#include "model/ComponentDefinition.h"
+
+namespace model {
+class ComponentDefinition;
+}  // namespace model
 
 namespace application {
 

@@ -15,9 +15,6 @@ struct PresentationState;
 
 namespace gui::detail {
 
-// Whether a script may start now: a runtime exists and the document can be used.
-bool CanRunScript(const application::PresentationState& presentation);
-
 class ImScriptConsole {
  public:
   [[nodiscard]] MenuEntry GetMenuEntry();

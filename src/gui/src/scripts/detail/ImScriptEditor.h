@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "application/actions/Action.h"
+#include "application/presentation/ScriptRunPresentation.h"
 #include "editor/detail/CodeEditor.h"
 #include "gui/FileDialogTypes.h"
 #include "gui/MenuEntry.h"
-
-namespace application {
-struct PresentationState;
-}
+#include "scripts/detail/ScriptAvailability.h"
 
 namespace gui {
 class FileDialogs;
@@ -37,7 +35,8 @@ class ImScriptEditor {
   ImScriptEditor& operator=(const ImScriptEditor&) = delete;
 
   [[nodiscard]] MenuEntry GetMenuEntry();
-  void Draw(const application::PresentationState& presentation, FileDialogs& dialogs,
+  // `last_run` is the program's last run of a script file, whose error the editor marks in that file.
+  void Draw(ScriptAvailability scripts, const application::ScriptRunPresentation& last_run, FileDialogs& dialogs,
             std::vector<application::Action>& actions);
   // Open and save results of the dialogs this editor asked for.
   void HandleFileDialogResult(const FileDialogResult& result, std::vector<application::Action>& actions);
@@ -61,8 +60,9 @@ class ImScriptEditor {
   void OpenRecent(std::filesystem::path path, std::vector<application::Action>& actions);
   void Save();
   void SaveAs(ScriptEditorFollowUp then = ScriptEditorFollowUp::kNone);
-  void Run(const application::PresentationState& presentation, std::vector<application::Action>& actions);
-  void RunSelection(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  // Both do nothing unless `can_run`.
+  void Run(bool can_run, std::vector<application::Action>& actions);
+  void RunSelection(bool can_run, std::vector<application::Action>& actions);
   void Load(const std::filesystem::path& path);
 
  private:
@@ -73,9 +73,9 @@ class ImScriptEditor {
   bool SaveTo(const std::filesystem::path& path);
   void Reset(std::string_view text, std::optional<std::filesystem::path> path);
   void NoteEdits();
-  void ShowRunError(const application::PresentationState& presentation);
-  void DrawToolbar(const application::PresentationState& presentation, std::vector<application::Action>& actions);
-  void HandleShortcuts(const application::PresentationState& presentation, std::vector<application::Action>& actions);
+  void ShowRunError(const application::ScriptRunPresentation& run);
+  void DrawToolbar(bool can_run, std::vector<application::Action>& actions);
+  void HandleShortcuts(bool can_run, std::vector<application::Action>& actions);
   void DrawPrompt(std::vector<application::Action>& actions);
   void ApplyPalette();
   void AddRecent(const std::filesystem::path& path);
