@@ -51,6 +51,10 @@ bool ReuseAllowed(const model::Model& model, const RenderScene* previous, const 
          changes->GetRevisionAfter() == model.GetRevision() && !changes->GetFlag();
 }
 
+bool SameBounds(const MeshResource& a, const MeshResource& b) {
+  return a.has_bounds == b.has_bounds && (!a.has_bounds || a.bounds == b.bounds);
+}
+
 class SceneBuild {
  public:
   SceneBuild(const model::Model& model, const RenderScene* previous, const model::ModelChangeSet* changes,
@@ -161,16 +165,17 @@ void SceneBuild::ReusePlacements() {
     return;
   }
   reused_ = previous_->instances;
-  std::vector<bool> changed(meshes_.size());
-  bool any_changed = false;
+  // A placement's measure reads only its mesh's bounds, so a changed mesh that kept them keeps its measures too.
+  std::vector<bool> remeasure(meshes_.size());
+  bool any_remeasured = false;
   for (size_t i = 0; i < meshes_.size(); ++i) {
-    changed[i] = meshes_[i] != previous_->meshes[i];
-    any_changed = any_changed || changed[i];
-    mesh_placements_[i] = changed[i] ? MeshPlacements{} : previous_->mesh_placements[i];
+    remeasure[i] = meshes_[i] != previous_->meshes[i] && !SameBounds(*meshes_[i], *previous_->meshes[i]);
+    any_remeasured = any_remeasured || remeasure[i];
+    mesh_placements_[i] = remeasure[i] ? MeshPlacements{} : previous_->mesh_placements[i];
   }
-  if (!any_changed) return;
+  if (!any_remeasured) return;
   for (const SceneInstance& instance : reused_) {
-    if (changed[instance.mesh_index]) CountPlacement(instance);
+    if (remeasure[instance.mesh_index]) CountPlacement(instance);
   }
 }
 

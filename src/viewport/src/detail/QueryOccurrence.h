@@ -49,6 +49,13 @@ struct QueryOccurrence {
 // occurrences it changes.
 using OccurrenceList = SharedItems<QueryOccurrence>;
 
+// Consecutive occurrences sharing one geometry, in occurrence order, so that an edit's carry asks about each
+// context once per run rather than once per occurrence. `end` is one past the run's last occurrence.
+struct GeometryRun {
+  uint64_t end = 0;
+  std::shared_ptr<const QueryGeometry> geometry;
+};
+
 // The global numbers of an occurrence's first edge and first face.
 struct ItemNumbers {
   uint64_t first_edge = 0;
