@@ -69,8 +69,8 @@ void ExtendRuns(std::vector<GeometryRun>& runs, uint64_t end, const std::shared_
 
 // Carries the previous occurrences over, sharing those of unchanged contexts, giving the others their context's
 // new geometry and gathering their annotations again. Returns the positions of the occurrences whose geometry
-// changed, ascending. An occurrence is read only when its geometry changed, it may have been turned to face the
-// camera, or records of the previous scene may belong to it.
+// changed, ascending. The occurrences of a run are read only when its geometry changed, its context changed, some
+// may have been turned to face the camera, or records of the previous scene may belong to them.
 std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::ModelChangeSet& changes,
                                        QueryScene& scene, GeometryCache& cache) {
   scene.any_facing = previous.any_facing;
@@ -89,14 +89,15 @@ std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::
     const uint64_t edges = geometry->edges.size();
     const uint64_t faces = geometry->faces.size();
     ExtendRuns(scene.geometry_runs, run.end, geometry);
+    const bool records_left = guide_position < previous.guides.size() ||
+                              annotation_position < previous.annotations.size() ||
+                              plane_position < previous.section_planes.size();
+    const bool read_each = replaced || previous.any_facing || changed || records_left;
     for (; i < run.end; ++i) {
       scene.item_numbers.push_back({scene.edge_count, scene.face_count});
       scene.edge_count += edges;
       scene.face_count += faces;
-      const bool records_left = guide_position < previous.guides.size() ||
-                                annotation_position < previous.annotations.size() ||
-                                plane_position < previous.section_planes.size();
-      if (!replaced && !previous.any_facing && !changed && !records_left) continue;
+      if (!read_each) continue;
       const QueryOccurrence& old = previous.occurrences[i];
       // The previous scene's last facing update may have turned it.
       if (replaced || (previous.any_facing && old.facing && old.transform != old.base_transform)) {
