@@ -102,5 +102,7 @@ inline constexpr int kShadowPlacementLocation = 2;
 [[nodiscard]] gfx::ShaderDesc PlainModelShaderDesc();
 [[nodiscard]] gfx::ShaderDesc PbrShaderDesc();
 [[nodiscard]] gfx::ShaderDesc ShadowShaderDesc();
+// `shadow_shader` for casters with no cutout and no section cut: the same depths with nothing passed to fragments.
+[[nodiscard]] gfx::ShaderDesc PlainShadowShaderDesc();
 
 }  // namespace render

@@ -32,12 +32,16 @@ using SurfacePipelines = std::array<gfx::Pipeline, kSurfacePipelineCount>;
   return 2 * (kSurfacePipelineSides * static_cast<int>(blended) + sides) + static_cast<int>(clockwise);
 }
 
+// Whether no section plane cuts a draw with these planes.
+[[nodiscard]] constexpr bool ClipsNothing(const ClipPlanes& clip_planes) {
+  constexpr std::array<float, 4> kNoPlane{};
+  return std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
+}
+
 // Whether a model-shaded surface can take the plain model shader, which reads neither image, shadow map nor clip
 // planes.
 [[nodiscard]] constexpr bool UsesPlainModelShader(bool textured, bool shadow_lookup, const ClipPlanes& clip_planes) {
-  constexpr std::array<float, 4> kNoPlane{};
-  return !textured && !shadow_lookup &&
-         std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
+  return !textured && !shadow_lookup && ClipsNothing(clip_planes);
 }
 
 struct RendererState {
@@ -63,6 +67,9 @@ struct RendererState {
   GpuImageCache colour_images{false};  // surface (base colour) images
   gfx::Shader shadow_shader;
   gfx::Pipeline shadow_pipeline;
+  // For casters with no cutout map and no section cut.
+  gfx::Shader plain_shadow_shader;
+  gfx::Pipeline plain_shadow_pipeline;
   gfx::Sampler shadow_sampler;
   // Never rendered into: it fills the shadow slot whenever no shadow map applies.
   DepthMap fallback_shadow_map;
