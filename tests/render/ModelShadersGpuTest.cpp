@@ -181,6 +181,7 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
   };
   const Case cases[] = {{"model", render::ModelShaderDesc()},
                         {"plain model", render::PlainModelShaderDesc()},
+                        {"sunlit plain model", render::SunlitPlainModelShaderDesc()},
                         {"pbr", render::PbrShaderDesc()},
                         {"shadow", render::ShadowShaderDesc()},
                         {"plain shadow", render::PlainShadowShaderDesc()}};

@@ -132,8 +132,11 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
   }
 
   s.plain_model_shader = gfx::MakeShader(PlainModelShaderDesc());
-  if (!gfx::IsUsable(s.plain_model_shader) || !MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines) ||
-      !MakeSurfacePipelines(s.plain_model_shader, sample_count, s.plain_model_pipelines)) {
+  s.sunlit_plain_model_shader = gfx::MakeShader(SunlitPlainModelShaderDesc());
+  if (!gfx::IsUsable(s.plain_model_shader) || !gfx::IsUsable(s.sunlit_plain_model_shader) ||
+      !MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines) ||
+      !MakeSurfacePipelines(s.plain_model_shader, sample_count, s.plain_model_pipelines) ||
+      !MakeSurfacePipelines(s.sunlit_plain_model_shader, sample_count, s.sunlit_plain_model_pipelines)) {
     return fail("failed to create a model render pipeline");
   }
 
@@ -186,6 +189,8 @@ void Renderer::Shutdown() {
   DestroySurfacePipelines(s.model_pipelines);
   DestroySurfacePipelines(s.plain_model_pipelines);
   gfx::Destroy(std::exchange(s.plain_model_shader, {}));
+  DestroySurfacePipelines(s.sunlit_plain_model_pipelines);
+  gfx::Destroy(std::exchange(s.sunlit_plain_model_shader, {}));
   DestroySurfacePipelines(s.pbr_pipelines);
   gfx::Destroy(std::exchange(s.pbr_shader, {}));
   gfx::Destroy(std::exchange(s.flat_normal_view, {}));

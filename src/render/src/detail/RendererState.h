@@ -38,10 +38,15 @@ using SurfacePipelines = std::array<gfx::Pipeline, kSurfacePipelineCount>;
   return std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
 }
 
+// Whether a model-shaded surface can take the sunlit plain model shader, which reads neither image nor clip planes.
+[[nodiscard]] constexpr bool UsesSunlitPlainModelShader(bool textured, const ClipPlanes& clip_planes) {
+  return !textured && ClipsNothing(clip_planes);
+}
+
 // Whether a model-shaded surface can take the plain model shader, which reads neither image, shadow map nor clip
 // planes.
 [[nodiscard]] constexpr bool UsesPlainModelShader(bool textured, bool shadow_lookup, const ClipPlanes& clip_planes) {
-  return !textured && !shadow_lookup && ClipsNothing(clip_planes);
+  return !shadow_lookup && UsesSunlitPlainModelShader(textured, clip_planes);
 }
 
 struct RendererState {
@@ -59,6 +64,9 @@ struct RendererState {
   // For surfaces with no image, no shadow lookup and no section cut (see UsesPlainModelShader).
   gfx::Shader plain_model_shader;
   SurfacePipelines plain_model_pipelines{};
+  // For surfaces with no image and no section cut under the shadow map (see UsesSunlitPlainModelShader).
+  gfx::Shader sunlit_plain_model_shader;
+  SurfacePipelines sunlit_plain_model_pipelines{};
   gfx::Shader pbr_shader;
   SurfacePipelines pbr_pipelines{};
   gfx::Image flat_normal_image;
