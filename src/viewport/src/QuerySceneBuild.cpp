@@ -67,6 +67,23 @@ void ExtendRuns(std::vector<GeometryRun>& runs, uint64_t end, const std::shared_
   }
 }
 
+// Numbers the items of `count` more occurrences of a geometry with `edges` edges and `faces` faces. Kept in locals,
+// the sums of a long run need not go through memory at every occurrence.
+void NumberOccurrences(QueryScene& scene, uint64_t count, uint64_t edges, uint64_t faces) {
+  const size_t first = scene.item_numbers.size();
+  scene.item_numbers.resize(first + count);
+  ItemNumbers* numbers = scene.item_numbers.data() + first;
+  uint64_t edge_count = scene.edge_count;
+  uint64_t face_count = scene.face_count;
+  for (uint64_t k = 0; k < count; ++k) {
+    numbers[k] = {edge_count, face_count};
+    edge_count += edges;
+    face_count += faces;
+  }
+  scene.edge_count = edge_count;
+  scene.face_count = face_count;
+}
+
 // Carries the previous occurrences over, sharing those of unchanged contexts, giving the others their context's
 // new geometry and gathering their annotations again. Returns the positions of the occurrences whose geometry
 // changed, ascending. The occurrences of a run are read only when its geometry changed, its context changed, some
@@ -92,12 +109,13 @@ std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::
     const bool records_left = guide_position < previous.guides.size() ||
                               annotation_position < previous.annotations.size() ||
                               plane_position < previous.section_planes.size();
-    const bool read_each = replaced || previous.any_facing || changed || records_left;
+    if (!replaced && !previous.any_facing && !changed && !records_left) {
+      NumberOccurrences(scene, run.end - i, edges, faces);
+      i = run.end;
+      continue;
+    }
     for (; i < run.end; ++i) {
-      scene.item_numbers.push_back({scene.edge_count, scene.face_count});
-      scene.edge_count += edges;
-      scene.face_count += faces;
-      if (!read_each) continue;
+      NumberOccurrences(scene, 1, edges, faces);
       const QueryOccurrence& old = previous.occurrences[i];
       // The previous scene's last facing update may have turned it.
       if (replaced || (previous.any_facing && old.facing && old.transform != old.base_transform)) {
