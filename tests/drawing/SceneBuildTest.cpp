@@ -162,6 +162,26 @@ TEST(SceneBuildTest, GeometryEditKeepsUntouchedMeshesAndCopiesPlacements) {
   EXPECT_EQ(second.mesh_placements, fresh.mesh_placements);
 }
 
+TEST(SceneBuildTest, AnEditThatKeepsAMeshsBoundsKeepsItsPlacementMeasures) {
+  PlacedModel placed;
+  const drawing::RenderScene first = BuildOrFail(placed.model);
+  const model::Entities tile = placed.painted.GetDefinition().GetEntities();
+  auto operation = placed.model.BeginOperation("diagonal");
+  ASSERT_TRUE(operation.has_value());
+  ASSERT_TRUE(tile.AddEdge(*operation, {0, 0, 0}, {1, 1, 0}, std::nullopt, model::FaceFill{}).has_value());
+  auto changes = operation->Commit();
+  ASSERT_TRUE(changes.has_value());
+  const drawing::RenderScene second = BuildOrFail(placed.model, &first, &*changes);
+
+  EXPECT_NE(second.meshes[1], first.meshes[1]);
+  EXPECT_EQ(second.meshes[1]->bounds, first.meshes[1]->bounds);
+  EXPECT_TRUE(second.instances.SharesListWith(first.instances));
+  const drawing::RenderScene fresh = BuildOrFail(placed.model);
+  EXPECT_EQ(second.bounds, fresh.bounds);
+  EXPECT_EQ(second.stats, fresh.stats);
+  EXPECT_EQ(second.mesh_placements, fresh.mesh_placements);
+}
+
 TEST(SceneBuildTest, ChangesThatDoNotLeadFromThePreviousSceneRebuildEverything) {
   PlacedModel placed;
   const drawing::RenderScene first = BuildOrFail(placed.model);

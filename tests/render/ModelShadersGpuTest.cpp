@@ -181,8 +181,10 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
   };
   const Case cases[] = {{"model", render::ModelShaderDesc()},
                         {"plain model", render::PlainModelShaderDesc()},
+                        {"sunlit plain model", render::SunlitPlainModelShaderDesc()},
                         {"pbr", render::PbrShaderDesc()},
-                        {"shadow", render::ShadowShaderDesc()}};
+                        {"shadow", render::ShadowShaderDesc()},
+                        {"plain shadow", render::PlainShadowShaderDesc()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
@@ -193,21 +195,25 @@ TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
   }
 }
 
-TEST_F(ModelShadersGpuTest, ShadowPipelineReadsTheSurfaceVerticesDepthOnly) {
-  gfx::Shader shader = gfx::MakeShader(render::ShadowShaderDesc());
-  gfx::PipelineDesc desc{
-      .shader = shader,
-      .index_type = gfx::IndexType::kUInt32,
-      .depth = {.compare = gfx::CompareFunc::kLessEqual, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
-      .color_count = 0,
-      .sample_count = 1};
-  render::AddShadowVertexLayout(desc);
-  render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
-  gfx::Pipeline pipeline = gfx::MakePipeline(desc);
-  EXPECT_EQ(gfx::QueryState(pipeline), gfx::ResourceState::kValid);
-  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
-  gfx::Destroy(pipeline);
-  gfx::Destroy(shader);
+TEST_F(ModelShadersGpuTest, ShadowPipelinesReadTheSurfaceVerticesDepthOnly) {
+  for (const gfx::ShaderDesc& shader_desc : {render::ShadowShaderDesc(), render::PlainShadowShaderDesc()}) {
+    SCOPED_TRACE(shader_desc.label);
+    log_.clear();
+    gfx::Shader shader = gfx::MakeShader(shader_desc);
+    gfx::PipelineDesc desc{
+        .shader = shader,
+        .index_type = gfx::IndexType::kUInt32,
+        .depth = {.compare = gfx::CompareFunc::kLessEqual, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
+        .color_count = 0,
+        .sample_count = 1};
+    render::AddShadowVertexLayout(desc);
+    render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
+    gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+    EXPECT_EQ(gfx::QueryState(pipeline), gfx::ResourceState::kValid);
+    EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+    gfx::Destroy(pipeline);
+    gfx::Destroy(shader);
+  }
 }
 
 TEST_F(ModelShadersGpuTest, FaceShowsItsColourAtItsCentreAndTheSkyAround) {

@@ -17,6 +17,7 @@ class RendererLifecycleTest : public gfx_test::GfxTest {};
 std::vector<gfx::Pipeline> SurfacePipelines(const RendererState& s) {
   std::vector<gfx::Pipeline> all(s.model_pipelines.begin(), s.model_pipelines.end());
   all.insert(all.end(), s.plain_model_pipelines.begin(), s.plain_model_pipelines.end());
+  all.insert(all.end(), s.sunlit_plain_model_pipelines.begin(), s.sunlit_plain_model_pipelines.end());
   all.insert(all.end(), s.pbr_pipelines.begin(), s.pbr_pipelines.end());
   return all;
 }
@@ -25,6 +26,7 @@ std::vector<gfx::Pipeline> SurfacePipelines(const RendererState& s) {
 std::vector<uint32_t> HeldIds(const RendererState& s) {
   std::vector<uint32_t> ids = {s.model_shader.id,
                                s.plain_model_shader.id,
+                               s.sunlit_plain_model_shader.id,
                                s.white_image.id,
                                s.white_view.id,
                                s.surface_sampler.id,
@@ -34,6 +36,8 @@ std::vector<uint32_t> HeldIds(const RendererState& s) {
                                s.flat_normal_view.id,
                                s.shadow_shader.id,
                                s.shadow_pipeline.id,
+                               s.plain_shadow_shader.id,
+                               s.plain_shadow_pipeline.id,
                                s.shadow_sampler.id,
                                s.fallback_shadow_map.image.id,
                                s.fallback_shadow_map.texture_view.id,
@@ -57,8 +61,10 @@ TEST_F(RendererLifecycleTest, InitializeCreatesEveryObjectWithItsStates) {
   ASSERT_TRUE(renderer.Initialize(4).has_value());
   const RendererState& s = renderer.State();
   EXPECT_TRUE(s.initialized);
-  EXPECT_TRUE(gfx::IsUsable(s.model_shader) && gfx::IsUsable(s.plain_model_shader) && gfx::IsUsable(s.pbr_shader) &&
-              gfx::IsUsable(s.shadow_shader));
+  EXPECT_TRUE(gfx::IsUsable(s.model_shader) && gfx::IsUsable(s.plain_model_shader) &&
+              gfx::IsUsable(s.sunlit_plain_model_shader) && gfx::IsUsable(s.pbr_shader) &&
+              gfx::IsUsable(s.shadow_shader) && gfx::IsUsable(s.plain_shadow_shader) &&
+              gfx::IsUsable(s.plain_shadow_pipeline));
   EXPECT_TRUE(gfx::IsUsable(s.white_view) && gfx::IsUsable(s.flat_normal_view) && gfx::IsUsable(s.surface_sampler) &&
               gfx::IsUsable(s.placeholder_sampler) && gfx::IsUsable(s.shadow_sampler));
   EXPECT_TRUE(gfx::IsUsable(s.fallback_shadow_map.texture_view) && gfx::IsUsable(s.fallback_shadow_map.depth_view));
@@ -130,7 +136,7 @@ TEST_F(RendererLifecycleTest, ShutdownAfterTheDeviceIsGoneStillClearsEveryId) {
   for (uint32_t id : HeldIds(renderer.State())) EXPECT_EQ(id, 0u);
 }
 
-TEST(PlainModelShaderTest, TakesOnlySurfacesWithNoImageNoShadowLookupAndNoSectionCut) {
+TEST(PlainModelShaderTest, PlainShadersTakeOnlySurfacesWithNoImageAndNoSectionCut) {
   render::ClipPlanes one_cut{};
   one_cut[3] = {0.0f, 0.0f, 1.0f, -2.0f};
   struct Case {
@@ -139,15 +145,19 @@ TEST(PlainModelShaderTest, TakesOnlySurfacesWithNoImageNoShadowLookupAndNoSectio
     bool shadow_lookup;
     render::ClipPlanes clip_planes;
     bool plain;
+    bool sunlit_plain;
   };
   const Case cases[] = {
-      {"plain colour", false, false, {}, true},
-      {"image", true, false, {}, false},
-      {"shadow lookup", false, true, {}, false},
-      {"a section cut in the last slot", false, false, one_cut, false},
+      {"plain colour", false, false, {}, true, true},
+      {"image", true, false, {}, false, false},
+      {"shadow lookup", false, true, {}, false, true},
+      {"an image with a shadow lookup", true, true, {}, false, false},
+      {"a section cut in the last slot", false, false, one_cut, false, false},
+      {"a section cut with a shadow lookup", false, true, one_cut, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(render::detail::UsesPlainModelShader(c.textured, c.shadow_lookup, c.clip_planes), c.plain) << c.name;
+    EXPECT_EQ(render::detail::UsesSunlitPlainModelShader(c.textured, c.clip_planes), c.sunlit_plain) << c.name;
   }
 }
 

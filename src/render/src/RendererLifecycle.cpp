@@ -116,6 +116,8 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
 
   s.shadow_shader = gfx::MakeShader(ShadowShaderDesc());
   s.shadow_pipeline = gfx::MakePipeline(ShadowPipelineDesc(s.shadow_shader));
+  s.plain_shadow_shader = gfx::MakeShader(PlainShadowShaderDesc());
+  s.plain_shadow_pipeline = gfx::MakePipeline(ShadowPipelineDesc(s.plain_shadow_shader));
   s.shadow_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear,
                                        .mag_filter = gfx::Filter::kLinear,
                                        .wrap_u = gfx::Wrap::kClampToEdge,
@@ -123,14 +125,18 @@ std::expected<void, drawing::SceneError> Renderer::Initialize(int sample_count) 
                                        .compare = gfx::CompareFunc::kLessEqual,
                                        .label = "shadow-map-sampler"});
   s.fallback_shadow_map = detail::MakeDepthMap(1, "fallback-shadow-map");
-  if (!gfx::IsUsable(s.shadow_shader) || !gfx::IsUsable(s.shadow_pipeline) || !gfx::IsUsable(s.shadow_sampler) ||
+  if (!gfx::IsUsable(s.shadow_shader) || !gfx::IsUsable(s.shadow_pipeline) || !gfx::IsUsable(s.plain_shadow_shader) ||
+      !gfx::IsUsable(s.plain_shadow_pipeline) || !gfx::IsUsable(s.shadow_sampler) ||
       !detail::IsUsable(s.fallback_shadow_map)) {
     return fail("failed to create the shadow map resources");
   }
 
   s.plain_model_shader = gfx::MakeShader(PlainModelShaderDesc());
-  if (!gfx::IsUsable(s.plain_model_shader) || !MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines) ||
-      !MakeSurfacePipelines(s.plain_model_shader, sample_count, s.plain_model_pipelines)) {
+  s.sunlit_plain_model_shader = gfx::MakeShader(SunlitPlainModelShaderDesc());
+  if (!gfx::IsUsable(s.plain_model_shader) || !gfx::IsUsable(s.sunlit_plain_model_shader) ||
+      !MakeSurfacePipelines(s.model_shader, sample_count, s.model_pipelines) ||
+      !MakeSurfacePipelines(s.plain_model_shader, sample_count, s.plain_model_pipelines) ||
+      !MakeSurfacePipelines(s.sunlit_plain_model_shader, sample_count, s.sunlit_plain_model_pipelines)) {
     return fail("failed to create a model render pipeline");
   }
 
@@ -178,9 +184,13 @@ void Renderer::Shutdown() {
   gfx::Destroy(std::exchange(s.shadow_sampler, {}));
   gfx::Destroy(std::exchange(s.shadow_pipeline, {}));
   gfx::Destroy(std::exchange(s.shadow_shader, {}));
+  gfx::Destroy(std::exchange(s.plain_shadow_pipeline, {}));
+  gfx::Destroy(std::exchange(s.plain_shadow_shader, {}));
   DestroySurfacePipelines(s.model_pipelines);
   DestroySurfacePipelines(s.plain_model_pipelines);
   gfx::Destroy(std::exchange(s.plain_model_shader, {}));
+  DestroySurfacePipelines(s.sunlit_plain_model_pipelines);
+  gfx::Destroy(std::exchange(s.sunlit_plain_model_shader, {}));
   DestroySurfacePipelines(s.pbr_pipelines);
   gfx::Destroy(std::exchange(s.pbr_shader, {}));
   gfx::Destroy(std::exchange(s.flat_normal_view, {}));

@@ -1,5 +1,6 @@
 // The sun's shadow map: rendered in its own pass, only when what it depends on changed.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "detail/RendererState.h"
@@ -34,9 +35,27 @@ bool EnsureShadowMap(RendererState& state) {
   return false;
 }
 
+// Applies the shadow pipeline a caster needs when it is not the one in use.
+class ShadowPipelines {
+ public:
+  explicit ShadowPipelines(const RendererState& state) : state_(state) {}
+  void Use(bool cutout, const ClipPlanes& clip_planes) {
+    const gfx::Pipeline pipeline =
+        !cutout && detail::ClipsNothing(clip_planes) ? state_.plain_shadow_pipeline : state_.shadow_pipeline;
+    if (pipeline.id == applied_) return;
+    gfx::ApplyPipeline(pipeline);
+    applied_ = pipeline.id;
+  }
+
+ private:
+  const RendererState& state_;
+  uint32_t applied_ = 0;
+};
+
 void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, const drawing::FrameSnapshot& frame,
                        const Matrix4& light_clip) {
   const bool physically_based = detail::IsPhysicallyBased(frame);
+  ShadowPipelines pipelines(state);
   for (const detail::DrawBatch& batch : scene.draw_batches) {
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     // Hidden instances never cast, even while they are shown.
@@ -52,6 +71,7 @@ void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, c
       const std::optional<detail::ShadowCaster> caster =
           detail::ShadowCasterOf(mesh, range, representative.color, instance_material, physically_based);
       if (!caster) continue;
+      pipelines.Use(caster->cutout_map != nullptr, clip_planes);
       gfx::Bindings bindings;
       bindings.vertex_buffers[0] = mesh.surface_vertices;
       bindings.vertex_buffers[1] = placements.buffer;
@@ -76,7 +96,6 @@ void RenderShadowPass(const RendererState& state, const UploadedScene& scene, co
   pass.attachments.depth_stencil = state.shadow_map.depth_view;
   pass.label = "shadow-map-pass";
   gfx::BeginPass(pass);
-  gfx::ApplyPipeline(state.shadow_pipeline);
   DrawShadowCasters(state, scene, frame, light_clip);
   gfx::EndPass();
 }

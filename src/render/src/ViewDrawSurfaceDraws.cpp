@@ -53,10 +53,11 @@ class SurfaceDrawer {
     const bool textured = material && material->surface_image && material->surface_image->view.id != 0;
     const ClipPlanes clip_planes = ClipPlanesOf(representative, context_.frame);
 
-    const SurfacePipelines& pipelines = physically_based ? state.pbr_pipelines
-                                        : UsesPlainModelShader(textured, shadow_applies_, clip_planes)
-                                            ? state.plain_model_pipelines
-                                            : state.model_pipelines;
+    const SurfacePipelines& pipelines =
+        physically_based                                               ? state.pbr_pipelines
+        : UsesPlainModelShader(textured, shadow_applies_, clip_planes) ? state.plain_model_pipelines
+        : UsesSunlitPlainModelShader(textured, clip_planes)            ? state.sunlit_plain_model_pipelines
+                                                                       : state.model_pipelines;
     const gfx::Pipeline pipeline = pipelines[SurfacePipelineIndex(call.transparent, call.side, batch.mirrored)];
     if (pipeline.id != last_pipeline_.id) {
       gfx::ApplyPipeline(pipeline);

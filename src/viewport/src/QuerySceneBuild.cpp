@@ -58,51 +58,84 @@ size_t CopyOccurrenceRecords(const std::vector<Record>& from, size_t& position,
   return to.size() - start;
 }
 
+// Extends the last run up to `end` when it has `geometry`, else starts a run.
+void ExtendRuns(std::vector<GeometryRun>& runs, uint64_t end, const std::shared_ptr<const QueryGeometry>& geometry) {
+  if (!runs.empty() && runs.back().geometry == geometry) {
+    runs.back().end = end;
+  } else {
+    runs.push_back({end, geometry});
+  }
+}
+
+// Numbers the items of `count` more occurrences of a geometry with `edges` edges and `faces` faces. Kept in locals,
+// the sums of a long run need not go through memory at every occurrence.
+void NumberOccurrences(QueryScene& scene, uint64_t count, uint64_t edges, uint64_t faces) {
+  const size_t first = scene.item_numbers.size();
+  scene.item_numbers.resize(first + count);
+  ItemNumbers* numbers = scene.item_numbers.data() + first;
+  uint64_t edge_count = scene.edge_count;
+  uint64_t face_count = scene.face_count;
+  for (uint64_t k = 0; k < count; ++k) {
+    numbers[k] = {edge_count, face_count};
+    edge_count += edges;
+    face_count += faces;
+  }
+  scene.edge_count = edge_count;
+  scene.face_count = face_count;
+}
+
 // Carries the previous occurrences over, sharing those of unchanged contexts, giving the others their context's
 // new geometry and gathering their annotations again. Returns the positions of the occurrences whose geometry
-// changed, ascending.
+// changed, ascending. The occurrences of a run are read only when its geometry changed, its context changed, some
+// may have been turned to face the camera, or records of the previous scene may belong to them.
 std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::ModelChangeSet& changes,
                                        QueryScene& scene, GeometryCache& cache) {
   scene.any_facing = previous.any_facing;
   scene.occurrences = previous.occurrences;
   scene.item_numbers.reserve(previous.occurrences.size());
+  scene.geometry_runs.reserve(previous.geometry_runs.size());
   std::vector<uint64_t> with_new_geometry;
   size_t guide_position = 0;
   size_t annotation_position = 0;
   size_t plane_position = 0;
-  // Occurrences of one context mostly follow each other: what was found for the last context is asked first.
-  const QueryGeometry* last_old = nullptr;
-  std::shared_ptr<const QueryGeometry> last_new;
-  bool last_changed = false;
-  for (uint64_t i = 0; i < previous.occurrences.size(); ++i) {
-    const QueryOccurrence& old = previous.occurrences[i];
-    if (old.geometry.get() != last_old) {
-      last_old = old.geometry.get();
-      last_new = CachedGeometry(cache, old.geometry->context);
-      last_changed = model::HasAny(changes.GetContextChangeKinds(old.geometry->context));
+  uint64_t i = 0;
+  for (const GeometryRun& run : previous.geometry_runs) {
+    const std::shared_ptr<const QueryGeometry> geometry = CachedGeometry(cache, run.geometry->context);
+    const bool changed = model::HasAny(changes.GetContextChangeKinds(run.geometry->context));
+    const bool replaced = geometry != run.geometry;
+    const uint64_t edges = geometry->edges.size();
+    const uint64_t faces = geometry->faces.size();
+    ExtendRuns(scene.geometry_runs, run.end, geometry);
+    const bool records_left = guide_position < previous.guides.size() ||
+                              annotation_position < previous.annotations.size() ||
+                              plane_position < previous.section_planes.size();
+    if (!replaced && !previous.any_facing && !changed && !records_left) {
+      NumberOccurrences(scene, run.end - i, edges, faces);
+      i = run.end;
+      continue;
     }
-    // The previous scene's last facing update may have turned it.
-    if (last_new != old.geometry || (previous.any_facing && old.facing && old.transform != old.base_transform)) {
-      QueryOccurrence& occurrence = scene.occurrences.Mutable(i);
-      if (last_new != old.geometry) with_new_geometry.push_back(i);
-      occurrence.geometry = last_new;
-      occurrence.transform = occurrence.base_transform;
-    }
-    scene.item_numbers.push_back({scene.edge_count, scene.face_count});
-    scene.edge_count += last_new->edges.size();
-    scene.face_count += last_new->faces.size();
-
-    CopyOccurrenceRecords(previous.guides, guide_position, old.path, last_changed, scene.guides);
-    CopyOccurrenceRecords(previous.annotations, annotation_position, old.path, last_changed, scene.annotations);
-    const size_t planes_copied =
-        CopyOccurrenceRecords(previous.section_planes, plane_position, old.path, last_changed, scene.section_planes);
-    if (planes_copied > 0) {
-      const std::optional<cgmath::BBox3<double>> bounds = old.path.GetEntities().GetBounds();
-      for (size_t k = scene.section_planes.size() - planes_copied; k < scene.section_planes.size(); ++k) {
-        scene.section_planes[k].context_bounds = bounds;
+    for (; i < run.end; ++i) {
+      NumberOccurrences(scene, 1, edges, faces);
+      const QueryOccurrence& old = previous.occurrences[i];
+      // The previous scene's last facing update may have turned it.
+      if (replaced || (previous.any_facing && old.facing && old.transform != old.base_transform)) {
+        QueryOccurrence& occurrence = scene.occurrences.Mutable(i);
+        if (replaced) with_new_geometry.push_back(i);
+        occurrence.geometry = geometry;
+        occurrence.transform = occurrence.base_transform;
       }
+      CopyOccurrenceRecords(previous.guides, guide_position, old.path, changed, scene.guides);
+      CopyOccurrenceRecords(previous.annotations, annotation_position, old.path, changed, scene.annotations);
+      const size_t planes_copied =
+          CopyOccurrenceRecords(previous.section_planes, plane_position, old.path, changed, scene.section_planes);
+      if (planes_copied > 0) {
+        const std::optional<cgmath::BBox3<double>> bounds = old.path.GetEntities().GetBounds();
+        for (size_t k = scene.section_planes.size() - planes_copied; k < scene.section_planes.size(); ++k) {
+          scene.section_planes[k].context_bounds = bounds;
+        }
+      }
+      if (changed) GatherAnnotations(scene, old.path, old.base_transform, old.facing);
     }
-    if (last_changed) GatherAnnotations(scene, old.path, old.base_transform, old.facing);
   }
   // The copies may carry turns of the previous scene's last facing update.
   for (GuideRecord& guide : scene.guides) {
@@ -165,6 +198,7 @@ std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, 
     scene.edge_count += geometry->edges.size();
     scene.face_count += geometry->faces.size();
     if (!clip_planes.empty()) scene.any_clip_planes = true;
+    ExtendRuns(scene.geometry_runs, scene.occurrences.size() + 1, geometry);
     scene.occurrences.push_back({std::move(geometry), occurrence.path, base, facing, base, std::move(clip_planes)});
     GatherAnnotations(scene, occurrence.path, base, facing);
   });
@@ -191,18 +225,16 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
   }
   if (reuse) {
     const std::optional<std::span<const model::EntityId>> changed_ids = changes->GetChangedEntityIds();
-    const QueryGeometry* last = nullptr;
-    for (const QueryOccurrence& old : previous->occurrences) {
-      const model::Entities& context = old.geometry->context;
-      if (old.geometry.get() == last || cache.contains(context.GetContext())) continue;
-      last = old.geometry.get();
+    for (const GeometryRun& run : previous->geometry_runs) {
+      const model::Entities& context = run.geometry->context;
+      if (cache.contains(context.GetContext())) continue;
       if (ContextKeptGeometry(*changes, context)) {
-        cache.emplace(context.GetContext(), old.geometry);
+        cache.emplace(context.GetContext(), run.geometry);
       } else if (const auto motion = changes->GetContextMotion(context.GetContext())) {
-        cache.emplace(context.GetContext(), MoveQueryGeometry(*old.geometry, *motion));
+        cache.emplace(context.GetContext(), MoveQueryGeometry(*run.geometry, *motion));
       } else if (changed_ids) {
         cache.emplace(context.GetContext(),
-                      UpdateQueryGeometry(old.geometry, model, *changed_ids, changes->GetCreatedEntityIds()));
+                      UpdateQueryGeometry(run.geometry, model, *changed_ids, changes->GetCreatedEntityIds()));
       }
     }
   }

@@ -41,6 +41,11 @@ struct MeshRange {
   uint64_t count = 0;
 };
 
+struct PreviousMeshes {
+  uint64_t context_id = 0;
+  MeshRange range;
+};
+
 SceneError FromModelError(const model::ModelError& error) {
   return {SceneError::kInvalidInput, error.message};
 }
@@ -49,6 +54,10 @@ bool ReuseAllowed(const model::Model& model, const RenderScene* previous, const 
   return previous != nullptr && changes != nullptr && changes->IsForModel(model) &&
          previous->model_serial == model.GetSerial() && previous->model_revision == changes->GetRevisionBefore() &&
          changes->GetRevisionAfter() == model.GetRevision() && !changes->GetFlag();
+}
+
+bool SameBounds(const MeshResource& a, const MeshResource& b) {
+  return a.has_bounds == b.has_bounds && (!a.has_bounds || a.bounds == b.bounds);
 }
 
 class SceneBuild {
@@ -78,7 +87,8 @@ class SceneBuild {
   const PreparedMeshes* prepared_;
 
   bool reuse_allowed_ = false;
-  std::map<uint64_t, std::vector<detail::ChunkMesh>> reuse_;
+  // The previous scene's meshes of each context, which lie together, by context id.
+  std::vector<PreviousMeshes> reuse_;
   std::vector<std::shared_ptr<const MeshResource>> meshes_;
   std::vector<MeshKey> keys_;
   std::vector<SceneInstance> instances_;
@@ -96,33 +106,41 @@ class SceneBuild {
 std::expected<MeshRange, SceneError> SceneBuild::CollectContextMeshes(const model::Entities& context) {
   const uint64_t context_id = context.GetContext();
   const MeshRange range{meshes_.size(), 0};
-  std::vector<detail::ChunkMesh> built;
+  const auto add = [&](std::optional<uint64_t> chunk, std::shared_ptr<const MeshResource> mesh) {
+    keys_.push_back({context_id, chunk});
+    meshes_.push_back(std::move(mesh));
+  };
+  const auto previous = std::ranges::lower_bound(reuse_, context_id, {}, &PreviousMeshes::context_id);
+  const bool has_previous = previous != reuse_.end() && previous->context_id == context_id;
+  const auto kinds = has_previous ? static_cast<uint8_t>(changes_->GetContextChangeKinds(context_id)) : uint8_t{0};
   if (prepared_ != nullptr && prepared_->contains(context_id)) {
-    for (const auto& mesh : prepared_->at(context_id)) built.push_back({std::nullopt, mesh});
-  } else if (const auto previous = reuse_.find(context_id); previous == reuse_.end()) {
-    auto fresh = detail::BuildContextMeshes(&model_, context, nullptr, nullptr);
-    if (!fresh) return std::unexpected(std::move(fresh.error()));
-    built = std::move(*fresh);
+    for (const auto& mesh : prepared_->at(context_id)) add(std::nullopt, mesh);
+  } else if (has_previous && (kinds & kMeshChangeKinds) == 0) {
+    for (uint64_t i = previous->range.first; i < previous->range.first + previous->range.count; ++i) {
+      add(previous_->mesh_keys[i].chunk, previous_->meshes[i]);
+    }
   } else {
-    const auto kinds = static_cast<uint8_t>(changes_->GetContextChangeKinds(context_id));
-    const std::optional<cgmath::Affine3<double>> motion = changes_->GetContextMotion(context_id);
-    if ((kinds & kMeshChangeKinds) == 0) {
-      built = previous->second;
-    } else if (motion && (kinds & kRebuildKinds) == 0 && detail::CanCarryMeshes(context_id, previous->second)) {
-      built = detail::MoveContextMeshes(previous->second, *motion);
+    std::vector<detail::ChunkMesh> before;
+    if (has_previous) {
+      for (uint64_t i = previous->range.first; i < previous->range.first + previous->range.count; ++i) {
+        before.push_back({previous_->mesh_keys[i].chunk, previous_->meshes[i]});
+      }
+    }
+    const std::optional<cgmath::Affine3<double>> motion =
+        has_previous ? changes_->GetContextMotion(context_id) : std::nullopt;
+    std::vector<detail::ChunkMesh> built;
+    if (motion && (kinds & kRebuildKinds) == 0 && detail::CanCarryMeshes(context_id, before)) {
+      built = detail::MoveContextMeshes(before, *motion);
     } else {
-      const bool from_scratch = (kinds & kRebuildKinds) != 0;
-      auto rebuilt = detail::BuildContextMeshes(&model_, context, from_scratch ? nullptr : &previous->second,
-                                                from_scratch ? nullptr : changes_);
+      const bool reuse = has_previous && (kinds & kRebuildKinds) == 0;
+      auto rebuilt =
+          detail::BuildContextMeshes(&model_, context, reuse ? &before : nullptr, reuse ? changes_ : nullptr);
       if (!rebuilt) return std::unexpected(std::move(rebuilt.error()));
       built = std::move(*rebuilt);
     }
+    for (detail::ChunkMesh& mesh : built) add(mesh.chunk, std::move(mesh.mesh));
   }
-  for (detail::ChunkMesh& mesh : built) {
-    keys_.push_back({context_id, mesh.chunk});
-    meshes_.push_back(std::move(mesh.mesh));
-  }
-  return MeshRange{range.first, built.size()};
+  return MeshRange{range.first, meshes_.size() - range.first};
 }
 
 // Whether the previous placements' mesh indices name the same contexts' meshes, nested meshes with geometry still
@@ -161,16 +179,17 @@ void SceneBuild::ReusePlacements() {
     return;
   }
   reused_ = previous_->instances;
-  std::vector<bool> changed(meshes_.size());
-  bool any_changed = false;
+  // A placement's measure reads only its mesh's bounds, so a changed mesh that kept them keeps its measures too.
+  std::vector<bool> remeasure(meshes_.size());
+  bool any_remeasured = false;
   for (size_t i = 0; i < meshes_.size(); ++i) {
-    changed[i] = meshes_[i] != previous_->meshes[i];
-    any_changed = any_changed || changed[i];
-    mesh_placements_[i] = changed[i] ? MeshPlacements{} : previous_->mesh_placements[i];
+    remeasure[i] = meshes_[i] != previous_->meshes[i] && !SameBounds(*meshes_[i], *previous_->meshes[i]);
+    any_remeasured = any_remeasured || remeasure[i];
+    mesh_placements_[i] = remeasure[i] ? MeshPlacements{} : previous_->mesh_placements[i];
   }
-  if (!any_changed) return;
+  if (!any_remeasured) return;
   for (const SceneInstance& instance : reused_) {
-    if (changed[instance.mesh_index]) CountPlacement(instance);
+    if (remeasure[instance.mesh_index]) CountPlacement(instance);
   }
 }
 
@@ -365,9 +384,14 @@ std::expected<RenderScene, SceneError> SceneBuild::Run() {
   reuse_allowed_ = ReuseAllowed(model_, previous_, changes_);
   if (reuse_allowed_) {
     for (size_t i = 0; i < previous_->mesh_keys.size(); ++i) {
-      const MeshKey& key = previous_->mesh_keys[i];
-      reuse_[key.context_id].push_back({key.chunk, previous_->meshes[i]});
+      const uint64_t context_id = previous_->mesh_keys[i].context_id;
+      if (!reuse_.empty() && reuse_.back().context_id == context_id) {
+        ++reuse_.back().range.count;
+      } else {
+        reuse_.push_back({context_id, {i, 1}});
+      }
     }
+    std::ranges::sort(reuse_, {}, &PreviousMeshes::context_id);
   }
   auto root = CollectContextMeshes(model_.GetRootEntities());
   if (!root) return std::unexpected(std::move(root.error()));

@@ -100,7 +100,11 @@ inline constexpr int kShadowPlacementLocation = 2;
 // `model_shader` for surfaces with no image, no shadow lookup and no section cut: the same pixels from fewer
 // values passed to each fragment.
 [[nodiscard]] gfx::ShaderDesc PlainModelShaderDesc();
+// `model_shader` for surfaces with no image and no section cut that look up the shadow map.
+[[nodiscard]] gfx::ShaderDesc SunlitPlainModelShaderDesc();
 [[nodiscard]] gfx::ShaderDesc PbrShaderDesc();
 [[nodiscard]] gfx::ShaderDesc ShadowShaderDesc();
+// `shadow_shader` for casters with no cutout and no section cut: the same depths with nothing passed to fragments.
+[[nodiscard]] gfx::ShaderDesc PlainShadowShaderDesc();
 
 }  // namespace render

@@ -32,12 +32,21 @@ using SurfacePipelines = std::array<gfx::Pipeline, kSurfacePipelineCount>;
   return 2 * (kSurfacePipelineSides * static_cast<int>(blended) + sides) + static_cast<int>(clockwise);
 }
 
+// Whether no section plane cuts a draw with these planes.
+[[nodiscard]] constexpr bool ClipsNothing(const ClipPlanes& clip_planes) {
+  constexpr std::array<float, 4> kNoPlane{};
+  return std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
+}
+
+// Whether a model-shaded surface can take the sunlit plain model shader, which reads neither image nor clip planes.
+[[nodiscard]] constexpr bool UsesSunlitPlainModelShader(bool textured, const ClipPlanes& clip_planes) {
+  return !textured && ClipsNothing(clip_planes);
+}
+
 // Whether a model-shaded surface can take the plain model shader, which reads neither image, shadow map nor clip
 // planes.
 [[nodiscard]] constexpr bool UsesPlainModelShader(bool textured, bool shadow_lookup, const ClipPlanes& clip_planes) {
-  constexpr std::array<float, 4> kNoPlane{};
-  return !textured && !shadow_lookup &&
-         std::ranges::all_of(clip_planes, [&](const auto& plane) { return plane == kNoPlane; });
+  return !shadow_lookup && UsesSunlitPlainModelShader(textured, clip_planes);
 }
 
 struct RendererState {
@@ -55,6 +64,9 @@ struct RendererState {
   // For surfaces with no image, no shadow lookup and no section cut (see UsesPlainModelShader).
   gfx::Shader plain_model_shader;
   SurfacePipelines plain_model_pipelines{};
+  // For surfaces with no image and no section cut under the shadow map (see UsesSunlitPlainModelShader).
+  gfx::Shader sunlit_plain_model_shader;
+  SurfacePipelines sunlit_plain_model_pipelines{};
   gfx::Shader pbr_shader;
   SurfacePipelines pbr_pipelines{};
   gfx::Image flat_normal_image;
@@ -63,6 +75,9 @@ struct RendererState {
   GpuImageCache colour_images{false};  // surface (base colour) images
   gfx::Shader shadow_shader;
   gfx::Pipeline shadow_pipeline;
+  // For casters with no cutout map and no section cut.
+  gfx::Shader plain_shadow_shader;
+  gfx::Pipeline plain_shadow_pipeline;
   gfx::Sampler shadow_sampler;
   // Never rendered into: it fills the shadow slot whenever no shadow map applies.
   DepthMap fallback_shadow_map;

@@ -1,4 +1,7 @@
 // `model_shader`: material colours and images under an even modelling light, or the sun with its shadow map.
+#include <string>
+#include <string_view>
+
 #include "render/ModelShaders.h"
 #include "shaders/detail/SurfaceProgram.h"
 
@@ -33,7 +36,7 @@ void main() {
   float d = max(dot(n, light_direction.xyz), 0.0);
   float shade = 0.28 + 0.72 * d;
   if (shadow_info.z > 0.5) {
-#ifdef PLAIN_SURFACE
+#ifdef NO_SHADOW_LOOKUP
     float sun = 1.0;
 #else
     vec4 c = FacingShadowCoord();
@@ -52,6 +55,8 @@ void main() {
 }
 )";
 
+constexpr std::string_view kNoShadowLookup = "#define NO_SHADOW_LOOKUP\n";
+
 }  // namespace
 
 gfx::ShaderDesc ModelShaderDesc() {
@@ -60,9 +65,16 @@ gfx::ShaderDesc ModelShaderDesc() {
                                    sizeof(ModelVsParams), "model-shader");
 }
 
-gfx::ShaderDesc PlainModelShaderDesc() {
+gfx::ShaderDesc SunlitPlainModelShaderDesc() {
   return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
                                    detail::SurfaceFragmentSource(kModelVsParams, kModelFragmentMain, true), "vs_params",
+                                   sizeof(ModelVsParams), "sunlit-plain-model-shader");
+}
+
+gfx::ShaderDesc PlainModelShaderDesc() {
+  const std::string fragment_main = std::string(kNoShadowLookup) + std::string(kModelFragmentMain);
+  return detail::SurfaceShaderDesc(detail::SurfaceVertexSource(kModelVsParams, kModelVertexMain),
+                                   detail::SurfaceFragmentSource(kModelVsParams, fragment_main, true), "vs_params",
                                    sizeof(ModelVsParams), "plain-model-shader");
 }
 

@@ -1,7 +1,9 @@
 // `shadow_shader`: depth only, from the sun; section clipping and, for surfaces with see-through pixels, a cutout
-// test that casts no shadow where the map's red x alpha is below one half.
+// test that casts no shadow where the map's red x alpha is below one half. The plain variant, for casters with
+// neither, passes nothing to its fragments and discards none, so a software rasteriser writes its depths directly.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "render/ModelShaders.h"
 
@@ -9,7 +11,8 @@ namespace render {
 
 namespace {
 
-constexpr std::string_view kShadowVertexSource = R"(#version 410
+// Both variants place the vertex with the same operations, so their depths agree to the bit.
+constexpr std::string_view kShadowVertexInputs = R"(#version 410
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 uv;
 layout(location = 2) in vec4 placement0;
@@ -21,6 +24,20 @@ layout(std140) uniform shadow_vs_params {
   vec4 clip_planes[4];
   vec4 texture_scale;
 };
+)";
+
+constexpr std::string_view kPlainShadowVertexMain = R"(
+void main() {
+  vec4 world = mat4(placement0, placement1, placement2, placement3) * vec4(position, 1.0);
+  gl_Position = light_view_projection * world;
+}
+)";
+
+constexpr std::string_view kPlainShadowFragmentSource = R"(#version 410
+void main() {}
+)";
+
+constexpr std::string_view kShadowVertexMain = R"(
 out vec4 clip_distance;
 out vec3 texture_uv;
 flat out vec3 cutout;
@@ -49,11 +66,9 @@ void main() {
 }
 )";
 
-}  // namespace
-
-gfx::ShaderDesc ShadowShaderDesc() {
-  return {.vertex_source = std::string(kShadowVertexSource),
-          .fragment_source = std::string(kShadowFragmentSource),
+gfx::ShaderDesc ShadowDesc(std::string_view vertex_main, std::string_view fragment_source, std::string label) {
+  return {.vertex_source = std::string(kShadowVertexInputs) + std::string(vertex_main),
+          .fragment_source = std::string(fragment_source),
           .uniform_blocks = {{.slot = kVsParamsSlot,
                               .stage = gfx::ShaderStage::kVertex,
                               .size = sizeof(ShadowVsParams),
@@ -61,7 +76,17 @@ gfx::ShaderDesc ShadowShaderDesc() {
           .textures = {{.slot = kCutoutMapSlot, .sample_type = gfx::TextureSampleType::kFloat}},
           .samplers = {{.slot = kCutoutSamplerSlot, .type = gfx::SamplerType::kFiltering}},
           .texture_sampler_pairs = {{kCutoutMapSlot, kCutoutSamplerSlot, "cutout_map"}},
-          .label = "shadow-shader"};
+          .label = std::move(label)};
+}
+
+}  // namespace
+
+gfx::ShaderDesc ShadowShaderDesc() {
+  return ShadowDesc(kShadowVertexMain, kShadowFragmentSource, "shadow-shader");
+}
+
+gfx::ShaderDesc PlainShadowShaderDesc() {
+  return ShadowDesc(kPlainShadowVertexMain, kPlainShadowFragmentSource, "plain-shadow-shader");
 }
 
 }  // namespace render

@@ -46,8 +46,15 @@ struct QueryOccurrence {
 };
 
 // A scene's occurrences, shared chunk by chunk with the scene built after it, which copies only the chunks whose
-// occurrences it changes.
-using OccurrenceList = SharedItems<QueryOccurrence>;
+// occurrences it changes. An occurrence copies its path, so their chunks are smaller than those of items.
+using OccurrenceList = SharedItems<QueryOccurrence, 6>;
+
+// Consecutive occurrences sharing one geometry, in occurrence order, so that an edit's carry asks about each
+// context once per run rather than once per occurrence. `end` is one past the run's last occurrence.
+struct GeometryRun {
+  uint64_t end = 0;
+  std::shared_ptr<const QueryGeometry> geometry;
+};
 
 // The global numbers of an occurrence's first edge and first face.
 struct ItemNumbers {

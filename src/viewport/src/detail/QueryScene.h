@@ -103,6 +103,7 @@ struct QueryScene {
   uint64_t serial = 0;
   units::UnitSettings units;
   OccurrenceList occurrences;
+  std::vector<GeometryRun> geometry_runs;
   // One per occurrence.
   std::vector<ItemNumbers> item_numbers;
   uint64_t edge_count = 0;

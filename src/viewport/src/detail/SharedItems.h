@@ -12,10 +12,10 @@ namespace viewport::detail {
 // Copying the list copies only its chunk pointers; changing or appending an item first copies the one chunk it
 // lies in when another list still shares that chunk. So the next version of a large context's geometry costs what
 // an edit touched, and earlier versions held by other scenes never change.
-template <typename Item>
+template <typename Item, size_t kShift = 8>
 class SharedItems {
  public:
-  static constexpr size_t kChunkShift = 8;
+  static constexpr size_t kChunkShift = kShift;
   static constexpr size_t kChunkSize = size_t{1} << kChunkShift;
 
   class Iterator {

@@ -18,8 +18,8 @@ std::string SurfaceVertexSource(std::string_view uniform_block, std::string_view
 // `uniform_block` is the vertex stage's, read here for the values that hold for the whole draw; `program_text`
 // declares the program's own varyings, blocks and textures and its main(), which calls DiscardClippedOrHidden() first
 // and may use SurfaceUv() and GetSunlight(). A `plain` program defines PLAIN_SURFACE and skips the section clipping: it
-// serves surfaces with no image, no shadow lookup and no section cut, and reads none of their varyings, which the
-// linker then drops; software rasterisers pay for every varying per fragment.
+// serves surfaces with no image and no section cut, and reads neither their clip distances nor their texture
+// coordinates, which the linker then drops; software rasterisers pay for every varying per fragment.
 std::string SurfaceFragmentSource(std::string_view uniform_block, std::string_view program_text, bool plain = false);
 
 // The vertex block at slot 0, the surface image and shadow map with their samplers at slots 0 and 1.
