@@ -25,8 +25,8 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// Stands in for a file's conversion into a model of its own: a grid of 405,000 triangles, planned one by one, far
-// longer than any stop takes to arrive.
+// Stands in for a file's conversion into a model of its own: grids of 405,000 triangles, planned one by one, one
+// above the other for up to a minute, far longer than any stop takes to arrive in an optimised build too.
 class LongConversion {
  public:
   std::expected<void, model::ModelError> Run() {
@@ -47,9 +47,16 @@ class LongConversion {
     auto operation = converted.BeginOperation("Convert");
     if (!operation) return std::unexpected(operation.error());
     started_ = true;
-    auto added = converted.GetRootEntities().AddMesh(*operation, points, polygons, {});
+    const auto give_up_at = steady_clock::now() + std::chrono::seconds(60);
+    for (double level = 0; steady_clock::now() < give_up_at; ++level) {
+      for (auto& point : points) point.z = level;
+      auto added = converted.GetRootEntities().AddMesh(*operation, points, polygons, {});
+      if (!added) {
+        ended_at_ = steady_clock::now();
+        return std::unexpected(added.error());
+      }
+    }
     ended_at_ = steady_clock::now();
-    if (!added) return std::unexpected(added.error());
     return {};
   }
   bool Started() const { return started_; }
