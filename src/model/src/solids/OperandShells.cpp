@@ -57,10 +57,13 @@ OperandShell BuildOperandShell(const Entities& entities, const cgmath::Affine3<d
     const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(loops.front());
     if (!normal) continue;
     shell.faces.push_back({std::move(loops), *normal});
+    shell.sources.push_back(faces[i].GetId());
     kept_labels.push_back(labels[i]);
   }
   geometry::BoxTree& tree = shell.tree.emplace();
-  tree.Build(FaceBoxes(shell.faces, kShellBoxMargin));
+  std::vector<cgmath::BBox3<double>> boxes = FaceBoxes(shell.faces, kShellBoxMargin);
+  for (const cgmath::BBox3<double>& box : boxes) shell.bounds.Grow(box);
+  tree.Build(std::move(boxes));
   const uint32_t label_count = kept_labels.empty() ? 0 : *std::ranges::max_element(kept_labels) + 1;
   for (uint32_t label = 0; label < label_count; ++label) {
     // The first face of the shell whose probe decides: a probe whose every ray is ambiguous tells nothing.
@@ -87,6 +90,7 @@ std::optional<cgmath::Vector3<double>> FindShellFace(const OperandShell& shell, 
     }
     return std::nullopt;
   }
+  if (!operand_shells::BoxHolds(shell.bounds, point)) return std::nullopt;
   const auto holds = [&](const cgmath::BBox3<double>& box) { return operand_shells::BoxHolds(box, point); };
   for (const size_t i : shell.tree->CollectWhere(holds)) {
     if (operand_shells::OnFace(shell.faces[i], point)) return shell.faces[i].normal;
@@ -136,10 +140,26 @@ std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std:
   return samples;
 }
 
-std::array<bool, 2> FaceShellMembership(const Face& face, const std::array<OperandShell, 2>& shells) {
+bool AnyShellsTouch(std::span<const OperandShell> shells) {
+  for (size_t i = 0; i < shells.size(); ++i) {
+    for (size_t j = i + 1; j < shells.size(); ++j) {
+      const OperandShell& a = shells[i];
+      const OperandShell& b = shells[j];
+      // Shell bounds carry a wider margin than the touch tolerance, so shells apart by them cannot touch.
+      if (!a.bounds.Intersects(b.bounds)) continue;
+      if (StopRequested()) return false;
+      if (ShellsTouch(a, b) || ShellsTouch(b, a)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<bool> FaceShellMembership(const Face& face, std::span<const OperandShell> shells) {
+  std::vector<bool> membership(shells.size(), false);
   const std::optional<FaceSample> sample = SampleFace(face);
-  if (!sample) return {false, false};
-  return {FindShellFace(shells[0], sample->point).has_value(), FindShellFace(shells[1], sample->point).has_value()};
+  if (!sample) return membership;
+  for (size_t k = 0; k < shells.size(); ++k) membership[k] = FindShellFace(shells[k], sample->point).has_value();
+  return membership;
 }
 
 bool IsCoplanarWith(const Face& a, const Face& b) {

@@ -20,9 +20,13 @@ class ModelState;
 struct OperandShell {
   // The faces that have a normal, in the context's face order, each normal outward.
   std::vector<FacePolygon> faces;
+  // The face each of `faces` was read from; empty for the one-face shells.
+  std::vector<EntityId> sources;
   // Over the boxes of the faces' outer loops grown by kShellBoxMargin. Absent for the one-face shells the seam
   // merge tests against; an empty shell (the missing operand of a one-solid evaluation) has no faces.
   std::optional<geometry::BoxTree> tree;
+  // Holds every face's box; nothing outside it lies on or inside the shell.
+  cgmath::BBox3<double> bounds;
 };
 
 inline constexpr double kShellBoxMargin = 2e-7;
@@ -56,9 +60,12 @@ struct ShellClassification {
 // overlaps its own grown box. Not symmetric: callers test both orders.
 [[nodiscard]] bool ShellsTouch(const OperandShell& a, const OperandShell& b);
 
-// Whether an interior point of the face lies on each of the two shells; both false for a face without normal or
+// Whether ShellsTouch holds either way round for some two of the shells.
+[[nodiscard]] bool AnyShellsTouch(std::span<const OperandShell> shells);
+
+// Whether an interior point of the face lies on each of the shells; all false for a face without normal or
 // interior point.
-[[nodiscard]] std::array<bool, 2> FaceShellMembership(const Face& face, const std::array<OperandShell, 2>& shells);
+[[nodiscard]] std::vector<bool> FaceShellMembership(const Face& face, std::span<const OperandShell> shells);
 
 // Every loop point of `a` lies within 1e-9 of the plane of `b`'s outer loop (either facing); false when `b` has no
 // normal.
