@@ -43,6 +43,31 @@ std::optional<FaceSample> SampleLoops(const PolygonSet& loops) {
   return FaceSample{*point, *normal};
 }
 
+// A shell's face boxes grown by the touch tolerance, and a tree over them.
+struct TouchBoxes {
+  std::vector<cgmath::BBox3<double>> boxes;
+  geometry::BoxTree tree;
+
+  explicit TouchBoxes(const OperandShell& shell) : boxes(FaceBoxes(shell.faces, kTouchTolerance)) { tree.Build(boxes); }
+};
+
+// ShellsTouch over the shells' touch boxes.
+bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b, const TouchBoxes& b_boxes) {
+  for (size_t i = 0; i < a.faces.size(); ++i) {
+    // The shell bounds hold every touch box, so a face box outside them meets none.
+    if (!b.bounds.Intersects(a_boxes.boxes[i])) continue;
+    for (const size_t j : b_boxes.tree.Query(a_boxes.boxes[i])) {
+      const FacePolygon& g = b.faces[j];
+      const Point3& origin = g.loops.front().front();
+      const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const Point3& s) {
+        return std::abs(cgmath::Dot(s - origin, g.normal)) <= kTouchTolerance;
+      });
+      if (touches) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace operand_shells
 }  // namespace
 
@@ -110,20 +135,9 @@ std::optional<ShellClassification> ClassifyAgainstShell(const OperandShell& shel
 
 bool ShellsTouch(const OperandShell& a, const OperandShell& b) {
   if (a.faces.empty() || b.faces.empty()) return false;
-  geometry::BoxTree tree;
-  tree.Build(FaceBoxes(b.faces, operand_shells::kTouchTolerance));
-  const std::vector<cgmath::BBox3<double>> a_boxes = FaceBoxes(a.faces, operand_shells::kTouchTolerance);
-  for (size_t i = 0; i < a.faces.size(); ++i) {
-    for (const size_t j : tree.Query(a_boxes[i])) {
-      const FacePolygon& g = b.faces[j];
-      const operand_shells::Point3& origin = g.loops.front().front();
-      const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const operand_shells::Point3& s) {
-        return std::abs(cgmath::Dot(s - origin, g.normal)) <= operand_shells::kTouchTolerance;
-      });
-      if (touches) return true;
-    }
-  }
-  return false;
+  const operand_shells::TouchBoxes a_boxes(a);
+  const operand_shells::TouchBoxes b_boxes(b);
+  return operand_shells::Touches(a, a_boxes, b, b_boxes);
 }
 
 std::optional<FaceSample> SampleFace(const Face& face) {
@@ -141,14 +155,24 @@ std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std:
 }
 
 bool AnyShellsTouch(std::span<const OperandShell> shells) {
+  using operand_shells::TouchBoxes;
+  // Built once per shell for all the pairs it is part of.
+  std::vector<std::optional<TouchBoxes>> boxes(shells.size());
+  const auto boxes_of = [&](size_t k) -> const TouchBoxes& {
+    if (!boxes[k]) boxes[k].emplace(shells[k]);
+    return *boxes[k];
+  };
   for (size_t i = 0; i < shells.size(); ++i) {
     for (size_t j = i + 1; j < shells.size(); ++j) {
       const OperandShell& a = shells[i];
       const OperandShell& b = shells[j];
       // Shell bounds carry a wider margin than the touch tolerance, so shells apart by them cannot touch.
-      if (!a.bounds.Intersects(b.bounds)) continue;
+      if (a.faces.empty() || b.faces.empty() || !a.bounds.Intersects(b.bounds)) continue;
       if (StopRequested()) return false;
-      if (ShellsTouch(a, b) || ShellsTouch(b, a)) return true;
+      if (operand_shells::Touches(a, boxes_of(i), b, boxes_of(j)) ||
+          operand_shells::Touches(b, boxes_of(j), a, boxes_of(i))) {
+        return true;
+      }
     }
   }
   return false;
