@@ -18,10 +18,10 @@
 #include "model/EdgeUse.h"
 #include "model/EntitySnapshot.h"
 #include "model/Face.h"
-#include "model/IntersectFaces.h"
 #include "model/Loop.h"
 #include "model/Solids.h"
 #include "model/StopCheck.h"
+#include "solids/detail/IntersectFacesGeometry.h"
 #include "solids/detail/SettledFaces.h"
 #include "solids/detail/SolidCleanup.h"
 #include "topology/detail/IntegrateGeometry.h"
@@ -180,7 +180,13 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
     const StageScope stage(EditStage::kCleanup);
     if (auto erased = Erase(operation, target, strays); !erased) return erased;
   }
-  if (auto cut = IntersectFaces(target, operation, occurrences, occurrences); !cut) {
+  SegmentFilter draws;
+  if (mode == SolidBooleanMode::kUnion) {
+    draws = [&](const IntersectionSegment& segment) {
+      return !StopRequested() && !SegmentSettlesOut(operands, segment);
+    };
+  }
+  if (auto cut = IntersectFacesDrawing(target, operation, occurrences, occurrences, draws); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
 

@@ -1,4 +1,4 @@
-// Settled faces: operand faces clear of another operand's surface, decided by one containment test before the paste.
+// Settled faces and crossings: those clear of another operand's surface, decided by one containment test.
 #include "solids/detail/SettledFaces.h"
 
 #include <algorithm>
@@ -89,6 +89,17 @@ std::vector<DrawingElement> LeaveOutSettledFaces(const ModelState& state, const 
     return element.GetType() == EntityType::kEdge && Holds(gone_edges, id) && !Holds(kept_edges, id);
   });
   return elements;
+}
+
+bool SegmentSettlesOut(const SolidOperands& operands, const IntersectionSegment& segment) {
+  using namespace settled_faces;
+  const cgmath::BBox3<double> box = cgmath::BBox3<double>::FromCorners(segment.start, segment.end);
+  const Point3 middle = segment.start + (segment.end - segment.start) * 0.5;
+  for (const OperandShell& shell : operands.shell) {
+    if (!shell.bounds.Contains(middle) || !ClearOf(shell, box)) continue;
+    if (PointInsideFaces(shell.faces, middle, shell.tree ? &*shell.tree : nullptr).value_or(false)) return true;
+  }
+  return false;
 }
 
 }  // namespace model::detail

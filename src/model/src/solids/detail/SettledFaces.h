@@ -1,4 +1,5 @@
-// Leaving out of a boolean's paste the operand faces whose fate no cut can change.
+// Leaving out of a boolean's paste the operand faces whose fate no cut can change, and out of a union's cut the
+// crossings that part nothing it keeps.
 #pragma once
 
 #include <vector>
@@ -6,6 +7,7 @@
 #include "model/DrawingElement.h"
 #include "model/SolidBooleans.h"
 #include "solids/detail/BooleanEvaluation.h"
+#include "solids/detail/IntersectFacesGeometry.h"
 
 namespace model::detail {
 
@@ -19,5 +21,9 @@ class ModelState;
 [[nodiscard]] std::vector<DrawingElement> LeaveOutSettledFaces(const ModelState& state, const SolidOperands& operands,
                                                                size_t k, SolidBooleanMode mode,
                                                                std::vector<DrawingElement> elements);
+
+// Whether a union's crossing segment lies clear of some operand's faces and inside it: the pieces it would part lie
+// inside that operand, so the union need not draw it.
+[[nodiscard]] bool SegmentSettlesOut(const SolidOperands& operands, const IntersectionSegment& segment);
 
 }  // namespace model::detail
