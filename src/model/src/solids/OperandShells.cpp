@@ -51,7 +51,7 @@ struct TouchBoxes {
   explicit TouchBoxes(const OperandShell& shell) : boxes(FaceBoxes(shell.faces, kTouchTolerance)) { tree.Build(boxes); }
 };
 
-// ShellsTouch over the shells' touch boxes.
+// Whether a face of `a` touches a face of `b`, one way round.
 bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b, const TouchBoxes& b_boxes) {
   for (size_t i = 0; i < a.faces.size(); ++i) {
     // The shell bounds hold every touch box, so a face box outside them meets none.
@@ -131,13 +131,6 @@ std::optional<ShellClassification> ClassifyAgainstShell(const OperandShell& shel
   const std::optional<bool> inside = PointInsideFaces(shell.faces, point, shell.tree ? &*shell.tree : nullptr);
   if (!inside) return std::nullopt;
   return ShellClassification{{}, false, *inside};
-}
-
-bool ShellsTouch(const OperandShell& a, const OperandShell& b) {
-  if (a.faces.empty() || b.faces.empty()) return false;
-  const operand_shells::TouchBoxes a_boxes(a);
-  const operand_shells::TouchBoxes b_boxes(b);
-  return operand_shells::Touches(a, a_boxes, b, b_boxes);
 }
 
 std::optional<FaceSample> SampleFace(const Face& face) {

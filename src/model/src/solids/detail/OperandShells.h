@@ -56,11 +56,8 @@ struct ShellClassification {
 [[nodiscard]] std::optional<ShellClassification> ClassifyAgainstShell(const OperandShell& shell,
                                                                       const cgmath::Point3<double>& point);
 
-// Some face of `a` has an outer-loop point within 1e-9 of the plane of a face of `b` whose box, grown by 1e-9,
-// overlaps its own grown box. Not symmetric: callers test both orders.
-[[nodiscard]] bool ShellsTouch(const OperandShell& a, const OperandShell& b);
-
-// Whether ShellsTouch holds either way round for some two of the shells.
+// Some two of the shells touch: a face of one has an outer-loop point within 1e-9 of the plane of a face of the
+// other whose box, grown by 1e-9, overlaps its own grown box.
 [[nodiscard]] bool AnyShellsTouch(std::span<const OperandShell> shells);
 
 // Whether an interior point of the face lies on each of the shells; all false for a face without normal or
