@@ -2,7 +2,9 @@
 #include "solids/detail/SettledFaces.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 
 #include "core/detail/ModelState.h"
 #include "derived/detail/Shells.h"
@@ -15,12 +17,29 @@ namespace settled_faces {
 
 using Point3 = cgmath::Point3<double>;
 
-// How far a face's box must stay from every face box of an operand for no cut along that operand to reach it.
+// How far a polygon or segment must stay from an operand's faces for no cut along that operand to reach it.
 constexpr double kClearance = 1e-6;
 constexpr size_t kParallelFaces = 256;
 
-bool ClearOf(const OperandShell& shell, const cgmath::BBox3<double>& box) {
-  return !shell.tree || !shell.bounds.Intersects(box) || shell.tree->Query(box, kClearance).empty();
+// Every point lies farther than kClearance from the face's plane, all on the same side.
+bool OneSideOf(const FacePolygon& face, std::span<const Point3> points) {
+  const Point3& origin = face.loops.front().front();
+  bool all_above = true;
+  bool all_below = true;
+  for (const Point3& p : points) {
+    const double distance = cgmath::Dot(p - origin, face.normal);
+    all_above = all_above && distance > kClearance;
+    all_below = all_below && distance < -kClearance;
+  }
+  return all_above || all_below;
+}
+
+// Whether the points' hull, inside the box, meets none of the shell's faces: each face whose box comes near has
+// them all on one side of its plane.
+bool ClearOf(const OperandShell& shell, const cgmath::BBox3<double>& box, std::span<const Point3> points) {
+  if (!shell.tree || !shell.bounds.Intersects(box)) return true;
+  return std::ranges::all_of(shell.tree->Query(box, kClearance),
+                             [&](size_t j) { return OneSideOf(shell.faces[j], points); });
 }
 
 // Whether a face of operand `own` goes when it lies inside (or else outside) operand `other`.
@@ -35,7 +54,7 @@ bool Settles(const SolidOperands& operands, size_t own, SolidBooleanMode mode, c
   for (const Point3& p : face.loops.front()) box.Grow(p);
   for (size_t other = 0; other < operands.count; ++other) {
     const OperandShell& shell = operands.shell[other];
-    if (other == own || shell.faces.empty() || !ClearOf(shell, box)) continue;
+    if (other == own || shell.faces.empty() || !ClearOf(shell, box, face.loops.front())) continue;
     const std::optional<bool> inside = shell.bounds.Contains(*sample)
                                            ? PointInsideFaces(shell.faces, *sample, shell.tree ? &*shell.tree : nullptr)
                                            : std::optional(false);
@@ -95,8 +114,9 @@ bool SegmentSettlesOut(const SolidOperands& operands, const IntersectionSegment&
   using namespace settled_faces;
   const cgmath::BBox3<double> box = cgmath::BBox3<double>::FromCorners(segment.start, segment.end);
   const Point3 middle = segment.start + (segment.end - segment.start) * 0.5;
+  const std::array<Point3, 2> ends{segment.start, segment.end};
   for (const OperandShell& shell : operands.shell) {
-    if (!shell.bounds.Contains(middle) || !ClearOf(shell, box)) continue;
+    if (!shell.bounds.Contains(middle) || !ClearOf(shell, box, ends)) continue;
     if (PointInsideFaces(shell.faces, middle, shell.tree ? &*shell.tree : nullptr).value_or(false)) return true;
   }
   return false;
