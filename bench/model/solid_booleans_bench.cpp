@@ -179,7 +179,11 @@ void BM_ManySpheresUnion(benchmark::State& bench) {
     benchmark::DoNotOptimize(operation->Commit());
     bench.PauseTiming();
     table.Print("union of 24 spheres");
-    if (result) bench.counters["faces"] = static_cast<double>(result->GetDefinition().GetEntities().GetFaces().size());
+    if (result) {
+      const Entities contents = result->GetDefinition().GetEntities();
+      bench.counters["faces"] = static_cast<double>(contents.GetFaces().size());
+      bench.counters["volume"] = SolidVolume(contents, result->GetTransformation()).value_or(std::nan(""));
+    }
     bench.ResumeTiming();
   }
   rusage usage{};

@@ -1,6 +1,7 @@
 // Tests of operand shells: outward orientation, point classification and contact between shells.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -109,9 +110,14 @@ TEST(OperandShellsTest, ShellsTouchWhereAVertexLiesInAFacePlane) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const OperandShell other = ShellScene::ShellOf(row.other);
-    EXPECT_EQ(ShellsTouch(cube, other) || ShellsTouch(other, cube), row.touch);
+    EXPECT_EQ(AnyShellsTouch(std::array{cube, other}), row.touch);
+    EXPECT_EQ(AnyShellsTouch(std::array{other, cube}), row.touch);
   }
-  EXPECT_FALSE(ShellsTouch(cube, OperandShell{}));
+  EXPECT_FALSE(AnyShellsTouch(std::array{cube, OperandShell{}}));
+  // Among three, the pair that touches need not hold the first.
+  const OperandShell crossing = ShellScene::ShellOf(s.crossing);
+  EXPECT_TRUE(AnyShellsTouch(std::array{crossing, cube, ShellScene::ShellOf(s.neighbour)}));
+  EXPECT_FALSE(AnyShellsTouch(std::array{crossing, cube, ShellScene::ShellOf(s.near_neighbour)}));
 }
 
 }  // namespace

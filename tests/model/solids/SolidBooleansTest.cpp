@@ -95,6 +95,54 @@ TEST(SolidBooleansTest, ResultsOfEachModeOnOverlappingCubes) {
   }
 }
 
+TEST(SolidBooleansTest, ManySolidsUniteIntoOneClosedResult) {
+  struct Box {
+    P3 low;
+    P3 high;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Box> boxes;
+    double volume;
+    size_t faces;
+    int euler;
+  };
+  const Row rows[] = {
+      {"a row sharing faces", {{{0, 0, 0}, {1, 1, 1}}, {{1, 0, 0}, {2, 1, 1}}, {{2, 0, 0}, {3, 1, 1}}}, 3.0, 6, 2},
+      // 8 + 8 + 8 less the pairs' overlaps 1, 3.375 and 0.125, plus the three's 0.125; six faces from each cube, the
+      // middle one's all notched.
+      {"each overlapping the next",
+       {{{0, 0, 0}, {2, 2, 2}}, {{1, 1, 1}, {3, 3, 3}}, {{1.5, 1.5, 1.5}, {3.5, 3.5, 3.5}}},
+       19.625,
+       18,
+       2},
+      // The inner cube leaves no face; the third sticks out of the outer one's side through a square hole.
+      {"one inside another, a third crossing the outer",
+       {{{0, 0, 0}, {3, 3, 3}}, {{1, 1, 1}, {2, 2, 2}}, {{2.5, 1, 1}, {4, 2, 2}}},
+       28.0,
+       11,
+       2},
+      {"apart", {{{0, 0, 0}, {1, 1, 1}}, {{2, 0, 0}, {3, 1, 1}}, {{4, 0, 0}, {5, 1, 1}}}, 3.0, 18, 6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::SolidSceneBuilder scene;
+    std::vector<DrawingElement> solids;
+    for (const Box& box : row.boxes) solids.push_back(scene.AddBox(box.low, box.high));
+    Model model = scene.Build();
+    auto operation = model.BeginOperation("Union");
+    auto united = UnionSolids(model.GetRootEntities(), *operation, solids);
+    ASSERT_TRUE(united.has_value()) << united.error().message;
+    test::ExpectValidModel(model);
+    const Entities contents = test::ContentsOf(*united);
+    EXPECT_TRUE(IsClosedSolid(contents));
+    EXPECT_NEAR(test::VolumeOf(*united), row.volume, kTolerance);
+    EXPECT_EQ(contents.GetFaces().size(), row.faces);
+    EXPECT_EQ(test::EulerCharacteristic(contents), row.euler);
+    EXPECT_EQ(GroupCount(model), 1u);
+  }
+}
+
 TEST(SolidBooleansTest, ACornerNotchFacesOutOfTheResult) {
   test::SolidSceneBuilder scene;
   const Group a = scene.AddBox({0, 0, 0}, {1, 1, 1});

@@ -18,10 +18,11 @@
 #include "model/EdgeUse.h"
 #include "model/EntitySnapshot.h"
 #include "model/Face.h"
-#include "model/IntersectFaces.h"
 #include "model/Loop.h"
 #include "model/Solids.h"
 #include "model/StopCheck.h"
+#include "solids/detail/IntersectFacesGeometry.h"
+#include "solids/detail/SettledFaces.h"
 #include "solids/detail/SolidCleanup.h"
 #include "topology/detail/IntegrateGeometry.h"
 
@@ -83,24 +84,25 @@ std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, Mut
 // The shells are read-only, so the point tests against them run in parallel from this many faces on.
 constexpr size_t kParallelFaces = 256;
 
-// Per sample, `test` against the two shells; nothing for a face without sample.
+// Per sample, `test` of its point; the default result for a face without sample.
 template <typename Result, typename Test>
-std::vector<std::optional<std::array<Result, 2>>> TestAgainstShells(std::span<const std::optional<FaceSample>> samples,
-                                                                    const SolidOperands& operands, Test test) {
-  std::vector<std::optional<std::array<Result, 2>>> results(samples.size());
+std::vector<Result> TestSamples(std::span<const std::optional<FaceSample>> samples, Test test) {
+  std::vector<Result> results(samples.size());
   parallel::ParallelFor(samples.size(), kParallelFaces, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end && !StopRequested(); ++i) {
-      if (!samples[i]) continue;
-      results[i] = {test(operands.shell[0], samples[i]->point), test(operands.shell[1], samples[i]->point)};
+      if (samples[i]) results[i] = test(samples[i]->point);
     }
   });
   return results;
 }
 
-// Which operand's surface a face's interior point lies on: 1 for the first only, 2 for the second only, else 0.
-uint64_t OperandTag(bool on_first, bool on_second) {
-  if (on_first == on_second) return 0;
-  return on_first ? 1 : 2;
+// Which operand's surface a point lies on: k + 1 for operand k's alone, 0 for several, nothing for none.
+std::optional<uint64_t> OperandTag(const SolidOperands& operands, const Point3& point) {
+  std::optional<uint64_t> tag;
+  for (size_t k = 0; k < operands.count; ++k) {
+    if (FindShellFace(operands.shell[k], point)) tag = tag ? 0 : k + 1;
+  }
+  return tag;
 }
 
 // Whether a face with these classifications against the two shells bounds the result, and the direction it must
@@ -110,23 +112,48 @@ struct Verdict {
   Vector3 facing;
 };
 
+// Of a subtraction or an intersection of two operands.
 Verdict Decide(const ShellClassification& c0, const ShellClassification& c1, SolidBooleanMode mode) {
+  const bool subtract = mode == SolidBooleanMode::kSubtract;
   if (c0.on && c1.on) {
     const bool same = cgmath::Dot(c0.normal, c1.normal) > 0;
-    return {mode == SolidBooleanMode::kSubtract ? !same : same, c0.normal};
+    return {subtract ? !same : same, c0.normal};
   }
-  if (c0.on) return {mode == SolidBooleanMode::kIntersect ? c1.inside : !c1.inside, c0.normal};
-  if (c1.on) {
-    switch (mode) {
-      case SolidBooleanMode::kUnion:
-        return {!c0.inside, c1.normal};
-      case SolidBooleanMode::kSubtract:
-        return {c0.inside, -c1.normal};
-      case SolidBooleanMode::kIntersect:
-        return {c0.inside, c1.normal};
+  if (c0.on) return {subtract ? !c1.inside : c1.inside, c0.normal};
+  if (c1.on) return {c0.inside, subtract ? -c1.normal : c1.normal};
+  return {};
+}
+
+// Of a union of any number of operands: a face bounds it when no operand holds it inside and the surfaces it lies
+// on all face one way. Operands whose bounds miss the point hold it not.
+std::optional<Verdict> DecideUnion(std::span<const OperandShell> shells, const Point3& point) {
+  std::optional<Vector3> facing;
+  bool keep = true;
+  for (const OperandShell& shell : shells) {
+    if (!shell.bounds.Contains(point)) continue;
+    const std::optional<ShellClassification> c = ClassifyAgainstShell(shell, point);
+    if (!c) return std::nullopt;
+    if (c->on) {
+      if (!facing) {
+        facing = c->normal;
+      } else if (!(cgmath::Dot(*facing, c->normal) > 0)) {
+        keep = false;
+      }
+    } else if (c->inside) {
+      keep = false;
     }
   }
-  return {};
+  if (!facing) return Verdict{};
+  return Verdict{keep, *facing};
+}
+
+// Nothing when no containment ray could place the point against some operand.
+std::optional<Verdict> DecideFace(const SolidOperands& operands, const Point3& point, SolidBooleanMode mode) {
+  if (mode == SolidBooleanMode::kUnion) return DecideUnion(operands.shell, point);
+  const std::optional<ShellClassification> c0 = ClassifyAgainstShell(operands.shell[0], point);
+  const std::optional<ShellClassification> c1 = ClassifyAgainstShell(operands.shell[1], point);
+  if (!c0 || !c1) return std::nullopt;
+  return Decide(*c0, *c1, mode);
 }
 
 // Erases the faces no operand accounts for, cuts the rest along each other and keeps what bounds the result.
@@ -138,15 +165,14 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
   {
     const StageScope stage(EditStage::kClassification);
     const std::vector<Face> faces = target.GetFaces();
-    const auto on_shells = TestAgainstShells<bool>(
-        SampleFaces(state, faces), operands,
-        [](const OperandShell& shell, const Point3& point) { return FindShellFace(shell, point).has_value(); });
+    const auto tags = TestSamples<std::optional<uint64_t>>(
+        SampleFaces(state, faces), [&](const Point3& point) { return OperandTag(operands, point); });
     if (StopRequested()) return std::unexpected(StoppedError());
     for (size_t i = 0; i < faces.size(); ++i) {
-      if (!on_shells[i] || !((*on_shells[i])[0] || (*on_shells[i])[1])) {
+      if (!tags[i]) {
         strays.push_back(faces[i]);
       } else {
-        occurrences.push_back({faces[i], {}, OperandTag((*on_shells[i])[0], (*on_shells[i])[1])});
+        occurrences.push_back({faces[i], {}, *tags[i]});
       }
     }
   }
@@ -154,7 +180,13 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
     const StageScope stage(EditStage::kCleanup);
     if (auto erased = Erase(operation, target, strays); !erased) return erased;
   }
-  if (auto cut = IntersectFaces(target, operation, occurrences, occurrences); !cut) {
+  SegmentFilter draws;
+  if (mode == SolidBooleanMode::kUnion) {
+    draws = [&](const IntersectionSegment& segment) {
+      return !StopRequested() && !SegmentSettlesOut(operands, segment);
+    };
+  }
+  if (auto cut = IntersectFacesDrawing(target, operation, occurrences, occurrences, draws); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
 
@@ -164,17 +196,17 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
   const std::vector<Face> cut_faces = target.GetFaces();
   const std::vector<std::optional<FaceSample>> samples = SampleFaces(state, cut_faces);
   if (StopRequested()) return std::unexpected(StoppedError());
-  const auto classes = TestAgainstShells<std::optional<ShellClassification>>(samples, operands, ClassifyAgainstShell);
+  const auto verdicts = TestSamples<std::optional<Verdict>>(
+      samples, [&](const Point3& point) { return DecideFace(operands, point, mode); });
   if (StopRequested()) return std::unexpected(StoppedError());
   for (size_t i = 0; i < cut_faces.size(); ++i) {
     if (!samples[i]) {
       erased.push_back(cut_faces[i]);
       continue;
     }
-    const auto& [c0, c1] = *classes[i];
     // No containment ray could place the point: guessing would keep or drop the wrong faces.
-    if (!c0 || !c1) return std::unexpected(NotClosed());
-    const Verdict verdict = Decide(*c0, *c1, mode);
+    if (!verdicts[i]) return std::unexpected(NotClosed());
+    const Verdict& verdict = *verdicts[i];
     if (!verdict.keep) {
       erased.push_back(cut_faces[i]);
     } else if (cgmath::Dot(samples[i]->normal, verdict.facing) < 0) {
@@ -309,12 +341,22 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
                                                      const Entities& target, const SolidOperands& operands,
                                                      SolidBooleanMode mode) {
   std::optional<StageScope> stage(std::in_place, EditStage::kPaste);
-  std::vector<EntitySnapshot> snapshots;
+  // An operand all of whose faces settle leaves nothing to paste.
+  std::vector<std::optional<EntitySnapshot>> snapshots;
   for (size_t k = 0; k < operands.count; ++k) {
-    auto snapshot =
-        EntitySnapshot::Capture(*operands.entities[k], boolean_evaluation::FacesAndEdges(*operands.entities[k]));
+    std::vector<DrawingElement> elements = boolean_evaluation::FacesAndEdges(*operands.entities[k]);
+    {
+      const StageScope settling(EditStage::kClassification);
+      elements = LeaveOutSettledFaces(*state, operands, k, mode, std::move(elements));
+    }
+    if (StopRequested()) return std::unexpected(StoppedError());
+    if (elements.empty()) {
+      snapshots.emplace_back();
+      continue;
+    }
+    auto snapshot = EntitySnapshot::Capture(*operands.entities[k], elements);
     if (!snapshot) return std::unexpected(std::move(snapshot.error()));
-    snapshots.push_back(*std::move(snapshot));
+    snapshots.emplace_back(*std::move(snapshot));
   }
   if (const std::vector<DrawingElement> old = boolean_evaluation::FacesAndEdges(target); !old.empty()) {
     if (auto erased = target.EraseElements(operation, old); !erased) return std::unexpected(std::move(erased.error()));
@@ -322,7 +364,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   }
   std::vector<DrawingElement> pasted;
   for (size_t k = 0; k < operands.count; ++k) {
-    auto copies = target.PasteEntities(operation, snapshots[k], operands.transformation[k]);
+    if (!snapshots[k]) continue;
+    auto copies = target.PasteEntities(operation, *snapshots[k], operands.transformation[k]);
     if (!copies) return std::unexpected(std::move(copies.error()));
     if (auto adopted = boolean_evaluation::AdoptPasted(operation, writer, *copies, operands, k); !adopted) {
       return std::unexpected(std::move(adopted.error()));
@@ -330,7 +373,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     pasted.insert(pasted.end(), copies->begin(), copies->end());
   }
   stage.emplace(EditStage::kClassification);
-  if (ShellsTouch(operands.shell[0], operands.shell[1]) || ShellsTouch(operands.shell[1], operands.shell[0])) {
+  if (AnyShellsTouch(operands.shell)) {
     const StageScope rebuild(EditStage::kRebuild);
     auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);
     if (!integrated) return std::unexpected(std::move(integrated.error()));

@@ -224,6 +224,16 @@ bool AlreadyDrawn(detail::ModelState& state, uint64_t context, const Intersectio
 std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& target, const ModelOperation& operation,
                                                             std::span<const FaceOccurrence> faces,
                                                             std::span<const FaceOccurrence> others) {
+  return detail::IntersectFacesDrawing(target, operation, faces, others, {});
+}
+
+namespace detail {
+
+std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entities& target,
+                                                                   const ModelOperation& operation,
+                                                                   std::span<const FaceOccurrence> faces,
+                                                                   std::span<const FaceOccurrence> others,
+                                                                   const SegmentFilter& draws) {
   using intersect_faces::EdgeEnds;
   using intersect_faces::kTolerance;
   const detail::StageScope stage(EditStage::kIntersection);
@@ -245,6 +255,10 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
   std::vector<intersect_faces::CoplanarPair> coplanar;
   intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, coplanar);
   if (StopRequested()) return std::unexpected(StoppedError());
+  if (draws) {
+    std::erase_if(segments, [&](const detail::IntersectionSegment& segment) { return !draws(segment); });
+    if (StopRequested()) return std::unexpected(StoppedError());
+  }
 
   std::optional<detail::StageScope> rebuild(std::in_place, EditStage::kRebuild);
   detail::MutationWriter writer(*state);
@@ -294,4 +308,5 @@ std::expected<std::vector<Edge>, ModelError> IntersectFaces(const Entities& targ
   return result;
 }
 
+}  // namespace detail
 }  // namespace model

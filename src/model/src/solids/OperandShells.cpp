@@ -43,6 +43,31 @@ std::optional<FaceSample> SampleLoops(const PolygonSet& loops) {
   return FaceSample{*point, *normal};
 }
 
+// A shell's face boxes grown by the touch tolerance, and a tree over them.
+struct TouchBoxes {
+  std::vector<cgmath::BBox3<double>> boxes;
+  geometry::BoxTree tree;
+
+  explicit TouchBoxes(const OperandShell& shell) : boxes(FaceBoxes(shell.faces, kTouchTolerance)) { tree.Build(boxes); }
+};
+
+// Whether a face of `a` touches a face of `b`, one way round.
+bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b, const TouchBoxes& b_boxes) {
+  for (size_t i = 0; i < a.faces.size(); ++i) {
+    // The shell bounds hold every touch box, so a face box outside them meets none.
+    if (!b.bounds.Intersects(a_boxes.boxes[i])) continue;
+    for (const size_t j : b_boxes.tree.Query(a_boxes.boxes[i])) {
+      const FacePolygon& g = b.faces[j];
+      const Point3& origin = g.loops.front().front();
+      const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const Point3& s) {
+        return std::abs(cgmath::Dot(s - origin, g.normal)) <= kTouchTolerance;
+      });
+      if (touches) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace operand_shells
 }  // namespace
 
@@ -57,10 +82,13 @@ OperandShell BuildOperandShell(const Entities& entities, const cgmath::Affine3<d
     const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(loops.front());
     if (!normal) continue;
     shell.faces.push_back({std::move(loops), *normal});
+    shell.sources.push_back(faces[i].GetId());
     kept_labels.push_back(labels[i]);
   }
   geometry::BoxTree& tree = shell.tree.emplace();
-  tree.Build(FaceBoxes(shell.faces, kShellBoxMargin));
+  std::vector<cgmath::BBox3<double>> boxes = FaceBoxes(shell.faces, kShellBoxMargin);
+  for (const cgmath::BBox3<double>& box : boxes) shell.bounds.Grow(box);
+  tree.Build(std::move(boxes));
   const uint32_t label_count = kept_labels.empty() ? 0 : *std::ranges::max_element(kept_labels) + 1;
   for (uint32_t label = 0; label < label_count; ++label) {
     // The first face of the shell whose probe decides: a probe whose every ray is ambiguous tells nothing.
@@ -87,6 +115,7 @@ std::optional<cgmath::Vector3<double>> FindShellFace(const OperandShell& shell, 
     }
     return std::nullopt;
   }
+  if (!operand_shells::BoxHolds(shell.bounds, point)) return std::nullopt;
   const auto holds = [&](const cgmath::BBox3<double>& box) { return operand_shells::BoxHolds(box, point); };
   for (const size_t i : shell.tree->CollectWhere(holds)) {
     if (operand_shells::OnFace(shell.faces[i], point)) return shell.faces[i].normal;
@@ -104,24 +133,6 @@ std::optional<ShellClassification> ClassifyAgainstShell(const OperandShell& shel
   return ShellClassification{{}, false, *inside};
 }
 
-bool ShellsTouch(const OperandShell& a, const OperandShell& b) {
-  if (a.faces.empty() || b.faces.empty()) return false;
-  geometry::BoxTree tree;
-  tree.Build(FaceBoxes(b.faces, operand_shells::kTouchTolerance));
-  const std::vector<cgmath::BBox3<double>> a_boxes = FaceBoxes(a.faces, operand_shells::kTouchTolerance);
-  for (size_t i = 0; i < a.faces.size(); ++i) {
-    for (const size_t j : tree.Query(a_boxes[i])) {
-      const FacePolygon& g = b.faces[j];
-      const operand_shells::Point3& origin = g.loops.front().front();
-      const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const operand_shells::Point3& s) {
-        return std::abs(cgmath::Dot(s - origin, g.normal)) <= operand_shells::kTouchTolerance;
-      });
-      if (touches) return true;
-    }
-  }
-  return false;
-}
-
 std::optional<FaceSample> SampleFace(const Face& face) {
   return operand_shells::SampleLoops(face.LoopPolygons({}));
 }
@@ -136,10 +147,36 @@ std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std:
   return samples;
 }
 
-std::array<bool, 2> FaceShellMembership(const Face& face, const std::array<OperandShell, 2>& shells) {
+bool AnyShellsTouch(std::span<const OperandShell> shells) {
+  using operand_shells::TouchBoxes;
+  // Built once per shell for all the pairs it is part of.
+  std::vector<std::optional<TouchBoxes>> boxes(shells.size());
+  const auto boxes_of = [&](size_t k) -> const TouchBoxes& {
+    if (!boxes[k]) boxes[k].emplace(shells[k]);
+    return *boxes[k];
+  };
+  for (size_t i = 0; i < shells.size(); ++i) {
+    for (size_t j = i + 1; j < shells.size(); ++j) {
+      const OperandShell& a = shells[i];
+      const OperandShell& b = shells[j];
+      // Shell bounds carry a wider margin than the touch tolerance, so shells apart by them cannot touch.
+      if (a.faces.empty() || b.faces.empty() || !a.bounds.Intersects(b.bounds)) continue;
+      if (StopRequested()) return false;
+      if (operand_shells::Touches(a, boxes_of(i), b, boxes_of(j)) ||
+          operand_shells::Touches(b, boxes_of(j), a, boxes_of(i))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<bool> FaceShellMembership(const Face& face, std::span<const OperandShell> shells) {
+  std::vector<bool> membership(shells.size(), false);
   const std::optional<FaceSample> sample = SampleFace(face);
-  if (!sample) return {false, false};
-  return {FindShellFace(shells[0], sample->point).has_value(), FindShellFace(shells[1], sample->point).has_value()};
+  if (!sample) return membership;
+  for (size_t k = 0; k < shells.size(); ++k) membership[k] = FindShellFace(shells[k], sample->point).has_value();
+  return membership;
 }
 
 bool IsCoplanarWith(const Face& a, const Face& b) {

@@ -119,7 +119,7 @@ std::expected<Group, ModelError> IntersectOrSubtractSolids(const Entities& conte
   }
   detail::MutationWriter writer(**state);
   const std::array<DrawingElement, 2> pair{first, second};
-  auto combined = detail::CombineSolidPair(context, *state, operation, pair, mode);
+  auto combined = detail::CombineSolids(context, *state, operation, pair, mode);
   if (!combined) return std::unexpected(std::move(combined.error()));
   if (!*combined) return std::unexpected(solid_booleans::EmptyResult());
   const detail::StageScope stage(EditStage::kCleanup);
@@ -136,7 +136,7 @@ std::expected<std::optional<Group>, ModelError> TrimSolids(const Entities& conte
   if (!state) return std::unexpected(std::move(state.error()));
   detail::MutationWriter writer(**state);
   const std::array<DrawingElement, 2> pair{target, cutter};
-  auto combined = detail::CombineSolidPair(context, *state, operation, pair, SolidBooleanMode::kSubtract);
+  auto combined = detail::CombineSolids(context, *state, operation, pair, SolidBooleanMode::kSubtract);
   if (!combined) return std::unexpected(std::move(combined.error()));
   if (auto erased = context.EraseElements(operation, std::span(&target, 1)); !erased) {
     return std::unexpected(std::move(erased.error()));
@@ -161,7 +161,7 @@ std::expected<std::vector<Group>, ModelError> SplitSolids(const Entities& contex
                         {backward, SolidBooleanMode::kSubtract}};
   std::vector<Group> parts;
   for (const Step& step : steps) {
-    auto combined = detail::CombineSolidPair(context, *state, operation, step.solids, step.mode);
+    auto combined = detail::CombineSolids(context, *state, operation, step.solids, step.mode);
     if (!combined) return std::unexpected(std::move(combined.error()));
     if (*combined) {
       parts.push_back(**combined);
@@ -200,7 +200,7 @@ std::expected<void, ModelError> ModifySolid(const Entities& context, const Model
     if (auto unique = Group(target.GetState(), target.GetId()).MakeUnique(operation); !unique) return unique;
   }
   detail::SolidOperands operands;
-  operands.count = 2;
+  operands.Resize(2);
   const DrawingElement* solids[] = {&target, &modifier};
   for (size_t k = 0; k < 2; ++k) {
     const std::optional<detail::SolidOperandReading> reading = detail::ReadSolidOperand(*solids[k]);

@@ -1,4 +1,4 @@
-// Combining solids into new groups: reading and checking the operands, the pair combination and the union's order.
+// Combining solids into new groups: reading and checking the operands, their combination and the union's order.
 #include "solids/detail/SolidCombination.h"
 
 #include <algorithm>
@@ -30,6 +30,13 @@ double BoxVolume(const DrawingElement& solid) {
   return extent.x * extent.y * extent.z;
 }
 
+bool Distinct(std::span<const DrawingElement> solids) {
+  std::vector<EntityId> ids;
+  for (const DrawingElement& solid : solids) ids.push_back(solid.GetId());
+  std::ranges::sort(ids);
+  return std::ranges::adjacent_find(ids) == ids.end();
+}
+
 }  // namespace solid_combination
 }  // namespace
 
@@ -45,13 +52,13 @@ std::expected<std::shared_ptr<ModelState>, ModelError> BeginSolidOperation(const
   return locked;
 }
 
-std::expected<std::optional<Group>, ModelError> CombineSolidPair(const Entities& context,
-                                                                 const std::shared_ptr<ModelState>& state,
-                                                                 const ModelOperation& operation,
-                                                                 std::span<const DrawingElement> solids,
-                                                                 SolidBooleanMode mode) {
+std::expected<std::optional<Group>, ModelError> CombineSolids(const Entities& context,
+                                                              const std::shared_ptr<ModelState>& state,
+                                                              const ModelOperation& operation,
+                                                              std::span<const DrawingElement> solids,
+                                                              SolidBooleanMode mode) {
   SolidOperands operands;
-  operands.count = solids.size();
+  operands.Resize(solids.size());
   for (size_t k = 0; k < solids.size(); ++k) {
     const DrawingElement& solid = solids[k];
     if (!context.Contains(solid)) {
@@ -75,7 +82,8 @@ std::expected<std::optional<Group>, ModelError> CombineSolidPair(const Entities&
   MutationWriter writer(*state);
   auto group = context.AddGroup(operation);
   if (!group) return std::unexpected(std::move(group.error()));
-  if (solids.size() == 1 || operands.layer[0] == operands.layer[1]) {
+  if (std::ranges::all_of(operands.layer,
+                          [&](const std::optional<EntityId>& layer) { return layer == operands.layer[0]; })) {
     writer.Edit(group->GetId()).payload.Get<ContainerRecord>().layer = operands.layer[0];
   }
   auto evaluated = EvaluateSolidBoolean(state, operation, writer, group->GetDefinition().GetEntities(), operands, mode);
@@ -100,7 +108,18 @@ std::expected<Group, ModelError> UniteSolids(const Entities& context, const std:
   for (const size_t i : order) sorted.push_back(remaining[i]);
   remaining.assign(sorted.begin() + 1, sorted.end());
 
-  auto seed = CombineSolidPair(context, state, operation, std::span(sorted.data(), 1), SolidBooleanMode::kUnion);
+  // All at once first: each face is pasted, cut and classified once instead of with every partial result.
+  if (solid_combination::Distinct(sorted)) {
+    MutationWriter attempt(*state);
+    auto united = CombineSolids(context, state, operation, sorted, SolidBooleanMode::kUnion);
+    if (united && *united) {
+      attempt.Finish();
+      return **united;
+    }
+    if (StopRequested()) return std::unexpected(StoppedError());
+  }
+  // One solid at a time, retrying the others when one cannot be added.
+  auto seed = CombineSolids(context, state, operation, std::span(sorted.data(), 1), SolidBooleanMode::kUnion);
   if (!seed) return std::unexpected(std::move(seed.error()));
   if (!*seed) return std::unexpected(solid_combination::EmptyResult());
   Group current = **seed;
@@ -118,7 +137,7 @@ std::expected<Group, ModelError> UniteSolids(const Entities& context, const std:
       // One scope per attempt, so that a union whose predecessor cannot be erased leaves nothing behind.
       MutationWriter attempt(*state);
       const std::array<DrawingElement, 2> pair{current, remaining[i]};
-      auto combined = CombineSolidPair(context, state, operation, pair, SolidBooleanMode::kUnion);
+      auto combined = CombineSolids(context, state, operation, pair, SolidBooleanMode::kUnion);
       if (!combined) {
         failure = std::move(combined.error());
         continue;

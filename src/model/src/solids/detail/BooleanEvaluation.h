@@ -2,11 +2,11 @@
 // for the mode, turned outward and tidied, and accepted only as a closed solid.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/cgmath/Affine3.h"
 #include "model/Entities.h"
@@ -21,16 +21,25 @@ namespace model::detail {
 class ModelState;
 class MutationWriter;
 
-// The one or two operands of an evaluation.
+// The operands of an evaluation: one or two, or any number for a union.
 struct SolidOperands {
   uint64_t count = 0;
-  std::array<std::optional<Entities>, 2> entities;
+  std::vector<std::optional<Entities>> entities;
   // From each operand's definition into the target's coordinates.
-  std::array<cgmath::Affine3<double>, 2> transformation;
+  std::vector<cgmath::Affine3<double>> transformation;
   // The paint and layer that pasted faces and edges without their own receive.
-  std::array<std::optional<EntityId>, 2> material;
-  std::array<std::optional<EntityId>, 2> layer;
-  std::array<OperandShell, 2> shell;
+  std::vector<std::optional<EntityId>> material;
+  std::vector<std::optional<EntityId>> layer;
+  std::vector<OperandShell> shell;
+
+  void Resize(size_t n) {
+    count = n;
+    entities.resize(n);
+    transformation.resize(n);
+    material.resize(n);
+    layer.resize(n);
+    shell.resize(n);
+  }
 };
 
 inline constexpr const char* kNotClosedResult =

@@ -1,7 +1,9 @@
-// The geometry of intersecting faces: faces prepared in target coordinates, and where lines and outlines meet them.
+// The geometry of intersecting faces: faces prepared in target coordinates, where lines and outlines meet them, and
+// the intersection that draws only chosen crossings.
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,7 +12,10 @@
 #include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/ContextOccurrence.h"
+#include "model/Edge.h"
+#include "model/Entities.h"
 #include "model/ModelError.h"
+#include "model/ModelOperation.h"
 
 namespace model::detail {
 
@@ -30,6 +35,17 @@ struct IntersectionSegment {
   cgmath::Point3<double> start;
   cgmath::Point3<double> end;
 };
+
+// Whether IntersectFacesDrawing draws a segment where two faces cross.
+using SegmentFilter = std::function<bool(const IntersectionSegment& segment)>;
+
+// IntersectFaces drawing only the crossing segments that `draws` passes (all when it is empty); the edges it returns
+// are those along the drawn segments.
+[[nodiscard]] std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entities& target,
+                                                                                 const ModelOperation& operation,
+                                                                                 std::span<const FaceOccurrence> faces,
+                                                                                 std::span<const FaceOccurrence> others,
+                                                                                 const SegmentFilter& draws);
 
 // Positions start <= end along a line origin + t·direction.
 struct LineInterval {

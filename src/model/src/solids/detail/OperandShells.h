@@ -20,9 +20,13 @@ class ModelState;
 struct OperandShell {
   // The faces that have a normal, in the context's face order, each normal outward.
   std::vector<FacePolygon> faces;
+  // The face each of `faces` was read from; empty for the one-face shells.
+  std::vector<EntityId> sources;
   // Over the boxes of the faces' outer loops grown by kShellBoxMargin. Absent for the one-face shells the seam
   // merge tests against; an empty shell (the missing operand of a one-solid evaluation) has no faces.
   std::optional<geometry::BoxTree> tree;
+  // Holds every face's box; nothing outside it lies on or inside the shell.
+  cgmath::BBox3<double> bounds;
 };
 
 inline constexpr double kShellBoxMargin = 2e-7;
@@ -52,13 +56,13 @@ struct ShellClassification {
 [[nodiscard]] std::optional<ShellClassification> ClassifyAgainstShell(const OperandShell& shell,
                                                                       const cgmath::Point3<double>& point);
 
-// Some face of `a` has an outer-loop point within 1e-9 of the plane of a face of `b` whose box, grown by 1e-9,
-// overlaps its own grown box. Not symmetric: callers test both orders.
-[[nodiscard]] bool ShellsTouch(const OperandShell& a, const OperandShell& b);
+// Some two of the shells touch: a face of one has an outer-loop point within 1e-9 of the plane of a face of the
+// other whose box, grown by 1e-9, overlaps its own grown box.
+[[nodiscard]] bool AnyShellsTouch(std::span<const OperandShell> shells);
 
-// Whether an interior point of the face lies on each of the two shells; both false for a face without normal or
+// Whether an interior point of the face lies on each of the shells; all false for a face without normal or
 // interior point.
-[[nodiscard]] std::array<bool, 2> FaceShellMembership(const Face& face, const std::array<OperandShell, 2>& shells);
+[[nodiscard]] std::vector<bool> FaceShellMembership(const Face& face, std::span<const OperandShell> shells);
 
 // Every loop point of `a` lies within 1e-9 of the plane of `b`'s outer loop (either facing); false when `b` has no
 // normal.
