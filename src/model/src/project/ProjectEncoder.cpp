@@ -1,5 +1,5 @@
 // Encoding a whole model: settings, materials, layers, definitions, scenes, sun and the root contents.
-#include "file/detail/ProjectEncoder.h"
+#include "project/detail/ProjectEncoder.h"
 
 #include <fmt/format.h>
 
@@ -10,10 +10,10 @@
 
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/StageClock.h"
-#include "file/detail/ProjectTableBounds.h"
-#include "file/detail/ProjectValidation.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/project/EncodeProject.h"
+#include "project/detail/ProjectTableBounds.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 namespace {

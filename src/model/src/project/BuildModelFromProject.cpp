@@ -1,11 +1,11 @@
 // Building one drawing context of a model from its table in a project buffer, kind by kind in stored order.
-#include "file/detail/BuildModelFromProject.h"
+#include "project/detail/BuildModelFromProject.h"
 
 #include <optional>
 #include <string>
 
 #include "builder/detail/BulkContextBuild.h"
-#include "file/detail/ProjectTableReaders.h"
+#include "project/detail/ProjectTableReaders.h"
 
 namespace model::project {
 

@@ -9,12 +9,12 @@
 
 #include "builder/detail/BulkContextBuild.h"
 #include "core/detail/StageClock.h"
-#include "file/detail/BuildModelFromProject.h"
-#include "file/detail/DecodeProjectBytes.h"
-#include "file/detail/ProjectTableReaders.h"
-#include "file/detail/ProjectValidation.h"
-#include "file/detail/ProjectVerifier.h"
 #include "model/ModelBuilder.h"
+#include "project/detail/BuildModelFromProject.h"
+#include "project/detail/DecodeProjectBytes.h"
+#include "project/detail/ProjectTableReaders.h"
+#include "project/detail/ProjectValidation.h"
+#include "project/detail/ProjectVerifier.h"
 
 namespace model::project {
 

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "file/detail/ProjectEncoder.h"
-#include "file/detail/ProjectTableBounds.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "project/detail/ProjectEncoder.h"
+#include "project/detail/ProjectTableBounds.h"
 
 namespace model::project {
 namespace {

@@ -14,10 +14,10 @@
 #include <system_error>
 
 #include "core/detail/StageClock.h"
-#include "file/detail/DecodeProjectBytes.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/AsciiCase.h"
+#include "project/detail/DecodeProjectBytes.h"
 
 namespace model::project {
 namespace {

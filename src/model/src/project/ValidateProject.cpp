@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/detail/SceneValidation.h"
-#include "file/detail/ProjectTableReaders.h"
-#include "file/detail/ProjectValidation.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/ValueChecks.h"
+#include "project/detail/ProjectTableReaders.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 

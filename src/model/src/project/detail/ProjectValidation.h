@@ -7,8 +7,8 @@
 #include <expected>
 #include <string>
 
-#include "file/detail/ProjectFile_generated.h"
 #include "foundation/camera/Camera.h"
+#include "project/detail/ProjectFile_generated.h"
 
 namespace model::project {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "file/detail/ProjectFile_generated.h"
 #include "model/ContextCapacity.h"
 #include "model/ModelBuilder.h"
+#include "project/detail/ProjectFile_generated.h"
 
 namespace model::project {
 

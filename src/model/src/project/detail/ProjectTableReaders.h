@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "file/detail/ProjectFile_generated.h"
 #include "foundation/camera/Camera.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
@@ -13,6 +12,7 @@
 #include "model/SceneTransition.h"
 #include "model/SunSettings.h"
 #include "model/TextStyle.h"
+#include "project/detail/ProjectFile_generated.h"
 
 namespace model::project {
 

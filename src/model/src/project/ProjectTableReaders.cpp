@@ -1,5 +1,5 @@
 // Readers of the camera, scene, transition, sun and text-style tables, and the section-plane count.
-#include "file/detail/ProjectTableReaders.h"
+#include "project/detail/ProjectTableReaders.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 // The structural check of a project file, with a table limit that follows the file's size. The tables of the
 // long element lists are checked on several threads after the rest of the file.
-#include "file/detail/ProjectVerifier.h"
+#include "project/detail/ProjectVerifier.h"
 
 #include <algorithm>
 #include <atomic>

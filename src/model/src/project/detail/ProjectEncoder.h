@@ -15,9 +15,9 @@
 
 #include "core/detail/EntityRecord.h"
 #include "core/detail/ModelState.h"
-#include "file/detail/ProjectFile_generated.h"
-#include "file/detail/ProjectTableBounds.h"
 #include "foundation/camera/Camera.h"
+#include "project/detail/ProjectFile_generated.h"
+#include "project/detail/ProjectTableBounds.h"
 
 namespace model::project {
 

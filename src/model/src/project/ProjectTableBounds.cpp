@@ -1,12 +1,12 @@
 // Bounds of the tables of a project file, following how the builder lays them out: 4-byte fields first, then
 // the booleans, then the table's own vtable offset on a 4-byte boundary; a string is padded so that its length
 // prefix lands on one.
-#include "file/detail/ProjectTableBounds.h"
+#include "project/detail/ProjectTableBounds.h"
 
 #include <bit>
 #include <string_view>
 
-#include "file/detail/ProjectFile_generated.h"
+#include "project/detail/ProjectFile_generated.h"
 
 namespace model::project {
 namespace {

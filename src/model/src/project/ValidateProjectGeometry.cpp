@@ -13,13 +13,13 @@
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/validation/detail/AnnotationValidity.h"
-#include "file/detail/ProjectTableReaders.h"
-#include "file/detail/ProjectValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/Utf8.h"
 #include "model/TextStyle.h"
 #include "model/ValueChecks.h"
+#include "project/detail/ProjectTableReaders.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 
