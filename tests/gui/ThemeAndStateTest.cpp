@@ -6,7 +6,7 @@
 
 #include "GuiFixture.h"
 #include "gui/Theme.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace gui_test {
 namespace {
