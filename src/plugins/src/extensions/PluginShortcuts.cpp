@@ -1,5 +1,5 @@
 // Normalising plugin shortcuts and settling the chords two of them ask for.
-#include "plugins/host/PluginShortcuts.h"
+#include "plugins/extensions/PluginShortcuts.h"
 
 #include <fmt/format.h>
 
