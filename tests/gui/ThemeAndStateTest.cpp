@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "GuiFixture.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "services/preferences/Preferences.h"
 
 namespace gui_test {

@@ -1,7 +1,7 @@
 // The small modal dialogs drawn after the bars, opened by menu requests, and the preview of the one shown.
 #include "detail/FrameDialogs.h"
 
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

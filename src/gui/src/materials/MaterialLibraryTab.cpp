@@ -6,8 +6,8 @@
 #include "application/materials/MaterialLibrary.h"
 #include "application/materials/MaterialLibraryOrder.h"
 #include "application/presentation/PresentationState.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "application/extensions/PluginPresentation.h"
+#include "application/extensions/PluginSurfaceEntry.h"
 #include "application/materials/MaterialId.h"
-#include "application/plugins/PluginPresentation.h"
-#include "application/plugins/PluginSurfaceEntry.h"
 #include "application/text3d/Text3dParameters.h"
 #include "foundation/cgmath/Point.h"
 #include "foundation/units/UnitSettings.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "detail/IconGlyphs.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::theme {
 namespace {

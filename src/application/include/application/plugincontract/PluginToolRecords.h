@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "application/plugins/PluginWidgetRecords.h"
+#include "application/plugincontract/PluginWidgetRecords.h"
 #include "foundation/cgmath/Point.h"
 #include "model/Id.h"
 #include "viewport/PluginViewItems.h"

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/theme/ThemeMode.h"
+
 struct ImFont;
 struct ImVec2;
 struct ImVec4;
 
 namespace gui::theme {
+
+using ThemeMode = ::theme::ThemeMode;
 
 // The palette's colour roles; each has a light and a dark value.
 enum class Role : uint8_t {

@@ -1,5 +1,5 @@
 // The interface theme: light and dark palettes, style sizes, content scale and fonts.
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 #include <imgui.h>
 

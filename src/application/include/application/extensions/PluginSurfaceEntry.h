@@ -5,15 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "application/plugins/PluginWidgetRecords.h"
-
-namespace plugins {
-
-enum class SurfaceKind : int32_t { kPanel = 0, kDialog = 1, kPropertiesSection = 2, kToolOptions = 3 };
-
-}  // namespace plugins
+#include "application/plugincontract/PluginWidgetRecords.h"
 
 namespace extensions {
+
+enum class SurfaceKind : int32_t { kPanel = 0, kDialog = 1, kPropertiesSection = 2, kToolOptions = 3 };
 
 struct SurfaceEntry {
   std::string plugin_id;
@@ -21,7 +17,7 @@ struct SurfaceEntry {
   uint64_t generation = 0;
   std::string surface_id;
   std::string title;
-  plugins::SurfaceKind kind = plugins::SurfaceKind::kPanel;
+  SurfaceKind kind = SurfaceKind::kPanel;
   bool modal = false;  // only a modal dialog
   bool open = false;
   float preferred_width = 0;  // 0: no preference
