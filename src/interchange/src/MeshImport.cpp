@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "detail/FileName.h"
+#include "interchange/FileName.h"
 #include "detail/ImportWorkerProcess.h"
 #include "interchange/AssimpSceneConversion.h"
 
@@ -107,7 +107,7 @@ std::expected<openskp::ImportedModel, ImportError> ImportWithAssimp(const std::f
                                                                     const MeshImportOptions& options,
                                                                     std::string_view component_name,
                                                                     const MeshImportControl& control) {
-  const std::string name = materialfile::detail::DisplayFileName(path);
+  const std::string name = DisplayFileName(path);
   const MeshImportFormat* format = FindMeshImportFormat(path);
   if (format == nullptr) return std::unexpected(ImportError{0, "'" + name + "' is not a mesh format Quarvel reads"});
   auto reply = detail::RunImportWorker(path, format->id, control);

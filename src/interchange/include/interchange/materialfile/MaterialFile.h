@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/Credit.h"
+#include "interchange/materialfile/Credit.h"
 
 namespace materialfile {
 

@@ -1,7 +1,7 @@
 // Reading, writing and formatting a material's source and licence.
-#include "interchange/Credit.h"
+#include "interchange/materialfile/Credit.h"
 
-#include "detail/Json.h"
+#include "materialfile/detail/Json.h"
 
 namespace materialfile {
 

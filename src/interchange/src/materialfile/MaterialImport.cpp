@@ -1,17 +1,17 @@
 // Importing a material file or a SketchUp material that the user chose.
 #include <fmt/format.h>
 
-#include "detail/FileName.h"
 #include "foundation/files/RegularFile.h"
 #include "foundation/text/AsciiCase.h"
-#include "interchange/MaterialFileIo.h"
-#include "interchange/MaterialTransfer.h"
-#include "interchange/SkmMaterial.h"
+#include "interchange/FileName.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialTransfer.h"
+#include "interchange/materialfile/SkmMaterial.h"
 
 namespace materialfile {
 
 std::expected<MaterialFile, std::string> ImportMaterialFile(const std::filesystem::path& path) {
-  const std::string file_name = detail::DisplayFileName(path);
+  const std::string file_name = interchange::DisplayFileName(path);
   const auto bytes = files::ReadRegularFile(path, kMaxImportBytes);
   if (!bytes) {
     switch (bytes.error()) {

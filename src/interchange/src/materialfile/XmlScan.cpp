@@ -1,5 +1,5 @@
 // Scanning XML bytes for start tags, their attributes and text, and decoding character references.
-#include "detail/XmlScan.h"
+#include "materialfile/detail/XmlScan.h"
 
 #include <algorithm>
 #include <array>

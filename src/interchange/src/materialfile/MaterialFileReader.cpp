@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "detail/Json.h"
-#include "detail/ZipLookup.h"
 #include "foundation/zip/ReadArchive.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "materialfile/detail/Json.h"
+#include "materialfile/detail/ZipLookup.h"
 
 namespace materialfile {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "interchange/MaterialFile.h"
+#include "interchange/materialfile/MaterialFile.h"
 #include "model/Material.h"
 
 namespace materialfile {

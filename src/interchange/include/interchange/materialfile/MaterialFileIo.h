@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/MaterialFile.h"
+#include "interchange/materialfile/MaterialFile.h"
 
 namespace materialfile {
 

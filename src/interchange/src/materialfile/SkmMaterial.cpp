@@ -1,16 +1,16 @@
 // Reading a SketchUp material: "document.xml" for the material, "documentProperties.xml" for its title and creator,
 // and the images under "ref/". Only the bytes the reader needs are scanned; images are copied, never decoded.
-#include "interchange/SkmMaterial.h"
+#include "interchange/materialfile/SkmMaterial.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "detail/XmlScan.h"
-#include "detail/ZipLookup.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/text/Utf8.h"
 #include "foundation/zip/ReadArchive.h"
+#include "materialfile/detail/XmlScan.h"
+#include "materialfile/detail/ZipLookup.h"
 
 namespace materialfile {
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-namespace materialfile::detail {
+namespace interchange {
 
 // The part after the last slash or backslash, with bytes that aren't UTF-8 shown as U+FFFD.
-std::string DisplayFileName(const std::filesystem::path& path);
+[[nodiscard]] std::string DisplayFileName(const std::filesystem::path& path);
 
-}  // namespace materialfile::detail
+}  // namespace interchange

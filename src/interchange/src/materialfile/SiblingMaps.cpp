@@ -1,5 +1,5 @@
 // Finding a colour image's companion maps in its folder by their file names.
-#include "interchange/SiblingMaps.h"
+#include "interchange/materialfile/SiblingMaps.h"
 
 #include <algorithm>
 #include <system_error>

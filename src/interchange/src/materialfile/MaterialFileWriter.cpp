@@ -2,9 +2,9 @@
 #include <cmath>
 #include <set>
 
-#include "detail/Json.h"
 #include "foundation/zip/WriteArchive.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "materialfile/detail/Json.h"
 
 namespace materialfile {
 namespace {

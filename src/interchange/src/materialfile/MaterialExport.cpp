@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "detail/FileName.h"
 #include "foundation/files/AtomicFile.h"
-#include "interchange/MaterialFileIo.h"
-#include "interchange/MaterialTransfer.h"
+#include "interchange/FileName.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 #include "model/MaterialMap.h"
 
 namespace materialfile {
@@ -71,7 +71,7 @@ std::expected<void, std::string> ExportMaterialFile(const model::Material& mater
   if (!bytes) return std::unexpected(bytes.error());
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!files::ReplaceFileAtomically(path, text)) {
-    return std::unexpected(fmt::format("Could not write {}.", detail::DisplayFileName(path)));
+    return std::unexpected(fmt::format("Could not write {}.", interchange::DisplayFileName(path)));
   }
   return {};
 }

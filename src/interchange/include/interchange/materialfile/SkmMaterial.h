@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "interchange/MaterialFile.h"
+#include "interchange/materialfile/MaterialFile.h"
 
 namespace materialfile {
 

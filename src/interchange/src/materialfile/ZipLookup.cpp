@@ -1,5 +1,5 @@
 // Looking up an archive's entries by their exact full names.
-#include "detail/ZipLookup.h"
+#include "materialfile/detail/ZipLookup.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Parsing, dumping and reading the JSON values the material readers and writers share, with a depth bound.
-#include "detail/Json.h"
+#include "materialfile/detail/Json.h"
 
 namespace materialfile::detail {
 namespace {
