@@ -62,17 +62,17 @@ class CheckLayersTest(unittest.TestCase):
         status, output = run(self.make_tree(listed))
         self.assertEqual(status, 0, output)
 
-    def test_skp_and_scripting_headers_fail_even_when_listed(self):
+    def test_openskp_and_scripting_headers_fail_even_when_listed(self):
         tree = {
             "src/gui/src/Panel.cpp": '#include "application/Rows.h"\n',
-            "src/application/include/application/Rows.h": '#pragma once\n#include "skp/ReadSkpFile.h"\n',
-            "src/skp/include/skp/ReadSkpFile.h": "#pragma once\n",
-            "src/gui/kernel-headers.txt": "skp/ReadSkpFile.h  # no reason holds\n",
+            "src/application/include/application/Rows.h": '#pragma once\n#include "openskp/ReadSkpFile.h"\n',
+            "src/openskp/include/openskp/ReadSkpFile.h": "#pragma once\n",
+            "src/gui/kernel-headers.txt": "openskp/ReadSkpFile.h  # no reason holds\n",
         }
         status, output = run(self.make_tree(tree))
         self.assertEqual(status, 1)
-        self.assertIn("src/gui/kernel-headers.txt: skp/ReadSkpFile.h may not be listed", output)
-        self.assertIn("src/gui/src/Panel.cpp: reaches skp/ReadSkpFile.h through application/Rows.h", output)
+        self.assertIn("src/gui/kernel-headers.txt: openskp/ReadSkpFile.h may not be listed", output)
+        self.assertIn("src/gui/src/Panel.cpp: reaches openskp/ReadSkpFile.h through application/Rows.h", output)
 
     def test_an_upward_kernel_include_still_fails(self):
         status, output = run(self.make_tree({"src/model/src/core/B.cpp": '#include "edits/Edit.h"\n'}))
