@@ -298,8 +298,8 @@ BENCHMARK(BM_ImportColladaFanOutToPendingImport)
     ->Iterations(1);
 
 // The grid as the mesh importer converts it, read once for the step benchmarks.
-const openskp::ImportedModel& ConvertedGrid() {
-  static const openskp::ImportedModel converted = [] {
+const interchange::ImportedModel& ConvertedGrid() {
+  static const interchange::ImportedModel converted = [] {
     const std::filesystem::path path = bench_fixtures::WriteWavyGridObj("import_mesh_bench_steps");
     auto imported = interchange::ImportWithAssimp(
         path, interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path)), "grid");

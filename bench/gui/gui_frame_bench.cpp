@@ -16,7 +16,7 @@
 #include "gfx/HeadlessContext.h"
 #include "gui/Gui.h"
 #include "platform/WindowEvent.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace gui {
 namespace {

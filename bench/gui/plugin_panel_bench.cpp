@@ -37,7 +37,7 @@ class HeadlessPanel {
                                      .generation = 1,
                                      .surface_id = "rows",
                                      .title = "Cut List",
-                                     .kind = plugins::SurfaceKind::kPanel,
+                                     .kind = extensions::SurfaceKind::kPanel,
                                      .open = true,
                                      .preferred_width = 640,
                                      .preferred_height = 720};

@@ -7,7 +7,7 @@
 
 #include "LargeMaterialFile.h"
 #include "foundation/zip/ReadArchive.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "LargeMaterialFile.h"
 #include "foundation/hash/Sha256.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 #include "interchange/materiallibrary/Library.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "assembly/detail/Assembly.h"
 #include "conversion/detail/ConvertSkpModel.h"
 #include "legacy/detail/WalkLegacyArchive.h"
-#include "skp/ParseError.h"
+#include "openskp/ParseError.h"
 #include "writer/LargeModel.h"
 #include "writer/LegacyWriter.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "HeadlessContext.h"
-#include "application/plugins/PluginWidgetRecords.h"
+#include "application/extensions/WidgetChange.h"
 #include "foundation/image/ImageBitmap.h"
 #include "gui/PluginImageCache.h"
 #include "gui/PluginWidgets.h"

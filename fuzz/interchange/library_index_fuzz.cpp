@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "interchange/Credit.h"
+#include "interchange/materialfile/Credit.h"
 #include "interchange/materiallibrary/LibraryIndex.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 
 namespace {
 

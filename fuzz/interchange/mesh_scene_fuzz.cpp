@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (converted) {
     if (model::detail::ValidateModel(*converted->model.GetState(), 1)) __builtin_trap();
     RequireSavesAgain(converted->model);
-    for (const openskp::ImportWarning& warning : converted->warnings) {
+    for (const interchange::ImportWarning& warning : converted->warnings) {
       if (warning.kind != 2) __builtin_trap();
     }
   } else if (converted.error().message.empty()) {

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "foundation/text/Utf8.h"
-#include "interchange/MaterialFileIo.h"
-#include "interchange/SkmMaterial.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "interchange/materialfile/SkmMaterial.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto read = materialfile::ReadSkmMaterial(std::span<const uint8_t>(data, size));

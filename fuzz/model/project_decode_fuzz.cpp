@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "file/detail/ProjectVerifier.h"
 #include "model/Face.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
+#include "project/detail/ProjectVerifier.h"
 
 namespace {
 

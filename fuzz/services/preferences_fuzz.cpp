@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "openskp/ParseError.h"
 #include "records/detail/Anchors.h"
-#include "skp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

@@ -4,10 +4,10 @@
 #include <span>
 #include <stdexcept>
 
+#include "openskp/ParseError.h"
 #include "records/detail/Annotations.h"
 #include "records/detail/Dimensions.h"
 #include "records/detail/SectionPlanes.h"
-#include "skp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> model(data, size);

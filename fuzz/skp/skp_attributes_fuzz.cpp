@@ -4,8 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include "openskp/ParseError.h"
 #include "records/detail/AttributeText.h"
-#include "skp/ParseError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "container/detail/Container.h"
 #include "container/detail/Header.h"
-#include "skp/ParseError.h"
+#include "openskp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);

@@ -7,7 +7,7 @@
 #include "assembly/detail/Assembly.h"
 #include "container/detail/Header.h"
 #include "conversion/detail/ConvertSkpModel.h"
-#include "skp/ParseError.h"
+#include "openskp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

@@ -6,7 +6,7 @@
 
 #include "container/detail/MaterialXml.h"
 #include "foundation/zip/WriteArchive.h"
-#include "skp/ParseError.h"
+#include "openskp/ParseError.h"
 
 namespace {
 

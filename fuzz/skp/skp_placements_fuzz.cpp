@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "openskp/ParseError.h"
 #include "records/detail/Contents.h"
 #include "records/detail/Placements.h"
-#include "skp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

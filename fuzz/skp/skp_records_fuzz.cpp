@@ -5,11 +5,11 @@
 #include <exception>
 #include <span>
 
+#include "openskp/ParseError.h"
 #include "records/detail/EntityIds.h"
 #include "records/detail/RecordLists.h"
 #include "records/detail/TlvTree.h"
 #include "records/detail/TopLevelRecords.h"
-#include "skp/ParseError.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <span>
 #include <stdexcept>
 
+#include "openskp/ParseError.h"
 #include "records/detail/IdTables.h"
 #include "records/detail/Scenes.h"
 #include "records/detail/TlvTree.h"
-#include "skp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> model(data, size);

@@ -7,7 +7,7 @@
 #include "SavesAgain.h"
 #include "assembly/detail/Assembly.h"
 #include "conversion/detail/ConvertSkpModel.h"
-#include "skp/ParseError.h"
+#include "openskp/ParseError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -3,7 +3,7 @@
 
 #include "HostFixture.h"
 #include "app/ActionApplication.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace app::host_test {
 namespace {

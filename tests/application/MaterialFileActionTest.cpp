@@ -10,8 +10,8 @@
 #include "application/materials/MaterialFileAction.h"
 #include "application/materials/MaterialPropertyEdits.h"
 #include "foundation/zip/WriteArchive.h"
-#include "interchange/MaterialFileIo.h"
-#include "interchange/MaterialTransfer.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 

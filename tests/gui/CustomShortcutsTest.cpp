@@ -13,7 +13,7 @@
 #include "application/commands/ShortcutText.h"
 #include "detail/CustomShortcuts.h"
 #include "detail/KeyboardShortcutsWindow.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace gui_test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "detail/EventInput.h"
 #include "gfx/HeadlessContext.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::testing {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiFixture.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui_test {
 namespace {

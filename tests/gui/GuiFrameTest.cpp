@@ -11,7 +11,7 @@
 #include "HeadlessContext.h"
 #include "detail/Settling.h"
 #include "gui/ModalDialog.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui_test {
 namespace {

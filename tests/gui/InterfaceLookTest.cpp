@@ -7,7 +7,7 @@
 
 #include "GuiFixture.h"
 #include "gui/IconAtlas.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui_test {
 namespace {

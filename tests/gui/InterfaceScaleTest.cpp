@@ -23,7 +23,7 @@
 #include "detail/SoftenEdgesPanel.h"
 #include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Transport.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "sun/SunPanel.h"

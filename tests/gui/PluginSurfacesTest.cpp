@@ -18,9 +18,9 @@ namespace gui {
 namespace {
 
 using extensions::SurfaceEntry;
+using extensions::SurfaceKind;
 using plugincontract::PluginWidget;
 using plugincontract::WidgetKind;
-using plugins::SurfaceKind;
 
 SurfaceEntry Surface(std::string id, SurfaceKind kind, bool open = true) {
   SurfaceEntry surface{

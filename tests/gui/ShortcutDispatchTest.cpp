@@ -10,7 +10,7 @@
 
 #include "GuiFixture.h"
 #include "application/commands/CommandSearch.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace gui_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "GuiFixture.h"
-#include "gui/Theme.h"
-#include "services/Preferences.h"
+#include "gui/theme/Theme.h"
+#include "services/preferences/Preferences.h"
 
 namespace gui_test {
 namespace {

@@ -24,9 +24,9 @@ using test::TestScene;
 using test::UnitSquareMesh;
 using Affine = cgmath::Affine3<double>;
 
-std::expected<openskp::ImportedModel, openskp::ImportError> Convert(const TestScene& scene,
-                                                                    std::string_view component = "",
-                                                                    const Affine& conversion = {}) {
+std::expected<interchange::ImportedModel, interchange::ImportError> Convert(const TestScene& scene,
+                                                                            std::string_view component = "",
+                                                                            const Affine& conversion = {}) {
   return ConvertAssimpScene(scene.Get(), conversion, MeshImportOptions{}, true, component);
 }
 
@@ -212,12 +212,12 @@ TEST(AssimpSceneConversion, RefusesScenesWithoutFacesAndNotesDroppedOnes) {
     auto converted = Convert(scene, "x");
     if (!c.error.empty()) {
       ASSERT_FALSE(converted);
-      EXPECT_EQ(converted.error(), (openskp::ImportError{1, c.error}));
+      EXPECT_EQ(converted.error(), (interchange::ImportError{1, c.error}));
       continue;
     }
     ASSERT_TRUE(converted) << converted.error().message;
     ASSERT_EQ(converted->warnings.size(), 1u);
-    EXPECT_EQ(converted->warnings[0], (openskp::ImportWarning{2, c.note}));
+    EXPECT_EQ(converted->warnings[0], (interchange::ImportWarning{2, c.note}));
   }
 }
 

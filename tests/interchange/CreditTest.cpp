@@ -1,7 +1,7 @@
 // The display line of a credit, its JSON text and parsing it back.
 #include <gtest/gtest.h>
 
-#include "interchange/Credit.h"
+#include "interchange/materialfile/Credit.h"
 
 namespace materialfile {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ArchiveBuilder.h"
 #include "foundation/zip/ReadArchive.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 
 namespace materialfile::test {
 namespace {

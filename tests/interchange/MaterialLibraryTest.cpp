@@ -16,7 +16,7 @@
 #include "foundation/files/WholeFile.h"
 #include "foundation/hash/Sha256.h"
 #include "foundation/http/Fetcher.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 #include "interchange/materiallibrary/Library.h"
 #include "loopback/LoopbackHttpServer.h"
 

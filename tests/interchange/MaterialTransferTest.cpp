@@ -8,8 +8,8 @@
 #include "ArchiveBuilder.h"
 #include "TemporaryFolder.h"
 #include "foundation/files/WholeFile.h"
-#include "interchange/MaterialFileIo.h"
-#include "interchange/MaterialTransfer.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 #include "model/ModelBuilder.h"
 
 namespace materialfile::test {

@@ -29,8 +29,8 @@ uint64_t PlacedFaces(const model::Entities& context) {
 }
 
 // The number the import's note gives, 0 without a note.
-uint64_t DroppedFaces(const openskp::ImportedModel& imported) {
-  for (const openskp::ImportWarning& warning : imported.warnings) {
+uint64_t DroppedFaces(const interchange::ImportedModel& imported) {
+  for (const interchange::ImportWarning& warning : imported.warnings) {
     if (warning.kind == 2) return std::stoull(warning.message);
   }
   return 0;

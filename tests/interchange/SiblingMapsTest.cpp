@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "interchange/SiblingMaps.h"
+#include "interchange/materialfile/SiblingMaps.h"
 
 namespace materialfile {
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "ArchiveBuilder.h"
-#include "detail/XmlScan.h"
-#include "interchange/MaterialFileIo.h"
-#include "interchange/SkmMaterial.h"
+#include "interchange/materialfile/MaterialFileIo.h"
+#include "interchange/materialfile/SkmMaterial.h"
+#include "materialfile/detail/XmlScan.h"
 
 namespace materialfile::test {
 namespace {

@@ -85,7 +85,7 @@ class CoordinatorToolOptionsTest : public CoordinatorTest {
 
 TEST_F(CoordinatorToolOptionsTest, AToolsOptionsShowWhileItIsActiveAndChangeWhatItShows) {
   extensions::SurfaceEntry options = Options();
-  EXPECT_EQ(options.kind, plugins::SurfaceKind::kToolOptions);
+  EXPECT_EQ(options.kind, extensions::SurfaceKind::kToolOptions);
   EXPECT_EQ(options.title, "Brush");
   EXPECT_FALSE(options.open) << "closed until the tool is active";
 

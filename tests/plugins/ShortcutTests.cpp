@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/host/PluginShortcuts.h"
+#include "plugins/extensions/PluginShortcuts.h"
 
 namespace plugins {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "../foundation/support/EnforceFilePermissions.h"
 #include "foundation/files/WholeFile.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace {
 

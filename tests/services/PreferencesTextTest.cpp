@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "SampleProjects.h"
 
-namespace samples {
+namespace application::samples {
 namespace {
 
 constexpr double kWidth = 0.16;
@@ -91,4 +91,4 @@ camera::Camera BirdhouseCamera() {
   return camera::Camera::MakeCamera({0.55, -0.6, 0.45}, {kWidth / 2, kDepth / 2, kWallHeight / 2}, {0, 0, 1}, true, 35);
 }
 
-}  // namespace samples
+}  // namespace application::samples

@@ -6,7 +6,7 @@
 
 #include "SampleProjects.h"
 
-namespace samples {
+namespace application::samples {
 namespace {
 
 constexpr double kWidth = 0.8;
@@ -93,4 +93,4 @@ camera::Camera BookshelfCamera() {
   return camera::Camera::MakeCamera({1.9, -1.9, 1.4}, {kWidth / 2, kDepth / 2, kHeight / 2}, {0, 0, 1}, true, 35);
 }
 
-}  // namespace samples
+}  // namespace application::samples

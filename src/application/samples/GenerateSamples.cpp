@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
     return 2;
   }
-  const auto birdhouse = Encode(samples::BuildBirdhouse(), samples::BirdhouseCamera());
-  const auto bookshelf = Encode(samples::BuildBookshelf(), samples::BookshelfCamera());
+  const auto birdhouse = Encode(application::samples::BuildBirdhouse(), application::samples::BirdhouseCamera());
+  const auto bookshelf = Encode(application::samples::BuildBookshelf(), application::samples::BookshelfCamera());
   for (const auto* project : {&birdhouse, &bookshelf}) {
     if (!*project) {
       std::fprintf(stderr, "Could not build a sample project: %s\n", project->error().c_str());

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <ranges>
 
-namespace samples {
+namespace application::samples {
 
 Point Frame::At(const cgmath::Point2<double>& p, double w) const {
   return origin + u * p.x + v * p.y + cgmath::Cross(u, v) * w;
@@ -97,4 +97,4 @@ Outline Rectangle(double width, double height) {
   return {{0, 0}, {width, 0}, {width, height}, {0, height}};
 }
 
-}  // namespace samples
+}  // namespace application::samples

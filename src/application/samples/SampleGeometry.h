@@ -14,7 +14,7 @@
 #include "foundation/cgmath/Point.h"
 #include "model/ModelBuilder.h"
 
-namespace samples {
+namespace application::samples {
 
 using Point = cgmath::Point3<double>;
 using Vector = cgmath::Vector3<double>;
@@ -60,4 +60,4 @@ model::Entities AddNamedGroup(model::ModelBuilder& builder, model::Entities cont
 Outline Circle(const cgmath::Point2<double>& center, double radius, int sides);
 Outline Rectangle(double width, double height);
 
-}  // namespace samples
+}  // namespace application::samples

@@ -9,7 +9,7 @@
 #include "model/ModelError.h"
 #include "model/Scene.h"
 
-namespace samples {
+namespace application::samples {
 
 std::expected<model::Model, model::ModelError> BuildBirdhouse();
 camera::Camera BirdhouseCamera();
@@ -21,4 +21,4 @@ inline model::SceneCamera LookAt(const Point& eye, const Point& target) {
   return {.eye = eye, .target = target, .up = {0, 0, 1}, .perspective = true, .field_of_view = 35};
 }
 
-}  // namespace samples
+}  // namespace application::samples

@@ -11,8 +11,8 @@
 
 #include "application/presentation/PresentationState.h"
 #include "gui/ModalDialog.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

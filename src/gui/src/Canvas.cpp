@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "detail/CanvasHitTest.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -14,8 +14,8 @@
 #include "application/presentation/ModelLists.h"
 #include "detail/ChoiceFilter.h"
 #include "gui/FormLayout.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

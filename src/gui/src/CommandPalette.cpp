@@ -13,7 +13,7 @@
 #include "application/commands/ShortcutText.h"
 #include "detail/ChordInput.h"
 #include "detail/CommandRanking.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

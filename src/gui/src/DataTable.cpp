@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "detail/TableOrder.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

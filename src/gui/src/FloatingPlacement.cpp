@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

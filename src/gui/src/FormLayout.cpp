@@ -7,8 +7,8 @@
 #include <cfloat>
 #include <vector>
 
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -2,7 +2,7 @@
 #include "detail/FrameDialogs.h"
 
 #include "application/presentation/PresentationState.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "detail/GuiData.h"
 #include "detail/ToolIcons.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 

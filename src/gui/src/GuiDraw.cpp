@@ -16,8 +16,8 @@
 #include "detail/Toolbar.h"
 #include "detail/ViewOverlays.h"
 #include "gui/OpenInBrowser.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 
@@ -131,7 +131,7 @@ void Gui::Data::DrawFloatingWindows(const application::PresentationState& presen
   DrawPluginWindows(plugin_dialogs, presentation, actions);
   plugin_dialog_names.clear();
   for (const extensions::SurfaceEntry& surface : presentation.plugin_surfaces) {
-    if (surface.kind == plugins::SurfaceKind::kDialog && !surface.modal && surface.open) {
+    if (surface.kind == extensions::SurfaceKind::kDialog && !surface.modal && surface.open) {
       plugin_dialog_names.push_back(PluginWindowName(surface));
     }
   }

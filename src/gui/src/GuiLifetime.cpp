@@ -7,7 +7,7 @@
 
 #include "detail/GuiData.h"
 #include "detail/ToolIcons.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "platform/Window.h"
 
 namespace gui {

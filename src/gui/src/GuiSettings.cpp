@@ -4,7 +4,7 @@
 
 #include "detail/GuiData.h"
 #include "foundation/feedback/FeedbackSender.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 #include "services/updates/UpdateService.h"
 
 namespace gui {

@@ -9,8 +9,8 @@
 #include "detail/InformationWindows.h"
 #include "gui/ModalDialog.h"
 #include "gui/OpenInBrowser.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 #include "services/updates/UpdateService.h"
 
 namespace gui {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "foundation/image/ImagePixels.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 

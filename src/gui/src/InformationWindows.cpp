@@ -9,8 +9,8 @@
 #include "application/presentation/PresentationState.h"
 #include "detail/OpenSourceCredits.h"
 #include "gui/ModalDialog.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "gui/IconAtlas.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 

@@ -14,8 +14,8 @@
 #include "application/commands/ShortcutText.h"
 #include "detail/ChordInput.h"
 #include "foundation/text/AsciiCase.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

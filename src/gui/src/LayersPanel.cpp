@@ -11,9 +11,9 @@
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
 #include "gui/IconAtlas.h"
-#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -17,8 +17,8 @@
 #include "detail/SelectRelatedEntries.h"
 #include "gui/InterfaceIcons.h"
 #include "gui/PluginSurfaces.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

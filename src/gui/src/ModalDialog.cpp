@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "detail/ChordInput.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

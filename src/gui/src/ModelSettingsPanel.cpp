@@ -12,9 +12,9 @@
 #include "application/presentation/PresentationState.h"
 #include "gui/ChoiceControls.h"
 #include "gui/FormLayout.h"
-#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "application/presentation/PresentationState.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

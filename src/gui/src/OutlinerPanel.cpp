@@ -13,7 +13,7 @@
 #include "detail/ChordInput.h"
 #include "gui/IconAtlas.h"
 #include "gui/InterfaceIcons.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "tools/Selection.h"
 
 namespace gui::detail {

@@ -19,9 +19,9 @@
 #include "gui/FontCombo.h"
 #include "gui/FormLayout.h"
 #include "gui/InterfaceIcons.h"
-#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

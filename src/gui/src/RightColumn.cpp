@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "detail/SettingsHandlers.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -12,7 +12,7 @@
 #include "detail/DockLayout.h"
 #include "foundation/units/LengthUnit.h"
 #include "gui/IconAtlas.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

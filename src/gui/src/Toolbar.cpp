@@ -12,8 +12,8 @@
 #include "application/presentation/PresentationState.h"
 #include "detail/DockLayout.h"
 #include "gui/IconAtlas.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "foundation/units/LengthFormat.h"
 #include "gui/FormLayout.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "detail/LogoLayout.h"
 #include "gui/OpenInBrowser.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -20,7 +20,6 @@ namespace {
 
 using Affine = cgmath::Affine3<double>;
 using MeshList = std::vector<uint32_t>;
-using openskp::ImportError;
 
 ImportError FromModelError(const model::ModelError& error) {
   return {.kind = error.code >= 0 && error.code < 4 ? error.code + 2 : 1, .message = error.message};
@@ -167,7 +166,7 @@ class SceneConversion {
         inverse_(conversion.Inverse()),
         builder_(4, 0, std::min<uint64_t>(scene.mMaterials == nullptr ? 0 : scene.mNumMaterials, 1u << 16)) {}
 
-  std::expected<openskp::ImportedModel, ImportError> Run(bool use_file_normals, std::string_view component_name) {
+  std::expected<ImportedModel, ImportError> Run(bool use_file_normals, std::string_view component_name) {
     const CornerCount corners = CountCorners(scene_);
     if (corners.total > kMaxImportCorners) return std::unexpected(ImportError{1, "the file holds too many faces"});
     if (corners.largest_face > kMaxImportFaceCorners) {
@@ -200,7 +199,7 @@ class SceneConversion {
     if (!faces) return std::unexpected(faces.error());
     auto built = builder_.Build();
     if (!built) return std::unexpected(FromModelError(built.error()));
-    openskp::ImportedModel result{.model = std::move(*built), .warnings = {}, .camera = std::nullopt};
+    ImportedModel result{.model = std::move(*built), .warnings = {}, .camera = std::nullopt};
     if (*faces > 0) {
       result.warnings.push_back({2, std::to_string(*faces) + " face(s) too thin or small to keep were left out."});
     }
@@ -310,10 +309,9 @@ class SceneConversion {
 
 }  // namespace
 
-std::expected<openskp::ImportedModel, ImportError> ConvertAssimpScene(const aiScene& scene, const Affine& conversion,
-                                                                      const MeshImportOptions& options,
-                                                                      bool use_file_normals,
-                                                                      std::string_view component_name) {
+std::expected<ImportedModel, ImportError> ConvertAssimpScene(const aiScene& scene, const Affine& conversion,
+                                                             const MeshImportOptions& options, bool use_file_normals,
+                                                             std::string_view component_name) {
   if (scene.mRootNode == nullptr) return std::unexpected(ImportError{1, "the file holds no faces"});
   return SceneConversion(scene, conversion, options).Run(use_file_normals, component_name);
 }

@@ -1,13 +1,13 @@
 // Naming a file in messages by its last path component, as UTF-8.
-#include "detail/FileName.h"
+#include "interchange/FileName.h"
 
 #include "foundation/text/Utf8.h"
 
-namespace materialfile::detail {
+namespace interchange {
 
 std::string DisplayFileName(const std::filesystem::path& path) {
   const std::string& text = path.native();
   return RepairUtf8(std::string_view(text).substr(text.find_last_of("/\\") + 1));
 }
 
-}  // namespace materialfile::detail
+}  // namespace interchange

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "detail/FileName.h"
 #include "detail/GltfExportContext.h"
 #include "foundation/files/AtomicFile.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/text/AsciiCase.h"
+#include "interchange/FileName.h"
 #include "interchange/GltfExport.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -234,7 +234,7 @@ std::expected<void, std::string> WriteGltfExport(const model::Model& model, cons
   if (!bytes) return std::unexpected(bytes.error());
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!files::ReplaceFileAtomically(path, text, calls)) {
-    return std::unexpected(fmt::format("Could not write {}.", materialfile::detail::DisplayFileName(path)));
+    return std::unexpected(fmt::format("Could not write {}.", DisplayFileName(path)));
   }
   return {};
 }

@@ -5,14 +5,12 @@
 #include <exception>
 #include <string>
 
-#include "detail/FileName.h"
 #include "detail/ImportWorkerProcess.h"
 #include "interchange/AssimpSceneConversion.h"
+#include "interchange/FileName.h"
 
 namespace interchange {
 namespace {
-
-using openskp::ImportError;
 
 constexpr std::array<std::string_view, 1> kStl{"stl"};
 constexpr std::array<std::string_view, 1> kObj{"obj"};
@@ -103,11 +101,11 @@ MeshImportOptions DefaultMeshImportOptions(const MeshImportFormat& format) {
   return options;
 }
 
-std::expected<openskp::ImportedModel, ImportError> ImportWithAssimp(const std::filesystem::path& path,
-                                                                    const MeshImportOptions& options,
-                                                                    std::string_view component_name,
-                                                                    const MeshImportControl& control) {
-  const std::string name = materialfile::detail::DisplayFileName(path);
+std::expected<ImportedModel, ImportError> ImportWithAssimp(const std::filesystem::path& path,
+                                                           const MeshImportOptions& options,
+                                                           std::string_view component_name,
+                                                           const MeshImportControl& control) {
+  const std::string name = DisplayFileName(path);
   const MeshImportFormat* format = FindMeshImportFormat(path);
   if (format == nullptr) return std::unexpected(ImportError{0, "'" + name + "' is not a mesh format Quarvel reads"});
   auto reply = detail::RunImportWorker(path, format->id, control);

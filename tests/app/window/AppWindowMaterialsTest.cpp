@@ -15,7 +15,7 @@
 #include "MenuGeometry.h"
 #include "foundation/image/PngEncode.h"
 #include "foundation/zip/WriteArchive.h"
-#include "interchange/MaterialTransfer.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 #include "model/Material.h"
 
 namespace app::window_test {

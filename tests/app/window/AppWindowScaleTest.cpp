@@ -8,7 +8,7 @@
 #include "AppWindowFixture.h"
 #include "SunPanelGeometry.h"
 #include "gui/FormLayout.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "model/SunPosition.h"
 #include "platform/Window.h"
 #include "xtest/XftDpi.h"

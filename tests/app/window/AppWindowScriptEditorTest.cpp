@@ -13,7 +13,7 @@
 
 #include "AppWindowFixture.h"
 #include "foundation/files/WholeFile.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace app::window_test {
 namespace {

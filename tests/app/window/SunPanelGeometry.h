@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace app::window_test {
 

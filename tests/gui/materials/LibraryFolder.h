@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/hash/Sha256.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 
 namespace gui_test {
 

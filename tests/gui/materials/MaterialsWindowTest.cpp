@@ -16,7 +16,7 @@
 #include "application/presentation/ModelLists.h"
 #include "application/presentation/PresentationState.h"
 #include "gui/FileDialogs.h"
-#include "interchange/MaterialTransfer.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 #include "materials/MaterialsWindow.h"
 #include "model/ModelBuilder.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "file/detail/ProjectFile_generated.h"
+#include "project/detail/ProjectFile_generated.h"
 
 namespace model::project::test {
 

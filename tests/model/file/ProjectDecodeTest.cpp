@@ -11,7 +11,6 @@
 #include "BuilderShapes.h"
 #include "file/ProjectBuffers.h"
 #include "file/ProjectJson.h"
-#include "file/detail/ProjectVerifier.h"
 #include "model/ComponentInstance.h"
 #include "model/Face.h"
 #include "model/Layer.h"
@@ -19,6 +18,7 @@
 #include "model/SectionPlane.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
+#include "project/detail/ProjectVerifier.h"
 
 namespace model::project {
 namespace {

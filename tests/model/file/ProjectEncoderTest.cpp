@@ -10,9 +10,9 @@
 
 #include "../BuilderShapes.h"
 #include "../TestModel.h"
-#include "file/detail/ProjectEncoder.h"
-#include "file/detail/ProjectFile_generated.h"
 #include "model/project/EncodeProject.h"
+#include "project/detail/ProjectEncoder.h"
+#include "project/detail/ProjectFile_generated.h"
 
 namespace model::test {
 namespace {

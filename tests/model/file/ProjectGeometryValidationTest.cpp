@@ -8,7 +8,7 @@
 
 #include "file/ProjectBuffers.h"
 #include "file/ProjectJson.h"
-#include "file/detail/ProjectValidation.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 namespace {

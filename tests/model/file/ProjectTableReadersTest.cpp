@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "file/ProjectJson.h"
-#include "file/detail/ProjectTableReaders.h"
+#include "project/detail/ProjectTableReaders.h"
 
 namespace model::project {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "file/ProjectJson.h"
-#include "file/detail/ProjectValidation.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 namespace {

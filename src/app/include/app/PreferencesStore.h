@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/units/UnitSettings.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include "model/ModelBuilder.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/ProjectFiles.h"
-#include "skp/ImportSkpFile.h"
+#include "openskp/ImportSkpFile.h"
 #include "viewport/View.h"
 
 namespace application {
@@ -47,7 +47,7 @@ LoadResult LoadSkpDocument(const std::filesystem::path& path) {
   auto scene = drawing::BuildRenderScene(imported->model, nullptr, nullptr, nullptr);
   if (!scene) return std::unexpected(scene.error().message);
   std::vector<std::string> warnings;
-  for (openskp::ImportWarning& warning : imported->warnings) warnings.push_back(std::move(warning.message));
+  for (interchange::ImportWarning& warning : imported->warnings) warnings.push_back(std::move(warning.message));
   std::optional<camera::Camera> camera;
   if (imported->camera) {
     const openskp::ViewCameraValues view = openskp::SkpCameraToViewCamera(*imported->camera);

@@ -14,7 +14,7 @@
 #include "model/Layer.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
-#include "skp/ImportSkpFile.h"
+#include "openskp/ImportSkpFile.h"
 #include "tools/ElementHandles.h"
 
 namespace application {
@@ -129,7 +129,7 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
                         std::move(prepared),
                         std::move(geometries)};
   const std::string file_name = PathTextUtf8(path.filename());
-  for (const openskp::ImportWarning& warning : imported->warnings) {
+  for (const interchange::ImportWarning& warning : imported->warnings) {
     pending.warnings.push_back(file_name + ": " + warning.message);
   }
   return pending;

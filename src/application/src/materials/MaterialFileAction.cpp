@@ -1,7 +1,7 @@
 // Material files read into the action that adds their material, materials written to files, and credits described.
 #include "application/materials/MaterialFileAction.h"
 
-#include "interchange/MaterialTransfer.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 
 namespace application {
 

@@ -9,7 +9,7 @@
 #include "application/materials/MaterialValues.h"
 #include "application/presentation/ModelLists.h"
 #include "application/presentation/PresentationState.h"
-#include "interchange/MaterialTransfer.h"
+#include "interchange/materialfile/MaterialTransfer.h"
 #include "interchange/materiallibrary/Library.h"
 
 namespace application {

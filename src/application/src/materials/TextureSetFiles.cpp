@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "interchange/SiblingMaps.h"
+#include "interchange/materialfile/SiblingMaps.h"
 
 namespace application {
 

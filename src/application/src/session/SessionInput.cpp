@@ -180,24 +180,24 @@ void DocumentSession::Data::ApplyClickGesture(const tools::ContextNavigationRequ
   const ClickGesture gesture = ClassifyClick(click_tracker, document->context.path, view, navigation.GetBoundary(),
                                              click, MonotonicNanoseconds());
   std::visit(Overloaded{
-                 [](const gesture::None&) {},
-                 [this](const gesture::LeaveContext&) { LeaveContext(); },
-                 [this](const gesture::EnterContainer& enter) {
+                 [](const input::None&) {},
+                 [this](const input::LeaveContext&) { LeaveContext(); },
+                 [this](const input::EnterContainer& enter) {
                    auto entered = EnterContext(enter.path, NavigationMode::kEnter, OutlinerSelectionMode::kReplace);
                    if (!entered) ReportError(std::move(entered.error().message));
                  },
-                 [this](const gesture::DoubleClickGeometry& click_on) {
+                 [this](const input::DoubleClickGeometry& click_on) {
                    SelectElements(DrawingElements(
                        ClickSelection(click_on.element, view, document->GetModel(), document->context)));
                  },
-                 [this](const gesture::MultiClickGeometry& click_on) {
+                 [this](const input::MultiClickGeometry& click_on) {
                    std::vector<model::Entity> connected = SelectAllConnected(click_on.element, HiddenDisplayOf(view));
                    SelectElements(DrawingElements(connected));
                  },
-                 [this](const gesture::DoubleClickAnnotation& click_on) {
+                 [this](const input::DoubleClickAnnotation& click_on) {
                    if (SelectElements(std::span(&click_on.element, 1))) ++text_edit_requests;
                  },
-                 [this](const gesture::DoubleClickSectionPlane& click_on) {
+                 [this](const input::DoubleClickSectionPlane& click_on) {
                    if (!SelectElements(std::span(&click_on.element, 1))) return;
                    ActionContext context{*document, outcome, CurrentToolKind()};
                    if (auto toggled = HandleToggleSectionCut(context, *this); !toggled) {

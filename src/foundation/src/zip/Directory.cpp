@@ -18,7 +18,7 @@
 namespace zip {
 namespace {
 
-using namespace records;
+using namespace detail::records;
 
 constexpr char kDamaged[] = "The zip archive is damaged";
 

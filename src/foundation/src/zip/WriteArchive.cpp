@@ -16,7 +16,7 @@ namespace {
 
 using bytes::AppendLe16;
 using bytes::AppendLe32;
-using namespace records;
+using namespace detail::records;
 
 constexpr uint16_t kVersion = 20;        // 2.0: stored entries, host system 0
 constexpr uint16_t kDosTime = 0;         // 00:00:00

@@ -44,10 +44,6 @@ class UpdateService;
 
 namespace gui {
 
-namespace theme {
-using ThemeMode = ::theme::ThemeMode;
-}
-
 // The view environment the renderer draws with: 0 studio, 1 sky, 2 plain; backdrop colour; shading 0 standard,
 // 1 physically based.
 struct EnvironmentSettings {

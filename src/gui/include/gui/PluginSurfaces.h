@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "application/actions/Action.h"
-#include "application/plugins/PluginSurfaceEntry.h"
+#include "application/extensions/PluginSurfaceEntry.h"
 #include "foundation/units/UnitSettings.h"
 #include "gui/MenuEntry.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "application/plugins/PluginWidgetRecords.h"
+#include "application/extensions/WidgetChange.h"
 #include "foundation/units/UnitSettings.h"
 #include "gui/ChoiceControls.h"
 

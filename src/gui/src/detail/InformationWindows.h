@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "foundation/version/ProgramVersion.h"
-#include "gui/IconGlyphs.h"
 #include "gui/MenuEntry.h"
+#include "gui/glyph/IconGlyphs.h"
 
 namespace application {
 struct PresentationState;

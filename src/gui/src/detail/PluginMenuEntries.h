@@ -5,7 +5,7 @@
 
 #include "application/actions/Action.h"
 #include "application/commands/CommandRegistry.h"
-#include "application/plugins/PluginPresentation.h"
+#include "application/extensions/PluginPresentation.h"
 #include "gui/MenuEntry.h"
 
 namespace gui::detail {

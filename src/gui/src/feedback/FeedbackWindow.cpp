@@ -15,8 +15,8 @@
 #include "detail/FeedbackDraft.h"
 #include "foundation/feedback/FeedbackSender.h"
 #include "gui/ModalDialog.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

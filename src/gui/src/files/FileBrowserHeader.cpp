@@ -13,7 +13,7 @@
 #include "files/detail/ImFileBrowser.h"
 #include "files/detail/NewFolder.h"
 #include "files/detail/PathText.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
 #include "files/detail/PathText.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

@@ -9,7 +9,7 @@
 #include "files/detail/BrowserInput.h"
 #include "files/detail/FileIcons.h"
 #include "files/detail/ImFileBrowser.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

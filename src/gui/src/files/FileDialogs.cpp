@@ -13,7 +13,7 @@
 #include "foundation/files/PathText.h"
 #include "gui/FileDialogDescription.h"
 #include "gui/ModalDialog.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "application/presentation/PresentationState.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

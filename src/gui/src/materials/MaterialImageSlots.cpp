@@ -11,8 +11,8 @@
 #include "application/presentation/PresentationState.h"
 #include "detail/FileNameText.h"
 #include "gui/FileDialogs.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 #include "materials/MaterialEditor.h"
 
 namespace gui {

@@ -5,8 +5,8 @@
 
 #include "application/materials/MaterialLibrary.h"
 #include "application/materials/MaterialLibraryOrder.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "application/presentation/PresentationState.h"
 #include "foundation/image/ImageDecode.h"
-#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 #include "materials/MaterialEditor.h"
 
 namespace gui {

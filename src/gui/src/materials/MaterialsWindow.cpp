@@ -13,8 +13,8 @@
 #include "foundation/http/BrowsableAddress.h"
 #include "gui/FileDialogs.h"
 #include "gui/OpenInBrowser.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {

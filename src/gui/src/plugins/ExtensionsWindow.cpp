@@ -16,8 +16,8 @@
 #include "gui/FormLayout.h"
 #include "gui/ModalDialog.h"
 #include "gui/OpenInBrowser.h"
-#include "gui/Theme.h"
 #include "gui/ValueFields.h"
+#include "gui/theme/Theme.h"
 
 namespace gui::detail {
 namespace {

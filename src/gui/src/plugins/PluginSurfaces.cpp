@@ -15,14 +15,14 @@
 #include "gui/ModalDialog.h"
 #include "gui/PluginImageCache.h"
 #include "gui/PluginWidgets.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 
 namespace gui {
 namespace {
 
 using extensions::SurfaceEntry;
-using plugins::SurfaceKind;
+using extensions::SurfaceKind;
 
 const ImVec2 kPanelSize{320, 420};
 constexpr float kDialogMinWidth = 280;

@@ -6,7 +6,7 @@
 
 #include "application/presentation/PresentationState.h"
 #include "detail/FloatingPlacement.h"
-#include "gui/IconGlyphs.h"
+#include "gui/glyph/IconGlyphs.h"
 #include "scripts/detail/ScriptAvailability.h"
 
 namespace gui::detail {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "application/sun/SunFacts.h"
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 #include "sun/SunControls.h"
 #include "sun/SunText.h"
 

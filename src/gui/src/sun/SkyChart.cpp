@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "sun/SunControls.h"
 #include "sun/SunText.h"
 

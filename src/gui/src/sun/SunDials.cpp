@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "sun/SunControls.h"
 
 namespace gui::detail {

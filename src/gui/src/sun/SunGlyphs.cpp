@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "application/sun/SunFacts.h"
-#include "gui/Theme.h"
+#include "gui/theme/Theme.h"
 #include "sun/SunControls.h"
 
 namespace gui::detail {

@@ -8,9 +8,9 @@
 
 #include "application/commands/ToolCommands.h"
 #include "gui/FormLayout.h"
-#include "gui/Theme.h"
 #include "gui/ValueFields.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 #include "sun/SunText.h"
 
 namespace gui::detail {

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "gui/Theme.h"
 #include "gui/Widgets.h"
+#include "gui/theme/Theme.h"
 #include "sun/SunControls.h"
 #include "sun/SunText.h"
 

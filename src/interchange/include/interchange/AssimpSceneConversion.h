@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "foundation/cgmath/Affine3.h"
+#include "interchange/ImportedModel.h"
 #include "interchange/MeshImport.h"
-#include "skp/ImportedModel.h"
 
 struct aiScene;
 
@@ -24,8 +24,10 @@ inline constexpr uint64_t kMaxImportFaceCorners = 100'000;
 // `conversion` maps file coordinates to model metres with Z up (invertible). `use_file_normals` takes the meshes'
 // vertex normals as the file's shading. Kind 1 with a reason ("the file holds no faces", "a face has 200000 corners,
 // more than the 100000 a face may have") or the kernel's code + 2; the message carries no file name.
-[[nodiscard]] std::expected<openskp::ImportedModel, openskp::ImportError> ConvertAssimpScene(
-    const aiScene& scene, const cgmath::Affine3<double>& conversion, const MeshImportOptions& options,
-    bool use_file_normals, std::string_view component_name);
+[[nodiscard]] std::expected<ImportedModel, ImportError> ConvertAssimpScene(const aiScene& scene,
+                                                                           const cgmath::Affine3<double>& conversion,
+                                                                           const MeshImportOptions& options,
+                                                                           bool use_file_normals,
+                                                                           std::string_view component_name);
 
 }  // namespace interchange

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "skp/ImportedModel.h"
+#include "interchange/ImportedModel.h"
 
 namespace interchange {
 
@@ -57,9 +57,10 @@ struct MeshImportControl {
 // unexpectedly", "the importer took longer than N s and was stopped", "the import was cancelled"), else "failed to
 // import 'a.obj': <why>" with kind 1 or the kernel's code + 2. An empty `component_name` puts the content straight
 // into the root context. Notes, and what the file refers to outside its folder, are warnings of kind 2.
-[[nodiscard]] std::expected<openskp::ImportedModel, openskp::ImportError> ImportWithAssimp(
-    const std::filesystem::path& path, const MeshImportOptions& options, std::string_view component_name,
-    const MeshImportControl& control = {});
+[[nodiscard]] std::expected<ImportedModel, ImportError> ImportWithAssimp(const std::filesystem::path& path,
+                                                                         const MeshImportOptions& options,
+                                                                         std::string_view component_name,
+                                                                         const MeshImportControl& control = {});
 
 // The worker's entry: `quarvel-import-worker <file> <format id> <seconds> <bytes> [fault]`, replying on descriptor 3.
 int RunMeshImportWorker(int argc, const char* const* argv);

@@ -8,7 +8,7 @@
 #include "foundation/files/AtomicFile.h"
 #include "foundation/files/RegularFile.h"
 #include "foundation/hash/Sha256.h"
-#include "interchange/MaterialFileIo.h"
+#include "interchange/materialfile/MaterialFileIo.h"
 
 namespace materiallibrary {
 namespace {

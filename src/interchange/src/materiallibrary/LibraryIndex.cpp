@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "detail/Json.h"
+#include "materialfile/detail/Json.h"
 
 namespace materiallibrary {
 namespace {

@@ -10,6 +10,7 @@ namespace model {
 using detail::IsInvertibleUvTransform;
 using detail::kMetresPerInch;
 using detail::UnitTextureNormal;
+namespace {
 namespace texture_mapping {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -53,6 +54,7 @@ std::optional<Vector3> InverseImage(const Point2& plane_metres, const UvTransfor
 }
 
 }  // namespace texture_mapping
+}  // namespace
 
 using texture_mapping::Point2;
 using texture_mapping::Point3;

@@ -21,6 +21,7 @@
 #include "topology/detail/CurveChains.h"
 
 namespace model {
+namespace {
 namespace curve_insertion {
 
 // The curves one stroke creates, grown edge by edge in the order the segments report their edges.
@@ -85,6 +86,7 @@ void MakeCircle(detail::MutationWriter& writer, uint64_t context, EntityId curve
 }
 
 }  // namespace curve_insertion
+}  // namespace
 
 std::expected<EdgeInsertionResult, ModelError> Entities::AddCurve(const ModelOperation& operation,
                                                                   std::span<const cgmath::Point3<double>> points,

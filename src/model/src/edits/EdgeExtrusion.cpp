@@ -19,6 +19,7 @@
 #include "model/Vertex.h"
 
 namespace model {
+namespace {
 namespace edge_extrusion {
 
 constexpr double kZeroLength = 1e-9;
@@ -87,6 +88,7 @@ bool OnCurrentSweeps(std::span<const Edge> loop, const std::vector<SweptEdge>& s
 }
 
 }  // namespace edge_extrusion
+}  // namespace
 
 std::expected<std::vector<Face>, ModelError> Entities::ExtrudeEdges(const ModelOperation& operation,
                                                                     std::span<const Edge> edges,

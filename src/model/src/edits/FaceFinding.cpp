@@ -17,6 +17,7 @@
 #include "model/Vertex.h"
 
 namespace model {
+namespace {
 namespace face_finding {
 
 constexpr double kFaceFindingTolerance = 1e-9;
@@ -67,6 +68,7 @@ size_t DirectionCount(const DirectionMap& directions, EntityId vertex) {
 }
 
 }  // namespace face_finding
+}  // namespace
 
 std::expected<std::vector<Face>, ModelError> Entities::FindFaces(const ModelOperation& operation,
                                                                  const Edge& edge) const {

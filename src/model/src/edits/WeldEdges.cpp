@@ -17,6 +17,7 @@
 #include "topology/detail/CurveChains.h"
 
 namespace model {
+namespace {
 namespace weld_edges {
 
 struct EdgeEnds {
@@ -52,6 +53,7 @@ WeldChain WalkChain(EntityId first, const std::map<EntityId, std::vector<EntityI
 }
 
 }  // namespace weld_edges
+}  // namespace
 
 std::expected<Curve, ModelError> Entities::WeldEdges(const ModelOperation& operation,
                                                      std::span<const Edge> edges) const {

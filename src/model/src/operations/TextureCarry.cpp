@@ -11,6 +11,7 @@ namespace model {
 using detail::ComposeUvTransform;
 using detail::PlaneChangeOntoAxes;
 using detail::UnitTextureNormal;
+namespace {
 namespace texture_carry {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -39,6 +40,7 @@ Affine3 LayPlaneOnto(const TextureSample& sample, const Vector3& s, const Vector
 }
 
 }  // namespace texture_carry
+}  // namespace
 
 TextureSample SampleTextureFrame(const std::optional<UvTransform>& placement, const cgmath::Point3<double>& point,
                                  const cgmath::Vector3<double>& normal, const cgmath::Affine3<double>& to_common) {

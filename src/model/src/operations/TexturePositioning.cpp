@@ -15,6 +15,7 @@ using detail::kIdentityUvTransform;
 using detail::kMetresPerInch;
 using detail::MultiplyUvTransforms;
 using detail::PlaneInches;
+namespace {
 namespace texture_positioning {
 
 using Vector3 = cgmath::Vector3<double>;
@@ -98,6 +99,7 @@ std::unexpected<ModelError> NotDistinct() {
 }
 
 }  // namespace texture_positioning
+}  // namespace
 
 using texture_positioning::Point2;
 using texture_positioning::Point3;

@@ -12,10 +12,10 @@
 #include "application/presentation/PresentationState.h"
 #include "application/session/DocumentSession.h"
 #include "extensions/RunLimits.h"
+#include "plugins/extensions/PluginShortcuts.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginHost.h"
 #include "plugins/host/PluginInstall.h"
-#include "plugins/host/PluginShortcuts.h"
 
 namespace extensions {
 namespace {

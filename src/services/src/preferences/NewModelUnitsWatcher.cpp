@@ -1,7 +1,7 @@
 // Noticing new-model units that another window of the program saved.
 #include <utility>
 
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace preferences {
 

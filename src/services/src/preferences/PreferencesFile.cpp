@@ -6,7 +6,7 @@
 #include "foundation/files/AtomicFile.h"
 #include "foundation/files/RegularFile.h"
 #include "preferences/detail/PreferencesJson.h"
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace preferences {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "application/plugins/PluginWidgetRecords.h"
+#include "application/extensions/WidgetChange.h"
 
 namespace application {
 

@@ -17,7 +17,7 @@ class ToolView;
 
 namespace application {
 
-namespace gesture {
+namespace input {
 struct None {};
 struct LeaveContext {};
 struct EnterContainer {
@@ -35,11 +35,11 @@ struct DoubleClickAnnotation {
 struct DoubleClickSectionPlane {
   model::DrawingElement element;
 };
-}  // namespace gesture
+}  // namespace input
 
 using ClickGesture =
-    std::variant<gesture::None, gesture::LeaveContext, gesture::EnterContainer, gesture::DoubleClickGeometry,
-                 gesture::MultiClickGeometry, gesture::DoubleClickAnnotation, gesture::DoubleClickSectionPlane>;
+    std::variant<input::None, input::LeaveContext, input::EnterContainer, input::DoubleClickGeometry,
+                 input::MultiClickGeometry, input::DoubleClickAnnotation, input::DoubleClickSectionPlane>;
 
 // A click on empty space outside the active context's box leaves it; second clicks on containers enter them, on
 // edges, faces, texts, dimensions and section planes act on them; third and later clicks on geometry select more.

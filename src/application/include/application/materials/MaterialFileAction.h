@@ -9,7 +9,7 @@
 
 #include "application/actions/SessionAction.h"
 #include "application/materials/MaterialValues.h"
-#include "interchange/MaterialFile.h"
+#include "interchange/materialfile/MaterialFile.h"
 
 namespace application {
 

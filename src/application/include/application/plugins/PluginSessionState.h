@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "application/document/DocumentError.h"
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 #include "tools/ToolKind.h"
 
 namespace tools {

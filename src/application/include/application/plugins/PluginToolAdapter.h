@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 #include "tools/Tool.h"
 #include "tools/TypedValue.h"
 #include "viewport/InputPoint.h"

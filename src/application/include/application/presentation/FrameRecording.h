@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 #include "application/selection/ContextBoundary.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/OverlayRecorder.h"

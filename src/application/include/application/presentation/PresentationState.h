@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "application/extensions/PluginPresentation.h"
+#include "application/extensions/PluginSurfaceEntry.h"
 #include "application/materials/MaterialId.h"
-#include "application/plugins/PluginPresentation.h"
-#include "application/plugins/PluginSurfaceEntry.h"
 #include "application/presentation/ContextMenuPresentation.h"
 #include "application/presentation/MaterialFilePresentation.h"
 #include "application/presentation/OutlinerState.h"

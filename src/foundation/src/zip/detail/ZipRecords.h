@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zip::records {
+namespace zip::detail::records {
 
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -29,4 +29,4 @@ inline constexpr uint16_t kFlagUtf8Name = 0x0800;
 inline constexpr uint16_t kMethodStored = 0;
 inline constexpr uint16_t kMethodDeflated = 8;
 
-}  // namespace zip::records
+}  // namespace zip::detail::records

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "interchange/MaterialFile.h"
+#include "interchange/materialfile/MaterialFile.h"
 #include "interchange/materiallibrary/LibraryIndex.h"
 #include "interchange/materiallibrary/LibrarySource.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interchange/Credit.h"
+#include "interchange/materialfile/Credit.h"
 
 namespace materiallibrary {
 

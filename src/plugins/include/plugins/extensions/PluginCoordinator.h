@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "application/actions/Action.h"
-#include "application/plugins/PluginPresentation.h"
-#include "application/plugins/PluginSurfaceEntry.h"
+#include "application/extensions/PluginPresentation.h"
+#include "application/extensions/PluginSurfaceEntry.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/extensions/RunScope.h"
 #include "plugins/host/PluginPackage.h"

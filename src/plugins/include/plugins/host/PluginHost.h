@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "application/document/TaskHost.h"
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 #include "plugins/host/DocumentState.h"
 #include "plugins/host/PluginDiscovery.h"
 #include "plugins/host/PluginExtension.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 #include "foundation/camera/Camera.h"
 #include "plugins/extensions/PluginSettings.h"
 #include "plugins/host/PluginCommand.h"

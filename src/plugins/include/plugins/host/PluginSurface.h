@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "application/plugins/PluginSurfaceEntry.h"
+#include "application/extensions/PluginSurfaceEntry.h"
+#include "application/extensions/WidgetChange.h"
 
 namespace plugins {
+
+using extensions::SurfaceKind;
 
 // A plugin may declare at most this many surfaces of all kinds together.
 inline constexpr size_t kMaxPluginSurfaces = 200;

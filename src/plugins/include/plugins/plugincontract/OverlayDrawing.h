@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 
 namespace plugincontract {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/plugins/PluginToolRecords.h"
+#include "application/plugincontract/PluginToolRecords.h"
 
 namespace plugincontract {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "application/plugins/PluginWidgetRecords.h"
+#include "application/extensions/WidgetChange.h"
 
 namespace plugincontract {
 

@@ -7,7 +7,7 @@
 #include "foundation/image/Svg.h"
 #include "host/natives/PluginNatives.h"
 #include "plugins/extensions/PluginFiles.h"
-#include "plugins/host/PluginShortcuts.h"
+#include "plugins/extensions/PluginShortcuts.h"
 #include "plugins/host/ReadPluginFile.h"
 #include "scripting/ScriptException.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/Preferences.h"
+#include "services/preferences/Preferences.h"
 
 namespace preferences::detail {
 

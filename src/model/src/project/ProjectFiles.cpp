@@ -1,0 +1,146 @@
+// Project paths, whole-file reading and atomic replacement of project files.
+#include "model/project/ProjectFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "core/detail/StageScope.h"
+#include "foundation/files/AtomicFile.h"
+#include "foundation/parallel/ParallelFor.h"
+#include "foundation/text/AsciiCase.h"
+#include "project/detail/DecodeProjectBytes.h"
+
+namespace model::project {
+namespace {
+
+// The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
+constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
+
+// From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
+// dot is its first character.
+std::optional<std::string> ProjectPathExtension(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (name == "..") return std::nullopt;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return name.substr(dot);
+}
+
+// Reads the file's first `bytes.size()` bytes from several threads at once: a large file's buffer is fresh
+// memory, whose first touch costs more than the copy, and the threads take those faults side by side.
+bool ReadWhole(int descriptor, std::span<uint8_t> bytes) {
+  constexpr size_t kUnitBytes = 64;
+  std::atomic<bool> complete = true;
+  parallel::ParallelFor((bytes.size() + kUnitBytes - 1) / kUnitBytes, [&](size_t begin, size_t end) {
+    size_t offset = begin * kUnitBytes;
+    const size_t stop = std::min(bytes.size(), end * kUnitBytes);
+    while (offset < stop && complete.load(std::memory_order_relaxed)) {
+      const ssize_t read = ::pread(descriptor, bytes.data() + offset, stop - offset, static_cast<off_t>(offset));
+      if (read < 0 && errno == EINTR) continue;
+      // An error, or the end of a file that shrank since its size was taken.
+      if (read <= 0) {
+        complete = false;
+        return;
+      }
+      offset += static_cast<size_t>(read);
+    }
+  });
+  return complete;
+}
+
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size = 0;
+};
+
+std::expected<FileBytes, std::string> ReadOpenFile(int descriptor, const std::filesystem::path& path) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::unexpected("Could not open project '" + path.string() + "'");
+  if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > kMaxProjectFileSize) {
+    return std::unexpected(std::string("Project exceeds the supported file size"));
+  }
+  FileBytes file;
+  file.size = static_cast<size_t>(status.st_size);
+  // Left unfilled: the reads write every byte.
+  file.bytes = std::make_unique_for_overwrite<uint8_t[]>(file.size);
+  if (!ReadWhole(descriptor, std::span(file.bytes.get(), file.size))) {
+    return std::unexpected(std::string("Could not read the complete project"));
+  }
+  return file;
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return false;
+  using std::filesystem::perms;
+  return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+}  // namespace
+
+bool HasProjectExtension(const std::filesystem::path& path) {
+  const std::optional<std::string> extension = ProjectPathExtension(path);
+  return extension && AsciiLower(*extension) == ".qrvl";
+}
+
+std::expected<std::filesystem::path, std::string> NormalizeProjectPath(std::filesystem::path path) {
+  if (path.empty() || path.filename().empty()) return std::unexpected(std::string("A project filename is required"));
+  if (!ProjectPathExtension(path)) {
+    path += ".qrvl";
+  } else if (!HasProjectExtension(path)) {
+    return std::unexpected(std::string("Project output must use the .qrvl extension"));
+  }
+  return path;
+}
+
+std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const int descriptor = std::filesystem::is_directory(path, error) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::unexpected("Could not open project '" + path.string() + "'");
+  std::expected<FileBytes, std::string> file = ReadOpenFile(descriptor, path);
+  ::close(descriptor);
+  if (!file) return std::unexpected(std::move(file.error()));
+  detail::MarkStage("read file");
+  return DecodeProject(std::span(file->bytes.get(), file->size), [&] { file->bytes.reset(); });
+}
+
+std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                                  const files::FileCalls& calls) {
+  std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path);
+  if (!target) return std::unexpected(std::move(target.error()));
+  if (IsReadOnlyFile(*target)) {
+    return std::unexpected(
+        std::string("Could not write or replace project: the file is read-only; the existing file was preserved"));
+  }
+  std::error_code error;
+  const bool existed = std::filesystem::exists(*target, error);
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const auto replaced = files::ReplaceFileAtomically(*target, content, calls);
+  detail::MarkStage("write file");
+  if (replaced) return {};
+  const files::ReplaceFailure& failure = replaced.error();
+  // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
+  if (failure.step == files::ReplaceStep::kCreateTemporary) {
+    return std::unexpected("Could not create a temporary file beside the project (" +
+                           std::system_category().message(failure.error) + ")");
+  }
+  if (!failure.KeptOldContent()) {
+    return std::unexpected("The new project file is in place, but " + failure.Cause() +
+                           ", so it may not survive a crash");
+  }
+  if (!existed) return std::unexpected("Could not write project: " + failure.Cause());
+  return std::unexpected("Could not write or replace project: " + failure.Cause() +
+                         "; the existing file was preserved");
+}
+
+}  // namespace model::project

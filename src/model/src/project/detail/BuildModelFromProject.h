@@ -1,0 +1,34 @@
+// Creates the contents of one drawing context from a validated project buffer through the model builder.
+#pragma once
+
+#include <vector>
+
+#include "model/ContextCapacity.h"
+#include "model/ModelBuilder.h"
+#include "project/detail/ProjectFile_generated.h"
+
+namespace model::project {
+
+// Handles of the project-wide lists, each indexed by the file's index. The decoder fills the first three before
+// any contents are built; every context appends its section planes, which numbers them project-wide.
+struct ProjectHandles {
+  std::vector<model::Material> materials;
+  std::vector<model::Layer> layers;
+  std::vector<model::ComponentDefinition> definitions;
+  std::vector<model::SectionPlane> section_planes;
+};
+
+// The capacity hints of a context: its vector lengths, the edge uses of all its loops, and its containers split
+// into component instances and groups.
+model::ContextCapacity ContentCounts(const Entities& entities);
+
+// Fills `context` from `entities`, which validation has accepted: indices are in range and required fields present.
+// Nothing fails here; a record the builder refuses becomes its pending error, which Build reports.
+void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& context, const Entities& entities,
+                           ProjectHandles& handles);
+
+// The element's plugin data in stored order; a refused entry is dropped and the next one still applied.
+void ApplyElementPluginData(model::ModelBuilder& builder, const model::Entity& element,
+                            const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries);
+
+}  // namespace model::project

@@ -1,0 +1,215 @@
+// The state of one project encoding: the builder, the model read, its numbering of materials, layers, definitions
+// and section planes, and the per-context index table.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/detail/EntityRecord.h"
+#include "core/detail/ModelState.h"
+#include "foundation/camera/Camera.h"
+#include "project/detail/ProjectFile_generated.h"
+#include "project/detail/ProjectTableBounds.h"
+
+namespace model::project {
+
+// The largest project file a reader accepts; the encoder refuses to produce a larger one.
+inline constexpr uint64_t kMaxProjectFileBytes = 2'147'483'646;
+
+// Positions of ids in an ascending list of live ids; a lookup of an id that is not listed throws std::out_of_range.
+class SortedIdIndex {
+ public:
+  // Ids come in ascending order; each gets the next position.
+  void Add(model::EntityId id) { ids_.push_back(id); }
+  std::optional<int32_t> Find(model::EntityId id) const;
+  // `kind` names what was looked up, for the exception's description.
+  int32_t At(model::EntityId id, std::string_view kind) const;
+
+ private:
+  std::vector<model::EntityId> ids_;
+};
+
+// The context indices of the vertices, edges and loops of the drawing context being encoded, kept in one slot per
+// record of the store so that a lookup is one load. A slot remembers which kind entered it, so that an id of another
+// kind, or of another context, is not found.
+class ContextIndexTable {
+ public:
+  enum class Kind : uint32_t { kVertex = 1, kEdge = 2, kLoop = 3 };
+
+  explicit ContextIndexTable(uint64_t record_count);
+  // Expects an id below the record count, not entered since the last Clear.
+  void Enter(model::EntityId id, Kind kind, uint32_t index);
+  // Throws std::out_of_range for an id this context did not enter as `kind`.
+  uint32_t At(model::EntityId id, Kind kind) const;
+  // Forgets the ids of the list, leaving the table as new for the next context once every list entered is cleared.
+  void Clear(const model::detail::MemberIds& ids);
+
+ private:
+  static constexpr uint32_t kKindShift = 30;
+  static constexpr uint32_t kIndexMask = (uint32_t{1} << kKindShift) - 1;
+  struct FreeSlots {
+    void operator()(uint32_t* slots) const { std::free(slots); }
+  };
+  std::unique_ptr<uint32_t[], FreeSlots> slots_;
+  uint64_t slot_count_ = 0;
+};
+
+// The builder with one more step: room that builders of its own fill in place afterwards.
+class InPlaceBuilder : public flatbuffers::FlatBufferBuilder {
+ public:
+  using FlatBufferBuilder::FlatBufferBuilder;
+  // `bytes` more below what is written so far, left unfilled; returns their first byte.
+  uint8_t* ClaimBytes(size_t bytes) {
+    NotNested();
+    return buf_.make_space(bytes);
+  }
+};
+
+// Moves `bytes`, which lie at or after `front` in one buffer, to start at `front`; a large move runs on several
+// threads.
+void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes);
+
+// The builder's memory as one byte vector, so that the finished file is handed over without copying it into a
+// new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front.
+class VectorAllocator : public flatbuffers::Allocator {
+ public:
+  uint8_t* allocate(size_t size) override;
+  // The storage stays until it grows or is taken.
+  void deallocate(uint8_t*, size_t) override {}
+  uint8_t* reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
+                               size_t in_use_front) override;
+  // Expects `bytes` to lie in the storage; the allocator holds nothing afterwards.
+  std::vector<uint8_t> Take(std::span<const uint8_t> bytes);
+
+ private:
+  std::vector<uint8_t> storage_;
+};
+
+class ProjectEncoder {
+ public:
+  // Refuses, by throwing std::length_error, any growth of the buffer beyond `max_file_bytes` for the whole file.
+  ProjectEncoder(const model::detail::ModelState& state, uint64_t max_file_bytes);
+
+  // The finished file, or the message of the first failure.
+  std::expected<std::vector<uint8_t>, std::string> Encode(const std::optional<camera::Camera>& camera);
+
+  // -1 for none; an id the numbering does not hold throws std::out_of_range.
+  int32_t LayerIndex(const model::detail::OptionalId& layer) const;
+  int32_t MaterialIndex(const model::detail::OptionalId& material) const;
+
+  // The written contents of one drawing context.
+  flatbuffers::Offset<Entities> EncodeEntities(uint64_t context);
+  using KeyValuesOffset = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<KeyValue>>>;
+  // Entries in ascending key order; no offset for an empty map, so the field stays absent.
+  KeyValuesOffset EncodeKeyValues(const model::detail::PluginDataMap& entries);
+  KeyValuesOffset EncodeKeyValues(const model::detail::SharedPluginData& entries);
+
+ private:
+  // Where the tables of edges, loops and faces go: the encoder's own builder, or a worker's for a run of them,
+  // with scratch lists of its own.
+  struct ElementOutput {
+    flatbuffers::FlatBufferBuilder& builder;
+    std::vector<uint32_t> indices;
+    std::vector<EdgeUse> edge_uses;
+  };
+
+  // Throws std::length_error when `bytes` more (plus room for a table or two) would pass the size limit.
+  void MakeRoom(uint64_t bytes) { MakeRoomIn(builder_, bytes); }
+  // The same for the bytes a builder holds; the windows of a list's runs are checked as a whole before writing.
+  void MakeRoomIn(const flatbuffers::FlatBufferBuilder& builder, uint64_t bytes) const;
+  KeyValuesOffset KeyValuesInto(flatbuffers::FlatBufferBuilder& builder,
+                                const model::detail::PluginDataMap& entries) const;
+  flatbuffers::Offset<flatbuffers::String> String(std::string_view text);
+  template <typename T>
+  flatbuffers::Offset<flatbuffers::Vector<T>> Vector(std::span<const T> values);
+  template <typename T>
+  flatbuffers::Offset<flatbuffers::Vector<const T*>> StructVector(std::span<const T> values);
+  flatbuffers::Offset<Camera> WriteCamera(const cgmath::Point3<double>& eye, const cgmath::Point3<double>& target,
+                                          const cgmath::Vector3<double>& up, bool perspective, double field_of_view);
+  // The live record of `id` when it has `type`; null otherwise.
+  const model::detail::EntityRecord* Live(model::EntityId id, model::EntityType type) const;
+
+  void EncodeMaterials();
+  void EncodeLayers();
+  void NumberDefinitionsAndSectionPlanes();
+  void EncodeDefinitions();
+  void EncodeScenes();
+  flatbuffers::Offset<Scene> EncodeScene(const model::Scene& scene);
+  flatbuffers::Offset<Sun> EncodeSun();
+
+  // The parts of one drawing context, in writing order.
+  struct WrittenContents;
+  void EncodeVertices(const model::detail::ContextContents& contents, WrittenContents& written);
+  void EncodeEdges(const model::detail::ContextContents& contents, WrittenContents& written);
+  void EncodeCurves(const model::detail::ContextContents& contents, WrittenContents& written);
+  void EncodeLoops(const model::detail::ContextContents& contents, WrittenContents& written);
+  void EncodeFaces(const model::detail::ContextContents& contents, WrittenContents& written);
+  void EncodeAnnotations(const model::detail::ContextContents& contents, WrittenContents& written);
+  void EncodeContainers(const model::detail::ContextContents& contents, WrittenContents& written);
+
+  // One table each; they only read the encoder, so runs of them can be written on several threads at once.
+  flatbuffers::Offset<Edge> WriteEdge(ElementOutput& out, const model::detail::EdgeRecord& edge) const;
+  flatbuffers::Offset<Loop> WriteLoop(ElementOutput& out, model::EntityId id,
+                                      const model::detail::LoopRecord& loop) const;
+  flatbuffers::Offset<Face> WriteFace(ElementOutput& out, const model::detail::FaceRecord& face) const;
+  template <typename Table>
+  using TableVector = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Table>>>;
+  // Writes the tables of the live members of `type` in `members`, in order, then their vector, and enters each
+  // one's place under `kind` when given. A long list is split into runs of kRunTables written on worker threads,
+  // each by a builder of its own straight into a window of this builder's buffer, sized from the tables' bounds
+  // (`bound` of each record, `shape_room` for each vtable shape; measured with the buffer's size) and placed below
+  // the previous window: a table's references are relative to its own place, so they hold in any window. What a
+  // run leaves of its window is zeroed. The first failure in list order is the one thrown, as when writing one by
+  // one.
+  template <typename Table, typename Record, typename Write>
+  TableVector<Table> WriteElements(const model::detail::MemberIds& members, model::EntityType type,
+                                   std::optional<ContextIndexTable::Kind> kind, uint64_t shape_room,
+                                   TableBound (*bound)(const Record&), const Write& write);
+
+  const model::detail::ModelState& state_;
+  uint64_t max_file_bytes_;
+  // Found with the buffer's size, taken by the lists as they are written.
+  RunLayouts run_layouts_;
+  VectorAllocator allocator_;  // outlives the builder
+  InPlaceBuilder builder_;
+  SortedIdIndex materials_;
+  SortedIdIndex layers_;
+  SortedIdIndex definitions_;
+  std::map<model::EntityId, int32_t> section_planes_;
+  ContextIndexTable context_indices_;
+
+  std::vector<flatbuffers::Offset<Material>> material_tables_;
+  std::vector<flatbuffers::Offset<Layer>> layer_tables_;
+  std::vector<flatbuffers::Offset<ComponentDefinition>> definition_tables_;
+  std::vector<flatbuffers::Offset<Scene>> scene_tables_;
+  // Reused between curves rather than reallocated.
+  std::vector<uint32_t> index_scratch_;
+};
+
+template <typename T>
+flatbuffers::Offset<flatbuffers::Vector<T>> ProjectEncoder::Vector(std::span<const T> values) {
+  MakeRoom(values.size_bytes());
+  return builder_.CreateVector(values.data(), values.size());
+}
+
+template <typename T>
+flatbuffers::Offset<flatbuffers::Vector<const T*>> ProjectEncoder::StructVector(std::span<const T> values) {
+  MakeRoom(values.size_bytes());
+  return builder_.CreateVectorOfStructs(values.data(), values.size());
+}
+
+// The encoding behind EncodeProject with the size limit as a parameter, so that the refusal of an oversized model
+// can be shown without building gigabytes.
+std::expected<std::vector<uint8_t>, std::string> EncodeProjectWithLimit(const model::Model& model,
+                                                                        const std::optional<camera::Camera>& camera,
+                                                                        uint64_t max_file_bytes);
+
+}  // namespace model::project

@@ -1,0 +1,41 @@
+// Whether a structurally sound project buffer describes a buildable model: the project-wide checks, the checks of
+// one drawing context's contents, and the UTF-8 and plugin-data tests both share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "foundation/camera/Camera.h"
+#include "project/detail/ProjectFile_generated.h"
+
+namespace model::project {
+
+// Success, or the message of the first problem found.
+using ProjectCheck = std::expected<void, std::string>;
+
+// Every check below reads a buffer the verifier has accepted (or the encoder has just finished): offsets are in
+// bounds and required fields present. Nothing is repaired; the first problem ends the check.
+
+// Version, units, materials, layers, the root contents, the definitions, their nesting, document plugin data, the
+// camera, scenes, transition and sun, in that order.
+[[nodiscard]] ProjectCheck ValidateProject(const Project& project);
+// No definition places itself through its contents, and no chain of nested definitions is deeper than 256.
+[[nodiscard]] ProjectCheck ValidateDefinitionNesting(const Project& project);
+// Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
+[[nodiscard]] bool IsValidProjectCamera(const camera::Camera& camera);
+
+// The contents of one drawing context: references, edge lengths, curves and arcs, loops, faces and their normals,
+// containers and annotations. `entities` is the project's root contents or one of its definitions'.
+[[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project);
+// Non-empty keys, valid UTF-8, no key twice in one vector; an absent vector passes.
+[[nodiscard]] ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries);
+
+// Strict UTF-8 (RFC 3629); NUL bytes are allowed, the empty text is valid.
+[[nodiscard]] bool IsValidUtf8(const uint8_t* bytes, size_t length);
+[[nodiscard]] inline bool IsValidUtf8(const flatbuffers::String& text) {
+  return IsValidUtf8(text.Data(), text.size());
+}
+
+}  // namespace model::project

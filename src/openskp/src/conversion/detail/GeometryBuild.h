@@ -1,0 +1,67 @@
+// The contents of one definition (or the model's root) built into a drawing context of the model: vertices, edges,
+// faces, groups and instances, then section planes, texts and dimensions. Inches become metres.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "assembly/detail/SkpDocument.h"
+#include "conversion/detail/GeometryPlan.h"
+#include "conversion/detail/ImportRecords.h"
+#include "conversion/detail/Inches.h"
+#include "model/ComponentDefinition.h"
+#include "model/Entities.h"
+#include "model/Layer.h"
+#include "model/Material.h"
+#include "model/ModelBuilder.h"
+
+namespace openskp {
+
+// A model error as an import error: codes 0 to 3 become kinds 2 to 5, any other code kind 1.
+ImportError ToImportError(const model::ModelError& error);
+
+// Layers by name, created on demand for names the layer table lacks.
+struct SkpLayerResolver {
+  std::unordered_map<std::string, model::Layer>& layers;
+  model::ModelBuilder& builder;
+};
+
+struct SkpBuildContext {
+  model::ModelBuilder& builder;
+  const std::unordered_map<int64_t, model::Material>& materials;
+  SkpLayerResolver layers;
+  const SkpDocument& document;
+  const std::unordered_map<std::string, const SkpDefinition*>& definitions_by_guid;
+  const std::map<int64_t, model::ComponentDefinition>& built_definitions;
+  uint64_t& texts_without_position;
+  uint64_t& dimensions_without_position;
+  uint64_t& unreadable_elements;  // damaged records left out: an edge or face that names what the file lacks
+  uint64_t& short_edges_merged;   // edges whose ends lie within the model's point tolerance
+  bool legacy_format = false;     // dimensions take their second direction vector
+};
+
+// The material of the id; none without an id; kind 2 "<context> references missing material <id>" for an unknown
+// one.
+std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
+    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id, std::string_view context);
+
+// "Layer0" and the empty name mean no layer.
+bool NamesNoSkpLayer(std::string_view name);
+
+// Puts the element on the named layer, made if the table lacks it.
+std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const model::Entity& element,
+                                          const std::string& name);
+
+// The planned vertices, edges and faces (the plan is emptied), then the instances and annotations; damaged
+// instances are counted and left out. The first error met, or none.
+std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
+                                            SkpGeometryPlan& plan, model::Entities target);
+
+// Section planes, texts and dimensions; texts and dimensions without a usable position are counted and left out.
+std::optional<ImportError> BuildSkpAnnotations(SkpBuildContext& context, const SkpDefinition& definition,
+                                               model::Entities target);
+
+}  // namespace openskp

@@ -1,0 +1,124 @@
+// Every SKP file that opens gives a model the project file can hold: short edges merged away, names repaired to
+// UTF-8, nesting beyond a project's depth and placements expanding past the element limit refused at open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "model/Edge.h"
+#include "model/Material.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
+#include "openskp/ImportSkpFile.h"
+#include "writer/Hostile.h"
+#include "writer/LegacyWriter.h"
+
+namespace openskp {
+namespace {
+
+using skpwriter::Bytes;
+
+class SkpSavableImport : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("skp_savable_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path Write(std::string_view name, const Bytes& bytes) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+// An edge with its own two vertices, numbered above the square's records.
+Bytes LooseEdge(const skpwriter::Corner& start, const skpwriter::Corner& end) {
+  return skpwriter::Concat(
+      {skpwriter::Vertex(1000, start), skpwriter::Vertex(1001, end), skpwriter::Edge(1002, 1000, 1001)});
+}
+
+TEST_F(SkpSavableImport, TrappedFilesOpenAndSave) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const Bytes same_vertex = skpwriter::Concat({skpwriter::Vertex(1000, {0, 0, 0}), skpwriter::Edge(1002, 1000, 1000)});
+  const Case cases[] = {
+      {"tiny edge", skpwriter::FileAround(skpwriter::SquareWith(LooseEdge({0, 0, 0}, {1e-200, 0, 0})))},
+      {"edge naming one vertex twice", skpwriter::FileAround(skpwriter::SquareWith(same_vertex))},
+      {"material name", skpwriter::FileAround(skpwriter::SquareWith({}, "Brick\xFF"), "Brick\xFF")},
+      {"layer name", skpwriter::FileAround(skpwriter::SquareWith({}, "Brick", "Walls\xC3"))},
+      {"scene name",
+       skpwriter::FileAround(skpwriter::SquareWith(
+           {}, "Brick", "Walls",
+           skpwriter::Scenes(7, skpwriter::Scene("Front\x80", 7, {5, -40, 20}, {5, 5, 0}, Bytes{1, 2, 0}))))},
+      {"256 levels", skpwriter::DefinitionChainFile(256)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto imported = ImportSkpFile(Write("model.skp", c.file));
+    ASSERT_TRUE(imported) << imported.error().message;
+    const auto saved = model::project::EncodeProject(imported->model, std::nullopt);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_TRUE(model::project::DecodeProject(*saved));
+  }
+}
+
+TEST_F(SkpSavableImport, NestingDeeperThanAModelHoldsIsRefusedAtOpen) {
+  for (const uint32_t depth : {257u, 10'000u}) {
+    SCOPED_TRACE(depth);
+    const std::filesystem::path path = Write("deep.skp", skpwriter::DefinitionChainFile(depth));
+    const auto imported = ImportSkpFile(path);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error(),
+              (interchange::ImportError{
+                  5, "failed to open '" + path.string() +
+                         "': components are nested more than 256 levels deep, more than Quarvel supports"}));
+  }
+}
+
+// Both layouts of a chain of definitions each placing the next: what the chain expands to is counted before the
+// model is built, at the limit and beyond it.
+TEST_F(SkpSavableImport, PlacementsExpandingPastTheLimitAreRefusedAtOpen) {
+  std::vector<uint32_t> fan_out_40(40, 2), fan_out_20(20, 2), fan_out_19(19, 2);
+  fan_out_40[0] = fan_out_20[0] = fan_out_19[0] = 1;
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> copies;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 placements", fan_out_20, false},
+      {"19 levels: 524287 placements", fan_out_19, true},      {"1000 times 1 + 999: the limit", {1000, 999}, true},
+      {"one more above the limit", {1, 1000, 999}, false},
+  };
+  for (const bool legacy : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (legacy ? ", older layout" : ""));
+      const std::filesystem::path path = Write("fan.skp", legacy ? skpwriter::legacy::LegacyPlacementChainFile(c.copies)
+                                                                 : skpwriter::PlacementChainFile(c.copies));
+      const auto imported = ImportSkpFile(path);
+      if (!c.opens) {
+        ASSERT_FALSE(imported);
+        EXPECT_EQ(imported.error(),
+                  (interchange::ImportError{1, "failed to open '" + path.string() +
+                                                   "': its components expand to more than 1000000 elements, "
+                                                   "more than Quarvel opens"}));
+        continue;
+      }
+      ASSERT_TRUE(imported) << imported.error().message;
+      EXPECT_EQ(imported->model.GetDefinitions().size(), c.copies.size());
+      EXPECT_TRUE(model::project::EncodeProject(imported->model, std::nullopt));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace openskp
