@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/parallel/StopToken.h"
 #include "geometry/detail/VertexGrid.h"
 
 namespace geometry::detail {
@@ -133,6 +134,7 @@ uint32_t EarCutter::CutEars(uint32_t start) {
   bool cut_since_sweep = true;
   candidates_.Clear();
   for (;;) {
+    if (parallel::StopRequested()) return kNoVertex;
     if (rings_.Prev(kept) == rings_.Next(kept)) {
       rings_.RemoveRing(kept);
       return kNoVertex;
@@ -291,7 +293,7 @@ Attempt Following(Attempt attempt) {
 void ClipEars(PolygonRings& rings, uint32_t ring, std::vector<uint32_t>& triangles) {
   EarCutter cutter(rings, ring, triangles);
   std::vector<PendingRing> pending{{ring, Attempt::kPlain}};
-  while (!pending.empty()) {
+  while (!pending.empty() && !parallel::StopRequested()) {
     auto [start, attempt] = pending.back();
     pending.pop_back();
     switch (attempt) {
