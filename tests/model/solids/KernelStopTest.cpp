@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuilderShapes.h"
 #include "SolidScenes.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "foundation/parallel/StopToken.h"
@@ -26,9 +27,9 @@
 #include "model/Face.h"
 #include "model/FaceFill.h"
 #include "model/MeshPolygon.h"
-#include "model/SectionCut.h"
 #include "model/SolidBooleans.h"
 #include "model/StopCheck.h"
+#include "model/Vertex.h"
 
 namespace model {
 namespace {
@@ -191,35 +192,21 @@ std::vector<Face> AddSquares(Model& model, uint32_t rows) {
   return faces.value_or(std::vector<Face>{});
 }
 
-// A closed box with `rows` by `rows` closed boxes inside it and a section plane through them all, active: its cut
-// fills one square with as many square holes. Committed.
-void AddBoxesInABoxCut(Model& model, uint32_t rows) {
-  std::vector<cgmath::Point3<double>> points;
-  std::vector<MeshPolygon> polygons;
-  const auto add_box = [&](cgmath::Point3<double> low, cgmath::Point3<double> high) {
-    const auto first = static_cast<uint32_t>(points.size());
-    for (const double z : {low.z, high.z}) {
-      points.insert(points.end(), {{low.x, low.y, z}, {high.x, low.y, z}, {high.x, high.y, z}, {low.x, high.y, z}});
-    }
-    const uint32_t sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (const auto& side : sides) {
-      polygons.push_back({{first + side[0], first + side[1], first + side[2], first + side[3]}, std::nullopt});
-    }
-  };
-  const double side = 3.0 * rows + 1;
-  add_box({0, 0, 0}, {side, side, 1});
-  for (uint32_t row = 0; row < rows; ++row) {
-    for (uint32_t column = 0; column < rows; ++column) {
-      add_box({3.0 * column + 1, 3.0 * row + 1, 0.25}, {3.0 * column + 3, 3.0 * row + 3, 0.75});
-    }
-  }
-  auto operation = model.BeginOperation("Boxes");
+// A committed face over a comb of `teeth` teeth; returns the two ends of its base, whose lifting bends the face.
+std::vector<Vertex> AddCombFace(Model& model, int teeth) {
+  const std::vector<cgmath::Point3<double>> comb = test::Comb(teeth);
+  MeshPolygon polygon;
+  for (uint32_t i = 0; i < comb.size(); ++i) polygon.indices.push_back(i);
+  auto operation = model.BeginOperation("Comb");
   EXPECT_TRUE(operation.has_value());
-  const Entities root = model.GetRootEntities();
-  EXPECT_TRUE(root.AddMesh(*operation, points, polygons, {}).has_value());
-  auto plane = root.AddSectionPlane(*operation, {{0, 0, 0.5}, {0, 0, 1}}, "Cut", "A");
-  EXPECT_TRUE(plane.has_value() && plane->SetActive(*operation, true).has_value());
+  EXPECT_TRUE(model.GetRootEntities().AddMesh(*operation, comb, std::vector<MeshPolygon>{polygon}, {}).has_value());
   EXPECT_TRUE(operation->Commit().has_value());
+  std::vector<Vertex> base;
+  for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+    if (vertex.GetPosition() == comb[0] || vertex.GetPosition() == comb[1]) base.push_back(vertex);
+  }
+  EXPECT_EQ(base.size(), 2u);
+  return base;
 }
 
 // A square outline holding `rows` by `rows` square holes, every segment a curve of its own, whose offset finds the
@@ -353,10 +340,13 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
            return IgnoreOffset(OffsetPlanarBoundary(contours, kUp, 0.1, false));
          };
        }},
-      {"section fill of a cut through many solids, one square with their holes",
+      {"fold of a long comb face bent by its base, triangulating it",
        [](Model& model) -> Call {
-         AddBoxesInABoxCut(model, 50);
-         return [&model](const ModelOperation&) { return Ignore(ComputeSectionCuts(model, true)); };
+         const std::vector<Vertex> base = AddCombFace(model, 5000);
+         return [&model, base](const ModelOperation& operation) {
+           const std::vector<cgmath::Vector3<double>> lift(base.size(), kUp);
+           return model.GetRootEntities().MoveVertices(operation, base, lift);
+         };
        }},
       {"offset of a long open polyline, trimming its loops",
        [](Model&) -> Call {

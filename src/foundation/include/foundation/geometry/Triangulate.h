@@ -32,8 +32,8 @@ struct TriangulationStopped {
   friend bool operator==(TriangulationStopped, TriangulationStopped) = default;
 };
 
-// As TriangulatePolygon, asking the thread's stop (parallel::StopRequested) between its steps: a ring added, a hole
-// bridged, an ear tested.
+// As TriangulatePolygon, asking the thread's stop (parallel::StopRequested) between its steps: every few thousand
+// points of a ring added or simplified, a hole bridged, an ear tested.
 [[nodiscard]] std::expected<std::vector<uint32_t>, TriangulationStopped> TriangulatePolygonUnlessStopped(
     std::span<const Ring> rings);
 
