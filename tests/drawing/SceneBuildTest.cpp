@@ -3,12 +3,11 @@
 #include <chrono>
 #include <set>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "StoppedAfter.h"
 #include "drawing/scene/BuildRenderScene.h"
-#include "foundation/parallel/StopToken.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
 #include "model/Model.h"
@@ -617,18 +616,10 @@ TEST(SceneBuildTest, ABuildStoppedWhileAFaceTriangulatesFailsAndKeepsNothing) {
       faces, {}, [](const model::Face& f) { return f.GetLoops().front().GetEdgeUses().size(); });
   const model::ModelChangeSet lifted = MoveFace(model, root, *comb, {0, 0, 1});
 
-  {
-    parallel::StopToken token;
-    std::thread stopper([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      token.Stop(parallel::StopCause::kRequested);
-    });
-    const parallel::StopScope scope(&token);
-    const auto stopped = drawing::BuildRenderScene(model, &first, &lifted, nullptr);
-    stopper.join();
-    ASSERT_FALSE(stopped.has_value()) << "built before its stop: give the comb more teeth";
-    EXPECT_EQ(stopped.error().code, drawing::SceneError::kStopped);
-  }
+  const auto stopped = model::test::CallStoppedAfter(
+      std::chrono::milliseconds(20), [&] { return drawing::BuildRenderScene(model, &first, &lifted, nullptr); });
+  ASSERT_FALSE(stopped.has_value()) << "built before its stop: give the comb more teeth";
+  EXPECT_EQ(stopped.error().code, drawing::SceneError::kStopped);
   // The stopped build left the earlier scene's triangulations as they were: building again from it gives the whole
   // comb, not the part triangulated before the stop.
   ExpectSameMeshes(BuildOrFail(model, &first, &lifted), BuildOrFail(model));

@@ -6,12 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <span>
-#include <thread>
 
 #include "GltfTestSupport.h"
+#include "StoppedAfter.h"
 #include "detail/GltfExportContext.h"
 #include "foundation/hash/Sha256.h"
-#include "foundation/parallel/StopToken.h"
 #include "model/StopCheck.h"
 
 namespace interchange::test {
@@ -350,17 +349,8 @@ TEST(GltfDocumentTest, AnExportStoppedWhileAFaceTriangulatesFailsAndKeepsTheEarl
   model::ModelBuilder builder;
   AddPolygonFace(builder, builder.RootEntities(), {model::test::Comb(3000)});
   const model::Model large = BuildModel(builder);
-  parallel::StopToken token;
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    token.Stop(parallel::StopCause::kRequested);
-  });
-  std::expected<void, std::string> written;
-  {
-    const parallel::StopScope scope(&token);
-    written = WriteGltfExport(large, path);
-  }
-  stopper.join();
+  const auto written =
+      model::test::CallStoppedAfter(std::chrono::milliseconds(20), [&] { return WriteGltfExport(large, path); });
   ASSERT_FALSE(written.has_value()) << "written before its stop: give the comb more teeth";
   EXPECT_EQ(written.error(), model::StoppedError().message);
   EXPECT_EQ(ReadFileBytes(path), before);

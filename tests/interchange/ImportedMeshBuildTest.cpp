@@ -5,12 +5,11 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "StoppedAfter.h"
 #include "TestScene.h"
 #include "detail/ImportedMeshBuild.h"
-#include "foundation/parallel/StopToken.h"
 #include "model/StopCheck.h"
 
 namespace interchange::detail {
@@ -48,18 +47,10 @@ TEST(ImportedMeshBuild, AStopWhileALargeFaceIsSplitFailsTheBuild) {
   MeshBuildWorkspace workspace{.scene = &scene.Get(), .materials = {}, .use_file_normals = true};
   ImportedMesh result;
 
-  parallel::StopToken token;
-  std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    token.Stop(parallel::StopCause::kRequested);
+  const auto built = model::test::CallStoppedAfter(std::chrono::milliseconds(20), [&] {
+    return BuildImportedMesh(workspace, {.definition = std::nullopt, .meshes = {0}, .transform = {}}, false,
+                             /*fallback=*/true, result);
   });
-  std::expected<void, model::ModelError> built;
-  {
-    const parallel::StopScope scope(&token);
-    built = BuildImportedMesh(workspace, {.definition = std::nullopt, .meshes = {0}, .transform = {}}, false,
-                              /*fallback=*/true, result);
-  }
-  stopper.join();
   ASSERT_FALSE(built.has_value()) << "split before its stop: give the comb more teeth";
   EXPECT_EQ(built.error(), model::StoppedError());
 }

@@ -16,6 +16,10 @@ namespace {
 // (pairs of vertices looked at, and edges looked at for a pair) in all, a few tens of milliseconds' work.
 constexpr uint64_t kSplitSteps = uint64_t{1} << 23;
 
+// An ear test costs well under a microsecond on a convex stretch, where even asking the run's stop would show: it is
+// asked once per this many candidates taken.
+constexpr uint32_t kStepsPerStopCheck = 64;
+
 // What has been tried on a ring before this pass round it, each step only after the one before found no ear.
 enum class Attempt { kPlain, kSimplified, kCured, kSplit };
 
@@ -123,6 +127,7 @@ class EarCutter {
   EarCandidates candidates_;
   std::vector<uint32_t>& triangles_;
   uint64_t split_steps_left_ = kSplitSteps;
+  uint32_t steps_ = 0;
 };
 
 uint32_t EarCutter::CutEars(uint32_t start) {
@@ -134,7 +139,7 @@ uint32_t EarCutter::CutEars(uint32_t start) {
   bool cut_since_sweep = true;
   candidates_.Clear();
   for (;;) {
-    if (parallel::StopRequested()) return kNoVertex;
+    if (++steps_ % kStepsPerStopCheck == 0 && parallel::StopRequested()) return kNoVertex;
     if (rings_.Prev(kept) == rings_.Next(kept)) {
       rings_.RemoveRing(kept);
       return kNoVertex;
