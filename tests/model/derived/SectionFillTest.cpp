@@ -1,10 +1,12 @@
-// Tests of filling the closed chains of cut segments.
+// Tests of filling the closed chains of cut segments, and of a fill the run stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "derived/detail/SectionFill.h"
+#include "foundation/parallel/StopToken.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -88,6 +90,13 @@ TEST(SectionFillTest, ClipPlanesCutTheFillAndItIsFannedAgain) {
   EXPECT_NEAR(Area(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, keep_corner).value()), 0.5, 1e-12);
   const std::vector<FillClipPlane> keep_nothing = {{{5, 0, 0}, {1, 0, 0}}};
   EXPECT_TRUE(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, keep_nothing).value().empty());
+}
+
+TEST(SectionFillTest, AStoppedRunFailsTheFillInsteadOfLeavingItEmpty) {
+  parallel::StopToken token;
+  token.Stop(parallel::StopCause::kRequested);
+  const parallel::StopScope scope(&token);
+  EXPECT_EQ(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, {}), std::unexpected(StoppedError()));
 }
 
 }  // namespace
