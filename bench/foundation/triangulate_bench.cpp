@@ -1,13 +1,17 @@
 // Speed of polygon triangulation: a 10,000-point circle with 40 round holes, a 1,000-point comb, and the fallbacks for
-// degenerate input on 10,000 points scattered over a 4 by 4 grid (a ring crossing and retracing itself everywhere).
+// degenerate input on 10,000 points scattered over a 4 by 4 grid (a ring crossing and retracing itself everywhere);
+// and what asking a run's stop between its steps costs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "foundation/geometry/Triangulate.h"
+#include "foundation/parallel/StopToken.h"
 
 namespace {
 
@@ -81,5 +85,31 @@ void BM_TriangulateTangle(benchmark::State& state) {
   Triangulate(state, Tangle());
 }
 BENCHMARK(BM_TriangulateTangle)->Unit(benchmark::kMillisecond);
+
+// The comb (range(1) 0) or the circle with holes (1) triangulated by the call that asks the stop, under a token as a
+// script run installs it (a deadline and an owner's poll asked every tick), against the plain call without one:
+// range(0) 1 with the token.
+void BM_TriangulateStopToken(benchmark::State& state) {
+  const std::vector<Ring> rings = state.range(1) == 0 ? Comb() : CircleWithHoles();
+  std::optional<parallel::StopToken> token;
+  if (state.range(0) == 1) {
+    token.emplace(parallel::StopTrips{.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1),
+                                      .owner_poll = [] { return false; }});
+  }
+  const parallel::StopScope scope(token ? &*token : nullptr);
+  for (auto _ : state) {
+    if (token) {
+      benchmark::DoNotOptimize(geometry::TriangulatePolygonUnlessStopped(rings));
+    } else {
+      benchmark::DoNotOptimize(geometry::TriangulatePolygon(rings));
+    }
+  }
+}
+BENCHMARK(BM_TriangulateStopToken)
+    ->ArgNames({"token", "shape"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

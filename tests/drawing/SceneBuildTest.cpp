@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <span>
 #include <vector>
 
 #include "BuilderShapes.h"
+#include "StoppedAfter.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
@@ -14,6 +16,7 @@
 namespace {
 
 using model::test::AddPolygonFace;
+using model::test::Comb;
 using model::test::Square;
 using Affine = cgmath::Affine3<double>;
 using Box = cgmath::BBox3<double>;
@@ -619,6 +622,27 @@ TEST(SceneBuildTest, EditsInASmallContextMatchAFreshBuildWhereTheyReachNeighbour
   const model::ModelChangeSet lifted = MoveFace(model, root, *half, {0, 0, 1});
   const drawing::RenderScene third = BuildOrFail(model, &second, &lifted);
   ExpectSameMeshes(third, BuildOrFail(model));
+}
+
+TEST(SceneBuildTest, ABuildStoppedWhileAFaceTriangulatesFailsAndKeepsNothing) {
+  model::ModelBuilder builder;
+  AddPolygonFace(builder, builder.RootEntities(), {Comb(3000)});
+  AddPolygonFace(builder, builder.RootEntities(), {Square(-5, 0, 1)});
+  model::Model model = Finish(builder);
+  const model::Entities root = model.GetRootEntities();
+  const drawing::RenderScene first = BuildOrFail(model);
+  const std::vector<model::Face> faces = root.GetFaces();
+  const auto comb = std::ranges::max_element(
+      faces, {}, [](const model::Face& f) { return f.GetLoops().front().GetEdgeUses().size(); });
+  const model::ModelChangeSet lifted = MoveFace(model, root, *comb, {0, 0, 1});
+
+  const auto stopped = model::test::CallStoppedAfter(
+      std::chrono::milliseconds(20), [&] { return drawing::BuildRenderScene(model, &first, &lifted, nullptr); });
+  ASSERT_FALSE(stopped.has_value()) << "built before its stop: give the comb more teeth";
+  EXPECT_EQ(stopped.error().code, drawing::SceneError::kStopped);
+  // The stopped build left the earlier scene's triangulations as they were: building again from it gives the whole
+  // comb, not the part triangulated before the stop.
+  ExpectSameMeshes(BuildOrFail(model, &first, &lifted), BuildOrFail(model));
 }
 
 }  // namespace

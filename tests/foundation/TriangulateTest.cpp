@@ -1,8 +1,11 @@
-// Tests of triangulating polygons with holes: shapes, degenerate input, extreme coordinates and random polygons.
+// Tests of triangulating polygons with holes: shapes, degenerate input, extreme coordinates, random polygons, and
+// large ones stopped by the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -11,10 +14,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "foundation/geometry/Triangulate.h"
+#include "foundation/parallel/StopToken.h"
+#include "foundation/parallel/WorkerPool.h"
 
 namespace geometry {
 namespace {
@@ -494,6 +500,101 @@ TEST(TriangulatePolygon, CoversTurnedGridRegionsWhereRoundingBlursLines) {
     SCOPED_TRACE(shape.name);
     ExpectTriangulation(Turned(shape.rings, 0.3), shape.expect);
   }
+}
+
+// What a triangulation stopped `delay` after it began gave, and how long after the stop it ended.
+struct StoppedTriangulation {
+  std::expected<std::vector<uint32_t>, TriangulationStopped> result;
+  std::chrono::steady_clock::duration after_stop{};
+  bool seen_away = false;
+};
+
+// Triangulates on a worker of the shared pool, which carries the token of the thread starting the pass, while
+// another thread stops the token.
+StoppedTriangulation TriangulateStopped(const Rings& rings, std::chrono::milliseconds delay) {
+  using std::chrono::steady_clock;
+  parallel::StopToken token;
+  StoppedTriangulation outcome;
+  steady_clock::time_point stopped_at;
+  steady_clock::time_point ended;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(delay);
+    stopped_at = steady_clock::now();
+    token.Stop(parallel::StopCause::kRequested);
+  });
+  {
+    const parallel::StopScope scope(&token);
+    const std::thread::id owner = std::this_thread::get_id();
+    std::atomic<bool> began{false};
+    const auto run = [&] {
+      outcome.result = TriangulatePolygonUnlessStopped(rings);
+      ended = steady_clock::now();
+    };
+    parallel::WorkerPool::Shared().Run(2, [&](size_t) {
+      if (std::this_thread::get_id() == owner) {
+        // Leaves the triangulation to a worker.
+        const auto start = steady_clock::now();
+        while (!began && steady_clock::now() - start < std::chrono::seconds(10)) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return;
+      }
+      if (!began.exchange(true)) run();
+    });
+    if (!began) run();
+    stopper.join();
+  }
+  outcome.after_stop = ended - stopped_at;
+  outcome.seen_away = token.SeenAwayFromOwner();
+  return outcome;
+}
+
+// A circle of radius 1,000 holding a grid of square holes 4 wide, 12 apart.
+Rings CircleWithHoles(size_t points, int holes_per_side) {
+  Rings rings{Circle(points, 1000)};
+  for (int row = 0; row < holes_per_side; ++row) {
+    for (int column = 0; column < holes_per_side; ++column) {
+      const double x = -600 + 12.0 * column;
+      const double y = -600 + 12.0 * row;
+      rings.push_back({{x, y}, {x + 4, y}, {x + 4, y + 4}, {x, y + 4}});
+    }
+  }
+  return rings;
+}
+
+TEST(TriangulatePolygon, ALargeTriangulationStopsOnAPoolThreadAndSaysSo) {
+  struct LargeCase {
+    std::string name;
+    Rings rings;
+  };
+  const LargeCase cases[] = {
+      {"circle with 10,000 holes", CircleWithHoles(4000, 100)},
+      {"comb of 20,000 teeth", {Comb(20000)}},
+      {"circle of 1,000,000 points", {Circle(1000000, 1000)}},
+  };
+  for (const LargeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StoppedTriangulation stopped = TriangulateStopped(c.rings, std::chrono::milliseconds(20));
+    ASSERT_FALSE(stopped.result.has_value()) << "finished before its stop: give it a larger polygon";
+    // A loaded machine under the sanitizers may hold a thread back; the stop itself is seen in milliseconds.
+    EXPECT_LT(stopped.after_stop, std::chrono::seconds(1));
+    if (parallel::WorkerPool::Shared().WorkerCount() > 0) {
+      EXPECT_TRUE(stopped.seen_away);
+    }
+  }
+}
+
+TEST(TriangulatePolygon, OnlyTheStoppableCallAsksAStoppedRun) {
+  const Rings holed{kSquare, kSquareHole};
+  const std::vector<uint32_t> expected = TriangulatePolygon(holed);
+  ASSERT_FALSE(expected.empty());
+  parallel::StopToken token;
+  token.Stop(parallel::StopCause::kRequested);
+  const parallel::StopScope scope(&token);
+  EXPECT_EQ(TriangulatePolygon(holed), expected);
+  EXPECT_EQ(TriangulatePolygonUnlessStopped(holed), std::unexpected(TriangulationStopped{}));
+  const parallel::StopScope unstopped(nullptr);
+  EXPECT_EQ(TriangulatePolygonUnlessStopped(holed), expected);
 }
 
 }  // namespace

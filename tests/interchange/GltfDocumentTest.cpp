@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <span>
 
 #include "GltfTestSupport.h"
+#include "StoppedAfter.h"
 #include "detail/GltfExportContext.h"
 #include "foundation/hash/Sha256.h"
+#include "model/StopCheck.h"
 
 namespace interchange::test {
 namespace {
@@ -331,6 +334,28 @@ model::Model PinnedFixture() {
   const Affine3 skew({1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {0, 5, 0});
   builder.AddComponentInstance(root, "Skewed", tile, skew, std::nullopt, false);
   return BuildModel(builder);
+}
+
+TEST(GltfDocumentTest, AnExportStoppedWhileAFaceTriangulatesFailsAndKeepsTheEarlierFile) {
+  const fs::path folder = fs::temp_directory_path() / ("gltf-stopped-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path path = folder / "model.glb";
+  model::ModelBuilder small;
+  AddPolygonFace(small, small.RootEntities(), {Square(0, 0, 1)});
+  ASSERT_TRUE(WriteGltfExport(BuildModel(small), path).has_value());
+  const std::vector<uint8_t> before = ReadFileBytes(path);
+
+  model::ModelBuilder builder;
+  AddPolygonFace(builder, builder.RootEntities(), {model::test::Comb(3000)});
+  const model::Model large = BuildModel(builder);
+  const auto written =
+      model::test::CallStoppedAfter(std::chrono::milliseconds(20), [&] { return WriteGltfExport(large, path); });
+  ASSERT_FALSE(written.has_value()) << "written before its stop: give the comb more teeth";
+  EXPECT_EQ(written.error(), model::StoppedError().message);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
 }
 
 TEST(GltfDocumentTest, ASmallModelsExportKeepsItsExactBytesInBothForms) {

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "StoppedAfter.h"
 #include "TestScene.h"
 #include "detail/ImportedMeshBuild.h"
+#include "model/StopCheck.h"
 
 namespace interchange::detail {
 namespace {
@@ -20,14 +23,36 @@ ImportedMesh Build(const TestScene& scene, std::vector<uint32_t> meshes, bool fa
                    bool use_file_normals = true, bool merge = false) {
   MeshBuildWorkspace workspace{.scene = &scene.Get(), .materials = {}, .use_file_normals = use_file_normals};
   ImportedMesh result;
-  BuildImportedMesh(workspace, {.definition = std::nullopt, .meshes = std::move(meshes), .transform = {}}, merge,
-                    fallback, result);
+  EXPECT_TRUE(BuildImportedMesh(workspace, {.definition = std::nullopt, .meshes = std::move(meshes), .transform = {}},
+                                merge, fallback, result));
   return result;
 }
 
 size_t CountPair(const std::vector<Edge>& edges, uint32_t a, uint32_t b) {
   return std::ranges::count_if(
       edges, [&](const Edge& e) { return (e.first == a && e.second == b) || (e.first == b && e.second == a); });
+}
+
+TEST(ImportedMeshBuild, AStopWhileALargeFaceIsSplitFailsTheBuild) {
+  // A comb of 3,000 teeth, one unit wide and nine high, as one face: splitting it takes long.
+  std::vector<aiVector3D> positions{{0, 0, 0}, {5999, 0, 0}};
+  for (int k = 2999; k >= 0; --k) {
+    positions.insert(positions.end(), {{2.0f * k + 1, 10, 0}, {2.0f * k, 10, 0}});
+    if (k > 0) positions.insert(positions.end(), {{2.0f * k, 1, 0}, {2.0f * k - 1, 1, 0}});
+  }
+  std::vector<unsigned> face(positions.size());
+  for (unsigned i = 0; i < face.size(); ++i) face[i] = i;
+  TestScene scene;
+  scene.AddMesh({.name = "comb", .positions = positions, .normals = {}, .faces = {face}, .material = 0});
+  MeshBuildWorkspace workspace{.scene = &scene.Get(), .materials = {}, .use_file_normals = true};
+  ImportedMesh result;
+
+  const auto built = model::test::CallStoppedAfter(std::chrono::milliseconds(20), [&] {
+    return BuildImportedMesh(workspace, {.definition = std::nullopt, .meshes = {0}, .transform = {}}, false,
+                             /*fallback=*/true, result);
+  });
+  ASSERT_FALSE(built.has_value()) << "split before its stop: give the comb more teeth";
+  EXPECT_EQ(built.error(), model::StoppedError());
 }
 
 struct CleanupCase {

@@ -1,4 +1,5 @@
-// Small shapes made with the model builder, shared by the tests of the builder, the handles and the validator.
+// Small shapes made with the model builder, shared by the tests of the builder, the handles and the validator, and a
+// large one that triangulates slowly.
 #pragma once
 
 #include <optional>
@@ -42,6 +43,17 @@ inline Face AddPolygonFace(ModelBuilder& builder, const Entities& context, const
 
 inline std::vector<P3> Square(double x0, double y0, double side, double z = 0) {
   return {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
+}
+
+// Teeth one unit wide and nine high, one apart, on a base one high: 4 * teeth points, whose triangulation takes long
+// once the teeth are thousands.
+inline std::vector<P3> Comb(int teeth) {
+  std::vector<P3> points{{0, 0, 0}, {2.0 * teeth - 1, 0, 0}};
+  for (int k = teeth - 1; k >= 0; --k) {
+    points.insert(points.end(), {{2.0 * k + 1, 10, 0}, {2.0 * k, 10, 0}});
+    if (k > 0) points.insert(points.end(), {{2.0 * k, 1, 0}, {2.0 * k - 1, 1, 0}});
+  }
+  return points;
 }
 
 }  // namespace model::test

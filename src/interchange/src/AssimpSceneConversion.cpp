@@ -274,7 +274,8 @@ class SceneConversion {
       const model::Entities target = batch.definition ? batch.definition->GetEntities() : builder_.RootEntities();
       std::optional<model::ModelError> refusal;
       for (const bool fallback : {false, true}) {
-        detail::BuildImportedMesh(workspace, batch, options_.merge_coplanar_faces, fallback, mesh);
+        auto built = detail::BuildImportedMesh(workspace, batch, options_.merge_coplanar_faces, fallback, mesh);
+        if (!built) return std::unexpected(FromModelError(built.error()));
         if (mesh.polygons.empty()) {
           dropped += mesh.dropped_polygons;
           refusal.reset();

@@ -11,6 +11,7 @@
 #include "detail/GltfExportContext.h"
 #include "drawing/scene/BuildMeshResource.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "model/StopCheck.h"
 #include "model/TextureTransforms.h"
 
 namespace interchange::detail {
@@ -32,7 +33,12 @@ std::expected<const GltfContextFaces*, std::string> FacesOf(GltfExportContext& c
   GltfContextFaces faces{.faces = entities.GetFaces(), .triangles = {}, .smoothing = {}, .visible = {}};
   // Hidden faces are triangulated and smoothed too: they shape the normals of their visible neighbours.
   auto triangulations = drawing::TriangulateFaces(faces.faces, faces.smoothing);
-  if (!triangulations) return std::unexpected("Could not triangulate a face: " + triangulations.error().message);
+  if (!triangulations) {
+    // A stopped export says so in the kernel's words, as every stopped call does.
+    if (triangulations.error().code == drawing::SceneError::kStopped)
+      return std::unexpected(model::StoppedError().message);
+    return std::unexpected("Could not triangulate a face: " + triangulations.error().message);
+  }
   faces.triangles = std::move(*triangulations);
   faces.smoothing.Compute();
   faces.visible.reserve(faces.faces.size());

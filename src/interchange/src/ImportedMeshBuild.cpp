@@ -9,6 +9,7 @@
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
+#include "model/StopCheck.h"
 
 namespace interchange::detail {
 namespace {
@@ -67,18 +68,21 @@ class BatchBuilder {
   BatchBuilder(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool fallback, bool record_sides)
       : workspace_(workspace), mesh_(workspace.mesh), batch_(batch), fallback_(fallback), record_sides_(record_sides) {}
 
-  void AddMesh(const aiMesh& mesh) {
+  // False once the run's stop was seen: what the batch holds then is incomplete.
+  [[nodiscard]] bool AddMesh(const aiMesh& mesh) {
     const uint32_t vertex_count = VertexCount(mesh);
     flag_ = workspace_.use_file_normals && HasNormals(mesh) ? 0 : 1;
     material_ = std::nullopt;
     if (mesh.mMaterialIndex < workspace_.materials.size()) material_ = workspace_.materials[mesh.mMaterialIndex];
     workspace_.remap.assign(vertex_count, kUnassigned);
-    if (mesh.mFaces == nullptr) return;
+    if (mesh.mFaces == nullptr) return true;
     for (uint32_t f = 0; f < mesh.mNumFaces; ++f) {
+      if (stopped_ || model::StopRequested()) return false;
       const aiFace& face = mesh.mFaces[f];
       if (face.mNumIndices < 3 || face.mIndices == nullptr) continue;
       AddFace(mesh, std::span<const uint32_t>(face.mIndices, face.mNumIndices), vertex_count);
     }
+    return !stopped_;
   }
 
  private:
@@ -170,7 +174,12 @@ class BatchBuilder {
     ring.reserve(positions_.size());
     for (const Point& p : positions_)
       ring.push_back({cgmath::Dot(p - positions_[0], u), cgmath::Dot(p - positions_[0], v)});
-    const std::vector<uint32_t> triangles = geometry::TriangulatePolygon(std::span<const geometry::Ring>(&ring, 1));
+    const auto triangulated = geometry::TriangulatePolygonUnlessStopped(std::span<const geometry::Ring>(&ring, 1));
+    if (!triangulated) {
+      stopped_ = true;
+      return;
+    }
+    const std::vector<uint32_t>& triangles = *triangulated;
     const size_t k = corners_.size();
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
       const uint32_t c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
@@ -191,6 +200,7 @@ class BatchBuilder {
   const bool fallback_;
   const bool record_sides_;
   uint8_t flag_ = 1;
+  bool stopped_ = false;
   std::optional<model::Material> material_;
   std::vector<Corner> corners_;
   std::vector<Point> positions_;
@@ -205,8 +215,8 @@ size_t PositionKeyHash::operator()(const PositionKey& key) const {
   return static_cast<size_t>((h ^ (h >> 27)) * 0x94D049BB133111EBull);
 }
 
-void BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool merge_coplanar, bool fallback,
-                       ImportedMesh& result) {
+std::expected<void, model::ModelError> BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch,
+                                                         bool merge_coplanar, bool fallback, ImportedMesh& result) {
   workspace.mesh = {};
   workspace.weld.clear();
   workspace.edges.clear();
@@ -231,7 +241,9 @@ void BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch, bo
   workspace.mesh.points.reserve(vertices);
   workspace.weld.reserve(vertices);
   BatchBuilder builder(workspace, batch, fallback, workspace.use_file_normals && any_normals);
-  for (const aiMesh* mesh : meshes) builder.AddMesh(*mesh);
+  for (const aiMesh* mesh : meshes) {
+    if (!builder.AddMesh(*mesh)) return std::unexpected(model::StoppedError());
+  }
   for (const auto& [key, record] : workspace.edges) {
     if (record.uses == 2 && record.smooth) {
       workspace.mesh.soft_edges.emplace_back(static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key));
@@ -239,6 +251,7 @@ void BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch, bo
   }
   result = std::move(workspace.mesh);
   if (merge_coplanar) MergeCoplanarFaces(result);
+  return {};
 }
 
 }  // namespace interchange::detail

@@ -51,7 +51,7 @@ std::vector<EntityId> SortedVertices(const std::vector<EntityId>& loop) {
 
 TEST(PlanPlanarRegionsTest, UnbentFaceIsRetracedWithItsHole) {
   WarpedFace warped = MakeWarpedFace({test::Square(0, 0, 4), test::Square(1, 1, 1)});
-  const std::optional<WarpSplitPlan> plan = PlanPlanarRegions(warped.loops, {}, *warped.model.GetState());
+  const std::optional<WarpSplitPlan> plan = PlanPlanarRegions(warped.loops, {}, *warped.model.GetState()).value();
   ASSERT_TRUE(plan.has_value());
   ASSERT_EQ(plan->faces.size(), 1u);
   const std::vector<std::vector<EntityId>>& loops = plan->faces[0];
@@ -68,7 +68,7 @@ TEST(PlanPlanarRegionsTest, OppositeCornersRaisedGiveTwoTrianglesFacingUp) {
   warped.Raise(1, {0, 0, 0.5});
   warped.Raise(3, {0, 0, 0.5});
   const std::optional<WarpSplitPlan> plan =
-      PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState());
+      PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState()).value();
   ASSERT_TRUE(plan.has_value());
   ASSERT_EQ(plan->faces.size(), 2u);
   std::vector<EntityId> covered;
@@ -87,7 +87,7 @@ TEST(PlanPlanarRegionsTest, OneRaisedCornerOfAPentagonKeepsTheRestWhole) {
   WarpedFace warped = MakeWarpedFace({{{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}}});
   warped.Raise(2, {0, 0, 1});
   const std::optional<WarpSplitPlan> plan =
-      PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState());
+      PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState()).value();
   ASSERT_TRUE(plan.has_value());
   ASSERT_EQ(plan->faces.size(), 2u);
   // The unmoved triangles seed first, so the region in the old plane comes first.
@@ -104,7 +104,7 @@ TEST(PlanPlanarRegionsTest, NothingWithoutAnOldNormal) {
   for (size_t i = 0; i < 4; ++i) {
     warped.old_positions[warped.loops[0][i].vertex] = Point3{static_cast<double>(i), 0, 0};
   }
-  EXPECT_FALSE(PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState()).has_value());
+  EXPECT_FALSE(PlanPlanarRegions(warped.loops, warped.old_positions, *warped.model.GetState()).value().has_value());
 }
 
 }  // namespace

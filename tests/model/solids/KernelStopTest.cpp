@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuilderShapes.h"
 #include "SolidScenes.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "foundation/parallel/StopToken.h"
@@ -28,6 +29,7 @@
 #include "model/MeshPolygon.h"
 #include "model/SolidBooleans.h"
 #include "model/StopCheck.h"
+#include "model/Vertex.h"
 
 namespace model {
 namespace {
@@ -190,6 +192,23 @@ std::vector<Face> AddSquares(Model& model, uint32_t rows) {
   return faces.value_or(std::vector<Face>{});
 }
 
+// A committed face over a comb of `teeth` teeth; returns the two ends of its base, whose lifting bends the face.
+std::vector<Vertex> AddCombFace(Model& model, int teeth) {
+  const std::vector<cgmath::Point3<double>> comb = test::Comb(teeth);
+  MeshPolygon polygon;
+  for (uint32_t i = 0; i < comb.size(); ++i) polygon.indices.push_back(i);
+  auto operation = model.BeginOperation("Comb");
+  EXPECT_TRUE(operation.has_value());
+  EXPECT_TRUE(model.GetRootEntities().AddMesh(*operation, comb, std::vector<MeshPolygon>{polygon}, {}).has_value());
+  EXPECT_TRUE(operation->Commit().has_value());
+  std::vector<Vertex> base;
+  for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+    if (vertex.GetPosition() == comb[0] || vertex.GetPosition() == comb[1]) base.push_back(vertex);
+  }
+  EXPECT_EQ(base.size(), 2u);
+  return base;
+}
+
 // A square outline holding `rows` by `rows` square holes, every segment a curve of its own, whose offset finds the
 // curve of every segment it makes.
 std::vector<BoundaryContour> OutlineWithManyHoles(uint32_t rows) {
@@ -319,6 +338,14 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
        [](Model&) -> Call {
          return [contours = OutlineWithManyHoles(60)](const ModelOperation&) {
            return IgnoreOffset(OffsetPlanarBoundary(contours, kUp, 0.1, false));
+         };
+       }},
+      {"fold of a long comb face bent by its base, triangulating it",
+       [](Model& model) -> Call {
+         const std::vector<Vertex> base = AddCombFace(model, 5000);
+         return [&model, base](const ModelOperation& operation) {
+           const std::vector<cgmath::Vector3<double>> lift(base.size(), kUp);
+           return model.GetRootEntities().MoveVertices(operation, base, lift);
          };
        }},
       {"offset of a long open polyline, trimming its loops",

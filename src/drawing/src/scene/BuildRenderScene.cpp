@@ -20,6 +20,7 @@
 #include "model/ModelChangeSet.h"
 #include "model/SectionCut.h"
 #include "model/SectionPlaneOccurrence.h"
+#include "model/StopCheck.h"
 #include "scene/detail/ContextMeshes.h"
 
 namespace drawing {
@@ -47,7 +48,7 @@ struct PreviousMeshes {
 };
 
 SceneError FromModelError(const model::ModelError& error) {
-  return {SceneError::kInvalidInput, error.message};
+  return {error == model::StoppedError() ? SceneError::kStopped : SceneError::kInvalidInput, error.message};
 }
 
 bool ReuseAllowed(const model::Model& model, const RenderScene* previous, const model::ModelChangeSet* changes) {

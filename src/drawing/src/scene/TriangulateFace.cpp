@@ -14,6 +14,7 @@
 #include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Loop.h"
+#include "model/StopCheck.h"
 #include "model/Vertex.h"
 #include "scene/detail/CornerEveryVertex.h"
 
@@ -85,8 +86,12 @@ std::optional<std::vector<uint32_t>> LoneTriangleIndices(const geometry::Ring& r
   return std::vector<uint32_t>{1, 0, 2};
 }
 
-std::vector<uint32_t> ProjectAndTriangulate(const FaceLoops& loops, const PlaneBasis& basis,
-                                            std::vector<Point3d>& vertices) {
+SceneError StoppedSceneError() {
+  return {SceneError::kStopped, model::StoppedError().message};
+}
+
+std::expected<std::vector<uint32_t>, SceneError> ProjectAndTriangulate(const FaceLoops& loops, const PlaneBasis& basis,
+                                                                       std::vector<Point3d>& vertices) {
   vertices.clear();
   std::vector<geometry::Ring> rings;
   rings.reserve(loops.size());
@@ -101,7 +106,9 @@ std::vector<uint32_t> ProjectAndTriangulate(const FaceLoops& loops, const PlaneB
   if (rings.size() == 1 && rings.front().size() == 3) {
     if (std::optional<std::vector<uint32_t>> indices = LoneTriangleIndices(rings.front())) return *indices;
   }
-  return geometry::TriangulatePolygon(rings);
+  auto indices = geometry::TriangulatePolygonUnlessStopped(rings);
+  if (!indices) return std::unexpected(StoppedSceneError());
+  return std::move(*indices);
 }
 
 // The loops as the topology has them: each edge use's start vertex, a vertex kept only at its first visit.
@@ -139,6 +146,8 @@ void WindAboutNormal(const std::vector<Point3d>& vertices, const Vector3d& n, st
 
 // The triangles with the sizes of the loops their vertices came from.
 std::expected<TriangulatedFace, SceneError> Triangulate(const model::Face& face, std::vector<size_t>& loop_sizes) {
+  // Each face is an item of the long loops over a model's faces.
+  if (model::StopRequested()) return std::unexpected(StoppedSceneError());
   FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>());
   if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
   for (const std::vector<Point3d>& loop : loops) {
@@ -155,11 +164,13 @@ std::expected<TriangulatedFace, SceneError> Triangulate(const model::Face& face,
 
   TriangulatedFace result;
   result.normal = *normal;
-  result.indices = ProjectAndTriangulate(loops, *basis, result.vertices);
-  if (result.indices.empty()) {
+  auto indices = ProjectAndTriangulate(loops, *basis, result.vertices);
+  if (indices && indices->empty()) {
     loops = TopologyLoops(face);
-    result.indices = ProjectAndTriangulate(loops, *basis, result.vertices);
+    indices = ProjectAndTriangulate(loops, *basis, result.vertices);
   }
+  if (!indices) return std::unexpected(std::move(indices.error()));
+  result.indices = std::move(*indices);
   if (result.indices.empty() || result.indices.size() % 3 != 0) {
     return std::unexpected(SceneError{
         SceneError::kTriangulation,

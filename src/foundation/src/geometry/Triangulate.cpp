@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/parallel/StopToken.h"
 #include "geometry/detail/EarClipping.h"
 #include "geometry/detail/HoleBridges.h"
 #include "geometry/detail/PolygonRings.h"
@@ -34,11 +35,11 @@ std::optional<int> UnitScaleExponent(std::span<const Ring> rings) {
   return -exponent;
 }
 
-// Adds the ring turned as asked and simplified; kNoVertex when it encloses no area.
+// Adds the ring turned as asked and simplified; kNoVertex when it encloses no area or the stop was asked for.
 uint32_t AddTurnedRing(PolygonRings& polygon, const Ring& ring, uint32_t first_index, int exponent,
                        bool counter_clockwise) {
   const uint32_t start = polygon.AddRing(ring, first_index, exponent);
-  if (start == kNoVertex) return kNoVertex;
+  if (start == kNoVertex || parallel::StopRequested()) return kNoVertex;
   const double area = polygon.TwiceArea(start);
   if (area == 0) {
     polygon.RemoveRing(start);
@@ -50,30 +51,45 @@ uint32_t AddTurnedRing(PolygonRings& polygon, const Ring& ring, uint32_t first_i
 
 }  // namespace
 
-std::vector<uint32_t> TriangulatePolygon(std::span<const Ring> rings) {
+std::expected<std::vector<uint32_t>, TriangulationStopped> TriangulatePolygonUnlessStopped(
+    std::span<const Ring> rings) {
+  // The loops below return early once the stop is asked for, and a stopped token stays stopped: asking again here
+  // tells a cut-short result from a finished one.
+  const auto stopped = [] { return std::unexpected(TriangulationStopped{}); };
   size_t total = 0;
   for (const Ring& ring : rings) total += ring.size();
-  if (rings.empty() || total > kMaxPoints) return {};
+  if (rings.empty() || total > kMaxPoints) return std::vector<uint32_t>{};
   const std::optional<int> exponent = UnitScaleExponent(rings);
-  if (!exponent) return {};
+  if (!exponent) return std::vector<uint32_t>{};
 
   PolygonRings polygon;
   const uint32_t outer = AddTurnedRing(polygon, rings.front(), 0, *exponent, true);
-  if (outer == kNoVertex) return {};
+  if (parallel::StopRequested()) return stopped();
+  if (outer == kNoVertex) return std::vector<uint32_t>{};
   std::vector<uint32_t> holes;
   auto first_index = static_cast<uint32_t>(rings.front().size());
   for (const Ring& ring : rings.subspan(1)) {
+    if (parallel::StopRequested()) return stopped();
     const uint32_t hole = AddTurnedRing(polygon, ring, first_index, *exponent, false);
     if (hole != kNoVertex) holes.push_back(hole);
     first_index += static_cast<uint32_t>(ring.size());
   }
 
   std::vector<uint32_t> triangles;
-  if (const uint32_t joined = detail::BridgeHoles(polygon, outer, holes); joined != kNoVertex) {
+  const uint32_t joined = detail::BridgeHoles(polygon, outer, holes);
+  if (parallel::StopRequested()) return stopped();
+  if (joined != kNoVertex) {
     triangles.reserve(3 * (total + 2 * holes.size()));
     detail::ClipEars(polygon, joined, triangles);
+    if (parallel::StopRequested()) return stopped();
   }
   return triangles;
+}
+
+std::vector<uint32_t> TriangulatePolygon(std::span<const Ring> rings) {
+  // Hides the thread's token, so the steps never stop.
+  const parallel::StopScope never_stopped(nullptr);
+  return *TriangulatePolygonUnlessStopped(rings);
 }
 
 }  // namespace geometry

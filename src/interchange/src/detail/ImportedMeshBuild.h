@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "model/ComponentDefinition.h"
 #include "model/Material.h"
 #include "model/MeshPolygon.h"
+#include "model/ModelError.h"
 
 struct aiScene;
 
@@ -62,9 +64,11 @@ struct MeshBuildWorkspace {
   std::vector<uint32_t> remap;
 };
 
-// `fallback` splits every face of more than three corners into triangles (for a mesh the kernel refused).
-void BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool merge_coplanar, bool fallback,
-                       ImportedMesh& result);
+// `fallback` splits every face of more than three corners into triangles (for a mesh the kernel refused). Fails with
+// model::StoppedError() once the run asks, between faces and while one is split.
+[[nodiscard]] std::expected<void, model::ModelError> BuildImportedMesh(MeshBuildWorkspace& workspace,
+                                                                       const MeshBatch& batch, bool merge_coplanar,
+                                                                       bool fallback, ImportedMesh& result);
 
 // Joins neighbouring polygons of one plane, material and softening flag into single polygons without holes, then drops
 // corners left in the middle of straight boundary runs where that changes no edge's softness.

@@ -173,12 +173,12 @@ class SectionCutter {
     }
   }
 
-  std::vector<SectionCut> Finish() {
+  std::expected<std::vector<SectionCut>, ModelError> Finish() {
     for (const FillJob& job : fill_jobs_) {
       SectionCut& cut = cuts_[job.cut];
-      const std::vector<Point3> triangles =
-          detail::SectionFillTriangles(job.segments, cut.point, cut.normal, job.clip_planes);
-      cut.fill_triangles.insert(cut.fill_triangles.end(), triangles.begin(), triangles.end());
+      auto triangles = detail::SectionFillTriangles(job.segments, cut.point, cut.normal, job.clip_planes);
+      if (!triangles) return std::unexpected(std::move(triangles.error()));
+      cut.fill_triangles.insert(cut.fill_triangles.end(), triangles->begin(), triangles->end());
     }
     return std::move(cuts_);
   }

@@ -10,6 +10,7 @@
 #include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/PlaneClip.h"
 #include "foundation/geometry/Triangulate.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -60,8 +61,9 @@ std::vector<std::vector<Point3>> ChainLoops(const std::vector<Point3>& segments)
 }
 
 // The corners of every triangle that covers the loops, each outer loop with the loops directly inside it as holes.
-std::vector<Point3> TriangulateNestedLoops(const std::vector<std::vector<Point3>>& loops, const Point3& origin,
-                                           const cgmath::Vector3<double>& normal) {
+std::expected<std::vector<Point3>, ModelError> TriangulateNestedLoops(const std::vector<std::vector<Point3>>& loops,
+                                                                      const Point3& origin,
+                                                                      const cgmath::Vector3<double>& normal) {
   const cgmath::Vector3<double> helper =
       std::abs(normal.z) < 0.9 ? cgmath::Vector3<double>{0, 0, 1} : cgmath::Vector3<double>{1, 0, 0};
   const cgmath::Vector3<double> across = cgmath::Cross(helper, normal);
@@ -75,6 +77,7 @@ std::vector<Point3> TriangulateNestedLoops(const std::vector<std::vector<Point3>
 
   std::vector<std::vector<size_t>> containers(loops.size());
   for (size_t j = 0; j < rings.size(); ++j) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const Point2 probe{(rings[j][0].x + rings[j][1].x) * 0.5, (rings[j][0].y + rings[j][1].y) * 0.5};
     for (size_t k = 0; k < rings.size(); ++k) {
       if (k != j && PointInPolygon2D(rings[k], probe)) containers[j].push_back(k);
@@ -93,7 +96,9 @@ std::vector<Point3> TriangulateNestedLoops(const std::vector<std::vector<Point3>
         corners.insert(corners.end(), loops[hole].begin(), loops[hole].end());
       }
     }
-    for (const uint32_t index : geometry::TriangulatePolygon(polygon)) triangles.push_back(corners[index]);
+    const auto indices = geometry::TriangulatePolygonUnlessStopped(polygon);
+    if (!indices) return std::unexpected(StoppedError());
+    for (const uint32_t index : *indices) triangles.push_back(corners[index]);
   }
   return triangles;
 }
@@ -101,16 +106,15 @@ std::vector<Point3> TriangulateNestedLoops(const std::vector<std::vector<Point3>
 }  // namespace section_fill
 }  // namespace
 
-std::vector<cgmath::Point3<double>> SectionFillTriangles(const std::vector<cgmath::Point3<double>>& segments,
-                                                         const cgmath::Point3<double>& point,
-                                                         const cgmath::Vector3<double>& normal,
-                                                         const std::vector<FillClipPlane>& clip_planes) {
-  const std::vector<section_fill::Point3> triangles =
-      section_fill::TriangulateNestedLoops(section_fill::ChainLoops(segments), point, normal);
+std::expected<std::vector<cgmath::Point3<double>>, ModelError> SectionFillTriangles(
+    const std::vector<cgmath::Point3<double>>& segments, const cgmath::Point3<double>& point,
+    const cgmath::Vector3<double>& normal, const std::vector<FillClipPlane>& clip_planes) {
+  const auto triangles = section_fill::TriangulateNestedLoops(section_fill::ChainLoops(segments), point, normal);
+  if (!triangles) return std::unexpected(triangles.error());
   std::vector<section_fill::Point3> filled;
-  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-    std::vector<section_fill::Point3> piece(triangles.begin() + static_cast<std::ptrdiff_t>(t),
-                                            triangles.begin() + static_cast<std::ptrdiff_t>(t + 3));
+  for (size_t t = 0; t + 2 < triangles->size(); t += 3) {
+    std::vector<section_fill::Point3> piece(triangles->begin() + static_cast<std::ptrdiff_t>(t),
+                                            triangles->begin() + static_cast<std::ptrdiff_t>(t + 3));
     for (const FillClipPlane& plane : clip_planes) {
       piece = geometry::ClipPolygonToPlane(piece, {plane.point, plane.normal});
     }

@@ -7,6 +7,7 @@
 #include "extrusion/detail/ExtrudeFacesPlanner.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
+#include "model/StopCheck.h"
 
 namespace model::detail::extrusion {
 
@@ -31,7 +32,9 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::TriangulateWarpedFace(const
     geometry::Ring& ring = rings.emplace_back();
     for (const Point3& point : loop) ring.push_back(frame.Project(point));
   }
-  const std::vector<uint32_t> indices = geometry::TriangulatePolygon(rings);
+  const auto triangulated = geometry::TriangulatePolygonUnlessStopped(rings);
+  if (!triangulated) return std::unexpected(StoppedError());
+  const std::vector<uint32_t>& indices = *triangulated;
   const auto split_failed = [] {
     return std::unexpected(ModelError::Geometry("Extrude can't split a warped face into triangles."));
   };

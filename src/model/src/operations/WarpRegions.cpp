@@ -12,6 +12,7 @@
 #include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -53,9 +54,10 @@ WarpEdgeKey WarpEdgeOf(EntityId a, EntityId b) {
   return a < b ? WarpEdgeKey{a, b} : WarpEdgeKey{b, a};
 }
 
-// The triangles of the face before the move, turning about its old normal, or nothing.
-std::optional<std::vector<WarpTriangle>> TriangulateOldFace(const std::vector<std::vector<LoopCorner>>& loops,
-                                                            const WarpPositions& positions) {
+// The triangles of the face before the move, turning about its old normal, or nothing; StoppedError() once the run
+// asks.
+std::expected<std::optional<std::vector<WarpTriangle>>, ModelError> TriangulateOldFace(
+    const std::vector<std::vector<LoopCorner>>& loops, const WarpPositions& positions) {
   std::vector<Point3> outer;
   for (const LoopCorner& corner : loops.front()) outer.push_back(positions.Before(corner.vertex));
   const std::optional<Vector3> normal = geometry::PolygonNormal(outer);
@@ -78,7 +80,9 @@ std::optional<std::vector<WarpTriangle>> TriangulateOldFace(const std::vector<st
       flat.push_back(corner.vertex);
     }
   }
-  const std::vector<uint32_t> indices = geometry::TriangulatePolygon(rings);
+  const auto triangulated = geometry::TriangulatePolygonUnlessStopped(rings);
+  if (!triangulated) return std::unexpected(StoppedError());
+  const std::vector<uint32_t>& indices = *triangulated;
   if (indices.empty() || indices.size() % 3 != 0) return std::nullopt;
   if (std::ranges::any_of(indices, [&](uint32_t i) { return i >= flat.size(); })) return std::nullopt;
 
@@ -96,7 +100,7 @@ std::optional<std::vector<WarpTriangle>> TriangulateOldFace(const std::vector<st
     const EntityId c = flat[indices[i + 2]];
     triangles.push_back(turn >= 0 ? WarpTriangle{a, b, c} : WarpTriangle{a, c, b});
   }
-  return triangles;
+  return std::optional(std::move(triangles));
 }
 
 // The region index of every triangle, or nothing when one fits no region.
@@ -200,11 +204,13 @@ std::optional<std::vector<std::vector<EntityId>>> TraceWarpRegion(const std::vec
 
 }  // namespace
 
-std::optional<WarpSplitPlan> PlanPlanarRegions(const std::vector<std::vector<LoopCorner>>& loops,
-                                               const OldPositions& old_positions, const ModelState& state) {
+std::expected<std::optional<WarpSplitPlan>, ModelError> PlanPlanarRegions(
+    const std::vector<std::vector<LoopCorner>>& loops, const OldPositions& old_positions, const ModelState& state) {
   if (loops.empty()) return std::nullopt;
   const WarpPositions positions(old_positions, state);
-  const std::optional<std::vector<WarpTriangle>> triangles = TriangulateOldFace(loops, positions);
+  auto triangulated = TriangulateOldFace(loops, positions);
+  if (!triangulated) return std::unexpected(std::move(triangulated.error()));
+  const std::optional<std::vector<WarpTriangle>>& triangles = *triangulated;
   if (!triangles) return std::nullopt;
   std::vector<Plane> regions;
   const std::optional<std::vector<size_t>> region_of = GrowWarpRegions(*triangles, positions, regions);
@@ -215,7 +221,7 @@ std::optional<WarpSplitPlan> PlanPlanarRegions(const std::vector<std::vector<Loo
     if (!face) return std::nullopt;
     plan.faces.push_back(std::move(*face));
   }
-  return plan;
+  return std::optional(std::move(plan));
 }
 
 }  // namespace model::detail

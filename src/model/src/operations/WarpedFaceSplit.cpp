@@ -92,7 +92,11 @@ std::expected<void, ModelError> SplitWarpedFaces(ModelState& state, MutationWrit
     }
   }
   std::optional<WarpSplitPlan> plan = PlanCornerCut(loops, old_positions, state);
-  if (!plan) plan = PlanPlanarRegions(loops, old_positions, state);
+  if (!plan) {
+    auto regions = PlanPlanarRegions(loops, old_positions, state);
+    if (!regions) return std::unexpected(std::move(regions.error()));
+    plan = std::move(*regions);
+  }
   if (!plan || !WarpSplitPlanIsValid(state, *plan)) return std::unexpected(MakeWarpedFaceError(face, context));
 
   std::map<WarpSplitEdgeKey, EntityId> edges;

@@ -8,6 +8,7 @@
 #include "container/detail/Header.h"
 #include "container/detail/MaterialXml.h"
 #include "container/detail/StyleXml.h"
+#include "foundation/parallel/StopToken.h"
 #include "legacy/detail/WalkLegacyArchive.h"
 #include "openskp/ParseError.h"
 #include "records/detail/Annotations.h"
@@ -142,6 +143,8 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
   ModelWalk walk;
   walk.layers.hidden = std::move(result.layer_hidden);
   walk_model(*model, result, walk, options);
+  // What the walk left is dropped by the caller, which asks the stop again: the scans below would walk it all again.
+  if (parallel::StopRequested()) return;
   result.layers = std::move(walk.layers.names_by_id);
   result.layer_hidden = std::move(walk.layers.hidden);
   MarkStyles(walk.style, result.styles);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopToken.h"
 #include "openskp/ParseError.h"
 #include "records/detail/Attributes.h"
 #include "records/detail/Contents.h"
@@ -180,9 +181,13 @@ void walk_model(ByteSpan model, RawParsed& parsed, ModelWalk& walk, const ParseO
     const size_t end = BatchEnd(records, begin);
     batch.assign(end - begin, {});
     parallel::ParallelFor(batch.size(), 1, [&](size_t first, size_t last) {
-      for (size_t k = first; k < last; ++k) ReadOnWorker(model, records[begin + k], batch[k]);
+      for (size_t k = first; k < last && !parallel::StopRequested(); ++k) {
+        ReadOnWorker(model, records[begin + k], batch[k]);
+      }
     });
     for (size_t i = begin; i < end; ++i) {
+      // Also where a worker stopped before reading the record: a stopped token stays stopped.
+      if (parallel::StopRequested()) return;
       ReadRecord& read = batch[i - begin];
       std::string tag;
       try {

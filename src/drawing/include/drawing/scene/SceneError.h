@@ -13,6 +13,8 @@ struct SceneError {
   static constexpr int32_t kTriangulation = 1;
   // A graphics resource the renderer could not create.
   static constexpr int32_t kRenderer = 2;
+  // The run's stop cut the build short: nothing built is kept, and a build without the stop may succeed.
+  static constexpr int32_t kStopped = 3;
 
   int32_t code = kInvalidInput;
   std::string message;

@@ -23,7 +23,7 @@ struct TriangulatedFace {
   cgmath::Vector3<double> normal;
 };
 
-// Expects a live face.
+// Expects a live face. Fails with SceneError::kStopped once the run asks.
 [[nodiscard]] std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face);
 
 // As TriangulateFace, but every vertex of the face's loops is a triangle corner, also where a loop runs straight

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,18 @@ using Ring = std::vector<cgmath::Point2<double>>;
 // degenerate input find: they may overlap, miss parts or be none. The result is empty when no triangle was found: an
 // outer ring of fewer than three points or of no area, a non-finite coordinate anywhere, or more than 2^29 points in
 // all.
+//
+// Never asks the run's stop: for callers outside a run, or whose polygons are small.
 [[nodiscard]] std::vector<uint32_t> TriangulatePolygon(std::span<const Ring> rings);
+
+// A triangulation the run's stop cut short: no triangles, and not the empty result of a polygon without any.
+struct TriangulationStopped {
+  friend bool operator==(TriangulationStopped, TriangulationStopped) = default;
+};
+
+// As TriangulatePolygon, asking the thread's stop (parallel::StopRequested) between its steps: every few thousand
+// points of a ring added or simplified, a hole bridged, an ear tested.
+[[nodiscard]] std::expected<std::vector<uint32_t>, TriangulationStopped> TriangulatePolygonUnlessStopped(
+    std::span<const Ring> rings);
 
 }  // namespace geometry

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/parallel/StopToken.h"
 #include "geometry/detail/VertexGrid.h"
 
 namespace geometry::detail {
@@ -14,6 +15,10 @@ namespace {
 // search for a diagonal can take steps in the cube of their size and still find none. So it gets this many steps
 // (pairs of vertices looked at, and edges looked at for a pair) in all, a few tens of milliseconds' work.
 constexpr uint64_t kSplitSteps = uint64_t{1} << 23;
+
+// An ear test costs well under a microsecond on a convex stretch, where even asking the run's stop would show: it is
+// asked once per this many candidates taken.
+constexpr uint32_t kStepsPerStopCheck = 64;
 
 // What has been tried on a ring before this pass round it, each step only after the one before found no ear.
 enum class Attempt { kPlain, kSimplified, kCured, kSplit };
@@ -122,6 +127,7 @@ class EarCutter {
   EarCandidates candidates_;
   std::vector<uint32_t>& triangles_;
   uint64_t split_steps_left_ = kSplitSteps;
+  uint32_t steps_ = 0;
 };
 
 uint32_t EarCutter::CutEars(uint32_t start) {
@@ -133,6 +139,7 @@ uint32_t EarCutter::CutEars(uint32_t start) {
   bool cut_since_sweep = true;
   candidates_.Clear();
   for (;;) {
+    if (++steps_ % kStepsPerStopCheck == 0 && parallel::StopRequested()) return kNoVertex;
     if (rings_.Prev(kept) == rings_.Next(kept)) {
       rings_.RemoveRing(kept);
       return kNoVertex;
@@ -291,7 +298,7 @@ Attempt Following(Attempt attempt) {
 void ClipEars(PolygonRings& rings, uint32_t ring, std::vector<uint32_t>& triangles) {
   EarCutter cutter(rings, ring, triangles);
   std::vector<PendingRing> pending{{ring, Attempt::kPlain}};
-  while (!pending.empty()) {
+  while (!pending.empty() && !parallel::StopRequested()) {
     auto [start, attempt] = pending.back();
     pending.pop_back();
     switch (attempt) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/parallel/StopToken.h"
+
 namespace geometry::detail {
 namespace {
 
@@ -96,6 +98,7 @@ uint32_t BridgeHoles(PolygonRings& rings, uint32_t outer, std::span<const uint32
   std::ranges::stable_sort(leftmost, [&](uint32_t a, uint32_t b) { return LeftOf(rings.At(a), rings.At(b)); });
 
   for (const uint32_t hole_vertex : leftmost) {
+    if (parallel::StopRequested()) return kNoVertex;
     uint32_t bridge_end = FindBridgeEnd(rings, hole_vertex, outer);
     if (bridge_end == kNoVertex) continue;
     // A hole touching the ring at a vertex lies in the angle of the right copy, and so do its edges from there.

@@ -5,8 +5,18 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/parallel/StopToken.h"
+
 namespace geometry::detail {
 namespace {
+
+// The walks over a whole ring ask the stop once per this many vertices: a ring of a million points takes a good part
+// of a second to add and simplify, but a vertex's step is too small to ask at each.
+constexpr uint32_t kVerticesPerStopCheck = 4096;
+
+bool StopDue(uint32_t step) {
+  return step % kVerticesPerStopCheck == 0 && parallel::StopRequested();
+}
 
 int SideOf(Point a, Point b, Point c) {
   const double cross = Cross(a, b, c);
@@ -54,6 +64,7 @@ uint32_t PolygonRings::AddRing(std::span<const Point> points, uint32_t first_ind
   const auto first = static_cast<uint32_t>(vertices_.size());
   const auto count = static_cast<uint32_t>(points.size());
   for (uint32_t i = 0; i < count; ++i) {
+    if (StopDue(i + 1)) return kNoVertex;
     const Point scaled{std::ldexp(points[i].x, exponent), std::ldexp(points[i].y, exponent)};
     vertices_.push_back({scaled, first_index + i, first + (i + count - 1) % count, first + (i + 1) % count});
   }
@@ -99,7 +110,8 @@ uint32_t PolygonRings::Simplify(uint32_t v) {
   // After a removal the walk steps back one vertex, whose angle has changed, and must then go once round the ring
   // without removing anything before it stops.
   uint32_t end = v;
-  for (;;) {
+  for (uint32_t step = 1;; ++step) {
+    if (StopDue(step)) return kNoVertex;
     const RingVertex& vertex = vertices_[v];
     if (vertex.next == v) {
       vertices_[v].removed = true;

@@ -53,7 +53,8 @@ struct RingVertex {
 class PolygonRings {
  public:
   // Adds the points scaled by 2^exponent as a new ring in their order and returns its first vertex, or kNoVertex for
-  // an empty span. `first_index` is the input index of points[0].
+  // an empty span and once the thread's stop is asked for (the rings are then of no further use). `first_index` is
+  // the input index of points[0].
   uint32_t AddRing(std::span<const Point> points, uint32_t first_index, int exponent);
 
   Point At(uint32_t v) const { return vertices_[v].at; }
@@ -71,7 +72,8 @@ class PolygonRings {
   // Marks every vertex of the ring through v removed, for a ring that is used up or given up.
   void RemoveRing(uint32_t v);
   // Removes repeated and collinear vertices from the ring through v, spikes included. Returns a remaining vertex, or
-  // kNoVertex when the ring collapsed (all of it then removed).
+  // kNoVertex when the ring collapsed (all of it then removed) or the thread's stop was asked for (the ring then
+  // partly simplified).
   uint32_t Simplify(uint32_t v);
   // Removes those of the given vertices, all of one ring, that repeat their successor's point or are the tip of a
   // spike (the ring running straight back), and so on for the neighbours of each vertex removed. Unlike Simplify it

@@ -1,9 +1,11 @@
 // Filling the cross-sections of closed solids that a section plane cuts.
 #pragma once
 
+#include <expected>
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
+#include "model/ModelError.h"
 
 namespace model::detail {
 
@@ -16,8 +18,8 @@ struct FillClipPlane {
 // The triangles (three corners each) that cover the closed chains of `segments` (two points each) in the plane
 // through `point` with unit `normal`, clipped to the kept side of every clip plane. Segment ends join when they
 // agree after rounding to 1e-7; open chains and chains of fewer than three points fill nothing. Chains inside an
-// odd number of others are holes of the chain directly around them.
-[[nodiscard]] std::vector<cgmath::Point3<double>> SectionFillTriangles(
+// odd number of others are holes of the chain directly around them. Fails with StoppedError() once the run asks.
+[[nodiscard]] std::expected<std::vector<cgmath::Point3<double>>, ModelError> SectionFillTriangles(
     const std::vector<cgmath::Point3<double>>& segments, const cgmath::Point3<double>& point,
     const cgmath::Vector3<double>& normal, const std::vector<FillClipPlane>& clip_planes);
 

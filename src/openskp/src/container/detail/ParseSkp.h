@@ -9,7 +9,9 @@
 namespace openskp {
 
 // Fills `result`, which it first resets. Throws SkpParseError for a file it can't read (stage header, legacy_walk,
-// zip_extract or tlv_walk); units, scenes, annotations and section planes that fail are logged and left out.
+// zip_extract or tlv_walk); units, scenes, annotations and section planes that fail are logged and left out. Once
+// the run's stop is asked for (parallel::StopRequested) it returns early with `result` partial, for the caller, which
+// asks the stop again, to drop.
 void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options);
 
 }  // namespace openskp

@@ -39,7 +39,8 @@ void read_style_selection(const TlvNode& settings, StyleSelection& selection);
 // Walks the model data into `parsed` (camera, layers, material names, definitions, the root's contents and
 // attributes) and `walk`. A top-level record declaring more bytes than remain throws SkpParseError (stage tlv_walk);
 // an SkpParseError inside a record passes through and any other exception there becomes SkpParseError "Failed while
-// processing record" naming the record, with the exception nested.
+// processing record" naming the record, with the exception nested. Ends early once the run's stop is asked for
+// (parallel::StopRequested, between records), leaving `parsed` partial for the caller, which asks again, to drop.
 void walk_model(ByteSpan model, RawParsed& parsed, ModelWalk& walk, const ParseOptions& options);
 
 }  // namespace openskp
