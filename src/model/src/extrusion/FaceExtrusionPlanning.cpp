@@ -50,6 +50,7 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::CheckArguments(double dista
 std::expected<ExtrudeFacesPlanData, ModelError> ExtrudeFacesPlanner::Plan(std::span<const EntityId> face_ids,
                                                                           std::optional<EntityId> reference_face) {
   if (auto collected = CollectFaces(face_ids); !collected) return std::unexpected(std::move(collected.error()));
+  if (StopRequested()) return std::unexpected(StoppedError());
   if (auto grouped = BuildSurfaces(reference_face); !grouped) return std::unexpected(std::move(grouped.error()));
 
   ExtrudeFacesPlanData plan;
@@ -63,16 +64,20 @@ std::expected<ExtrudeFacesPlanData, ModelError> ExtrudeFacesPlanner::Plan(std::s
     return plan;
   }
 
+  if (StopRequested()) return std::unexpected(StoppedError());
   if (auto solved = SolveVertexPositions(); !solved) return std::unexpected(std::move(solved.error()));
   for (int32_t group = 0; group < group_count; ++group) {
     if (StopRequested()) return std::unexpected(StoppedError());
     if (auto built = BuildGroupSurfaces(group); !built) return std::unexpected(std::move(built.error()));
   }
-  MergeWalls();
-  ReshapeSurroundingFaces();
-  SnapMovedVertices();
-  SimplifyLoops();
-  SplitEdgesAtVertices();
+  // Each finishing pass goes over every new face: the stop is asked between them.
+  for (void (ExtrudeFacesPlanner::*pass)() :
+       {&ExtrudeFacesPlanner::MergeWalls, &ExtrudeFacesPlanner::ReshapeSurroundingFaces,
+        &ExtrudeFacesPlanner::SnapMovedVertices, &ExtrudeFacesPlanner::SimplifyLoops,
+        &ExtrudeFacesPlanner::SplitEdgesAtVertices}) {
+    if (StopRequested()) return std::unexpected(StoppedError());
+    (this->*pass)();
+  }
   if (auto checked = CheckNewFaces(); !checked) return std::unexpected(std::move(checked.error()));
   if (auto checked = CheckCollisions(); !checked) return std::unexpected(std::move(checked.error()));
 
@@ -93,6 +98,7 @@ std::expected<ExtrudeFacesPlanData, ModelError> ExtrudeFacesPlanner::Plan(std::s
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("extruded geometry")));
   }
   for (size_t index = 0; index < new_faces.size(); ++index) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const NewFace& face = new_faces[index];
     for (const KeyLoop& loop : face.loops) {
       for (size_t j = 0; j < loop.size(); ++j) {

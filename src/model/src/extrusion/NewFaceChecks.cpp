@@ -12,6 +12,7 @@
 #include "extrusion/detail/PolygonCuts.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "model/StopCheck.h"
 
 namespace model::detail::extrusion {
 
@@ -33,6 +34,7 @@ bool BoxesApart(const BBox3& a, const BBox3& b) {
 
 std::expected<void, ModelError> ExtrudeFacesPlanner::CheckNewFaces() const {
   for (const NewFace& face : new_faces) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (std::ranges::any_of(face.loops, [](const KeyLoop& loop) { return loop.size() < 3; })) {
       return Refuse("The distance is too large: a face around the extrusion would disappear.");
     }
@@ -67,6 +69,7 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::CheckCollisions() const {
 
   const FaceIndex& index = state.GetFaceIndex(context);
   for (size_t i = 0; i < new_faces.size(); ++i) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     for (const EntityId candidate : index.FindFacesInBox(boxes[i], inverse)) {
       if (excluded.contains(candidate)) continue;
       PolygonSet loops = index.PolygonsOf(candidate);
@@ -84,6 +87,7 @@ std::expected<void, ModelError> ExtrudeFacesPlanner::CheckCollisions() const {
   std::iota(by_min_x.begin(), by_min_x.end(), size_t{0});
   std::ranges::sort(by_min_x, {}, [&](size_t i) { return boxes[i].min.x; });
   for (size_t j = 0; j < by_min_x.size(); ++j) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const size_t l = by_min_x[j];
     for (size_t k = j + 1; k < by_min_x.size(); ++k) {
       const size_t m = by_min_x[k];
