@@ -95,15 +95,16 @@ class AppWindowPlugins : public AppWindowTest {
     ASSERT_TRUE(WriteStringToFile(
         plugin / "plugin.json",
         R"({"id": "uniter", "name": "Uniter", "version": "1.0.0", "apiVersion": 1, "permissions": {}})"));
-    ASSERT_TRUE(WriteStringToFile(plugin / "index.js",
-                                  "export function activate(context) {\n"
-                                  "  context.registerCommand({ id: 'spheres', title: 'Spheres', "
-                                  "run: () => {\n" +
-                                      bench_fixtures::OverlappingSpheresScript(kUnitedSpheres) +
-                                      "\n  } });\n"
-                                      "  context.registerCommand({ id: 'unite', title: 'Unite', "
-                                      "run: () => {\n" +
-                                      bench_fixtures::kUniteGroupsScript + "\n  } });\n}\n"));
+    ASSERT_TRUE(
+        WriteStringToFile(plugin / "index.js",
+                          "export function activate(context) {\n"
+                          "  context.registerCommand({ id: 'spheres', title: 'Spheres', "
+                          "run: () => {\n" +
+                              bench_fixtures::OverlappingSpheresScript(kUnitedSpheres, kSphereRings, kSphereSegments) +
+                              "\n  } });\n"
+                              "  context.registerCommand({ id: 'unite', title: 'Unite', "
+                              "run: () => {\n" +
+                              bench_fixtures::kUniteGroupsScript + "\n  } });\n}\n"));
   }
   // The spheres made by the first command, before the second runs on its own.
   Step SpheresMade() {
@@ -112,7 +113,9 @@ class AppWindowPlugins : public AppWindowTest {
                      }),
                      WaitFor([this] { return RootGroups() == kUnitedSpheres; }, "the spheres", 2000)});
   }
+  // Fine enough that their union outlasts a minute with room to spare on a fast machine too.
   static constexpr size_t kUnitedSpheres = 40;
+  static constexpr int kSphereRings = 50, kSphereSegments = 96;
   size_t RootGroups() { return Impl().session.GetModel().GetRootEntities().GetGroups().size(); }
 
   // Clicks the Extensions menu's title and waits for the menu, which `menu` then holds.
