@@ -192,6 +192,44 @@ void BM_ManySpheresUnion(benchmark::State& bench) {
 }
 BENCHMARK(BM_ManySpheresUnion)->Iterations(1)->Unit(benchmark::kSecond);
 
+// How soon a stop ends the union of 24 spheres, stopped at points through its run: the longest gap between the
+// checks of its loops, and the rollback of what the union had built, is the worst answer a time limit or Esc gets.
+// A point past the union's end lets it finish.
+void BM_ManySpheresUnionStopped(benchmark::State& bench) {
+  const bench_fixtures::SphereMesh mesh = bench_fixtures::MakeSphereMesh(48, 96);
+  const auto delay = std::chrono::milliseconds(bench.range(0));
+  double worst = 0;
+  for (auto _ : bench) {
+    Model model;
+    std::vector<DrawingElement> solids;
+    {
+      auto operation = model.BeginOperation("Spheres");
+      for (int i = 0; i < 24; ++i) {
+        const double angle = 2 * std::numbers::pi * i / 24;
+        const Affine placement = Affine::Translation({1.5 * std::cos(angle), 1.5 * std::sin(angle), 0.05 * i})
+                                     .Compose(Turn({0, 0, 1}, 0.1 * i));
+        solids.push_back(AddSphereGroup(model, *operation, mesh, placement));
+      }
+      if (!operation->Commit()) std::abort();
+    }
+    parallel::StopToken token(parallel::StopTrips{.deadline = std::chrono::steady_clock::now() + delay});
+    const parallel::StopScope scope(&token);
+    const auto began = std::chrono::steady_clock::now();
+    auto operation = model.BeginOperation("Union");
+    const auto result = UnionSolids(model.GetRootEntities(), *operation, solids);
+    const auto ended = std::chrono::steady_clock::now();
+    operation->Abort();
+    const auto aborted = std::chrono::steady_clock::now();
+    const double late = std::chrono::duration<double>(ended - began - delay).count();
+    std::printf("stop at %.1f s: %s, ended %.3f s after it, abort %.3f s\n", delay.count() / 1000.0,
+                result ? "finished" : result.error().message.c_str(), late,
+                std::chrono::duration<double>(aborted - ended).count());
+    worst = std::max(worst, late);
+  }
+  bench.counters["after_stop_s"] = worst;
+}
+BENCHMARK(BM_ManySpheresUnionStopped)->DenseRange(500, 4500, 1000)->Iterations(1)->Unit(benchmark::kSecond);
+
 // The volume of a boolean of the pair in `mode`, 0 for an empty intersection or difference, or the refusal; the
 // operation is abandoned afterwards. A result that is no closed solid counts as NaN, which fails every check.
 std::expected<double, ModelError> BooleanVolume(SpherePair& pair, SolidBooleanMode mode) {

@@ -215,7 +215,9 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
   }
   stage.emplace(EditStage::kCleanup);
   if (auto done = Erase(operation, target, erased); !done) return done;
+  if (StopRequested()) return std::unexpected(StoppedError());
   for (const Face& face : reversed) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     if (auto done = face.Reverse(operation); !done) return done;
   }
   return {};
@@ -394,10 +396,13 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   if (auto unique = boolean_evaluation::EraseDuplicates(*state, operation, target); !unique) {
     return std::unexpected(std::move(unique.error()));
   }
+  if (StopRequested()) return std::unexpected(StoppedError());
   boolean_evaluation::MergeSeams(*state, operation, target, operands);
   if (StopRequested()) return std::unexpected(StoppedError());
   if (auto tidy = EraseLooseEdges(*state, operation, target); !tidy) return std::unexpected(std::move(tidy.error()));
+  if (StopRequested()) return std::unexpected(StoppedError());
   DeleteUnusedVertices(*state, operation, target, writer);
+  if (StopRequested()) return std::unexpected(StoppedError());
 
   stage.emplace(EditStage::kValidation);
   if (target.GetFaces().empty()) return false;

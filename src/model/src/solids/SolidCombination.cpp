@@ -64,6 +64,7 @@ std::expected<std::optional<Group>, ModelError> CombineSolids(const Entities& co
     if (!context.Contains(solid)) {
       return std::unexpected(ModelError::InvalidEntity("a solid lies outside the drawing context", solid.GetId()));
     }
+    if (StopRequested()) return std::unexpected(StoppedError());
     std::optional<StageScope> stage(std::in_place, EditStage::kValidation);
     const std::optional<SolidOperandReading> reading = ReadSolidOperand(solid);
     if (!reading || !IsClosedSolid(reading->entities)) return std::unexpected(MakeSolidOperandError(solid));
