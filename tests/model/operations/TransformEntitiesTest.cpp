@@ -21,6 +21,7 @@
 #include "model/Loop.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/TransformEntities.h"
@@ -421,6 +422,33 @@ TEST(TransformEntitiesTest, FailuresLeaveTheModelAsItWas) {
     EXPECT_EQ(test::FirstDifference(test::Snapshot(t.State()), before), "");
   }
   EXPECT_TRUE(t.State().history.active->changes.IsEmpty());
+}
+
+// A placement's range check may read the hull its definition's derived data keep; a corner moved earlier in the same
+// operation drops that hull, so the corner where it is now decides.
+TEST(TransformEntitiesTest, APlacementIsCheckedAgainstItsContentsAsTheyAreNow) {
+  const double far = 0.6 * kMaxCoordinate;
+  for (const bool corner_moved : {false, true}) {
+    SCOPED_TRACE(corner_moved ? "corner moved first" : "contents as built");
+    Started s;
+    TransformFixture& t = s.t;
+    ASSERT_TRUE(t.root.GetBounds().has_value());
+    const Entities inside = t.group.GetDefinition().GetEntities();
+    ASSERT_TRUE(t.State().context_derived[inside.GetContext()].hull.has_value());
+    if (corner_moved) {
+      ASSERT_TRUE(detail::TransformOrCopyEntities(inside, s.operation, std::vector<Entity>{t.nested.vertices[1]},
+                                                  Affine::Translation({far, 0, 0}),
+                                                  detail::TransformedElements::kExisting));
+    }
+    const auto moved =
+        detail::TransformOrCopyEntities(t.root, s.operation, std::vector<Entity>{t.group},
+                                        Affine::Translation({far, 0, 0}), detail::TransformedElements::kExisting);
+    if (corner_moved) {
+      ExpectError(moved, 2, "resulting transformation is outside the supported range");
+    } else {
+      EXPECT_TRUE(moved.has_value()) << moved.error().message;
+    }
+  }
 }
 
 TEST(TransformEntitiesTest, PinnedTextsFollowAMoveButNotACopy) {

@@ -39,6 +39,19 @@ std::optional<uint64_t> WorldReach::DefinitionContext(EntityId definition) const
   return payload->context;
 }
 
+const std::vector<Point3>* WorldReach::KeptHull(uint64_t context) const {
+  // Only a context that places nothing: the kept hull of one that does may still hold what it placed before.
+  const ContextContents& contents = state_.contexts[context];
+  if (!contents.instances.empty() || !contents.groups.empty() || context >= state_.context_derived.size()) {
+    return nullptr;
+  }
+  const std::optional<std::vector<Point3>>& hull = state_.context_derived[context].hull;
+  if (!hull || !std::ranges::all_of(*hull, [](const Point3& point) { return cgmath::IsFinite(point); })) {
+    return nullptr;
+  }
+  return &*hull;
+}
+
 std::optional<EntityId> WorldReach::OwningDefinition(uint64_t context) {
   if (!owners_) {
     owners_.emplace();
@@ -64,6 +77,11 @@ const std::optional<std::vector<Point3>>& WorldReach::ContentHull(uint64_t conte
       continue;
     }
     const ContextContents& contents = state_.contexts[at];
+    if (const std::vector<Point3>* kept = KeptHull(at)) {
+      hulls_[at] = *kept;
+      pending.pop_back();
+      continue;
+    }
     if (!expanded) {
       expanded = true;
       open.insert(at);

@@ -34,6 +34,8 @@ class WorldReach {
  private:
   std::optional<uint64_t> DefinitionContext(EntityId definition) const;
   std::optional<EntityId> OwningDefinition(uint64_t context);
+  // The hull the derived data keep for the context, when it answers ContentHull: vertex changes drop it.
+  const std::vector<cgmath::Point3<double>>* KeptHull(uint64_t context) const;
 
   ModelState& state_;
   std::map<uint64_t, std::optional<std::vector<cgmath::Point3<double>>>> hulls_;
