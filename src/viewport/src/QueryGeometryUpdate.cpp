@@ -111,14 +111,17 @@ size_t IdsUpToLastItem(const QueryGeometry& geometry, std::span<const model::Ent
 
 std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(const std::shared_ptr<const QueryGeometry>& previous,
                                                          const model::Model& model,
-                                                         std::span<const model::EntityId> changed_ids,
-                                                         model::EntityIdRange created) {
+                                                         const model::ModelChangeSet& changes) {
   const model::Entities& context = previous->context;
   // Many new entities, as many as half the items, cost more to follow one by one than a fresh build.
-  const size_t touching = IdsUpToLastItem(*previous, changed_ids);
-  const size_t added = changed_ids.size() - touching;
   const size_t items = previous->edges.size() + previous->faces.size();
-  if (touching > kMaxChangedIds || (added > kMaxChangedIds && added > items / 2) || !context.IsValid()) {
+  const auto many_added = [&](size_t added) { return added > kMaxChangedIds && added > items / 2; };
+  // The created ids lie above every item, so they alone may decide before the ids of a large change are spelt out.
+  const model::EntityIdRange created = changes.GetCreatedEntityIds();
+  if (many_added(created.end - created.begin) || !context.IsValid()) return BuildQueryGeometry(context, previous.get());
+  const std::span<const model::EntityId> changed_ids = *changes.GetChangedEntityIds();
+  const size_t touching = IdsUpToLastItem(*previous, changed_ids);
+  if (touching > kMaxChangedIds || many_added(changed_ids.size() - touching)) {
     return BuildQueryGeometry(context, previous.get());
   }
   const model::ChangeReach reached = model::ReachedByChange(model, context, changed_ids, created);

@@ -224,7 +224,6 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
     if (geometry) cache.emplace(context, std::move(geometry));
   }
   if (reuse) {
-    const std::optional<std::span<const model::EntityId>> changed_ids = changes->GetChangedEntityIds();
     for (const GeometryRun& run : previous->geometry_runs) {
       const model::Entities& context = run.geometry->context;
       if (cache.contains(context.GetContext())) continue;
@@ -232,9 +231,8 @@ std::expected<std::unique_ptr<QueryScene>, ViewportError> BuildQueryScene(const 
         cache.emplace(context.GetContext(), run.geometry);
       } else if (const auto motion = changes->GetContextMotion(context.GetContext())) {
         cache.emplace(context.GetContext(), MoveQueryGeometry(*run.geometry, *motion));
-      } else if (changed_ids) {
-        cache.emplace(context.GetContext(),
-                      UpdateQueryGeometry(run.geometry, model, *changed_ids, changes->GetCreatedEntityIds()));
+      } else if (changes->HasChangedEntityIds()) {
+        cache.emplace(context.GetContext(), UpdateQueryGeometry(run.geometry, model, *changes));
       }
     }
   }

@@ -19,6 +19,7 @@
 #include "model/EntitySnapshot.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
+#include "model/ValueChecks.h"
 
 namespace model::snapshot_bulk_copy_test {
 
@@ -331,10 +332,14 @@ std::vector<DerivedOf> DerivedDataOf(const detail::ModelState& state, std::span<
   return derived;
 }
 
-// A grid in one run inside a part placed by an outer part, both pasted from a committed model: the grid's copy takes
-// the captured derived data whole, the outer copy the captured hull; all equal what a rebuild from the records
-// computes, through undo and redo too.
-TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedData) {
+// A committed model whose root places an outer part holding a 70 by 100 grid of triangles in a part of its own, and
+// the snapshot of that placement, which holds the derived data of both parts.
+struct CommittedGridPart {
+  Model source;
+  EntitySnapshot snapshot;
+};
+
+CommittedGridPart MakeCommittedGridPart() {
   ModelBuilder builder;
   const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
   for (int y = 0; y < 70; ++y) {
@@ -350,15 +355,23 @@ TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedDa
   const ComponentInstance placed =
       builder.AddComponentInstance(builder.RootEntities(), "", outer, Affine(), std::nullopt, false);
   auto source = builder.Build();
-  ASSERT_TRUE(source.has_value()) << source.error().message;
+  EXPECT_TRUE(source.has_value()) << source.error().message;
   {
     auto settle = source->BeginOperation("Settle");
-    ASSERT_TRUE(settle.has_value());
-    ASSERT_TRUE(settle->Commit().has_value());
+    EXPECT_TRUE(settle.has_value());
+    EXPECT_TRUE(settle->Commit().has_value());
   }
-  const EntitySnapshot snapshot = CaptureFrom(*source, {placed});
-  ASSERT_EQ(snapshot.GetData().derived.size(), 2u) << "both definition contexts were captured up to date";
+  EntitySnapshot snapshot = CaptureFrom(*source, {placed});
+  EXPECT_EQ(snapshot.GetData().derived.size(), 2u) << "both definition contexts were captured up to date";
+  return {std::move(*source), std::move(snapshot)};
+}
 
+// A grid in one run inside a part placed by an outer part, both pasted from a committed model: the grid's copy takes
+// the captured derived data whole, the outer copy the captured hull; all equal what a rebuild from the records
+// computes, through undo and redo too.
+TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedData) {
+  const CommittedGridPart part = MakeCommittedGridPart();
+  const EntitySnapshot& snapshot = part.snapshot;
   Model other;
   const PasteResult pasted = PasteInto(other, snapshot);
   ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
@@ -377,6 +390,42 @@ TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedDa
   ASSERT_TRUE(other.Redo().has_value());
   EXPECT_TRUE(DerivedDataOf(state, contexts) == adopted) << "after undo and redo";
   test::ExpectValidModel(other);
+}
+
+// The placement's range check reads the hulls the copies took from the capture: the grid's farthest corner lands a
+// millimetre inside the edge and is pasted, or a millimetre beyond it and is refused, leaving the model as it was and
+// the dead copies without a hull.
+TEST(SnapshotDefinitionCopy, ContentsCopiedWithTheirHullAreCheckedAtTheRangeEdge) {
+  const CommittedGridPart part = MakeCommittedGridPart();
+  // The grid reaches x = 199 inside its parts.
+  const double shift = kMaxCoordinate - 199;
+  for (const double beyond : {-1e-3, 1e-3}) {
+    SCOPED_TRACE(beyond);
+    Model other;
+    const test::StateSnapshot before = test::Snapshot(*other.GetState());
+    auto operation = other.BeginOperation("Paste");
+    ASSERT_TRUE(operation.has_value());
+    const PasteResult pasted =
+        other.GetRootEntities().PasteEntities(*operation, part.snapshot, Affine::Translation({shift + beyond, 0, 0}));
+    if (beyond < 0) {
+      ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
+      ASSERT_TRUE(operation->Commit().has_value());
+      test::ExpectValidModel(other);
+      continue;
+    }
+    operation->Abort();
+    ASSERT_FALSE(pasted.has_value());
+    EXPECT_EQ(pasted.error().message, "resulting transformation is outside the supported range");
+    const detail::ModelState& state = *other.GetState();
+    test::StateSnapshot after = test::Snapshot(state);
+    ASSERT_GE(after.contexts.size(), before.contexts.size());
+    for (size_t context = before.contexts.size(); context < after.contexts.size(); ++context) {
+      EXPECT_FALSE(after.contexts[context].live);
+      EXPECT_FALSE(context < state.context_derived.size() && state.context_derived[context].hull.has_value());
+    }
+    after.contexts.resize(before.contexts.size());
+    EXPECT_EQ(test::FirstDifference(before, after), "");
+  }
 }
 
 // Contents copied in bulk skip the record checks when their derived data came with the capture, trusting that it

@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "model/Loop.h"
 #include "model/SectionPlane.h"
 #include "model/Text.h"
+#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "operations/detail/FacePlanarity.h"
 #include "operations/detail/TransformEntities.h"
@@ -421,6 +423,50 @@ TEST(TransformEntitiesTest, FailuresLeaveTheModelAsItWas) {
     EXPECT_EQ(test::FirstDifference(test::Snapshot(t.State()), before), "");
   }
   EXPECT_TRUE(t.State().history.active->changes.IsEmpty());
+}
+
+// A placement's range check may read the hulls the derived data keep; a corner moved earlier in the same operation
+// drops the hull of its own context only, so whether placed directly or through a group inside the placed
+// definition, the corner where it is now decides.
+TEST(TransformEntitiesTest, APlacementIsCheckedAgainstItsContentsAsTheyAreNow) {
+  const double far = 0.6 * kMaxCoordinate;
+  for (const bool wrapped : {false, true}) {
+    for (const bool corner_moved : {false, true}) {
+      SCOPED_TRACE(std::string(wrapped ? "inside a group" : "placed directly") +
+                   (corner_moved ? ", corner moved first" : ", as built"));
+      // The root places `outer` at x = 20; `outer` holds the tetrahedron itself or a group placing it.
+      ModelBuilder b;
+      const ComponentDefinition inner = b.AddComponentDefinition("Inner");
+      const Tetrahedron solid = AddTetrahedron(b, inner.GetEntities(), {0, 0, 0});
+      ComponentDefinition outer = inner;
+      if (wrapped) {
+        outer = b.AddComponentDefinition("Outer");
+        b.AddGroup(outer.GetEntities(), "inner", inner, Affine(), std::nullopt, false);
+      }
+      const Group placed =
+          b.AddGroup(b.RootEntities(), "outer", outer, Affine::Translation({20, 0, 0}), std::nullopt, false);
+      auto model = b.Build();
+      ASSERT_TRUE(model.has_value()) << model.error().message;
+      ASSERT_TRUE(model->GetRootEntities().GetBounds().has_value());
+      const detail::ModelState& state = *model->GetState();
+      ASSERT_TRUE(state.context_derived[outer.GetEntities().GetContext()].hull.has_value());
+      auto operation = model->BeginOperation("Move");
+      ASSERT_TRUE(operation.has_value());
+      if (corner_moved) {
+        ASSERT_TRUE(
+            detail::TransformOrCopyEntities(inner.GetEntities(), *operation, std::vector<Entity>{solid.vertices[1]},
+                                            Affine::Translation({far, 0, 0}), detail::TransformedElements::kExisting));
+      }
+      const auto moved =
+          detail::TransformOrCopyEntities(model->GetRootEntities(), *operation, std::vector<Entity>{placed},
+                                          Affine::Translation({far, 0, 0}), detail::TransformedElements::kExisting);
+      if (corner_moved) {
+        ExpectError(moved, 2, "resulting transformation is outside the supported range");
+      } else {
+        EXPECT_TRUE(moved.has_value()) << moved.error().message;
+      }
+    }
+  }
 }
 
 TEST(TransformEntitiesTest, PinnedTextsFollowAMoveButNotACopy) {

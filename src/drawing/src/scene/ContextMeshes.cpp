@@ -68,7 +68,8 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const model::M
                                                                   const std::vector<ChunkMesh>* previous,
                                                                   const model::ModelChangeSet* changes) {
   SmoothNormals normals;
-  const FaceTriangulations* kept = KeptTriangulations(model, previous, changes);
+  // Without faces there is nothing to keep, and following a large change elsewhere would cost far more.
+  const FaceTriangulations* kept = faces.empty() ? nullptr : KeptTriangulations(model, previous, changes);
   auto triangulations =
       kept == nullptr ? TriangulateFaces(faces, normals)
                       : TriangulateFacesKeeping(faces, *kept,

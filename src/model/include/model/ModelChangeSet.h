@@ -48,8 +48,10 @@ class ModelChangeSet {
   // The changed contexts, ascending by index, each a handle on this change set's model.
   std::vector<Entities> GetChangedContexts() const;
   std::span<const uint64_t> GetChangedContextIndices() const { return contexts_; }
-  // The touched ids, ascending; absent when a merge met a change set without a list.
+  // The touched ids, ascending; absent when a merge met a change set without a list. The first call spells them out.
   std::optional<std::span<const EntityId>> GetChangedEntityIds() const;
+  // Whether GetChangedEntityIds has them, without spelling them out.
+  bool HasChangedEntityIds() const { return entity_ids_ != nullptr; }
   // Ids of entities this change created, all among the changed ids: every entity whose record refers to one of them
   // was written by the change too, so none that the change left alone meets them. Empty when unknown.
   EntityIdRange GetCreatedEntityIds() const;

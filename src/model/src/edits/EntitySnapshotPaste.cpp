@@ -187,6 +187,10 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   if (auto cycle = detail::ValidateDefinitionCycles(state, paster.TouchedContexts())) {
     return std::unexpected(std::move(*cycle));
   }
+  // The captured hulls hold for the copies, so placing them does not compute them again from every vertex.
+  for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
+    if (const auto& hull = data.derived.at(adopted.source).context.hull) state.AdoptContextHull(adopted.context, *hull);
+  }
   if (auto moved = detail::TransformOrCopyEntities(*this, operation, paster.Result(), transformation,
                                                    detail::TransformedElements::kCopy);
       !moved) {

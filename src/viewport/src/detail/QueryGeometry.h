@@ -19,6 +19,7 @@
 #include "model/Face.h"
 #include "model/Id.h"
 #include "model/Model.h"
+#include "model/ModelChangeSet.h"
 #include "model/Vertex.h"
 
 namespace viewport::detail {
@@ -78,13 +79,12 @@ struct QueryGeometry {
 [[nodiscard]] std::shared_ptr<QueryGeometry> BuildQueryGeometry(const model::Entities& context,
                                                                 const QueryGeometry* earlier = nullptr);
 
-// The geometry of `previous`'s context after the change that touched `changed_ids` (ascending) and created
-// `created`: the items those entities and the edges and faces at their vertices form now, changed in a copy that
-// shares the rest with `previous`. Built afresh when the change is too large or the patches of the trees have grown
-// too long.
+// The geometry of `previous`'s context after `changes`, which must list their ids: the items the touched entities
+// and the edges and faces at their vertices form now, changed in a copy that shares the rest with `previous`. Built
+// afresh when the change is too large or the patches of the trees have grown too long.
 [[nodiscard]] std::shared_ptr<const QueryGeometry> UpdateQueryGeometry(
     const std::shared_ptr<const QueryGeometry>& previous, const model::Model& model,
-    std::span<const model::EntityId> changed_ids, model::EntityIdRange created);
+    const model::ModelChangeSet& changes);
 
 // The geometry of `previous`'s context after every vertex of it moved by the rigid `motion`: its items carried
 // point by point, which gives the points a fresh read would, and its trees carried or refitted.

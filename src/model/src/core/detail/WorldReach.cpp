@@ -39,6 +39,26 @@ std::optional<uint64_t> WorldReach::DefinitionContext(EntityId definition) const
   return payload->context;
 }
 
+const std::vector<Point3>* WorldReach::KeptHull(uint64_t context) {
+  if (const auto known = kept_.find(context); known != kept_.end()) return known->second;
+  // Marked first, so that a context met again inside its own contents (a cycle) is not trusted.
+  kept_[context] = nullptr;
+  if (context >= state_.context_derived.size()) return nullptr;
+  const std::optional<std::vector<Point3>>& hull = state_.context_derived[context].hull;
+  if (!hull || !std::ranges::all_of(*hull, [](const Point3& point) { return cgmath::IsFinite(point); })) {
+    return nullptr;
+  }
+  // A change of a placed context drops only that context's hull until the next rebuild: the hull of a context that
+  // places others holds only while every one of them keeps its own.
+  bool placed_kept = true;
+  ForEachPlacementOf(state_, state_.contexts[context], [&](const ContainerRecord& container) {
+    const std::optional<uint64_t> inner = DefinitionContext(container.definition);
+    placed_kept = placed_kept && inner && KeptHull(*inner) != nullptr;
+  });
+  if (placed_kept) kept_[context] = &*hull;
+  return kept_[context];
+}
+
 std::optional<EntityId> WorldReach::OwningDefinition(uint64_t context) {
   if (!owners_) {
     owners_.emplace();
@@ -64,6 +84,11 @@ const std::optional<std::vector<Point3>>& WorldReach::ContentHull(uint64_t conte
       continue;
     }
     const ContextContents& contents = state_.contexts[at];
+    if (const std::vector<Point3>* kept = KeptHull(at)) {
+      hulls_[at] = *kept;
+      pending.pop_back();
+      continue;
+    }
     if (!expanded) {
       expanded = true;
       open.insert(at);

@@ -34,12 +34,15 @@ class WorldReach {
  private:
   std::optional<uint64_t> DefinitionContext(EntityId definition) const;
   std::optional<EntityId> OwningDefinition(uint64_t context);
+  // The hull the derived data keep for the context, when it answers ContentHull: the changes of the context drop it.
+  const std::vector<cgmath::Point3<double>>* KeptHull(uint64_t context);
 
   ModelState& state_;
   std::map<uint64_t, std::optional<std::vector<cgmath::Point3<double>>>> hulls_;
   // Contexts whose hulls are being computed.
   std::set<uint64_t> computing_;
   std::optional<std::map<uint64_t, EntityId>> owners_;
+  std::map<uint64_t, const std::vector<cgmath::Point3<double>>*> kept_;
 };
 
 // Whether each point lies in the range in the context's coordinates and wherever the model places that context.
