@@ -225,9 +225,9 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::s
   triangulations.reserve(faces.size());
   for (size_t i = 0; i < faces.size(); ++i) {
     if (!results[i]) return std::unexpected(std::move(results[i].error()));
-    smooth_normals.AddFace(faces[i], results[i]->normal);
     triangulations.push_back(std::move(*results[i]));
   }
+  smooth_normals.AddFaces(faces, [&](size_t i) -> const cgmath::Vector3<double>& { return triangulations[i].normal; });
   return triangulations;
 }
 
@@ -267,7 +267,7 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFacesKeeping
     if (!results[k]) return std::unexpected(std::move(results[k].error()));
     triangulations[fresh_at[k]] = std::move(*results[k]);
   }
-  for (size_t i = 0; i < faces.size(); ++i) smooth_normals.AddFace(faces[i], triangulations[i].normal);
+  smooth_normals.AddFaces(faces, [&](size_t i) -> const cgmath::Vector3<double>& { return triangulations[i].normal; });
   return triangulations;
 }
 

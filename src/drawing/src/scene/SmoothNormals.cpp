@@ -11,6 +11,8 @@
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -28,6 +30,9 @@ bool InnerLoopTurnsWithFace(const std::vector<model::EdgeUse>& uses, const cgmat
   const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(points);
   return normal && cgmath::Dot(*normal, face_normal) > 0;
 }
+
+// Faces read together by one worker when many are added at once.
+constexpr size_t kFacesPerChunk = 8192;
 
 // Faces with more corners than this on smooth edges keep them in point order, found by halving rather than scanned.
 constexpr uint32_t kCornerScanLimit = 16;
@@ -55,13 +60,51 @@ bool PointLess(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b)
 void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<double>& normal) {
   const auto face_index = static_cast<uint32_t>(face_normals_.size());
   face_normals_.push_back(normal);
-  // Only smooth edges join corners; a model without any then sorts nothing.
   if (state_.expired()) state_ = face.GetState();
-  smooth_uses_.clear();
-  face.AppendSmoothEdgeUses(smooth_uses_);
+  AppendEdgeUseRecords(face, normal, face_index, smooth_uses_, edge_uses_);
+  face_ids_.push_back(face.GetId().GetValue());
+}
+
+void SmoothNormals::AddFaces(std::span<const model::Face> faces,
+                             const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of) {
+  const size_t chunks = (faces.size() + kFacesPerChunk - 1) / kFacesPerChunk;
+  if (chunks < 2) {
+    for (size_t i = 0; i < faces.size(); ++i) AddFace(faces[i], normal_of(i));
+    return;
+  }
+  // A face's records depend on nothing but the face and its index: chunks make theirs side by side, joined in order.
+  const auto base = static_cast<uint32_t>(face_normals_.size());
+  if (state_.expired()) state_ = faces.front().GetState();
+  std::vector<std::vector<EdgeUseRecord>> records(chunks);
+  parallel::WorkerPool::Shared().Run(chunks, [&](size_t chunk) {
+    std::vector<model::SmoothEdgeUse> scratch;
+    const size_t end = std::min(faces.size(), (chunk + 1) * kFacesPerChunk);
+    for (size_t i = chunk * kFacesPerChunk; i < end; ++i) {
+      AppendEdgeUseRecords(faces[i], normal_of(i), base + static_cast<uint32_t>(i), scratch, records[chunk]);
+    }
+  });
+  size_t total = edge_uses_.size();
+  for (const std::vector<EdgeUseRecord>& chunk : records) total += chunk.size();
+  edge_uses_.reserve(total);
+  for (const std::vector<EdgeUseRecord>& chunk : records)
+    edge_uses_.insert(edge_uses_.end(), chunk.begin(), chunk.end());
+  face_normals_.reserve(face_normals_.size() + faces.size());
+  face_ids_.reserve(face_ids_.size() + faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    face_normals_.push_back(normal_of(i));
+    face_ids_.push_back(faces[i].GetId().GetValue());
+  }
+}
+
+void SmoothNormals::AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal,
+                                         uint32_t face_index, std::vector<model::SmoothEdgeUse>& scratch,
+                                         std::vector<EdgeUseRecord>& records) {
+  // Only smooth edges join corners; a model without any then sorts nothing.
+  scratch.clear();
+  face.AppendSmoothEdgeUses(scratch);
   std::vector<model::Loop> loops;  // read only for a hole with a smooth edge
   std::optional<std::pair<uint32_t, bool>> hole_turn;
-  for (const model::SmoothEdgeUse& use : smooth_uses_) {
+  for (const model::SmoothEdgeUse& use : scratch) {
     bool turns_with_face = false;
     if (use.loop > 0) {
       if (!hole_turn || hole_turn->first != use.loop) {
@@ -70,9 +113,8 @@ void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<doubl
       }
       turns_with_face = hole_turn->second;
     }
-    edge_uses_.push_back({use.edge.GetValue(), face_index, use.reversed != turns_with_face});
+    records.push_back({use.edge.GetValue(), face_index, use.reversed != turns_with_face});
   }
-  face_ids_.push_back(face.GetId().GetValue());
 }
 
 std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
@@ -111,12 +153,11 @@ void SmoothNormals::Compute() {
   // Stable, so the uses of one edge stay in the order their faces were added.
   std::ranges::stable_sort(edge_uses_, {}, &EdgeUseRecord::edge_id);
 
-  // Each smooth edge that two or more faces use, with its ends and its run of uses.
+  // Each smooth edge that two or more faces use, with its run of uses and where its asks start.
   struct SmoothRun {
-    cgmath::Point3<double> start;
-    cgmath::Point3<double> end;
     const EdgeUseRecord* first;
     const EdgeUseRecord* last;
+    size_t first_ask;
   };
   std::vector<SmoothRun> smooth_runs;
   size_t smooth_uses = 0;
@@ -124,18 +165,23 @@ void SmoothNormals::Compute() {
     const EdgeUseRecord* const first = use;
     while (use != edge_uses_.data() + edge_uses_.size() && use->edge_id == first->edge_id) ++use;
     if (use - first < 2) continue;
-    const model::Edge edge(state_, model::EntityId(first->edge_id));
-    smooth_runs.push_back({edge.GetStartPosition(), edge.GetEndPosition(), first, use});
+    smooth_runs.push_back({first, use, 2 * smooth_uses});
     smooth_uses += static_cast<size_t>(use - first);
   }
-  // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side.
+  // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side. The
+  // ends are read from the model, edge by edge on several threads.
   std::vector<CornerAsk> asks;
-  asks.reserve(2 * smooth_uses);
-  for (const SmoothRun& run : smooth_runs) {
-    for (const cgmath::Point3<double>& point : {run.start, run.end}) {
-      for (const EdgeUseRecord* use = run.first; use != run.last; ++use) asks.push_back({use->face_index, point});
+  AssignMapped(asks, 2 * smooth_uses, CornerAsk{});
+  parallel::ParallelFor(smooth_runs.size(), [&](size_t begin, size_t end) {
+    for (size_t r = begin; r < end; ++r) {
+      const SmoothRun& run = smooth_runs[r];
+      const model::Edge edge(state_, model::EntityId(run.first->edge_id));
+      CornerAsk* ask = asks.data() + run.first_ask;
+      for (const cgmath::Point3<double>& point : {edge.GetStartPosition(), edge.GetEndPosition()}) {
+        for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, point};
+      }
     }
-  }
+  });
   const std::vector<uint32_t> node_of_ask = MakeCornerNodes(asks);
   // At each end, the corners of the edge's faces join the first one's.
   size_t ask = 0;
