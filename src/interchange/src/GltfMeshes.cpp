@@ -41,9 +41,14 @@ std::expected<const GltfContextFaces*, std::string> FacesOf(GltfExportContext& c
   }
   faces.triangles = std::move(*triangulations);
   faces.smoothing.Compute();
+  // Read on several threads: each face's flag is a lookup in the model.
+  std::vector<uint8_t> shown(faces.faces.size());
+  parallel::ParallelFor(faces.faces.size(), [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) shown[k] = faces.faces[k].IsVisible() ? 1 : 0;
+  });
   faces.visible.reserve(faces.faces.size());
   for (size_t k = 0; k < faces.faces.size(); ++k) {
-    if (faces.faces[k].IsVisible()) faces.visible.push_back(static_cast<uint32_t>(k));
+    if (shown[k] != 0) faces.visible.push_back(static_cast<uint32_t>(k));
   }
   return &context.face_cache.emplace(entities.GetContext(), std::move(faces)).first->second;
 }
@@ -193,6 +198,14 @@ Json ReservePrimitive(GltfExportContext& context, PrimitivePlan& primitive) {
 
 }  // namespace
 
+void ReleaseGltfFaces(GltfExportContext& context) {
+  for (auto& [id, faces] : context.face_cache) {
+    parallel::ParallelFor(faces.triangles.size(), [&](size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) faces.triangles[k] = {};
+    });
+  }
+}
+
 bool GltfMeshKeyLess::operator()(const GltfMeshKey& a, const GltfMeshKey& b) const {
   if (a.context != b.context) return a.context < b.context;
   if (a.material != b.material) return a.material < b.material;
@@ -225,12 +238,17 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
   plan->primitive_of.resize(count);
   plan->first_vertex.resize(count);
   plan->first_index.resize(count);
+  // The faces' own materials are lookups in the model, made on several threads ahead of the walk.
+  std::vector<std::optional<model::Material>> own_materials(count);
+  parallel::ParallelFor(count, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) own_materials[f] = (*faces)->faces[(*faces)->visible[f]].GetMaterial();
+  });
   std::unordered_map<uint64_t, uint32_t> primitive_of_material;
   for (size_t f = 0; f < count; ++f) {
     const uint32_t k = (*faces)->visible[f];
     const model::Face& face = (*faces)->faces[k];
     const drawing::TriangulatedFace& triangles = (*faces)->triangles[k];
-    std::optional<model::Material> material = face.GetMaterial();
+    std::optional<model::Material>& material = own_materials[f];
     if (!material) material = inherited;
     const uint64_t material_index = EncodeGltfMaterial(context, material);
     const auto [entry, created] =
