@@ -197,27 +197,34 @@ void SmoothNormals::Compute() {
   // Each root's sum gathers in its own normal's place. Once every node has looked for its root, each hangs straight
   // under it with its orientation relative to it, so no list of roots or flips is needed.
   AssignMapped<cgmath::Vector3<double>>(node_normals_, node_points_.size(), {});
-  const auto each_node = [this](const auto& visit) {
-    for (uint32_t face = 0; face + 1 < face_corner_start_.size(); ++face) {
-      for (uint32_t node = face_corner_start_[face]; node < face_corner_start_[face + 1]; ++node) visit(node, face);
-    }
+  const auto face_nodes = [this](uint32_t face, const auto& visit) {
+    for (uint32_t node = face_corner_start_[face]; node < face_corner_start_[face + 1]; ++node) visit(node, face);
   };
-  each_node([this](uint32_t node, uint32_t face) {
-    const auto [root, parity] = FindRoot(node);
-    node_normals_[root] += parity ? -face_normals_[face] : face_normals_[face];
-  });
+  const size_t faces = face_corner_start_.empty() ? 0 : face_corner_start_.size() - 1;
+  // Each pass after the first writes only its own nodes and reads only roots, so it runs on several threads.
+  const auto each_node_in_parallel = [&](const auto& visit) {
+    parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
+      for (size_t face = begin; face < end; ++face) face_nodes(static_cast<uint32_t>(face), visit);
+    });
+  };
+  for (uint32_t face = 0; face < faces; ++face) {
+    face_nodes(face, [this](uint32_t node, uint32_t face_index) {
+      const auto [root, parity] = FindRoot(node);
+      node_normals_[root] += parity ? -face_normals_[face_index] : face_normals_[face_index];
+    });
+  }
   const auto unit_normal = [this](uint32_t face, const cgmath::Vector3<double>& n) {
     const double length_squared = cgmath::LengthSquared(n);
     // Opposed normals that cancel out leave the face's own.
     return length_squared <= 1e-12 ? face_normals_[face] : n / std::sqrt(length_squared);
   };
   // Roots last: until then they hold the sums the other nodes read.
-  each_node([&](uint32_t node, uint32_t face) {
+  each_node_in_parallel([&](uint32_t node, uint32_t face) {
     const uint32_t root = node_parent_[node];
     if (root == node) return;
     node_normals_[node] = unit_normal(face, node_parity_[node] ? -node_normals_[root] : node_normals_[root]);
   });
-  each_node([&](uint32_t node, uint32_t face) {
+  each_node_in_parallel([&](uint32_t node, uint32_t face) {
     if (node_parent_[node] == node) node_normals_[node] = unit_normal(face, node_normals_[node]);
   });
 }
@@ -233,35 +240,46 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
     std::vector<uint32_t> filled(ask_start.begin(), ask_start.end() - 1);
     for (uint32_t ask = 0; ask < asks.size(); ++ask) by_face[filled[asks[ask].face_index]++] = ask;
   }
-  node_points_.reserve(asks.size());
+  // Each face numbers its own corners first, on several threads: one node per distinct point, in the order the
+  // asks first name them, or in point order for many corners, so that a query finds its corner by halving.
   std::vector<uint32_t> node_of_ask(asks.size());
-  face_corner_start_.assign(faces + 1, 0);
-  const auto add_node = [this](const cgmath::Point3<double>& point) {
-    node_points_.push_back(point);
-    return static_cast<uint32_t>(node_points_.size() - 1);
-  };
-  for (uint32_t face = 0; face < faces; ++face) {
-    const auto first = static_cast<uint32_t>(node_points_.size());
-    face_corner_start_[face] = first;
-    const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
-    if (group.size() > kCornerScanLimit) {
-      // Many corners: made in point order, so that a query finds its corner by halving.
-      std::ranges::stable_sort(
-          group, PointLess, [&asks](uint32_t ask) -> const auto& { return asks[ask].point; });
-      for (const uint32_t ask : group) {
-        const bool same = node_points_.size() > first && node_points_.back() == asks[ask].point;
-        node_of_ask[ask] = same ? static_cast<uint32_t>(node_points_.size() - 1) : add_node(asks[ask].point);
+  std::vector<uint32_t> corner_count(faces);
+  parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
+    for (size_t face = begin; face < end; ++face) {
+      const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
+      const auto point_of = [&asks](uint32_t ask) -> const cgmath::Point3<double>& { return asks[ask].point; };
+      uint32_t corners = 0;
+      if (group.size() > kCornerScanLimit) {
+        std::ranges::stable_sort(group, PointLess, point_of);
+        for (size_t i = 0; i < group.size(); ++i) {
+          const bool same = i > 0 && point_of(group[i - 1]) == point_of(group[i]);
+          node_of_ask[group[i]] = same ? node_of_ask[group[i - 1]] : corners++;
+        }
+      } else {
+        for (size_t i = 0; i < group.size(); ++i) {
+          const auto earlier = std::find_if(group.begin(), group.begin() + static_cast<ptrdiff_t>(i),
+                                            [&](uint32_t other) { return point_of(other) == point_of(group[i]); });
+          node_of_ask[group[i]] =
+              earlier != group.begin() + static_cast<ptrdiff_t>(i) ? node_of_ask[*earlier] : corners++;
+        }
       }
-      continue;
+      corner_count[face] = corners;
     }
-    for (const uint32_t ask : group) {
-      const auto begin = node_points_.begin() + first;
-      const auto found = std::find(begin, node_points_.end(), asks[ask].point);
-      node_of_ask[ask] =
-          found != node_points_.end() ? static_cast<uint32_t>(found - node_points_.begin()) : add_node(asks[ask].point);
+  });
+  face_corner_start_.assign(faces + 1, static_cast<uint32_t>(node_points_.size()));
+  for (size_t face = 0; face < faces; ++face)
+    face_corner_start_[face + 1] = face_corner_start_[face] + corner_count[face];
+  node_points_.resize(face_corner_start_[faces]);
+  parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
+    for (size_t face = begin; face < end; ++face) {
+      // Backwards, so that each node keeps the point of the ask that made it (-0.0 and +0.0 are one point).
+      for (uint32_t k = ask_start[face + 1]; k-- > ask_start[face];) {
+        const uint32_t ask = by_face[k];
+        node_of_ask[ask] += face_corner_start_[face];
+        node_points_[node_of_ask[ask]] = asks[ask].point;
+      }
     }
-  }
-  face_corner_start_[faces] = static_cast<uint32_t>(node_points_.size());
+  });
   node_parent_.resize(node_points_.size());
   std::iota(node_parent_.begin(), node_parent_.end(), 0u);
   node_parity_.assign(node_points_.size(), false);
