@@ -244,21 +244,28 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
     for (size_t f = begin; f < end; ++f) own_materials[f] = (*faces)->faces[(*faces)->visible[f]].GetMaterial();
   });
   std::unordered_map<uint64_t, uint32_t> primitive_of_material;
+  // Neighbouring faces mostly share a material: the last face's primitive is kept at hand by its material's id.
+  std::optional<std::pair<std::optional<uint64_t>, uint32_t>> last_primitive;
   for (size_t f = 0; f < count; ++f) {
     const uint32_t k = (*faces)->visible[f];
     const model::Face& face = (*faces)->faces[k];
     const drawing::TriangulatedFace& triangles = (*faces)->triangles[k];
     std::optional<model::Material>& material = own_materials[f];
     if (!material) material = inherited;
-    const uint64_t material_index = EncodeGltfMaterial(context, material);
-    const auto [entry, created] =
-        primitive_of_material.try_emplace(material_index, static_cast<uint32_t>(plan->primitives.size()));
-    if (created) plan->primitives.push_back({.material = material_index, .texture_size = TextureSizeOf(material)});
-    PrimitivePlan& primitive = plan->primitives[entry->second];
+    const std::optional<uint64_t> material_id =
+        material ? std::optional<uint64_t>(material->GetId().GetValue()) : std::nullopt;
+    if (!last_primitive || last_primitive->first != material_id) {
+      const uint64_t material_index = EncodeGltfMaterial(context, material);
+      const auto [entry, created] =
+          primitive_of_material.try_emplace(material_index, static_cast<uint32_t>(plan->primitives.size()));
+      if (created) plan->primitives.push_back({.material = material_index, .texture_size = TextureSizeOf(material)});
+      last_primitive.emplace(material_id, entry->second);
+    }
+    PrimitivePlan& primitive = plan->primitives[last_primitive->second];
     if (primitive.vertices + triangles.vertices.size() >= context.max_primitive_vertices) {
       return std::unexpected("A mesh has too many vertices for glTF's 32-bit indices.");
     }
-    plan->primitive_of[f] = entry->second;
+    plan->primitive_of[f] = last_primitive->second;
     plan->first_vertex[f] = static_cast<uint32_t>(primitive.vertices);
     plan->first_index[f] = primitive.indices;
     primitive.vertices += triangles.vertices.size();
