@@ -1,12 +1,14 @@
 // Frames of many placements against the bare-draw floor of the same triangles on the headless device, at 960 x 640:
 // 10,000 placements of a box (6 faces, 12 triangles, 12 edges) and the orbit of a 317 x 317 grid (100,489 faces).
 // The floor is the scene's triangles moved into the world and uploaded as one plain mesh, drawn by one pipeline
-// with the headlight's shading: no sorting, no edges, no sky, no overlays. Each iteration draws the frame and then
-// the floor from the same camera, both waited for by reading the image back; the iteration time is the frame's,
-// and the counters give the medians of both and their ratio. The stage counters split the frame: the sky and axes,
-// the surfaces, the edges and the cleared target read back, each as the difference of two variants drawn in the
-// same iteration, and the time this thread spends issuing the frame (culling, batches, uniforms, state changes and
-// the driver's vertex work) before the pixels are waited for.
+// with the headlight's shading: no sorting, no edges, no sky, no overlays. The lined floor adds the lines the frame
+// draws (each shown placement's edges with straight runs joined, as the renderer joins them) moved into the world
+// as one plain line list, so that its ratio sets the frame against the bare draw of all it draws. Each iteration draws
+// the frame and then the floor and the lined floor from the same camera, each waited for by reading the image back; the
+// iteration time is the frame's, and the counters give the medians of all three and the frame's ratios to both floors.
+// The stage counters split the frame: the sky and axes, the surfaces, the edges and the cleared target read back, each
+// as the difference of two variants drawn in the same iteration, and the time this thread spends issuing the frame
+// (culling, batches, uniforms, state changes and the driver's vertex work) before the pixels are waited for.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "../model/PlanarGrid.h"
+#include "detail/SceneUploadBuffers.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "gfx/BytesOf.h"
@@ -113,13 +116,35 @@ std::vector<FloorVertex> FloorTriangles(const drawing::RenderScene& scene) {
   return vertices;
 }
 
-// The floor's mesh and pipeline, drawn into the frame's target.
+// The ordinary edges of the shown placements, their straight runs joined, moved into the world; lit head-on.
+std::vector<FloorVertex> FloorLines(const drawing::RenderScene& scene) {
+  std::map<const drawing::MeshResource*, std::vector<render::EdgePoint>> runs;
+  std::vector<FloorVertex> vertices;
+  for (const drawing::SceneInstance& instance : scene.instances) {
+    if (instance.hidden) continue;
+    const drawing::MeshResource& mesh = *scene.meshes[instance.mesh_index];
+    auto [entry, made] = runs.try_emplace(&mesh);
+    if (made) entry->second = render::detail::EdgeRunsOf(mesh.edge_vertices);
+    for (const render::EdgePoint& point : entry->second) {
+      const auto& [px, py, pz] = point.position;
+      const cgmath::Point3<double> world = instance.transform.TransformPoint({px, py, pz});
+      vertices.push_back({{static_cast<float>(world.x), static_cast<float>(world.y), static_cast<float>(world.z)},
+                          {0.0f, 0.0f, 1.0f}});
+    }
+  }
+  return vertices;
+}
+
+// The floor's meshes and pipelines, drawn into the frame's target.
 class BareDrawFloor {
  public:
   BareDrawFloor(const drawing::RenderScene& scene, int samples) {
     const std::vector<FloorVertex> vertices = FloorTriangles(scene);
     vertex_count_ = static_cast<int>(vertices.size());
     vertices_ = gfx::MakeBuffer({.data = std::as_bytes(std::span(vertices)), .label = "floor-vertices"});
+    const std::vector<FloorVertex> lines = FloorLines(scene);
+    line_vertex_count_ = static_cast<int>(lines.size());
+    lines_ = gfx::MakeBuffer({.data = std::as_bytes(std::span(lines)), .label = "floor-lines"});
     shader_ = gfx::MakeShader(FloorShaderDesc());
     gfx::PipelineDesc desc{.shader = shader_,
                            .depth = {.compare = gfx::CompareFunc::kGreaterEqual, .write_enabled = true},
@@ -129,35 +154,52 @@ class BareDrawFloor {
     desc.layout.attributes[0] = {.offset = offsetof(FloorVertex, position), .format = gfx::VertexFormat::kFloat3};
     desc.layout.attributes[1] = {.offset = offsetof(FloorVertex, normal), .format = gfx::VertexFormat::kFloat3};
     pipeline_ = gfx::MakePipeline(desc);
-    if (!gfx::IsUsable(vertices_) || !gfx::IsUsable(pipeline_)) Fail("floor resources");
+    desc.primitive = gfx::PrimitiveType::kLines;
+    desc.depth.write_enabled = false;
+    desc.label = "floor-line-pipeline";
+    line_pipeline_ = gfx::MakePipeline(desc);
+    if (!gfx::IsUsable(vertices_) || !gfx::IsUsable(pipeline_) || !gfx::IsUsable(line_pipeline_) ||
+        (line_vertex_count_ > 0 && !gfx::IsUsable(lines_))) {
+      Fail("floor resources");
+    }
   }
   BareDrawFloor(const BareDrawFloor&) = delete;
   BareDrawFloor& operator=(const BareDrawFloor&) = delete;
   ~BareDrawFloor() {
+    gfx::Destroy(line_pipeline_);
     gfx::Destroy(pipeline_);
     gfx::Destroy(shader_);
+    gfx::Destroy(lines_);
     gfx::Destroy(vertices_);
   }
 
   [[nodiscard]] int TriangleCount() const { return vertex_count_ / 3; }
 
   // With the view constants of the frame it stands beside, so both see the same.
-  void Draw(const render::ViewConstants& view, const std::array<float, 3>& light) const {
-    gfx::ApplyPipeline(pipeline_);
-    gfx::Bindings bindings;
-    bindings.vertex_buffers[0] = vertices_;
-    gfx::ApplyBindings(bindings);
+  // With the view constants of the frame it stands beside, so both see the same; the lines after the triangles.
+  void Draw(const render::ViewConstants& view, const std::array<float, 3>& light, bool with_lines) const {
     const FloorParams params{.view_projection = view.view_projection,
                              .light_direction = {light[0], light[1], light[2], 0.0f}};
-    gfx::ApplyUniforms(0, gfx::BytesOf(params));
-    gfx::Draw(0, vertex_count_, 1);
+    const auto draw = [&](gfx::Pipeline pipeline, gfx::Buffer buffer, int count) {
+      gfx::ApplyPipeline(pipeline);
+      gfx::Bindings bindings;
+      bindings.vertex_buffers[0] = buffer;
+      gfx::ApplyBindings(bindings);
+      gfx::ApplyUniforms(0, gfx::BytesOf(params));
+      gfx::Draw(0, count, 1);
+    };
+    draw(pipeline_, vertices_, vertex_count_);
+    if (with_lines) draw(line_pipeline_, lines_, line_vertex_count_);
   }
 
  private:
   gfx::Buffer vertices_;
+  gfx::Buffer lines_;
   gfx::Shader shader_;
   gfx::Pipeline pipeline_;
+  gfx::Pipeline line_pipeline_;
   int vertex_count_ = 0;
+  int line_vertex_count_ = 0;
 };
 
 model::Model BoxPlacements() {
@@ -275,6 +317,7 @@ void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name
 
     std::vector<double> frames;
     std::vector<double> floors;
+    std::vector<double> lined_floors;
     std::map<std::string, std::vector<double>> stages;
     int iteration = 0;
     gfx::DrawStats draws;
@@ -292,12 +335,14 @@ void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name
       state.SetIterationTime(frames.back() / 1000.0);
 
       const render::ViewConstants view = render::ComputeViewConstants(scene.bounds, frame, true);
-      start = std::chrono::steady_clock::now();
-      target.BeginClearedPass();
-      floor.Draw(view, Headlight(view));
-      gfx::EndPass();
-      read_back();
-      floors.push_back(MillisecondsSince(start));
+      for (const bool with_lines : {false, true}) {
+        start = std::chrono::steady_clock::now();
+        target.BeginClearedPass();
+        floor.Draw(view, Headlight(view), with_lines);
+        gfx::EndPass();
+        read_back();
+        (with_lines ? lined_floors : floors).push_back(MillisecondsSince(start));
+      }
 
       // The stages, as the differences between the frame and the frame without one of them.
       drawing::FrameSnapshot bare = frame;
@@ -323,6 +368,9 @@ void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name
     state.counters["frame_ms"] = frame_ms;
     state.counters["floor_ms"] = floor_ms;
     state.counters["ratio"] = floor_ms > 0 ? frame_ms / floor_ms : 0.0;
+    const double lined_floor_ms = Median(lined_floors);
+    state.counters["lined_floor_ms"] = lined_floor_ms;
+    state.counters["ratio_to_lined_floor"] = lined_floor_ms > 0 ? frame_ms / lined_floor_ms : 0.0;
     state.counters["triangles"] = static_cast<double>(floor.TriangleCount());
     state.counters["draws"] = static_cast<double>(draws.draw_calls);
     for (auto& [name, values] : stages) state.counters[name] = Median(std::move(values));

@@ -228,4 +228,30 @@ TEST_F(MeshResourceTest, TriangulationStopsAtTheFirstFailingFaceWhateverItsLayer
             "face " + std::to_string(flat_line.GetId().GetValue()) + " has a degenerate normal");
 }
 
+// Thousands of faces triangulate on several threads; the error is still the first failing face's in order, wherever
+// the later failures fall.
+TEST_F(MeshResourceTest, ManyFacesStillFailAtTheFirstFailingFaceInOrder) {
+  std::vector<model::Face> faces;
+  for (int i = 0; i < 6000; ++i) faces.push_back(AddPolygonFace(builder, root, {Square(2.0 * i, 0, 1)}));
+  // Three faces on a line, at 2500, 4100 and 5500 in order, made in the reverse order.
+  std::vector<model::Face> degenerate;
+  for (const size_t at : {size_t{5500}, size_t{4100}, size_t{2500}}) {
+    const auto x = static_cast<double>(at);
+    degenerate.push_back(AddPolygonFace(builder, root, {{{x, 5, 0}, {x + 1, 5, 0}, {x + 2, 5, 0}}}));
+    faces.insert(faces.begin() + static_cast<std::ptrdiff_t>(at), degenerate.back());
+  }
+  const auto failure_of = [](const model::Face& face) {
+    return "face " + std::to_string(face.GetId().GetValue()) + " has a degenerate normal";
+  };
+  drawing::SmoothNormals normals;
+  const auto result = drawing::TriangulateFaces(faces, normals);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message, failure_of(degenerate[2]));
+  std::erase(faces, degenerate[2]);
+  drawing::SmoothNormals again;
+  const auto later = drawing::TriangulateFaces(faces, again);
+  ASSERT_FALSE(later.has_value());
+  EXPECT_EQ(later.error().message, failure_of(degenerate[1]));
+}
+
 }  // namespace

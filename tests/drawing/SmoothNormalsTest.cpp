@@ -197,3 +197,52 @@ TEST_F(SmoothNormalsTest, PolygonWithManySmoothCornersAnswersLikeOneWithFew) {
 }
 
 }  // namespace
+
+// Faces added many at once are read on several threads in chunks; the normals are those of adding them one by one.
+// A wavy grid of smooth edges, large enough for several chunks, with one corner of every cell on a hard edge.
+TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne) {
+  constexpr size_t kCells = 92;  // 2 * 92 * 92 faces: a few chunks and a part of one
+  std::vector<P3> points;
+  for (size_t y = 0; y <= kCells; ++y) {
+    for (size_t x = 0; x <= kCells; ++x) {
+      points.push_back({double(x), double(y), std::sin(0.3 * double(x)) * std::cos(0.2 * double(y))});
+    }
+  }
+  SharedEdgeShapes shapes(builder, root, points);
+  const auto at = [](size_t x, size_t y) { return y * (kCells + 1) + x; };
+  for (size_t y = 0; y < kCells; ++y) {
+    for (size_t x = 0; x < kCells; ++x) {
+      shapes.SetSmooth(at(x, y), at(x + 1, y + 1));
+      if ((x + y) % 3 != 0) shapes.SetSmooth(at(x, y), at(x + 1, y));
+      shapes.SetSmooth(at(x, y), at(x, y + 1));
+    }
+  }
+  std::vector<model::Face> faces;
+  std::vector<std::vector<size_t>> corners;
+  for (size_t y = 0; y < kCells; ++y) {
+    for (size_t x = 0; x < kCells; ++x) {
+      for (const std::vector<size_t>& triangle : {std::vector{at(x, y), at(x + 1, y), at(x + 1, y + 1)},
+                                                  std::vector{at(x, y), at(x + 1, y + 1), at(x, y + 1)}}) {
+        faces.push_back(shapes.AddFace({triangle}));
+        corners.push_back(triangle);
+      }
+    }
+  }
+  std::vector<V3> face_normals;
+  for (const model::Face& face : faces) face_normals.push_back(drawing::FaceRenderNormal(face).value());
+  AddAll(faces);
+  drawing::SmoothNormals together;
+  together.AddFaces(faces, [&](size_t i) -> const V3& { return face_normals[i]; });
+  together.Compute();
+
+  size_t differing = 0;
+  for (uint32_t f = 0; f < faces.size(); ++f) {
+    for (const size_t corner : corners[f]) {
+      const P3& p = points[corner];
+      if (together.NormalAtIndex(f, p) != normals.NormalAtIndex(f, p)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+  // The grid's smoothing did join corners: an inner vertex's normal is not its face's own.
+  EXPECT_NE(together.NormalAtIndex(0, points[at(1, 1)]), face_normals[0]);
+}

@@ -225,7 +225,9 @@ bool IsGltfTextPath(const std::filesystem::path& path) {
 
 std::expected<std::vector<uint8_t>, std::string> BuildGltfDocument(const model::Model& model, bool text_form) {
   detail::GltfExportContext context(model);
-  return detail::EncodeGltfScene(context, text_form);
+  auto document = detail::EncodeGltfScene(context, text_form);
+  detail::ReleaseGltfFaces(context);
+  return document;
 }
 
 std::expected<void, std::string> WriteGltfExport(const model::Model& model, const std::filesystem::path& path,

@@ -41,9 +41,14 @@ std::expected<const GltfContextFaces*, std::string> FacesOf(GltfExportContext& c
   }
   faces.triangles = std::move(*triangulations);
   faces.smoothing.Compute();
+  // Read on several threads: each face's flag is a lookup in the model.
+  std::vector<uint8_t> shown(faces.faces.size());
+  parallel::ParallelFor(faces.faces.size(), [&](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) shown[k] = faces.faces[k].IsVisible() ? 1 : 0;
+  });
   faces.visible.reserve(faces.faces.size());
   for (size_t k = 0; k < faces.faces.size(); ++k) {
-    if (faces.faces[k].IsVisible()) faces.visible.push_back(static_cast<uint32_t>(k));
+    if (shown[k] != 0) faces.visible.push_back(static_cast<uint32_t>(k));
   }
   return &context.face_cache.emplace(entities.GetContext(), std::move(faces)).first->second;
 }
@@ -193,6 +198,14 @@ Json ReservePrimitive(GltfExportContext& context, PrimitivePlan& primitive) {
 
 }  // namespace
 
+void ReleaseGltfFaces(GltfExportContext& context) {
+  for (auto& [id, faces] : context.face_cache) {
+    parallel::ParallelFor(faces.triangles.size(), [&](size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) faces.triangles[k] = {};
+    });
+  }
+}
+
 bool GltfMeshKeyLess::operator()(const GltfMeshKey& a, const GltfMeshKey& b) const {
   if (a.context != b.context) return a.context < b.context;
   if (a.material != b.material) return a.material < b.material;
@@ -225,22 +238,34 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
   plan->primitive_of.resize(count);
   plan->first_vertex.resize(count);
   plan->first_index.resize(count);
+  // The faces' own materials are lookups in the model, made on several threads ahead of the walk.
+  std::vector<std::optional<model::Material>> own_materials(count);
+  parallel::ParallelFor(count, [&](size_t begin, size_t end) {
+    for (size_t f = begin; f < end; ++f) own_materials[f] = (*faces)->faces[(*faces)->visible[f]].GetMaterial();
+  });
   std::unordered_map<uint64_t, uint32_t> primitive_of_material;
+  // Neighbouring faces mostly share a material: the last face's primitive is kept at hand by its material's id.
+  std::optional<std::pair<std::optional<uint64_t>, uint32_t>> last_primitive;
   for (size_t f = 0; f < count; ++f) {
     const uint32_t k = (*faces)->visible[f];
     const model::Face& face = (*faces)->faces[k];
     const drawing::TriangulatedFace& triangles = (*faces)->triangles[k];
-    std::optional<model::Material> material = face.GetMaterial();
+    std::optional<model::Material>& material = own_materials[f];
     if (!material) material = inherited;
-    const uint64_t material_index = EncodeGltfMaterial(context, material);
-    const auto [entry, created] =
-        primitive_of_material.try_emplace(material_index, static_cast<uint32_t>(plan->primitives.size()));
-    if (created) plan->primitives.push_back({.material = material_index, .texture_size = TextureSizeOf(material)});
-    PrimitivePlan& primitive = plan->primitives[entry->second];
+    const std::optional<uint64_t> material_id =
+        material ? std::optional<uint64_t>(material->GetId().GetValue()) : std::nullopt;
+    if (!last_primitive || last_primitive->first != material_id) {
+      const uint64_t material_index = EncodeGltfMaterial(context, material);
+      const auto [entry, created] =
+          primitive_of_material.try_emplace(material_index, static_cast<uint32_t>(plan->primitives.size()));
+      if (created) plan->primitives.push_back({.material = material_index, .texture_size = TextureSizeOf(material)});
+      last_primitive.emplace(material_id, entry->second);
+    }
+    PrimitivePlan& primitive = plan->primitives[last_primitive->second];
     if (primitive.vertices + triangles.vertices.size() >= context.max_primitive_vertices) {
       return std::unexpected("A mesh has too many vertices for glTF's 32-bit indices.");
     }
-    plan->primitive_of[f] = entry->second;
+    plan->primitive_of[f] = last_primitive->second;
     plan->first_vertex[f] = static_cast<uint32_t>(primitive.vertices);
     plan->first_index[f] = primitive.indices;
     primitive.vertices += triangles.vertices.size();

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/Edge.h"
 #include "model/Face.h"
@@ -207,27 +209,38 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
   ++mesh_.edge_count;
 }
 
-// Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands.
-std::vector<std::expected<TriangulatedFace, SceneError>> TriangulateEach(std::span<const model::Face> faces) {
-  std::vector<std::expected<TriangulatedFace, SceneError>> results(faces.size());
+// Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands. They
+// go straight into their places; a failure gives the error of the first face in order that failed.
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateEach(std::span<const model::Face> faces) {
+  std::vector<TriangulatedFace> triangulations;
+  parallel::ReserveMapped(triangulations, faces.size());
+  triangulations.resize(faces.size());
+  std::mutex failure_mutex;
+  std::optional<std::pair<size_t, SceneError>> failure;
   parallel::ParallelFor(faces.size(), kMinParallelFaces, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) results[i] = TriangulateFace(faces[i]);
+    for (size_t i = begin; i < end; ++i) {
+      std::expected<TriangulatedFace, SceneError> made = TriangulateFace(faces[i]);
+      if (made) {
+        triangulations[i] = std::move(*made);
+        continue;
+      }
+      const std::scoped_lock lock(failure_mutex);
+      if (!failure || i < failure->first) failure.emplace(i, std::move(made.error()));
+      return;  // the rest of this range can only fail later in order
+    }
   });
-  return results;
+  if (failure) return std::unexpected(std::move(failure->second));
+  return triangulations;
 }
 
 }  // namespace
 
 std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
                                                                           SmoothNormals& smooth_normals) {
-  std::vector<std::expected<TriangulatedFace, SceneError>> results = TriangulateEach(faces);
-  std::vector<TriangulatedFace> triangulations;
-  triangulations.reserve(faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) {
-    if (!results[i]) return std::unexpected(std::move(results[i].error()));
-    smooth_normals.AddFace(faces[i], results[i]->normal);
-    triangulations.push_back(std::move(*results[i]));
-  }
+  std::expected<std::vector<TriangulatedFace>, SceneError> triangulations = TriangulateEach(faces);
+  if (!triangulations) return triangulations;
+  smooth_normals.AddFaces(faces,
+                          [&](size_t i) -> const cgmath::Vector3<double>& { return (*triangulations)[i].normal; });
   return triangulations;
 }
 
@@ -262,12 +275,10 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFacesKeeping
       fresh_at.push_back(i);
     }
   }
-  std::vector<std::expected<TriangulatedFace, SceneError>> results = TriangulateEach(fresh);
-  for (size_t k = 0; k < fresh.size(); ++k) {
-    if (!results[k]) return std::unexpected(std::move(results[k].error()));
-    triangulations[fresh_at[k]] = std::move(*results[k]);
-  }
-  for (size_t i = 0; i < faces.size(); ++i) smooth_normals.AddFace(faces[i], triangulations[i].normal);
+  std::expected<std::vector<TriangulatedFace>, SceneError> made = TriangulateEach(fresh);
+  if (!made) return std::unexpected(std::move(made.error()));
+  for (size_t k = 0; k < fresh.size(); ++k) triangulations[fresh_at[k]] = std::move((*made)[k]);
+  smooth_normals.AddFaces(faces, [&](size_t i) -> const cgmath::Vector3<double>& { return triangulations[i].normal; });
   return triangulations;
 }
 

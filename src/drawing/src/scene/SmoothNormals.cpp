@@ -11,6 +11,8 @@
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -28,6 +30,9 @@ bool InnerLoopTurnsWithFace(const std::vector<model::EdgeUse>& uses, const cgmat
   const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(points);
   return normal && cgmath::Dot(*normal, face_normal) > 0;
 }
+
+// Faces read together by one worker when many are added at once.
+constexpr size_t kFacesPerChunk = 8192;
 
 // Faces with more corners than this on smooth edges keep them in point order, found by halving rather than scanned.
 constexpr uint32_t kCornerScanLimit = 16;
@@ -55,13 +60,51 @@ bool PointLess(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b)
 void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<double>& normal) {
   const auto face_index = static_cast<uint32_t>(face_normals_.size());
   face_normals_.push_back(normal);
-  // Only smooth edges join corners; a model without any then sorts nothing.
   if (state_.expired()) state_ = face.GetState();
-  smooth_uses_.clear();
-  face.AppendSmoothEdgeUses(smooth_uses_);
+  AppendEdgeUseRecords(face, normal, face_index, smooth_uses_, edge_uses_);
+  face_ids_.push_back(face.GetId().GetValue());
+}
+
+void SmoothNormals::AddFaces(std::span<const model::Face> faces,
+                             const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of) {
+  const size_t chunks = (faces.size() + kFacesPerChunk - 1) / kFacesPerChunk;
+  if (chunks < 2) {
+    for (size_t i = 0; i < faces.size(); ++i) AddFace(faces[i], normal_of(i));
+    return;
+  }
+  // A face's records depend on nothing but the face and its index: chunks make theirs side by side, joined in order.
+  const auto base = static_cast<uint32_t>(face_normals_.size());
+  if (state_.expired()) state_ = faces.front().GetState();
+  std::vector<std::vector<EdgeUseRecord>> records(chunks);
+  parallel::WorkerPool::Shared().Run(chunks, [&](size_t chunk) {
+    std::vector<model::SmoothEdgeUse> scratch;
+    const size_t end = std::min(faces.size(), (chunk + 1) * kFacesPerChunk);
+    for (size_t i = chunk * kFacesPerChunk; i < end; ++i) {
+      AppendEdgeUseRecords(faces[i], normal_of(i), base + static_cast<uint32_t>(i), scratch, records[chunk]);
+    }
+  });
+  size_t total = edge_uses_.size();
+  for (const std::vector<EdgeUseRecord>& chunk : records) total += chunk.size();
+  edge_uses_.reserve(total);
+  for (const std::vector<EdgeUseRecord>& chunk : records)
+    edge_uses_.insert(edge_uses_.end(), chunk.begin(), chunk.end());
+  face_normals_.reserve(face_normals_.size() + faces.size());
+  face_ids_.reserve(face_ids_.size() + faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    face_normals_.push_back(normal_of(i));
+    face_ids_.push_back(faces[i].GetId().GetValue());
+  }
+}
+
+void SmoothNormals::AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal,
+                                         uint32_t face_index, std::vector<model::SmoothEdgeUse>& scratch,
+                                         std::vector<EdgeUseRecord>& records) {
+  // Only smooth edges join corners; a model without any then sorts nothing.
+  scratch.clear();
+  face.AppendSmoothEdgeUses(scratch);
   std::vector<model::Loop> loops;  // read only for a hole with a smooth edge
   std::optional<std::pair<uint32_t, bool>> hole_turn;
-  for (const model::SmoothEdgeUse& use : smooth_uses_) {
+  for (const model::SmoothEdgeUse& use : scratch) {
     bool turns_with_face = false;
     if (use.loop > 0) {
       if (!hole_turn || hole_turn->first != use.loop) {
@@ -70,9 +113,8 @@ void SmoothNormals::AddFace(const model::Face& face, const cgmath::Vector3<doubl
       }
       turns_with_face = hole_turn->second;
     }
-    edge_uses_.push_back({use.edge.GetValue(), face_index, use.reversed != turns_with_face});
+    records.push_back({use.edge.GetValue(), face_index, use.reversed != turns_with_face});
   }
-  face_ids_.push_back(face.GetId().GetValue());
 }
 
 std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
@@ -111,12 +153,11 @@ void SmoothNormals::Compute() {
   // Stable, so the uses of one edge stay in the order their faces were added.
   std::ranges::stable_sort(edge_uses_, {}, &EdgeUseRecord::edge_id);
 
-  // Each smooth edge that two or more faces use, with its ends and its run of uses.
+  // Each smooth edge that two or more faces use, with its run of uses and where its asks start.
   struct SmoothRun {
-    cgmath::Point3<double> start;
-    cgmath::Point3<double> end;
     const EdgeUseRecord* first;
     const EdgeUseRecord* last;
+    size_t first_ask;
   };
   std::vector<SmoothRun> smooth_runs;
   size_t smooth_uses = 0;
@@ -124,18 +165,23 @@ void SmoothNormals::Compute() {
     const EdgeUseRecord* const first = use;
     while (use != edge_uses_.data() + edge_uses_.size() && use->edge_id == first->edge_id) ++use;
     if (use - first < 2) continue;
-    const model::Edge edge(state_, model::EntityId(first->edge_id));
-    smooth_runs.push_back({edge.GetStartPosition(), edge.GetEndPosition(), first, use});
+    smooth_runs.push_back({first, use, 2 * smooth_uses});
     smooth_uses += static_cast<size_t>(use - first);
   }
-  // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side.
+  // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side. The
+  // ends are read from the model, edge by edge on several threads.
   std::vector<CornerAsk> asks;
-  asks.reserve(2 * smooth_uses);
-  for (const SmoothRun& run : smooth_runs) {
-    for (const cgmath::Point3<double>& point : {run.start, run.end}) {
-      for (const EdgeUseRecord* use = run.first; use != run.last; ++use) asks.push_back({use->face_index, point});
+  AssignMapped(asks, 2 * smooth_uses, CornerAsk{});
+  parallel::ParallelFor(smooth_runs.size(), [&](size_t begin, size_t end) {
+    for (size_t r = begin; r < end; ++r) {
+      const SmoothRun& run = smooth_runs[r];
+      const model::Edge edge(state_, model::EntityId(run.first->edge_id));
+      CornerAsk* ask = asks.data() + run.first_ask;
+      for (const cgmath::Point3<double>& point : {edge.GetStartPosition(), edge.GetEndPosition()}) {
+        for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, point};
+      }
     }
-  }
+  });
   const std::vector<uint32_t> node_of_ask = MakeCornerNodes(asks);
   // At each end, the corners of the edge's faces join the first one's.
   size_t ask = 0;
@@ -151,27 +197,34 @@ void SmoothNormals::Compute() {
   // Each root's sum gathers in its own normal's place. Once every node has looked for its root, each hangs straight
   // under it with its orientation relative to it, so no list of roots or flips is needed.
   AssignMapped<cgmath::Vector3<double>>(node_normals_, node_points_.size(), {});
-  const auto each_node = [this](const auto& visit) {
-    for (uint32_t face = 0; face + 1 < face_corner_start_.size(); ++face) {
-      for (uint32_t node = face_corner_start_[face]; node < face_corner_start_[face + 1]; ++node) visit(node, face);
-    }
+  const auto face_nodes = [this](uint32_t face, const auto& visit) {
+    for (uint32_t node = face_corner_start_[face]; node < face_corner_start_[face + 1]; ++node) visit(node, face);
   };
-  each_node([this](uint32_t node, uint32_t face) {
-    const auto [root, parity] = FindRoot(node);
-    node_normals_[root] += parity ? -face_normals_[face] : face_normals_[face];
-  });
+  const size_t faces = face_corner_start_.empty() ? 0 : face_corner_start_.size() - 1;
+  // Each pass after the first writes only its own nodes and reads only roots, so it runs on several threads.
+  const auto each_node_in_parallel = [&](const auto& visit) {
+    parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
+      for (size_t face = begin; face < end; ++face) face_nodes(static_cast<uint32_t>(face), visit);
+    });
+  };
+  for (uint32_t face = 0; face < faces; ++face) {
+    face_nodes(face, [this](uint32_t node, uint32_t face_index) {
+      const auto [root, parity] = FindRoot(node);
+      node_normals_[root] += parity ? -face_normals_[face_index] : face_normals_[face_index];
+    });
+  }
   const auto unit_normal = [this](uint32_t face, const cgmath::Vector3<double>& n) {
     const double length_squared = cgmath::LengthSquared(n);
     // Opposed normals that cancel out leave the face's own.
     return length_squared <= 1e-12 ? face_normals_[face] : n / std::sqrt(length_squared);
   };
   // Roots last: until then they hold the sums the other nodes read.
-  each_node([&](uint32_t node, uint32_t face) {
+  each_node_in_parallel([&](uint32_t node, uint32_t face) {
     const uint32_t root = node_parent_[node];
     if (root == node) return;
     node_normals_[node] = unit_normal(face, node_parity_[node] ? -node_normals_[root] : node_normals_[root]);
   });
-  each_node([&](uint32_t node, uint32_t face) {
+  each_node_in_parallel([&](uint32_t node, uint32_t face) {
     if (node_parent_[node] == node) node_normals_[node] = unit_normal(face, node_normals_[node]);
   });
 }
@@ -187,35 +240,46 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
     std::vector<uint32_t> filled(ask_start.begin(), ask_start.end() - 1);
     for (uint32_t ask = 0; ask < asks.size(); ++ask) by_face[filled[asks[ask].face_index]++] = ask;
   }
-  node_points_.reserve(asks.size());
+  // Each face numbers its own corners first, on several threads: one node per distinct point, in the order the
+  // asks first name them, or in point order for many corners, so that a query finds its corner by halving.
   std::vector<uint32_t> node_of_ask(asks.size());
-  face_corner_start_.assign(faces + 1, 0);
-  const auto add_node = [this](const cgmath::Point3<double>& point) {
-    node_points_.push_back(point);
-    return static_cast<uint32_t>(node_points_.size() - 1);
-  };
-  for (uint32_t face = 0; face < faces; ++face) {
-    const auto first = static_cast<uint32_t>(node_points_.size());
-    face_corner_start_[face] = first;
-    const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
-    if (group.size() > kCornerScanLimit) {
-      // Many corners: made in point order, so that a query finds its corner by halving.
-      std::ranges::stable_sort(
-          group, PointLess, [&asks](uint32_t ask) -> const auto& { return asks[ask].point; });
-      for (const uint32_t ask : group) {
-        const bool same = node_points_.size() > first && node_points_.back() == asks[ask].point;
-        node_of_ask[ask] = same ? static_cast<uint32_t>(node_points_.size() - 1) : add_node(asks[ask].point);
+  std::vector<uint32_t> corner_count(faces);
+  parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
+    for (size_t face = begin; face < end; ++face) {
+      const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
+      const auto point_of = [&asks](uint32_t ask) -> const cgmath::Point3<double>& { return asks[ask].point; };
+      uint32_t corners = 0;
+      if (group.size() > kCornerScanLimit) {
+        std::ranges::stable_sort(group, PointLess, point_of);
+        for (size_t i = 0; i < group.size(); ++i) {
+          const bool same = i > 0 && point_of(group[i - 1]) == point_of(group[i]);
+          node_of_ask[group[i]] = same ? node_of_ask[group[i - 1]] : corners++;
+        }
+      } else {
+        for (size_t i = 0; i < group.size(); ++i) {
+          const auto earlier = std::find_if(group.begin(), group.begin() + static_cast<ptrdiff_t>(i),
+                                            [&](uint32_t other) { return point_of(other) == point_of(group[i]); });
+          node_of_ask[group[i]] =
+              earlier != group.begin() + static_cast<ptrdiff_t>(i) ? node_of_ask[*earlier] : corners++;
+        }
       }
-      continue;
+      corner_count[face] = corners;
     }
-    for (const uint32_t ask : group) {
-      const auto begin = node_points_.begin() + first;
-      const auto found = std::find(begin, node_points_.end(), asks[ask].point);
-      node_of_ask[ask] =
-          found != node_points_.end() ? static_cast<uint32_t>(found - node_points_.begin()) : add_node(asks[ask].point);
+  });
+  face_corner_start_.assign(faces + 1, static_cast<uint32_t>(node_points_.size()));
+  for (size_t face = 0; face < faces; ++face)
+    face_corner_start_[face + 1] = face_corner_start_[face] + corner_count[face];
+  node_points_.resize(face_corner_start_[faces]);
+  parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
+    for (size_t face = begin; face < end; ++face) {
+      // Backwards, so that each node keeps the point of the ask that made it (-0.0 and +0.0 are one point).
+      for (uint32_t k = ask_start[face + 1]; k-- > ask_start[face];) {
+        const uint32_t ask = by_face[k];
+        node_of_ask[ask] += face_corner_start_[face];
+        node_points_[node_of_ask[ask]] = asks[ask].point;
+      }
     }
-  }
-  face_corner_start_[faces] = static_cast<uint32_t>(node_points_.size());
+  });
   node_parent_.resize(node_points_.size());
   std::iota(node_parent_.begin(), node_parent_.end(), 0u);
   node_parity_.assign(node_points_.size(), false);

@@ -118,6 +118,9 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
                                                                    const std::optional<model::Material>& inherited,
                                                                    const std::optional<Affine3>& baked);
 
+// Frees the cached faces' triangulations, a few small arrays per face, on several threads.
+void ReleaseGltfFaces(GltfExportContext& context);
+
 // Nodes: the walk below a context (iterative, so nesting depth costs no stack) and one node.
 std::expected<std::vector<uint64_t>, std::string> EncodeGltfContextNodes(
     GltfExportContext& context, const model::Entities& entities, const std::optional<model::Material>& inherited,

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +21,10 @@ class SmoothNormals {
  public:
   // Registers the face under the next face index; `normal` is its unit render normal.
   void AddFace(const model::Face& face, const cgmath::Vector3<double>& normal);
+  // AddFace for each face in order, `normal_of(i)` the normal of faces[i]; many faces are read on several threads,
+  // so `normal_of` must be safe to call from them.
+  void AddFaces(std::span<const model::Face> faces,
+                const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of);
   void Compute();
   // The normal of the face with that index at an exact vertex position of it; expects an index that was added.
   [[nodiscard]] cgmath::Vector3<double> NormalAtIndex(uint32_t face_index, const cgmath::Point3<double>& point) const;
@@ -36,6 +42,9 @@ class SmoothNormals {
     uint32_t face_index = 0;
     cgmath::Point3<double> point;
   };
+  // Appends the face's uses of smooth edges as records of face `face_index`; `scratch` is reused between faces.
+  static void AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal, uint32_t face_index,
+                                   std::vector<model::SmoothEdgeUse>& scratch, std::vector<EdgeUseRecord>& records);
   // Makes one node per face and point asked for, the nodes of each face side by side, and returns each ask's node.
   std::vector<uint32_t> MakeCornerNodes(const std::vector<CornerAsk>& asks);
   // The node's root and whether its orientation is opposite to the root's; compresses the path.
