@@ -5,7 +5,8 @@ if(QUARVEL_SANITIZE)
 endif()
 
 # Test and benchmark code sets up and checks; the heavy work runs in the libraries, which keep their optimisation.
-# Unoptimised, a sanitized test unit compiles in less than half the time.
+# Unoptimised, a sanitized test unit compiles in less than half the time. The interface libraries stay at -O1:
+# unoptimised they compiled barely faster and linked slower, their objects three times the size.
 macro(quarvel_checks_unoptimised_when_sanitized)
   if(QUARVEL_SANITIZE AND NOT QUARVEL_FUZZ)
     add_compile_options(-O0)
