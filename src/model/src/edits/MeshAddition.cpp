@@ -7,6 +7,7 @@
 #include "core/detail/WorldReach.h"
 #include "model/Entities.h"
 #include "model/Face.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 
 namespace model {
@@ -48,6 +49,8 @@ std::expected<std::vector<Face>, ModelError> Entities::AddMesh(const ModelOperat
   std::vector<EntityId> face_ids;
   face_ids.reserve(plans->size());
   for (size_t f = 0; f < plans->size(); ++f) {
+    // A stopped addition takes back the records it made so far as the writer goes.
+    if (StopRequested()) return std::unexpected(StoppedError());
     const detail::MeshFacePlan& plan = (*plans)[f];
     detail::LoopEdges loop;
     loop.edges.reserve(plan.corners.size());
