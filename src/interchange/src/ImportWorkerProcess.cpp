@@ -115,6 +115,9 @@ std::expected<int, WorkerStop> Watch(pid_t child, const MeshImportControl& contr
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (stopped) return std::unexpected(*stopped);
+  // The worker's own processor-time limit, which equals the time limit, may end a busy worker just before the
+  // deadline here does: that is the time limit too.
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return std::unexpected(WorkerStop::kTimedOut);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected(WorkerStop::kCrashed);
   return status;
 }
