@@ -124,6 +124,21 @@ bool PointInFacePolygon(std::span<const std::vector<cgmath::Point3<double>>> loo
                               [&](const auto& hole) { return ProjectedLoopHolds(hole, plane, point); });
 }
 
+ProjectedFacePolygon::ProjectedFacePolygon(const PolygonSet& loops, const Plane& plane) {
+  loops_.reserve(loops.size());
+  for (const std::vector<cgmath::Point3<double>>& loop : loops) {
+    std::vector<Point2D>& projected = loops_.emplace_back();
+    projected.reserve(loop.size());
+    for (const cgmath::Point3<double>& point : loop) projected.push_back(plane.Project(point));
+  }
+}
+
+bool ProjectedFacePolygon::Holds(const Point2D& point) const {
+  if (loops_.empty() || !PointInPolygon2D(loops_.front(), point)) return false;
+  return std::ranges::none_of(std::span(loops_).subspan(1),
+                              [&](const std::vector<Point2D>& hole) { return PointInPolygon2D(hole, point); });
+}
+
 void ReversePolygons(PolygonSet& polygons) {
   for (auto& loop : polygons) std::ranges::reverse(loop);
 }

@@ -194,17 +194,17 @@ std::expected<PolygonSetList, ModelError> SelectValidRegions(const PolygonSetLis
 
 bool Covered(const PolygonSet& a, const PolygonSet& b, const Plane& plane) {
   const PolygonSetList sets = {a, b};
+  const ProjectedFacePolygon in_a(a, plane), in_b(b, plane);
   return SelectRegions(sets, plane,
-                       [&](cgmath::Point2<double> point) {
-                         return PointInFacePolygon(a, plane, point) && !PointInFacePolygon(b, plane, point);
-                       })
+                       [&](cgmath::Point2<double> point) { return in_a.Holds(point) && !in_b.Holds(point); })
       .empty();
 }
 
 bool Overlap(const PolygonSet& a, const PolygonSet& b, const Plane& plane) {
   const PolygonSetList sets = {a, b};
+  const ProjectedFacePolygon in_a(a, plane), in_b(b, plane);
   return !SelectRegions(sets, plane, [&](cgmath::Point2<double> point) {
-            return PointInFacePolygon(a, plane, point) && PointInFacePolygon(b, plane, point);
+            return in_a.Holds(point) && in_b.Holds(point);
           }).empty();
 }
 

@@ -206,6 +206,7 @@ std::expected<void, ModelError> ExtrudePlanner::FindParallelFaces() {
   const EntityId self = face_.GetId();
   const Vector3 n = face_frame_.normal;
   for (const EntityId w : face_index_->FindFacesOverlappingPolygons(face_loops_, face_frame_, transform_)) {
+    if (StopRequested()) return std::unexpected(StoppedError());
     const PolygonSet& loops = FacePolygons(w).loops;
     if (w == self || attached_faces_.contains(w)) continue;
     const std::optional<Vector3> m = OuterNormal(loops);

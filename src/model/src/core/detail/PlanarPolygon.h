@@ -72,6 +72,17 @@ struct Plane {
 [[nodiscard]] bool PointInFacePolygon(std::span<const std::vector<cgmath::Point3<double>>> loops, const Plane& plane,
                                       const cgmath::Point2<double>& point);
 
+// A face polygon's loops projected into a plane once, for testing many points against it.
+class ProjectedFacePolygon {
+ public:
+  ProjectedFacePolygon(const PolygonSet& loops, const Plane& plane);
+  // The same answer as PointInFacePolygon for the loops and plane it was made from.
+  [[nodiscard]] bool Holds(const cgmath::Point2<double>& point) const;
+
+ private:
+  std::vector<std::vector<cgmath::Point2<double>>> loops_;
+};
+
 // Reverses the order of every loop, so every loop turns the other way.
 void ReversePolygons(PolygonSet& polygons);
 
