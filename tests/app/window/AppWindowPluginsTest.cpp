@@ -87,8 +87,8 @@ class AppWindowPlugins : public AppWindowTest {
         "the rectangle's face"));
     return steps;
   }
-  // A plugin with two commands: one adds overlapping spheres, each in a group of its own, the other unites every
-  // group, far longer than a command's limit under the sanitizers and much of it on the worker threads.
+  // A plugin whose commands add overlapping spheres, each in a group of its own, and unite every group: the union
+  // takes seconds, much of it on the worker threads.
   void InstallUniter() {
     const std::filesystem::path plugin = folder_ / "data" / "plugins" / "uniter";
     std::filesystem::create_directories(plugin);
@@ -104,6 +104,14 @@ class AppWindowPlugins : public AppWindowTest {
                               "\n  } });\n"
                               "  context.registerCommand({ id: 'unite', title: 'Unite', "
                               "run: () => {\n" +
+                              bench_fixtures::kUniteGroupsScript +
+                              "\n  } });\n"
+                              // Spends most of its minute first, so that its limit falls inside the union however
+                              // fast the union has become.
+                              "  context.registerCommand({ id: 'unite-late', title: 'Unite Late', "
+                              "run: () => {\n"
+                              "    const start = Date.now();\n"
+                              "    while (Date.now() - start < 45000) {}\n" +
                               bench_fixtures::kUniteGroupsScript + "\n  } });\n}\n"));
   }
   // The spheres made by the first command, before the second runs on its own.
@@ -406,7 +414,8 @@ TEST_F(AppWindowPlugins, EscStopsAPluginCommandInsideALongUnionAndTakesItBack) {
 }
 
 // Without Esc the same union runs to the command's limit of a minute and is stopped there, taken back. Taking back
-// what the union built and restarting the plugin add a few seconds under the sanitizers.
+// what the union built, restarting the plugin and drawing the next frame add a few seconds under the sanitizers; the
+// optimised program reports within a second of the limit.
 TEST_F(AppWindowPlugins, APluginCommandInsideALongUnionIsStoppedAtItsLimit) {
   using namespace std::chrono_literals;
   InstallUniter();
@@ -414,7 +423,7 @@ TEST_F(AppWindowPlugins, APluginCommandInsideALongUnionIsStoppedAtItsLimit) {
   std::vector<Step> steps{PluginsLoaded(), SpheresMade()};
   steps.push_back(Do([&] {
     started = EscWatcher::Clock::now();
-    Impl().plugin_coordinator->Apply(application::RunPluginCommandAction{"uniter", "unite"});
+    Impl().plugin_coordinator->Apply(application::RunPluginCommandAction{"uniter", "unite-late"});
   }));
   steps.push_back(WaitFor([this] { return !Presentation().last_error.empty(); }, "the command's report"));
   steps.push_back(Do([&] {
