@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "TemporaryFolder.h"
 #include "foundation/zip/WriteArchive.h"
 
 namespace materialfile::test {
@@ -15,10 +16,6 @@ namespace materialfile::test {
 // Bytes that begin like the images they stand for; nothing here decodes them.
 inline const std::vector<uint8_t> kPng{0x89, 0x50, 0x4E, 0x47, 1};
 inline const std::vector<uint8_t> kJpeg{0xFF, 0xD8, 0xFF, 2};
-
-inline std::vector<uint8_t> Bytes(std::string_view text) {
-  return {text.begin(), text.end()};
-}
 
 inline std::vector<uint8_t> Zip(std::initializer_list<std::pair<std::string, std::vector<uint8_t>>> files) {
   std::vector<zip::Entry> entries;

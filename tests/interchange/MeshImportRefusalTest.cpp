@@ -19,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
+using materialfile::test::Bytes;
 
 std::vector<uint8_t> TriangleBuffer() {
   const float positions[] = {1, 2, 3, 4, 2, 3, 1, 5, 3};

@@ -16,9 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
+using materialfile::test::Bytes;
 
 const char* const kPlyHeader =
     "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
