@@ -20,7 +20,7 @@ namespace model::detail {
 // (moved, or an id given out again after a rollback) clears the memo.
 class PlaneEdgeMemo {
  public:
-  static constexpr size_t kKept = 8;
+  static constexpr size_t kKept = 2;
 
   struct Entry {
     Point3 origin;
