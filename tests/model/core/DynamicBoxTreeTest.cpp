@@ -2,6 +2,8 @@
 // dead slots and compaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <random>
@@ -46,6 +48,15 @@ void ExpectSameAnswers(const DynamicBoxTree& tree, const std::map<EntityId, Box>
     EXPECT_EQ(tree.CollectWhere(overlaps, keeps_even), even);
     EXPECT_EQ(tree.LowestWhere([&](const Box& bounds, uint8_t) { return overlaps(bounds); }, keeps_even),
               even.empty() ? std::nullopt : std::optional(even.front()));
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{50}}) {
+      std::vector<EntityId> lowest;
+      for (const DynamicBoxTree::Item& item :
+           tree.LowestFewWhere([&](const Box&bounds, uint8_t) { return overlaps(bounds); }, keeps_even, count)) {
+        EXPECT_EQ(item.box, items.at(item.id));
+        lowest.push_back(item.id);
+      }
+      EXPECT_EQ(lowest, std::vector(even.begin(), even.begin() + std::ptrdiff_t(std::min(count, even.size()))));
+    }
   }
   std::vector<EntityId> all;
   for (const auto& [id, box] : items) all.push_back(id);

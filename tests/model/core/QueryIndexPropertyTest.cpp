@@ -96,6 +96,9 @@ class Dice {
  public:
   explicit Dice(uint32_t seed) : random_(seed) {}
 
+  // Planes the plane query was asked, to be asked again after more edits.
+  std::vector<std::pair<Point3, Vector3>> asked_planes;
+
   int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
   bool Chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
@@ -162,11 +165,24 @@ void CheckRandomQuery(ModelState& state, Dice& dice, std::span<const EntityId> d
         const auto position = vertex ? oracle.Position(*vertex) : std::nullopt;
         return position ? *position : dice.RandomPoint();
       };
-      const Point3 origin = end_or_random(edge ? std::optional(edge->start) : std::nullopt);
+      Point3 origin = end_or_random(edge ? std::optional(edge->start) : std::nullopt);
       const Point3 along = end_or_random(edge ? std::optional(edge->end) : std::nullopt);
-      const Vector3 normal = cgmath::Cross(along - origin, dice.RandomPoint() - Point3{0, 0, 0});
+      Vector3 normal = cgmath::Cross(along - origin, dice.RandomPoint() - Point3{0, 0, 0});
+      // Half the time a plane asked before, after the edits since: slid along itself, its normal nudged or turned
+      // round, as the segments across one face ask of it.
+      if (!dice.asked_planes.empty() && dice.Chance(0.5)) {
+        const auto& [old_origin, old_normal] =
+            dice.asked_planes[static_cast<size_t>(dice.Uniform(0, int(dice.asked_planes.size()) - 1))];
+        const Vector3 slide = cgmath::Cross(old_normal, dice.RandomPoint() - Point3{0, 0, 0});
+        const double slide_length = cgmath::Length(slide);
+        origin =
+            old_origin + (slide_length > 0 && std::isfinite(slide_length) ? slide * (1e-3 / slide_length) : Vector3{});
+        const Vector3 nudge{1e-14 * dice.Uniform(-3, 3), 1e-14 * dice.Uniform(-3, 3), 1e-14 * dice.Uniform(-3, 3)};
+        normal = (old_normal + nudge) * (dice.Chance(0.3) ? -1.0 : 1.0);
+      }
       const double length = cgmath::Length(normal);
       if (!(length > 0.0) || !std::isfinite(length)) break;
+      if (dice.asked_planes.size() < 16) dice.asked_planes.emplace_back(origin, normal / length);
       const double reach = dice.Chance(0.5) ? kPlanarTolerance : std::abs(dice.Coordinate()) * 0.2;
       // A direction off every axis, so that no group of edges is passed over unasked; every other id refused.
       const Vector3 direction{1, 2, 3};

@@ -344,6 +344,36 @@ TEST(QueryIndex, LowestEdgeInPlaneAcrossFindsEdgesAlongEveryDiagonalAndNotThoseC
   }
 }
 
+// Asking about one plane again, as the segments across a face do, still finds the lowest edge lying in it after
+// edges moved into it, out of it, and were erased past those the first answer looked at.
+TEST(QueryIndex, LowestEdgeInPlaneAcrossFollowsEditsBetweenAsksOfOnePlane) {
+  TestModel model;
+  const Row above = AddRow(model, 12, 0.0);
+  for (const EntityId vertex : above.vertices) {
+    model.MoveVertex(vertex, model->entities[vertex].payload.Get<VertexRecord>().position + Vector3{0, 0, 1});
+  }
+  const Row ground = AddRow(model, 12, 2.0);
+  const auto lowest = [&](const Point3& origin, const Vector3& normal) {
+    return model->LowestEdgeInPlaneAcross(0, origin, normal, 1e-9, {0, 1, 0}, [](EntityId) { return true; });
+  };
+  EXPECT_EQ(lowest({0, 0, 0}, {0, 0, 1}), ground.edges[0]);
+  EXPECT_EQ(lowest({5, 3, 0}, {0, 0, -1}), ground.edges[0]);
+
+  model.MoveVertex(above.vertices[3], {3, 0, 0});
+  model.MoveVertex(above.vertices[4], {4, 0, 0});
+  EXPECT_EQ(lowest({1, 1, 0}, {0, 0, 1}), above.edges[3]);
+  model.MoveVertex(above.vertices[4], {4, 0, 1});
+  EXPECT_EQ(lowest({1, 1, 0}, {0, 0, 1}), ground.edges[0]);
+
+  for (size_t i = 0; i < 10; ++i) model.Delete(ground.edges[i]);
+  EXPECT_EQ(lowest({0, 0, 0}, {0, 0, 1}), ground.edges[10]);
+  model.Delete(ground.edges[10]);
+  model.Delete(ground.edges[11]);
+  EXPECT_EQ(lowest({0, 0, 0}, {0, 0, 1}), std::nullopt);
+  const EntityId later = model.AddEdge(ground.vertices[0], ground.vertices[5]);
+  EXPECT_EQ(lowest({0, 0, 0}, {0, 0, 1}), later);
+}
+
 TEST(QueryIndex, ContextWithoutEdgesKeepsUnitCells) {
   TestModel model;
   model.AddVertex({0, 0, 0});

@@ -462,6 +462,41 @@ TEST_F(FaceSplitTest, FacesInheritTheFacingOfTheFaceTheyReplace) {
   }
 }
 
+// Faces of one plane that a segment crosses together: those that only touch, whether a side of one parts them or
+// they interlock, are split; those that share some area fail.
+TEST_F(FaceSplitTest, CoplanarFacesAcrossOneSegmentFailOnlyWhenTheyShareArea) {
+  const std::vector<Point3> l_and_notch{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}, {2, 2, 0}};
+  const std::vector<Point3> two_squares{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                        {1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+    std::vector<MeshFace> faces;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"two halves of a square", Rectangle(0, 0, 2, 2), {{{0, 1, 2}}, {{0, 2, 3}}}, false},
+      {"an L with a square in its notch", l_and_notch, {{{0, 1, 2, 3, 4, 5}}, {{3, 2, 6, 4}}}, false},
+      {"squares overlapping by a quarter", two_squares, {{{0, 1, 2, 3}}, {{4, 5, 6, 7}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model_ = Model();
+    Mesh mesh;
+    Write([&](MutationWriter& writer) { mesh = WriteMesh(writer, c.points, c.faces); });
+    const auto result = Insert({1.5, -1, 0}, {1.5, 4, 0});
+    if (c.overlap) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().message, "affected coplanar faces have overlapping interiors");
+      EXPECT_EQ(Root().faces.size(), 2u);
+    } else {
+      ASSERT_TRUE(result.has_value()) << result.error().message;
+      EXPECT_EQ(Root().faces.size(), 4u);
+    }
+    ExpectValidModel(model_);
+  }
+}
+
 TEST_F(FaceSplitTest, OverlappingCoplanarFacesFailAndLeaveTheModelAsItWas) {
   Mesh first;
   EntityId second;

@@ -2,6 +2,7 @@
 #include "solids/detail/OperandShells.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +22,8 @@ using Vector3 = cgmath::Vector3<double>;
 constexpr double kTouchTolerance = 1e-9;
 // Sampling a face costs its interior point search, enough to split the pass from this many faces on.
 constexpr size_t kParallelSamples = 256;
+// Trying a face for a touch costs a tree query, enough to split the pass from this many faces on.
+constexpr size_t kParallelTouchFaces = 256;
 // How far in front of a face the orientation probe of a shell starts.
 constexpr double kProbeOffset = 1e-6;
 
@@ -51,21 +54,32 @@ struct TouchBoxes {
   explicit TouchBoxes(const OperandShell& shell) : boxes(FaceBoxes(shell.faces, kTouchTolerance)) { tree.Build(boxes); }
 };
 
-// Whether a face of `a` touches a face of `b`, one way round.
-bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b, const TouchBoxes& b_boxes) {
-  for (size_t i = 0; i < a.faces.size(); ++i) {
-    // The shell bounds hold every touch box, so a face box outside them meets none.
-    if (!b.bounds.Intersects(a_boxes.boxes[i])) continue;
-    for (const size_t j : b_boxes.tree.Query(a_boxes.boxes[i])) {
-      const FacePolygon& g = b.faces[j];
-      const Point3& origin = g.loops.front().front();
-      const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const Point3& s) {
-        return std::abs(cgmath::Dot(s - origin, g.normal)) <= kTouchTolerance;
-      });
-      if (touches) return true;
-    }
+// Whether face i of `a` has an outer-loop point on the plane of a face of `b` whose touch box meets its own.
+bool FaceTouches(const OperandShell& a, const TouchBoxes& a_boxes, size_t i, const OperandShell& b,
+                 const TouchBoxes& b_boxes) {
+  // The shell bounds hold every touch box, so a face box outside them meets none.
+  if (!b.bounds.Intersects(a_boxes.boxes[i])) return false;
+  for (const size_t j : b_boxes.tree.Query(a_boxes.boxes[i])) {
+    const FacePolygon& g = b.faces[j];
+    const Point3& origin = g.loops.front().front();
+    const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const Point3& s) {
+      return std::abs(cgmath::Dot(s - origin, g.normal)) <= kTouchTolerance;
+    });
+    if (touches) return true;
   }
   return false;
+}
+
+// Whether a face of `a` touches a face of `b`, one way round. The shells and trees are only read, so the faces are
+// tried in parallel; a stop ends the search, and the caller asks for it.
+bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b, const TouchBoxes& b_boxes) {
+  std::atomic<bool> touching = false;
+  parallel::ParallelFor(a.faces.size(), kParallelTouchFaces, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end && !touching.load(std::memory_order_relaxed) && !StopRequested(); ++i) {
+      if (FaceTouches(a, a_boxes, i, b, b_boxes)) touching.store(true, std::memory_order_relaxed);
+    }
+  });
+  return touching.load();
 }
 
 }  // namespace operand_shells

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +35,27 @@ struct FacePlan {
   const CapturedFace* inherits = nullptr;
   std::vector<LoopEdges> loops;
 };
+
+// Some side of either outline has every corner of one outline on or to its one side and every corner of the other
+// on or to the other: each face lies within the hull of its outline, so the two share no area. Cheap next to the
+// arrangement that decides the other cases, and it decides the common one, two pieces of one split face.
+bool SeparatedBySide(std::span<const cgmath::Point2<double>> a, std::span<const cgmath::Point2<double>> b) {
+  const auto splits = [&](std::span<const cgmath::Point2<double>> owner) {
+    for (size_t k = 0; k < owner.size(); ++k) {
+      const cgmath::Point2<double>& p = owner[k];
+      const cgmath::Point2<double>& q = owner[(k + 1) % owner.size()];
+      if (p == q) continue;
+      const auto all_on = [&](std::span<const cgmath::Point2<double>> points, double sign) {
+        return std::ranges::all_of(points, [&](const cgmath::Point2<double>& x) {
+          return sign * ((q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x)) >= 0;
+        });
+      };
+      if ((all_on(a, 1) && all_on(b, -1)) || (all_on(a, -1) && all_on(b, 1))) return true;
+    }
+    return false;
+  };
+  return splits(a) || splits(b);
+}
 
 // The work on one plane through the segment.
 class PlaneRebuild {
@@ -144,14 +166,20 @@ class PlaneRebuild {
   std::expected<void, ModelError> CheckCapturedFacesApart() const {
     std::vector<PolygonSet> polygons;
     std::vector<BBox3> boxes;
+    std::vector<std::vector<cgmath::Point2<double>>> outlines;
     for (const CapturedFace* face : selected_) {
       polygons.push_back(CapturedPolygon(*face));
       BBox3& box = boxes.emplace_back(BBox3::Empty());
-      for (const Point3& point : polygons.back().front()) box.Grow(point);
+      std::vector<cgmath::Point2<double>>& outline = outlines.emplace_back();
+      for (const Point3& point : polygons.back().front()) {
+        box.Grow(point);
+        outline.push_back(plane_.Project(point));
+      }
     }
     for (size_t i = 0; i < selected_.size(); ++i) {
       for (size_t j = i + 1; j < selected_.size(); ++j) {
         if (!boxes[i].Intersects(boxes[j]) || MeetFlatInPlane(boxes[i], boxes[j])) continue;
+        if (SeparatedBySide(outlines[i], outlines[j])) continue;
         if (extrusion::Overlap(polygons[i], polygons[j], plane_)) {
           return std::unexpected(OverlapError(*selected_[i], *selected_[j]));
         }

@@ -66,11 +66,28 @@ class DynamicBoxTree {
   // that holds an item `keeps` accepts. Cheap when a low id qualifies, or when `enters` can rule whole nodes out.
   template <typename Enters, typename Keeps>
   [[nodiscard]] std::optional<EntityId> LowestWhere(const Enters& enters, const Keeps& keeps) const {
-    std::optional<EntityId> best;
-    const auto may_improve = [&](EntityId id) { return !best || id < *best; };
-    for (size_t k = 0; k < recent_ids_.size(); ++k) {
-      if (may_improve(recent_ids_[k]) && keeps(recent_ids_[k], recent_boxes_[k])) best = recent_ids_[k];
-    }
+    const std::vector<Item> lowest = LowestFewWhere(enters, keeps, 1);
+    if (lowest.empty()) return std::nullopt;
+    return lowest.front().id;
+  }
+
+  struct Item {
+    EntityId id;
+    cgmath::BBox3<double> box;
+  };
+
+  // LowestWhere for the `count` lowest ids that `keeps` accepts, ascending, each with its box.
+  template <typename Enters, typename Keeps>
+  [[nodiscard]] std::vector<Item> LowestFewWhere(const Enters& enters, const Keeps& keeps, size_t count) const {
+    std::vector<Item> best;
+    if (count == 0) return best;
+    const auto may_improve = [&](EntityId id) { return best.size() < count || id < best.back().id; };
+    const auto consider = [&](EntityId id, const cgmath::BBox3<double>& box) {
+      if (!may_improve(id) || !keeps(id, box)) return;
+      if (best.size() == count) best.pop_back();
+      best.insert(std::ranges::upper_bound(best, id, {}, &Item::id), {id, box});
+    };
+    for (size_t k = 0; k < recent_ids_.size(); ++k) consider(recent_ids_[k], recent_boxes_[k]);
     std::vector<size_t> pending;
     for (const Level& level : levels_) {
       if (level.tree.nodes.empty()) continue;
@@ -83,8 +100,7 @@ class DynamicBoxTree {
         if (!may_improve(summary.lowest) || !enters(node.bounds, summary.extent_axes)) continue;
         if (node.left == 0) {
           for (size_t slot = node.first; slot < node.last; ++slot) {
-            const EntityId id = level.ids[slot];
-            if (!id.IsNone() && may_improve(id) && keeps(id, level.boxes[slot])) best = id;
+            if (!level.ids[slot].IsNone()) consider(level.ids[slot], level.boxes[slot]);
           }
           continue;
         }

@@ -239,6 +239,7 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
     // Changes went unnoted while the grid was not valid, so the edge tree is stale too.
     index.edge_tree_valid = false;
     index.edge_tree = DynamicBoxTree{};
+    index.plane_memo.Clear();
     return;
   }
   std::vector<EntityId> pending = std::move(index.grid_pending);
@@ -276,7 +277,10 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
   index.grid.InsertAll(boxes);
   if (index.edge_tree_valid) {
     for (const EntityId id : removed) index.edge_tree.Erase(id);
-    for (size_t k = first_edge_box; k < boxes.size(); ++k) index.edge_tree.Insert(boxes[k].first, boxes[k].second);
+    for (size_t k = first_edge_box; k < boxes.size(); ++k) {
+      index.edge_tree.Insert(boxes[k].first, boxes[k].second);
+      index.plane_memo.NoteInserted(boxes[k].first);
+    }
   }
 }
 
@@ -555,27 +559,61 @@ std::optional<EntityId> ModelState::LowestEdgeInPlaneAcross(uint64_t context, co
   if (!index.edge_tree_valid) {
     BuildEdgeTree(*this, contexts[context], index.edge_tree);
     index.edge_tree_valid = true;
+    index.plane_memo.Clear();
   }
-  const auto near = [&](EntityId vertex) {
+  const auto within = [&](EntityId vertex, const Point3& from, const Vector3& across, double distance) {
     const std::optional<Point3> position = VertexPosition(*this, vertex);
-    return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
+    return position && std::abs(cgmath::Dot(*position - from, across)) <= distance;
   };
+  const PlaneSlabTest slab{origin, normal, reach};
+  const auto keeps = [&](EntityId id, const BBox3& box) {
+    if (!slab.EdgeMayLieIn(box)) return false;
+    const auto* record = LivePayload<EdgeRecord>(*this, id);
+    return record != nullptr && within(record->start, origin, normal, reach) &&
+           within(record->end, origin, normal, reach) && accepts(id);
+  };
+  // The lowest remembered edge that qualifies is the answer: every edge lying in the plane then indexed is among
+  // the remembered ones or above them all, and every edge indexed since is above them all.
+  const auto remembered = [&](const PlaneEdgeMemo::Entry& entry) -> std::optional<std::optional<EntityId>> {
+    for (const DynamicBoxTree::Item& item : entry.lowest) {
+      if (index.edge_tree.Contains(item.id) && keeps(item.id, item.box)) return item.id;
+    }
+    return std::nullopt;
+  };
+  if (const PlaneEdgeMemo::Entry* entry = index.plane_memo.Find(origin, normal, reach)) {
+    if (const auto found = remembered(*entry)) return *found;
+  }
+  // Remembering afresh costs about one walk, and a plane asked once is mostly asked again by the next segment.
+  if (const std::optional<double> wider = PlaneEdgeMemo::WiderReach(origin, index.grid.bounds, reach)) {
+    const PlaneSlabTest loose{origin, normal, *wider};
+    PlaneEdgeMemo::Entry made{.origin = origin, .normal = normal, .reach = *wider, .bounds = index.grid.bounds};
+    made.lowest = index.edge_tree.LowestFewWhere([&](const BBox3& bounds, uint8_t) { return loose(bounds); },
+                                                 [&](EntityId id, const BBox3& box) {
+                                                   if (!loose.EdgeMayLieIn(box)) return false;
+                                                   const auto* record = LivePayload<EdgeRecord>(*this, id);
+                                                   return record != nullptr &&
+                                                          within(record->start, origin, normal, *wider) &&
+                                                          within(record->end, origin, normal, *wider);
+                                                 },
+                                                 PlaneEdgeMemo::kKept);
+    const bool whole = made.lowest.size() < PlaneEdgeMemo::kKept;
+    if (const PlaneEdgeMemo::Entry* entry = index.plane_memo.Add(std::move(made), entities.Count())) {
+      if (const auto found = remembered(*entry)) return *found;
+      // Every edge within the wider reach is remembered, and none lies in the plane.
+      if (whole) return std::nullopt;
+    }
+  }
   // An edge's box spreads only along the axes its edge runs along; a node whose edges all run exactly along the
   // axis the direction runs exactly along holds only parallel edges.
   const uint8_t direction_axes =
       (direction.x == 0.0 ? 0 : 1) | (direction.y == 0.0 ? 0 : 2) | (direction.z == 0.0 ? 0 : 4);
   const bool direction_on_axis = std::has_single_bit(direction_axes);
-  const PlaneSlabTest slab{origin, normal, reach};
   return index.edge_tree.LowestWhere(
       [&](const BBox3& bounds, uint8_t extent_axes) {
         if (direction_on_axis && (extent_axes & ~direction_axes) == 0) return false;
         return slab(bounds);
       },
-      [&](EntityId id, const BBox3& box) {
-        if (!slab.EdgeMayLieIn(box)) return false;
-        const auto* record = LivePayload<EdgeRecord>(*this, id);
-        return record != nullptr && near(record->start) && near(record->end) && accepts(id);
-      });
+      keeps);
 }
 
 BBox3 ModelState::IndexedBounds(uint64_t context) {

@@ -11,6 +11,7 @@
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
 #include "core/detail/IdPool.h"
+#include "core/detail/PlaneEdgeMemo.h"
 #include "core/detail/SpatialGrid.h"
 #include "model/IdHash.h"
 
@@ -57,6 +58,8 @@ struct ContextIndex {
   // changes: a plane crosses every column of the grid, while a tree reaches only the nodes near the plane.
   bool edge_tree_valid = false;
   DynamicBoxTree edge_tree;
+  // Kept along with the edge tree, and cleared whenever it is built again.
+  PlaneEdgeMemo plane_memo;
 };
 
 struct QueryIndices {
