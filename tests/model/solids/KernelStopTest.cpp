@@ -325,7 +325,9 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
            const BevelOptions options{.profile = BevelProfile::kFillet, .distance = 0.01};
            return model.GetRootEntities().Bevel(operation, rim, options, cgmath::Affine3<double>{}, {});
          };
-       }},
+       },
+       // An optimised build may finish this in about 50 ms.
+       milliseconds(10)},
       {"planning the extrusion of many faces",
        [](Model& model) -> Call {
          const std::vector<Face> squares = AddSquares(model, 100);
@@ -339,7 +341,8 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
          return [contours = OutlineWithManyHoles(60)](const ModelOperation&) {
            return IgnoreOffset(OffsetPlanarBoundary(contours, kUp, 0.1, false));
          };
-       }},
+       },
+       milliseconds(10)},
       {"fold of a long comb face bent by its base, triangulating it",
        [](Model& model) -> Call {
          const std::vector<Vertex> base = AddCombFace(model, 5000);
