@@ -155,22 +155,26 @@ BENCHMARK(BM_SphereUnionStopToken)
 
 // 24 spheres of 96 segments and 48 rings, centres 0.39 apart on a rising circle of radius 1.5, each turned a little
 // more about z, united in one call with the commit; each overlaps about five on either side.
+// 24 spheres in groups on a ring, each overlapping its neighbours, turned and raised a little more than the last.
+std::vector<DrawingElement> AddSphereRing(Model& model, const bench_fixtures::SphereMesh& mesh) {
+  std::vector<DrawingElement> solids;
+  auto operation = model.BeginOperation("Spheres");
+  for (int i = 0; i < 24; ++i) {
+    const double angle = 2 * std::numbers::pi * i / 24;
+    const Affine placement =
+        Affine::Translation({1.5 * std::cos(angle), 1.5 * std::sin(angle), 0.05 * i}).Compose(Turn({0, 0, 1}, 0.1 * i));
+    solids.push_back(AddSphereGroup(model, *operation, mesh, placement));
+  }
+  if (!operation->Commit()) std::abort();
+  return solids;
+}
+
 void BM_ManySpheresUnion(benchmark::State& bench) {
   const bench_fixtures::SphereMesh mesh = bench_fixtures::MakeSphereMesh(48, 96);
   for (auto _ : bench) {
     bench.PauseTiming();
     Model model;
-    std::vector<DrawingElement> solids;
-    {
-      auto operation = model.BeginOperation("Spheres");
-      for (int i = 0; i < 24; ++i) {
-        const double angle = 2 * std::numbers::pi * i / 24;
-        const Affine placement = Affine::Translation({1.5 * std::cos(angle), 1.5 * std::sin(angle), 0.05 * i})
-                                     .Compose(Turn({0, 0, 1}, 0.1 * i));
-        solids.push_back(AddSphereGroup(model, *operation, mesh, placement));
-      }
-      if (!operation->Commit()) std::abort();
-    }
+    const std::vector<DrawingElement> solids = AddSphereRing(model, mesh);
     bench_fixtures::StageTable table;
     bench.ResumeTiming();
     auto operation = model.BeginOperation("Union");
@@ -201,17 +205,7 @@ void BM_ManySpheresUnionStopped(benchmark::State& bench) {
   double worst = 0;
   for (auto _ : bench) {
     Model model;
-    std::vector<DrawingElement> solids;
-    {
-      auto operation = model.BeginOperation("Spheres");
-      for (int i = 0; i < 24; ++i) {
-        const double angle = 2 * std::numbers::pi * i / 24;
-        const Affine placement = Affine::Translation({1.5 * std::cos(angle), 1.5 * std::sin(angle), 0.05 * i})
-                                     .Compose(Turn({0, 0, 1}, 0.1 * i));
-        solids.push_back(AddSphereGroup(model, *operation, mesh, placement));
-      }
-      if (!operation->Commit()) std::abort();
-    }
+    const std::vector<DrawingElement> solids = AddSphereRing(model, mesh);
     parallel::StopToken token(parallel::StopTrips{.deadline = std::chrono::steady_clock::now() + delay});
     const parallel::StopScope scope(&token);
     const auto began = std::chrono::steady_clock::now();
