@@ -339,7 +339,8 @@ struct CommittedGridPart {
   EntitySnapshot snapshot;
 };
 
-CommittedGridPart MakeCommittedGridPart() {
+// Fails the test fatally when the model cannot be built, settled or captured; `part` holds it otherwise.
+void MakeCommittedGridPart(std::optional<CommittedGridPart>& part) {
   ModelBuilder builder;
   const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
   for (int y = 0; y < 70; ++y) {
@@ -355,23 +356,24 @@ CommittedGridPart MakeCommittedGridPart() {
   const ComponentInstance placed =
       builder.AddComponentInstance(builder.RootEntities(), "", outer, Affine(), std::nullopt, false);
   auto source = builder.Build();
-  EXPECT_TRUE(source.has_value()) << source.error().message;
+  ASSERT_TRUE(source.has_value()) << source.error().message;
   {
     auto settle = source->BeginOperation("Settle");
-    EXPECT_TRUE(settle.has_value());
-    EXPECT_TRUE(settle->Commit().has_value());
+    ASSERT_TRUE(settle.has_value());
+    ASSERT_TRUE(settle->Commit().has_value());
   }
   EntitySnapshot snapshot = CaptureFrom(*source, {placed});
-  EXPECT_EQ(snapshot.GetData().derived.size(), 2u) << "both definition contexts were captured up to date";
-  return {std::move(*source), std::move(snapshot)};
+  ASSERT_EQ(snapshot.GetData().derived.size(), 2u) << "both definition contexts were captured up to date";
+  part.emplace(CommittedGridPart{std::move(*source), std::move(snapshot)});
 }
 
 // A grid in one run inside a part placed by an outer part, both pasted from a committed model: the grid's copy takes
 // the captured derived data whole, the outer copy the captured hull; all equal what a rebuild from the records
 // computes, through undo and redo too.
 TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedData) {
-  const CommittedGridPart part = MakeCommittedGridPart();
-  const EntitySnapshot& snapshot = part.snapshot;
+  std::optional<CommittedGridPart> part;
+  ASSERT_NO_FATAL_FAILURE(MakeCommittedGridPart(part));
+  const EntitySnapshot& snapshot = part->snapshot;
   Model other;
   const PasteResult pasted = PasteInto(other, snapshot);
   ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
@@ -396,7 +398,8 @@ TEST(SnapshotDefinitionCopy, ContentsCopiedFromACommittedModelTakeTheirDerivedDa
 // millimetre inside the edge and is pasted, or a millimetre beyond it and is refused, leaving the model as it was and
 // the dead copies without a hull.
 TEST(SnapshotDefinitionCopy, ContentsCopiedWithTheirHullAreCheckedAtTheRangeEdge) {
-  const CommittedGridPart part = MakeCommittedGridPart();
+  std::optional<CommittedGridPart> part;
+  ASSERT_NO_FATAL_FAILURE(MakeCommittedGridPart(part));
   // The grid reaches x = 199 inside its parts.
   const double shift = kMaxCoordinate - 199;
   for (const double beyond : {-1e-3, 1e-3}) {
@@ -406,7 +409,7 @@ TEST(SnapshotDefinitionCopy, ContentsCopiedWithTheirHullAreCheckedAtTheRangeEdge
     auto operation = other.BeginOperation("Paste");
     ASSERT_TRUE(operation.has_value());
     const PasteResult pasted =
-        other.GetRootEntities().PasteEntities(*operation, part.snapshot, Affine::Translation({shift + beyond, 0, 0}));
+        other.GetRootEntities().PasteEntities(*operation, part->snapshot, Affine::Translation({shift + beyond, 0, 0}));
     if (beyond < 0) {
       ASSERT_TRUE(pasted.has_value()) << pasted.error().message;
       ASSERT_TRUE(operation->Commit().has_value());
