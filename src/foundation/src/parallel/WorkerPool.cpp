@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <system_error>
 
 #include "foundation/parallel/ParallelFor.h"
@@ -117,30 +118,43 @@ void WorkerPool::RunRange(Pass& pass, size_t range) noexcept {
   }
 }
 
+namespace {
+
+template <typename Queue, typename Pass>
+void EraseQueued(Queue& passes, const Pass& pass) {
+  const auto queued = std::ranges::find(passes, pass);
+  if (queued != passes.end()) passes.erase(queued);
+}
+
+}  // namespace
+
 void WorkerPool::Retire(const std::shared_ptr<Pass>& pass) {
   std::scoped_lock lock(mutex_);
-  const auto queued = std::ranges::find(passes_, pass);
-  if (queued != passes_.end()) passes_.erase(queued);
+  EraseQueued(passes_, pass);
 }
 
 void WorkerPool::WorkLoop() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::shared_ptr<Pass> pass;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !passes_.empty(); });
-      if (stopping_) return;
-      pass = passes_.front();
-    }
+    wake_.wait(lock, [this] { return stopping_ || !passes_.empty(); });
+    if (stopping_) return;
+    std::shared_ptr<Pass> pass = passes_.front();
+    lock.unlock();
     TakeRanges(*pass);
-    Retire(pass);
+    lock.lock();
+    // Let go under the lock, which a fork holds: a worker freeing the last hold of a pass would otherwise hold the
+    // allocator's lock in the forked child, whose first allocation then never returns.
+    EraseQueued(passes_, pass);
+    pass.reset();
   }
 }
 
 void WorkerPool::ForgetWorkersAfterFork() {
   // The threads do not exist here, so they are neither joined nor woken: the wake-up condition still counts them
-  // as waiting and would wait for them. Their handles are left behind unused.
-  new std::vector<std::thread>(std::move(workers_));
+  // as waiting and would wait for them. Their handles are left behind unused, in storage of their own: the child
+  // must not allocate, since a worker may have held the allocator's lock when the parent forked.
+  alignas(std::vector<std::thread>) static unsigned char left_behind[sizeof(std::vector<std::thread>)];
+  new (left_behind) std::vector<std::thread>(std::move(workers_));
   workers_.clear();
 }
 
