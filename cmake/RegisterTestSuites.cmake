@@ -27,8 +27,10 @@ function(quarvel_list_cases executable out_var)
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# Death tests start their child afresh instead of forking the running process: a fork copies none of the worker
+# threads, and a lock one of them held (the allocator's, say) stays held in the child for ever.
 function(quarvel_add_filtered_test test_name executable filter working_directory)
-  add_test("${test_name}" "${executable}" "--gtest_filter=${filter}")
+  add_test("${test_name}" "${executable}" "--gtest_filter=${filter}" "--gtest_death_test_style=threadsafe")
   set_tests_properties("${test_name}" PROPERTIES WORKING_DIRECTORY "${working_directory}")
 endfunction()
 
