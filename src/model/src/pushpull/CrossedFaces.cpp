@@ -64,9 +64,10 @@ std::expected<std::vector<PolygonSet>, ModelError> SplitBySides(const PolygonSet
   extrusion::PolygonSetList input{loops};
   for (const PlannedSegment& cut : cuts) input.push_back({{cut.start, cut.end}});
   std::vector<PolygonSet> pieces;
+  const ProjectedFacePolygon in_loops(loops, frame);
   for (const bool wanted : {true, false}) {
     auto regions = extrusion::SelectValidRegions(input, frame, [&](cgmath::Point2<double> p) {
-      return PointInFacePolygon(loops, frame, p) && first_side(Lift(frame, p)) == wanted;
+      return in_loops.Holds(p) && first_side(Lift(frame, p)) == wanted;
     });
     if (!regions) return std::unexpected(std::move(regions.error()));
     std::ranges::move(*regions, std::back_inserter(pieces));

@@ -94,10 +94,12 @@ std::expected<void, ModelError> ExtrudePlanner::CheckCollisionLimits() {
     for (const ParallelFace* entry : partial_at_distance) {
       sets.push_back(TranslatePolygons(FacePolygons(entry->face).loops, face_frame_.normal * -entry->distance));
     }
+    std::vector<ProjectedFacePolygon> projected;
+    for (const PolygonSet& set : sets) projected.emplace_back(set, face_frame_);
     auto uncovered = extrusion::SelectValidRegions(sets, face_frame_, [&](cgmath::Point2<double> p) {
-      if (!PointInFacePolygon(sets.front(), face_frame_, p)) return false;
-      return std::none_of(sets.begin() + 1, sets.end(),
-                          [&](const PolygonSet& moved) { return PointInFacePolygon(moved, face_frame_, p); });
+      if (!projected.front().Holds(p)) return false;
+      return std::none_of(projected.begin() + 1, projected.end(),
+                          [&](const ProjectedFacePolygon& moved) { return moved.Holds(p); });
     });
     if (!uncovered || !uncovered->empty()) return std::unexpected(partial);
     for (const ParallelFace* entry : partial_at_distance) landing_faces_.push_back(entry->face);

@@ -143,9 +143,9 @@ std::expected<void, ModelError> ExtrudePlanner::BuildOrdinaryExtrusion() {
       plan_.replaced_faces.insert(landing);
       const PlannedFace& face = FacePolygons(landing);
       const Plane frame = MakePolygonFrame(face.loops);
-      auto regions = extrusion::SelectValidRegions({face.loops, moved}, frame, [&](cgmath::Point2<double> p) {
-        return PointInFacePolygon(face.loops, frame, p) && !PointInFacePolygon(moved, frame, p);
-      });
+      const ProjectedFacePolygon in_face(face.loops, frame), in_moved(moved, frame);
+      auto regions = extrusion::SelectValidRegions(
+          {face.loops, moved}, frame, [&](cgmath::Point2<double> p) { return in_face.Holds(p) && !in_moved.Holds(p); });
       if (!regions) return std::unexpected(std::move(regions.error()));
       for (PolygonSet& region : *regions) plan_.polygons.push_back({std::move(region), face.attributes});
     }
@@ -227,11 +227,14 @@ std::expected<void, ModelError> ExtrudePlanner::RebuildWallGroup(const std::set<
   extrusion::PolygonSetList input;
   for (const EntityId id : faces) input.push_back(FacePolygons(id).loops);
   input.insert(input.end(), walls.begin(), walls.end());
+  std::vector<ProjectedFacePolygon> projected_faces, projected_walls;
+  for (const EntityId id : faces) projected_faces.emplace_back(FacePolygons(id).loops, frame);
+  for (const PolygonSet& wall : walls) projected_walls.emplace_back(wall, frame);
   auto regions = extrusion::SelectValidRegions(input, frame, [&](cgmath::Point2<double> p) {
     const bool in_face =
-        std::ranges::any_of(faces, [&](EntityId id) { return PointInFacePolygon(FacePolygons(id).loops, frame, p); });
+        std::ranges::any_of(projected_faces, [&](const ProjectedFacePolygon& face) { return face.Holds(p); });
     const auto in_walls =
-        std::ranges::count_if(walls, [&](const PolygonSet& wall) { return PointInFacePolygon(wall, frame, p); });
+        std::ranges::count_if(projected_walls, [&](const ProjectedFacePolygon& wall) { return wall.Holds(p); });
     return in_face != (in_walls % 2 == 1);
   });
   if (!regions) return std::unexpected(std::move(regions.error()));

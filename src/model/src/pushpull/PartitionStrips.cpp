@@ -31,11 +31,14 @@ std::expected<void, ModelError> ExtrudePlanner::AddPartitionStrips(
     if (!inside) continue;
     extrusion::PolygonSetList input{partition_face.loops};
     input.insert(input.end(), walls.begin(), walls.end());
+    const ProjectedFacePolygon in_partition(partition_face.loops, frame);
+    std::vector<ProjectedFacePolygon> projected_walls;
+    for (const PolygonSet& wall : walls) projected_walls.emplace_back(wall, frame);
     for (const bool wanted : {true, false}) {
       auto regions = extrusion::SelectValidRegions(input, frame, [&](cgmath::Point2<double> p) {
-        if (!PointInFacePolygon(partition_face.loops, frame, p)) return false;
+        if (!in_partition.Holds(p)) return false;
         const bool in_wall =
-            std::ranges::any_of(walls, [&](const PolygonSet& wall) { return PointInFacePolygon(wall, frame, p); });
+            std::ranges::any_of(projected_walls, [&](const ProjectedFacePolygon& wall) { return wall.Holds(p); });
         return in_wall == wanted;
       });
       if (!regions) return std::unexpected(std::move(regions.error()));

@@ -68,7 +68,7 @@ struct Plane {
 
 // `point`, in the plane's coordinates, lies in the outer loop (the first) and in none of the holes, each loop
 // projected into the plane and tested by PointInPolygon2D. False without loops. Every loop is projected afresh:
-// callers testing many points against one face project once themselves.
+// callers testing many points against one face use ProjectedFacePolygon.
 [[nodiscard]] bool PointInFacePolygon(std::span<const std::vector<cgmath::Point3<double>>> loops, const Plane& plane,
                                       const cgmath::Point2<double>& point);
 
