@@ -121,7 +121,7 @@ class AppWindowPlugins : public AppWindowTest {
                      }),
                      WaitFor([this] { return RootGroups() == kUnitedSpheres; }, "the spheres", 2000)});
   }
-  // Fine enough that their union outlasts a minute with room to spare on a fast machine too.
+  // Fine enough that their union takes tens of seconds under the sanitizers, long past Esc's arrival.
   static constexpr size_t kUnitedSpheres = 40;
   static constexpr int kSphereRings = 50, kSphereSegments = 96;
   size_t RootGroups() { return Impl().session.GetModel().GetRootEntities().GetGroups().size(); }
