@@ -40,11 +40,12 @@ TEST(MeshImportWorker, EachFaultEndsInARefusalWithinTheLimits) {
     std::string message;
   };
   // The crash and the allocation end the worker long before their time limit (the message tells which limit ended
-  // it); the loop is ended at its two seconds.
+  // it). A busy worker is ended at its two seconds of processor time by its own limit, an idle one by the clock.
   const std::vector<Case> cases = {
       {"crash", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
       {"allocate", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
       {"loop", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
+      {"hang", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "detail/FolderFileAccess.h"
@@ -50,14 +51,20 @@ uint64_t CurrentAddressSpace() {
   return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-void SetLimit(int resource, uint64_t value) {
-  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+void SetLimit(int resource, uint64_t value, uint64_t hard) {
+  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(hard)};
   (void)setrlimit(resource, &limit);
+}
+
+void SetLimit(int resource, uint64_t value) {
+  SetLimit(resource, value, value);
 }
 
 void ApplyLimits(uint64_t seconds, uint64_t memory) {
   SetLimit(RLIMIT_CORE, 0);
-  SetLimit(RLIMIT_CPU, seconds);
+  // At a hard limit equal to the soft one the kernel sends SIGKILL, which reads as a crash; a second of room makes it
+  // SIGXCPU, which the program reports as the time limit.
+  SetLimit(RLIMIT_CPU, seconds, seconds + 1);
   SetLimit(RLIMIT_FSIZE, detail::kMaxReplyBytes);
   SetLimit(RLIMIT_AS, CurrentAddressSpace() + memory);
 }
@@ -66,7 +73,13 @@ void ApplyLimits(uint64_t seconds, uint64_t memory) {
   if (fault == "crash") {
     raise(SIGSEGV);
   } else if (fault == "loop") {
+    // Two spinning threads use processor time faster than the clock runs, so the worker's own limit ends it first.
+    std::thread second([] {
+      for (;;) asm volatile("");
+    });
     for (;;) asm volatile("");
+  } else if (fault == "hang") {
+    for (;;) pause();
   } else if (fault == "allocate") {
     std::vector<std::unique_ptr<char[]>> blocks;
     for (;;) {
