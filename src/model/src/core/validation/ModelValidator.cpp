@@ -129,8 +129,12 @@ std::optional<ModelError> ModelValidator::CheckLayerPass(uint64_t c) const {
 
 std::optional<ModelError> ModelValidator::CheckRecordPass(uint64_t c) const {
   const ContextContents& contents = state_.contexts[c];
-  if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
-  if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
+  // Checked geometry leaves nothing to these two: an edge use holds references alone, and an edge references, a
+  // material and two ends whose distance the file's checks measured.
+  if (!geometry_checked_) {
+    if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
+    if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
+  }
   if (auto error = CheckList(contents.loops, [&](EntityId id) { return CheckLoops(id, c); })) return error;
   if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
   if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;
