@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/detail/ModelState.h"
+#include "core/validation/detail/ValidateModel.h"
 #include "model/Face.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
@@ -52,6 +54,8 @@ void DecodeOnce(std::span<const uint8_t> bytes) {
   CompareVerifiers(bytes);
   auto decoded = model::project::DecodeProject(bytes);
   if (!decoded) return;
+  // The open leaves to the file's own checks what they cover; the model's whole validation must agree.
+  if (model::detail::ValidateModel(*decoded->model.GetState(), 1)) std::abort();
   for (const model::ComponentDefinition& definition : decoded->model.GetDefinitions())
     CheckContents(definition.GetEntities());
   CheckContents(decoded->model.GetRootEntities());

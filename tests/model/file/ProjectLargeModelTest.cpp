@@ -2,17 +2,23 @@
 // and reopens whole, record for record, with its long lists of edges, loops and faces written on several threads,
 // whatever optional fields their tables hold.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/detail/ModelState.h"
 #include "file/SameRecords.h"
+#include "foundation/files/WholeFile.h"
 #include "model/ModelBuilder.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
 
 namespace model::project {
 namespace {
@@ -99,6 +105,18 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   EXPECT_EQ(root.GetFaces().size(), size_t{kSide} * kSide);
   EXPECT_EQ(root.GetEdges().size(), size_t{2} * kSide * (kSide + 1));
   EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+
+  // Through the disk: a file this large is written in direct chunks and its buffer freed apart while it opens.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quarvel-large-project-" + std::to_string(::getpid()) + ".qrvl");
+  ASSERT_GT(saved->size(), size_t{16} << 20);
+  ASSERT_TRUE(WriteProjectFile(path, *saved).has_value());
+  const std::string written = ReadFileToString(path);
+  auto read = ReadProjectFile(path);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(std::ranges::equal(written, *saved, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(test::FirstRecordDifference(original, read->model), "");
 }
 
 // Every few edges and faces also get plugin data or the grid's layer, which the builder does not set.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <thread>
 
 namespace files {
 namespace {
@@ -83,27 +84,49 @@ struct FreeAligned {
   void operator()(char* block) const { std::free(block); }
 };
 
-// Writes as much of `bytes` as fits whole blocks with direct writes through an aligned bounce buffer, and removes
-// what it wrote from `bytes`. Stops without an error where the system or file system refuses direct writes, so that
-// the caller writes the rest as usual; the file's flags are as before on return.
+// The whole blocks of `bytes` that the next direct write takes, at most one bounce buffer's worth.
+size_t DirectChunk(std::string_view bytes) {
+  return std::min(kBounceBytes, bytes.size() / kDirectBlock * kDirectBlock);
+}
+
+// Writes as much of `bytes` as fits whole blocks with direct writes through two aligned bounce buffers, and removes
+// what it wrote from `bytes`: while one buffer is written, a thread of its own copies the next chunk into the other.
+// Stops without an error where the system or file system refuses direct writes, so that the caller writes the rest
+// as usual; the file's flags are as before on return.
 int WriteDirectPrefix(int fd, std::string_view& bytes) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return 0;
-  const std::unique_ptr<char, FreeAligned> bounce(static_cast<char*>(std::aligned_alloc(kDirectBlock, kBounceBytes)));
+  const std::unique_ptr<char, FreeAligned> bounce(
+      static_cast<char*>(std::aligned_alloc(kDirectBlock, 2 * kBounceBytes)));
   int error = 0;
-  while (bounce != nullptr && bytes.size() >= kDirectBlock) {
-    const size_t chunk = std::min(kBounceBytes, bytes.size() / kDirectBlock * kDirectBlock);
-    std::memcpy(bounce.get(), bytes.data(), chunk);
-    const ssize_t written = ::write(fd, bounce.get(), chunk);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EINVAL) break;  // direct writes refused here
+  size_t chunk = bounce != nullptr ? DirectChunk(bytes) : 0;
+  if (chunk != 0) std::memcpy(bounce.get(), bytes.data(), chunk);
+  for (size_t filled = 0; chunk != 0; filled = 1 - filled) {
+    char* const buffer = bounce.get() + filled * kBounceBytes;
+    const size_t next = DirectChunk(bytes.substr(chunk));
+    std::thread copier;
+    if (next != 0) {
+      try {
+        copier =
+            std::thread([&] { std::memcpy(bounce.get() + (1 - filled) * kBounceBytes, bytes.data() + chunk, next); });
+      } catch (const std::system_error&) {
+        std::memcpy(bounce.get() + (1 - filled) * kBounceBytes, bytes.data() + chunk, next);
+      }
+    }
+    ssize_t written = -1;
+    do {
+      written = ::write(fd, buffer, chunk);
+    } while (written < 0 && errno == EINTR);
+    const int write_error = written < 0 ? errno : 0;
+    if (copier.joinable()) copier.join();
     if (written < 0) {
-      error = errno;
+      if (write_error != EINVAL) error = write_error;  // EINVAL: direct writes refused here
       break;
     }
     // A short direct write may end inside a block; the rest then goes the usual way from where it stopped.
     bytes.remove_prefix(static_cast<size_t>(written));
     if (static_cast<size_t>(written) != chunk) break;
+    chunk = next;
   }
   if (::fcntl(fd, F_SETFL, flags) != 0 && error == 0) error = errno;
   return error;

@@ -17,9 +17,18 @@ void MapPagesInParallel(const void* data, size_t bytes) {
   const uintptr_t first = (start + page - 1) & ~(page - 1);
   const uintptr_t last = (start + bytes) & ~(page - 1);
   if (last <= first) return;
-  ParallelFor((last - first) / page, [&](size_t begin, size_t end) {
+  const auto map = [&](size_t begin, size_t end) {
     ::madvise(reinterpret_cast<void*>(first + begin * page), (end - begin) * page, MADV_POPULATE_WRITE);
-  });
+  };
+  // A page costs a fault, far more than an item of a memory pass: arrays of a megabyte or more are split, and
+  // smaller ones never start the workers.
+  constexpr size_t kMinPagesApart = 256;
+  const size_t pages = (last - first) / page;
+  if (pages < kMinPagesApart) {
+    map(0, pages);
+  } else {
+    ParallelFor(pages, kMinPagesApart, map);
+  }
 }
 
 }  // namespace parallel

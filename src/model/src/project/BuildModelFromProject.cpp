@@ -1,10 +1,15 @@
 // Building one drawing context of a model from its table in a project buffer, kind by kind in stored order.
 #include "project/detail/BuildModelFromProject.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "builder/detail/BulkContextBuild.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "project/detail/ProjectTableReaders.h"
 
 namespace model::project {
@@ -42,6 +47,24 @@ model::detail::OptionalId IdAt(const std::vector<Handle>& handles, int32_t index
   return handles[static_cast<size_t>(index)].GetId();
 }
 
+// The positions of the tables that carry plugin data, ascending: few of millions, looked for on several threads.
+template <typename Table>
+std::vector<uint32_t> WithPluginData(const flatbuffers::Vector<flatbuffers::Offset<Table>>& tables) {
+  std::mutex mutex;
+  std::vector<uint32_t> found;
+  parallel::ParallelFor(tables.size(), [&](size_t begin, size_t end) {
+    std::vector<uint32_t> here;
+    for (size_t i = begin; i < end; ++i) {
+      if (tables.Get(static_cast<uint32_t>(i))->plugin_data() != nullptr) here.push_back(static_cast<uint32_t>(i));
+    }
+    if (here.empty()) return;
+    const std::scoped_lock lock(mutex);
+    found.insert(found.end(), here.begin(), here.end());
+  });
+  std::ranges::sort(found);
+  return found;
+}
+
 // The vertices, edges, loops and faces of a context come by the million: they are created a kind at a time from
 // several threads, their ids following from their file indices. Curves and the rest go through the builder's steps.
 struct ContextBuild {
@@ -72,10 +95,8 @@ struct ContextBuild {
       record.hidden = edge.hidden();
       return record;
     });
-    for (uint32_t i = 0; i < edges.size(); ++i) {
-      if (const auto* entries = edges.Get(i)->plugin_data(); entries != nullptr)
-        ApplyElementPluginData(builder, model::Edge(context.GetState(), EdgeId(i)), entries);
-    }
+    for (const uint32_t i : WithPluginData(edges))
+      ApplyElementPluginData(builder, model::Edge(context.GetState(), EdgeId(i)), edges.Get(i)->plugin_data());
   }
 
   void AddCurves(const Entities& entities) {
@@ -124,10 +145,9 @@ struct ContextBuild {
       return record;
     };
     const model::EntityId first_face = bulk.AddLoopsAndFaces(loop_source, face_source);
-    for (uint32_t i = 0; i < faces.size(); ++i) {
-      if (const auto* entries = faces.Get(i)->plugin_data(); entries != nullptr)
-        ApplyElementPluginData(builder, model::Face(context.GetState(), model::EntityId(first_face.GetValue() + i)),
-                               entries);
+    for (const uint32_t i : WithPluginData(faces)) {
+      ApplyElementPluginData(builder, model::Face(context.GetState(), model::EntityId(first_face.GetValue() + i)),
+                             faces.Get(i)->plugin_data());
     }
   }
 
@@ -198,7 +218,14 @@ model::ContextCapacity ContentCounts(const Entities& entities) {
   counts.curves = entities.curves()->size();
   counts.loops = entities.loops()->size();
   counts.faces = entities.faces()->size();
-  for (const Loop* loop : *entities.loops()) counts.edge_uses += loop->edge_uses()->size();
+  const auto& loops = *entities.loops();
+  std::atomic<uint64_t> edge_uses = 0;
+  parallel::ParallelFor(loops.size(), [&](size_t begin, size_t end) {
+    uint64_t uses = 0;
+    for (size_t i = begin; i < end; ++i) uses += loops.Get(static_cast<uint32_t>(i))->edge_uses()->size();
+    edge_uses.fetch_add(uses, std::memory_order_relaxed);
+  });
+  counts.edge_uses = edge_uses.load();
   for (const Container* container : *entities.containers())
     ++(container->is_group() ? counts.groups : counts.instances);
   return counts;

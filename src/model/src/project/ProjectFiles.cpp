@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "core/detail/StageScope.h"
 #include "foundation/files/AtomicFile.h"
@@ -24,6 +25,8 @@ namespace {
 
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
 constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
+// File buffers from this size on are given back on a thread of their own.
+constexpr size_t kReleaseApartBytes = size_t{16} << 20;
 
 // From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
 // dot is its first character.
@@ -111,7 +114,21 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
   ::close(descriptor);
   if (!file) return std::unexpected(std::move(file.error()));
   detail::MarkStage("read file");
-  return DecodeProject(std::span(file->bytes.get(), file->size), [&] { file->bytes.reset(); });
+  // Handing a large buffer back to the system takes milliseconds: a thread of its own does it while the model is
+  // validated, and is joined before the model is returned.
+  std::jthread release;
+  const auto done_reading = [&] {
+    if (file->size < kReleaseApartBytes) {
+      file->bytes.reset();
+      return;
+    }
+    try {
+      release = std::jthread([bytes = std::move(file->bytes)]() mutable { bytes.reset(); });
+    } catch (const std::system_error&) {
+      // A thread that could not start has given the buffer back as its start failed.
+    }
+  };
+  return DecodeProject(std::span(file->bytes.get(), file->size), done_reading);
 }
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,

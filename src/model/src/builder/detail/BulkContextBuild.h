@@ -53,8 +53,9 @@ class BulkContextBuild {
   // would otherwise leave a block mostly empty per run.
   BulkContextBuild(ModelBuilder& builder, const Entities& context, bool fill_last_blocks = false);
   // Tells the builder's Build that every context's vertices, edges, edge uses, loops and faces come from bulk
-  // steps alone, whose references (in range, to the kind and context intended) and positions (finite, in range)
-  // its caller checked: Build then checks only how those records agree. A project file's open, whose own checks
+  // steps alone, whose references (in range, to the kind and context intended, materials and layers included),
+  // positions (finite, in range) and edge lengths (ends apart by more than the point tolerance) its caller checked:
+  // Build then checks only how loops and faces agree with their edges. A project file's open, whose own checks
   // cover them, says so; a builder fed any other way must not.
   static void TrustCheckedGeometry(ModelBuilder& builder);
 

@@ -120,7 +120,17 @@ std::optional<ModelError> ModelValidator::CheckModelNames() const {
 
 std::optional<ModelError> ModelValidator::CheckLayerPass(uint64_t c) const {
   const ContextContents& contents = state_.contexts[c];
-  if (auto error = CheckList(contents.elements, [&](EntityId id) { return CheckLayers(id, c, true); })) return error;
+  const auto check_elements = [&](const MemberIds& list) {
+    return CheckList(list, [&](EntityId id) { return CheckLayers(id, c, true); });
+  };
+  if (geometry_checked_) {
+    // The builder listed the elements, and the layers of edges and faces are among the checked references.
+    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
+      if (auto error = check_elements(*list)) return error;
+    }
+  } else if (auto error = check_elements(contents.elements)) {
+    return error;
+  }
   for (const MemberIds* list : {&contents.guides, &contents.annotations}) {
     if (auto error = CheckList(*list, [&](EntityId id) { return CheckLayers(id, c, false); })) return error;
   }
@@ -129,8 +139,12 @@ std::optional<ModelError> ModelValidator::CheckLayerPass(uint64_t c) const {
 
 std::optional<ModelError> ModelValidator::CheckRecordPass(uint64_t c) const {
   const ContextContents& contents = state_.contexts[c];
-  if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
-  if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
+  // Checked geometry leaves nothing to these two: an edge use holds references alone, and an edge references, a
+  // material and two ends whose distance the file's checks measured.
+  if (!geometry_checked_) {
+    if (auto error = CheckList(contents.edges, [&](EntityId id) { return CheckEdges(id, c); })) return error;
+    if (auto error = CheckList(contents.edge_uses, [&](EntityId id) { return CheckEdgeUses(id, c); })) return error;
+  }
   if (auto error = CheckList(contents.loops, [&](EntityId id) { return CheckLoops(id, c); })) return error;
   if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
   if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;

@@ -25,8 +25,9 @@ class ModelState;
 // ValidateModel that, for a sound model whose lists name no deleted record (one being built), also returns the
 // context listing each record, as the model's owner table holds it: the checks have found it already.
 // With `geometry_checked`, the vertex, edge, edge-use, loop and face lists of every context hold exactly the records
-// a builder made for them, their references and positions checked before (as a project file's are): those lists'
-// memberships, positions and references are taken as sound, and only how their records agree is checked.
+// a builder made for them, their references, positions and edge lengths checked before (as a project file's are):
+// those lists' memberships, positions, references and edges are taken as sound, and only how loops and faces agree
+// with their edges is checked.
 [[nodiscard]] std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode,
                                                                             bool geometry_checked = false);
 
