@@ -10,6 +10,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/PlanarPolygon.h"
 #include "core/detail/StageScope.h"
 #include "derived/detail/FaceSets.h"
 #include "foundation/geometry/BoxTree.h"
@@ -55,11 +56,19 @@ bool InsideTarget(const FaceOccurrence& occurrence, detail::ModelState& state, u
          state.FindOwnerContext(occurrence.face.GetId()).value_or(0) == context;
 }
 
-// The segments of every candidate pair, and the coplanar overlapping pairs of the target's own faces.
+// The faces whose crossing gave a segment: the index of each in the first and in the second list.
+struct SegmentFaces {
+  size_t first;
+  size_t second;
+};
+
+// The segments of every candidate pair with the faces that gave each, and the coplanar overlapping pairs of the
+// target's own faces.
 void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurrence> others,
                std::span<const std::optional<IntersectionFace>> first,
                std::span<const std::optional<IntersectionFace>> second, bool self, detail::ModelState& state,
-               uint64_t context, std::vector<IntersectionSegment>& segments, std::vector<CoplanarPair>& coplanar) {
+               uint64_t context, std::vector<IntersectionSegment>& segments, std::vector<SegmentFaces>& sources,
+               std::vector<CoplanarPair>& coplanar) {
   std::vector<cgmath::BBox3<double>> boxes;
   std::vector<size_t> indices;
   for (size_t j = 0; j < second.size(); ++j) {
@@ -73,6 +82,7 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
   // order, so the result is the same on any number of threads.
   struct Found {
     std::vector<IntersectionSegment> segments;
+    std::vector<size_t> partners;  // per segment, the face of the second list
     std::vector<CoplanarPair> coplanar;
   };
   std::vector<Found> found(first.size());
@@ -86,17 +96,34 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
         if (faces[i].source_index != 0 && faces[i].source_index == others[j].source_index) continue;
         if (SameOccurrence(faces[i], others[j])) continue;
         if (!grown.Intersects(second[j]->bounds)) continue;
-        if (detail::IntersectFacePair(*first[i], *second[j], found[i].segments) &&
-            InsideTarget(faces[i], state, context) && InsideTarget(others[j], state, context)) {
+        const bool coplanar_pair = detail::IntersectFacePair(*first[i], *second[j], found[i].segments);
+        found[i].partners.resize(found[i].segments.size(), j);
+        if (coplanar_pair && InsideTarget(faces[i], state, context) && InsideTarget(others[j], state, context)) {
           found[i].coplanar.push_back({faces[i].face.GetId(), others[j].face.GetId()});
         }
       }
     }
   });
-  for (const Found& face : found) {
-    segments.insert(segments.end(), face.segments.begin(), face.segments.end());
-    coplanar.insert(coplanar.end(), face.coplanar.begin(), face.coplanar.end());
+  for (size_t i = 0; i < found.size(); ++i) {
+    segments.insert(segments.end(), found[i].segments.begin(), found[i].segments.end());
+    for (const size_t j : found[i].partners) sources.push_back({i, j});
+    coplanar.insert(coplanar.end(), found[i].coplanar.begin(), found[i].coplanar.end());
   }
+}
+
+// The planes of the faces the drawn segments lie on, each face once, for the plane queries of their splits.
+std::vector<detail::ModelState::PlaneAhead> PlanesAhead(std::span<const SegmentFaces> sources,
+                                                        std::span<const std::optional<IntersectionFace>> first,
+                                                        std::span<const std::optional<IntersectionFace>> second) {
+  std::vector<char> first_seen(first.size(), 0);
+  std::vector<char> second_seen(second.size(), 0);
+  std::vector<detail::ModelState::PlaneAhead> planes;
+  const auto add = [&](const IntersectionFace& face) { planes.push_back({face.loops.front().front(), face.normal}); };
+  for (const SegmentFaces& source : sources) {
+    if (!std::exchange(first_seen[source.first], 1)) add(*first[source.first]);
+    if (!std::exchange(second_seen[source.second], 1)) add(*second[source.second]);
+  }
+  return planes;
 }
 
 // Joins the loose pieces of the target that the coplanar pairs overlap into the piece with the most edges, so that
@@ -252,11 +279,20 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
   if (!second) return std::unexpected(std::move(second.error()));
 
   std::vector<detail::IntersectionSegment> segments;
+  std::vector<intersect_faces::SegmentFaces> sources;
   std::vector<intersect_faces::CoplanarPair> coplanar;
-  intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, coplanar);
+  intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, sources, coplanar);
   if (StopRequested()) return std::unexpected(StoppedError());
   if (draws) {
-    std::erase_if(segments, [&](const detail::IntersectionSegment& segment) { return !draws(segment); });
+    size_t kept = 0;
+    for (size_t s = 0; s < segments.size(); ++s) {
+      if (!draws(segments[s])) continue;
+      segments[kept] = segments[s];
+      sources[kept] = sources[s];
+      ++kept;
+    }
+    segments.resize(kept);
+    sources.resize(kept);
     if (StopRequested()) return std::unexpected(StoppedError());
   }
 
@@ -275,6 +311,10 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
       near.push_back(intersect_faces::EndsOf(*state, edge));
     }
   }
+  // Each split asks for the lowest edge in the planes through its segment, which are mostly the planes of the
+  // faces the segments cross: those answers are prepared on the workers first.
+  state->RememberPlanes(context, intersect_faces::PlanesAhead(sources, *first, *second), detail::kPlanarTolerance);
+  if (StopRequested()) return std::unexpected(StoppedError());
   for (const detail::IntersectionSegment& segment : segments) {
     if (StopRequested()) return std::unexpected(StoppedError());
     // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
