@@ -324,7 +324,7 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
                                                std::span<const IntersectionSegment> segments,
                                                std::span<const SegmentFaces> sources,
                                                std::span<const std::optional<IntersectionFace>> first,
-                                               std::span<const std::optional<IntersectionFace>> second, bool self,
+                                               std::span<const std::optional<IntersectionFace>> second,
                                                std::span<const std::vector<EdgeEnds>> neighbours) {
   // Drawing fills the regions its edges close; the pass refuses the regions that no face holds.
   const detail::FaceFillPolicy fill{.fill_faces = true, .accept_loop = {}, .fill_reused_edges = false};
@@ -439,8 +439,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
   bool face_by_face = false;
   {
     detail::MutationWriter pass(*state);
-    const auto drawn =
-        intersect_faces::DrawFaceByFace(*state, context, segments, sources, *first, *second, self, neighbours);
+    const auto drawn = intersect_faces::DrawFaceByFace(*state, context, segments, sources, *first, *second, neighbours);
     if (StopRequested()) return std::unexpected(StoppedError());
     if (drawn && *drawn) {
       pass.Finish();
