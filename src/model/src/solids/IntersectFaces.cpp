@@ -119,21 +119,6 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
   }
 }
 
-// The planes of the faces the drawn segments lie on, each face once, for the plane queries of their splits.
-std::vector<detail::ModelState::PlaneAhead> PlanesAhead(std::span<const SegmentFaces> sources,
-                                                        std::span<const std::optional<IntersectionFace>> first,
-                                                        std::span<const std::optional<IntersectionFace>> second) {
-  std::vector<char> first_seen(first.size(), 0);
-  std::vector<char> second_seen(second.size(), 0);
-  std::vector<detail::ModelState::PlaneAhead> planes;
-  const auto add = [&](const IntersectionFace& face) { planes.push_back({face.loops.front().front(), face.normal}); };
-  for (const SegmentFaces& source : sources) {
-    if (!std::exchange(first_seen[source.first], 1)) add(*first[source.first]);
-    if (!std::exchange(second_seen[source.second], 1)) add(*second[source.second]);
-  }
-  return planes;
-}
-
 // Joins the loose pieces of the target that the coplanar pairs overlap into the piece with the most edges, so that
 // a box set onto a slab is one surface before it is cut.
 std::expected<void, ModelError> WeldCoplanarPieces(const Entities& target,
@@ -447,10 +432,6 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
     }
   }
   if (!face_by_face) {
-    // Each split asks for the lowest edge in the planes through its segment, which are mostly the planes of the
-    // faces the segments cross: those answers are prepared on the workers first.
-    state->RememberPlanes(context, intersect_faces::PlanesAhead(sources, *first, *second), detail::kPlanarTolerance);
-    if (StopRequested()) return std::unexpected(StoppedError());
     for (const detail::IntersectionSegment& segment : segments) {
       if (StopRequested()) return std::unexpected(StoppedError());
       // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
