@@ -122,15 +122,6 @@ class ModelState {
   std::optional<EntityId> LowestEdgeInPlaneAcross(uint64_t context, const Point3& origin, const Vector3& normal,
                                                   double reach, const Vector3& direction,
                                                   const std::function<bool(EntityId)>& accepts);
-  // A plane LowestEdgeInPlaneAcross is about to be asked, with its origin and unit normal.
-  struct PlaneAhead {
-    Point3 origin;
-    Vector3 normal;
-  };
-  // Prepares the answers LowestEdgeInPlaneAcross gives for these planes with this reach, on the workers, so that
-  // asking them one by one later finds them ready; the answers stay what they would be. Nothing may write the model
-  // meanwhile.
-  void RememberPlanes(uint64_t context, std::span<const PlaneAhead> planes, double reach);
   // Grows with every registration since the grid's last rebuild; deletion never shrinks it.
   BBox3 IndexedBounds(uint64_t context);
   // Live component instances and groups placing the definition, ascending.

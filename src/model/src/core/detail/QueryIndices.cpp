@@ -11,7 +11,6 @@
 #include "core/detail/ModelState.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
-#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -551,79 +550,20 @@ std::vector<EntityId> ModelState::EdgesInBox(uint64_t context, const BBox3& box)
   });
 }
 
-namespace {
-
-bool WithinOfPlane(const ModelState& state, EntityId vertex, const Point3& origin, const Vector3& normal,
-                   double reach) {
-  const std::optional<Point3> position = VertexPosition(state, vertex);
-  return position && std::abs(cgmath::Dot(*position - origin, normal)) <= reach;
-}
-
-// The edge tree brought up to date for the plane queries.
-ContextIndex& PlaneQueryIndex(ModelState& state, uint64_t context) {
-  ContextIndex& index = QueriedIndex(state, context);
-  UpdateGrid(state, context, index);
-  if (!index.edge_tree_valid) {
-    BuildEdgeTree(state, state.contexts[context], index.edge_tree);
-    index.edge_tree_valid = true;
-    index.plane_memo.Clear();
-  }
-  return index;
-}
-
-// A memo entry for the plane with the lowest few edges within `wider` of it; reads the index and the records only.
-PlaneEdgeMemo::Entry MakePlaneEntry(const ModelState& state, const ContextIndex& index, const Point3& origin,
-                                    const Vector3& normal, double wider) {
-  const PlaneSlabTest loose{origin, normal, wider};
-  PlaneEdgeMemo::Entry made{.origin = origin, .normal = normal, .reach = wider, .bounds = index.grid.bounds};
-  made.lowest = index.edge_tree.LowestFewWhere([&](const BBox3& bounds, uint8_t) { return loose(bounds); },
-                                               [&](EntityId id, const BBox3& box) {
-                                                 if (!loose.EdgeMayLieIn(box)) return false;
-                                                 const auto* record = LivePayload<EdgeRecord>(state, id);
-                                                 return record != nullptr &&
-                                                        WithinOfPlane(state, record->start, origin, normal, wider) &&
-                                                        WithinOfPlane(state, record->end, origin, normal, wider);
-                                               },
-                                               PlaneEdgeMemo::kKept);
-  return made;
-}
-
-}  // namespace
-
-void ModelState::RememberPlanes(uint64_t context, std::span<const PlaneAhead> planes, double reach) {
-  ContextIndex& index = PlaneQueryIndex(*this, context);
-  struct Pending {
-    size_t plane;
-    double wider;
-  };
-  std::vector<Pending> pending;
-  for (size_t i = 0; i < planes.size(); ++i) {
-    const PlaneAhead& plane = planes[i];
-    if (index.plane_memo.Find(plane.origin, plane.normal, reach) != nullptr) continue;
-    if (const std::optional<double> wider = PlaneEdgeMemo::WiderReach(plane.origin, index.grid.bounds, reach)) {
-      pending.push_back({i, *wider});
-    }
-  }
-  // The walks only read the tree and the records, so they run on the workers; the entries go in in plane order.
-  std::vector<std::optional<PlaneEdgeMemo::Entry>> made(pending.size());
-  parallel::ParallelFor(pending.size(), 16, [&](size_t begin, size_t end) {
-    for (size_t k = begin; k < end && !StopRequested(); ++k) {
-      const PlaneAhead& plane = planes[pending[k].plane];
-      made[k] = MakePlaneEntry(*this, index, plane.origin, plane.normal, pending[k].wider);
-    }
-  });
-  for (std::optional<PlaneEdgeMemo::Entry>& entry : made) {
-    if (entry) index.plane_memo.Add(*std::move(entry), entities.Count());
-  }
-}
-
 std::optional<EntityId> ModelState::LowestEdgeInPlaneAcross(uint64_t context, const Point3& origin,
                                                             const Vector3& normal, double reach,
                                                             const Vector3& direction,
                                                             const std::function<bool(EntityId)>& accepts) {
-  ContextIndex& index = PlaneQueryIndex(*this, context);
+  ContextIndex& index = QueriedIndex(*this, context);
+  UpdateGrid(*this, context, index);
+  if (!index.edge_tree_valid) {
+    BuildEdgeTree(*this, contexts[context], index.edge_tree);
+    index.edge_tree_valid = true;
+    index.plane_memo.Clear();
+  }
   const auto within = [&](EntityId vertex, const Point3& from, const Vector3& across, double distance) {
-    return WithinOfPlane(*this, vertex, from, across, distance);
+    const std::optional<Point3> position = VertexPosition(*this, vertex);
+    return position && std::abs(cgmath::Dot(*position - from, across)) <= distance;
   };
   const PlaneSlabTest slab{origin, normal, reach};
   const auto keeps = [&](EntityId id, const BBox3& box) {
@@ -645,7 +585,17 @@ std::optional<EntityId> ModelState::LowestEdgeInPlaneAcross(uint64_t context, co
   }
   // Remembering afresh costs about one walk, and a plane asked once is mostly asked again by the next segment.
   if (const std::optional<double> wider = PlaneEdgeMemo::WiderReach(origin, index.grid.bounds, reach)) {
-    PlaneEdgeMemo::Entry made = MakePlaneEntry(*this, index, origin, normal, *wider);
+    const PlaneSlabTest loose{origin, normal, *wider};
+    PlaneEdgeMemo::Entry made{.origin = origin, .normal = normal, .reach = *wider, .bounds = index.grid.bounds};
+    made.lowest = index.edge_tree.LowestFewWhere([&](const BBox3& bounds, uint8_t) { return loose(bounds); },
+                                                 [&](EntityId id, const BBox3& box) {
+                                                   if (!loose.EdgeMayLieIn(box)) return false;
+                                                   const auto* record = LivePayload<EdgeRecord>(*this, id);
+                                                   return record != nullptr &&
+                                                          within(record->start, origin, normal, *wider) &&
+                                                          within(record->end, origin, normal, *wider);
+                                                 },
+                                                 PlaneEdgeMemo::kKept);
     const bool whole = made.lowest.size() < PlaneEdgeMemo::kKept;
     if (const PlaneEdgeMemo::Entry* entry = index.plane_memo.Add(std::move(made), entities.Count())) {
       if (const auto found = remembered(*entry)) return *found;
