@@ -1,4 +1,4 @@
-// Intersecting faces: pairing faces through a box tree, welding overlapping loose pieces, and drawing the edges.
+// Intersecting faces: pairing faces through a box tree, welding loose pieces, drawing the edges face by face.
 #include "model/IntersectFaces.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Splitting the faces of one plane by all the segments laid on them: the faces near the segments captured once
-// and rebuilt from the regions of their edges once.
+// Splitting the faces of one plane by all the segments laid on them, captured and rebuilt from their regions once.
 #include "topology/detail/PlaneFaceRebuild.h"
 
 #include <utility>
