@@ -303,14 +303,16 @@ PlaneKey KeyOf(const IntersectionFace& face) {
 }
 
 // Draws the segments face by face: the edges of each laid in turn, exactly as drawing it lays them, then the faces
-// of each face's plane split by all of its segments at once instead of once per segment. False when that pass
-// cannot promise the faces drawing one segment after another gives; the caller's scope then takes it all back.
+// of each face's plane split by all of its segments at once instead of once per segment; fills `added` with the
+// new edges along the segments, ascending. False when that pass cannot promise the faces drawing one segment after
+// another gives; the caller's scope then takes it all back.
 std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64_t context,
                                                std::span<const IntersectionSegment> segments,
                                                std::span<const SegmentFaces> sources,
                                                std::span<const std::optional<IntersectionFace>> first,
                                                std::span<const std::optional<IntersectionFace>> second,
-                                               std::span<const std::vector<EdgeEnds>> neighbours) {
+                                               std::span<const std::vector<EdgeEnds>> neighbours,
+                                               std::vector<EntityId>& added) {
   // Drawing fills the regions its edges close; the pass refuses the regions that no face holds.
   const detail::FaceFillPolicy fill{.fill_faces = true, .accept_loop = {}, .fill_reused_edges = false};
   struct FaceSegments {
@@ -339,20 +341,34 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
     note(*first[sources[s].first], s);
     note(*second[sources[s].second], s);
   }
-  std::vector<EntityId> along;
-  std::vector<EntityId> added;
+  // The rebuilds make no edges, so what lies along each segment is read once, before them.
+  std::vector<std::vector<EntityId>> along(segments.size());
+  std::vector<std::vector<EntityId>> added_along(segments.size());
+  for (const FaceSegments& face : faces) {
+    for (const size_t s : face.segments) {
+      if (StopRequested()) return std::unexpected(StoppedError());
+      if (along[s].empty()) CollectEdgesAlong(state, context, segments[s], neighbours[s], along[s], added_along[s]);
+    }
+  }
+  std::vector<EntityId> face_edges;
+  std::vector<EntityId> face_added;
   for (const FaceSegments& face : faces) {
     if (StopRequested()) return std::unexpected(StoppedError());
-    along.clear();
-    added.clear();
-    for (const size_t s : face.segments) CollectEdgesAlong(state, context, segments[s], neighbours[s], along, added);
-    SortUnique(along);
-    SortUnique(added);
+    face_edges.clear();
+    face_added.clear();
+    for (const size_t s : face.segments) {
+      face_edges.insert(face_edges.end(), along[s].begin(), along[s].end());
+      face_added.insert(face_added.end(), added_along[s].begin(), added_along[s].end());
+    }
+    SortUnique(face_edges);
+    SortUnique(face_added);
     const detail::Plane plane = detail::MakeNormalFrame(face.face->loops.front().front(), face.face->normal);
-    auto rebuilt = detail::RebuildFacesInPlane(state, context, plane, along, added, fill);
+    auto rebuilt = detail::RebuildFacesInPlane(state, context, plane, face_edges, face_added, fill);
     if (!rebuilt) return std::unexpected(std::move(rebuilt.error()));
     if (!*rebuilt) return false;
   }
+  for (const std::vector<EntityId>& edges : added_along) added.insert(added.end(), edges.begin(), edges.end());
+  SortUnique(added);
   return true;
 }
 
@@ -422,9 +438,11 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
     }
   }
   bool face_by_face = false;
+  std::vector<EntityId> found;
   {
     detail::MutationWriter pass(*state);
-    const auto drawn = intersect_faces::DrawFaceByFace(*state, context, segments, sources, *first, *second, neighbours);
+    const auto drawn =
+        intersect_faces::DrawFaceByFace(*state, context, segments, sources, *first, *second, neighbours, found);
     if (StopRequested()) return std::unexpected(StoppedError());
     if (drawn && *drawn) {
       pass.Finish();
@@ -443,13 +461,15 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
   writer.Finish();
   rebuild.reset();
 
-  std::vector<EntityId> along;
-  std::vector<EntityId> found;
-  for (size_t s = 0; s < segments.size(); ++s) {
-    if (StopRequested()) return std::unexpected(StoppedError());
-    intersect_faces::CollectEdgesAlong(*state, context, segments[s], neighbours[s], along, found);
+  if (!face_by_face) {
+    found.clear();
+    std::vector<EntityId> along;
+    for (size_t s = 0; s < segments.size(); ++s) {
+      if (StopRequested()) return std::unexpected(StoppedError());
+      intersect_faces::CollectEdgesAlong(*state, context, segments[s], neighbours[s], along, found);
+    }
+    intersect_faces::SortUnique(found);
   }
-  intersect_faces::SortUnique(found);
   std::vector<Edge> result;
   result.reserve(found.size());
   for (const EntityId edge : found) result.emplace_back(target.GetState(), edge);
