@@ -1,12 +1,21 @@
 // Tests of drawing the edges where faces cross or overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "EditTestSupport.h"
 #include "SolidScenes.h"
+#include "model/ComponentDefinition.h"
 #include "model/Edge.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Face.h"
+#include "model/FaceFill.h"
 #include "model/IntersectFaces.h"
 #include "model/Vertex.h"
 
@@ -101,6 +110,90 @@ TEST(IntersectFacesTest, DrawsWhereFacesCrossAndNothingElse) {
     EXPECT_EQ(s.model->GetRootEntities().GetFaces().size(), row.faces);
     // The other face's own context is read, never changed.
     EXPECT_EQ(test::ContentsOf(s.other).GetEdges().size(), 4u);
+  }
+}
+
+using Loops = std::vector<std::vector<P3>>;
+
+// Faces in the root context and a group of faces crossing them.
+struct FacesAndCutters {
+  FacesAndCutters(const std::vector<Loops>& targets, const std::vector<Loops>& cutters) {
+    test::SolidSceneBuilder scene;
+    test::SolidShapes root(scene.Builder(), scene.Builder().RootEntities());
+    for (const Loops& loops : targets) this->targets.push_back({root.AddFace(loops), {}, 0});
+    const ComponentDefinition definition = scene.Builder().AddComponentDefinition("");
+    test::SolidShapes inside(scene.Builder(), definition.GetEntities());
+    for (const Loops& loops : cutters) this->cutters.push_back({inside.AddFace(loops), {}, 0});
+    scene.Builder().AddGroup(scene.Builder().RootEntities(), "", definition, {}, std::nullopt, false);
+    model.emplace(scene.Build());
+  }
+
+  std::vector<FaceOccurrence> targets;
+  std::vector<FaceOccurrence> cutters;
+  std::optional<Model> model;
+};
+
+// Each face of the context as its area and the corners of its loops, rounded and sorted, the list sorted: equal
+// for two contexts holding the same faces.
+std::vector<std::pair<int64_t, std::vector<std::array<int64_t, 3>>>> FaceOutlines(const Entities& context) {
+  const auto round = [](double value) { return std::llround(value * 1e9); };
+  std::vector<std::pair<int64_t, std::vector<std::array<int64_t, 3>>>> faces;
+  for (const Face& face : context.GetFaces()) {
+    auto& [area, corners] = faces.emplace_back(round(face.GetArea({})), std::vector<std::array<int64_t, 3>>{});
+    for (const std::vector<P3>& loop : face.LoopPolygons({})) {
+      for (const P3& p : loop) corners.push_back({round(p.x), round(p.y), round(p.z)});
+    }
+    std::ranges::sort(corners);
+  }
+  std::ranges::sort(faces);
+  return faces;
+}
+
+// Faces crossed by several others are split by all their segments in one pass: the faces must be those that drawing
+// the same edges one after another leaves.
+TEST(IntersectFacesTest, FacesCutByManySegmentsAreThoseOfDrawingThemOneByOne) {
+  const Loops holed{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{1, 1, 0}, {1, 3, 0}, {3, 3, 0}, {3, 1, 0}}};
+  const Loops big_square{{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}};
+  const auto wall_x = [](double x) { return Loops{{{x, -1, -1}, {x, 5, -1}, {x, 5, 1}, {x, -1, 1}}}; };
+  const auto wall_y = [](double y) { return Loops{{{-1, y, -1}, {5, y, -1}, {5, y, 1}, {-1, y, 1}}}; };
+  // The four sides of a box standing through z = 0 over [1, 3] by [1, 3].
+  const std::vector<Loops> box_sides{{{{1, 1, -1}, {3, 1, -1}, {3, 1, 1}, {1, 1, 1}}},
+                                     {{{1, 3, -1}, {1, 3, 1}, {3, 3, 1}, {3, 3, -1}}},
+                                     {{{1, 1, -1}, {1, 1, 1}, {1, 3, 1}, {1, 3, -1}}},
+                                     {{{3, 1, -1}, {3, 3, -1}, {3, 3, 1}, {3, 1, 1}}}};
+  struct Row {
+    const char* name;
+    std::vector<Loops> targets;
+    std::vector<Loops> cutters;
+    size_t faces;
+  };
+  const Row rows[] = {
+      {"two walls crossing inside the square", {kSquare}, {wall_x(1), wall_y(1)}, 4},
+      {"a wall across both triangles of a flat square",
+       {{{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}}, {{{0, 0, 0}, {2, 2, 0}, {0, 2, 0}}}},
+       {wall_x(1)},
+       4},
+      {"a box standing through the square", {big_square}, box_sides, 2},
+      {"two walls through the hole of a square", {holed}, {wall_x(2), wall_y(2)}, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FacesAndCutters cut(row.targets, row.cutters);
+    const Entities root = cut.model->GetRootEntities();
+    auto operation = cut.model->BeginOperation("Intersect");
+    auto edges = IntersectFaces(root, *operation, cut.targets, cut.cutters);
+    ASSERT_TRUE(edges.has_value()) << edges.error().message;
+    ASSERT_TRUE(operation->Commit().has_value());
+    test::ExpectValidModel(*cut.model);
+    EXPECT_EQ(root.GetFaces().size(), row.faces);
+
+    FacesAndCutters drawn(row.targets, row.cutters);
+    auto drawing = drawn.model->BeginOperation("Draw");
+    for (const auto& [start, end] : Segments(*edges)) {
+      ASSERT_TRUE(drawn.model->GetRootEntities().AddEdge(*drawing, start, end, std::nullopt, FaceFill{.fill = true}));
+    }
+    ASSERT_TRUE(drawing->Commit().has_value());
+    EXPECT_EQ(FaceOutlines(root), FaceOutlines(drawn.model->GetRootEntities()));
   }
 }
 

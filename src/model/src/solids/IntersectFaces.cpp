@@ -1,7 +1,10 @@
-// Intersecting faces: pairing faces through a box tree, welding overlapping loose pieces, and drawing the edges.
+// Intersecting faces: pairing faces through a box tree, welding loose pieces, drawing the edges face by face.
 #include "model/IntersectFaces.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -10,7 +13,9 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/PlanarPolygon.h"
 #include "core/detail/StageScope.h"
+#include "core/detail/WorldReach.h"
 #include "derived/detail/FaceSets.h"
 #include "foundation/geometry/BoxTree.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -22,7 +27,11 @@
 #include "model/StopCheck.h"
 #include "model/Vertex.h"
 #include "solids/detail/IntersectFacesGeometry.h"
+#include "topology/detail/CurveChains.h"
+#include "topology/detail/FaceFillPolicy.h"
 #include "topology/detail/IntegrateGeometry.h"
+#include "topology/detail/PlaneFaceRebuild.h"
+#include "topology/detail/SplitFacesByEdges.h"
 
 namespace model {
 namespace {
@@ -55,11 +64,19 @@ bool InsideTarget(const FaceOccurrence& occurrence, detail::ModelState& state, u
          state.FindOwnerContext(occurrence.face.GetId()).value_or(0) == context;
 }
 
-// The segments of every candidate pair, and the coplanar overlapping pairs of the target's own faces.
+// The faces whose crossing gave a segment: the index of each in the first and in the second list.
+struct SegmentFaces {
+  size_t first;
+  size_t second;
+};
+
+// The segments of every candidate pair with the faces that gave each, and the coplanar overlapping pairs of the
+// target's own faces.
 void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurrence> others,
                std::span<const std::optional<IntersectionFace>> first,
                std::span<const std::optional<IntersectionFace>> second, bool self, detail::ModelState& state,
-               uint64_t context, std::vector<IntersectionSegment>& segments, std::vector<CoplanarPair>& coplanar) {
+               uint64_t context, std::vector<IntersectionSegment>& segments, std::vector<SegmentFaces>& sources,
+               std::vector<CoplanarPair>& coplanar) {
   std::vector<cgmath::BBox3<double>> boxes;
   std::vector<size_t> indices;
   for (size_t j = 0; j < second.size(); ++j) {
@@ -73,6 +90,7 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
   // order, so the result is the same on any number of threads.
   struct Found {
     std::vector<IntersectionSegment> segments;
+    std::vector<size_t> partners;  // per segment, the face of the second list
     std::vector<CoplanarPair> coplanar;
   };
   std::vector<Found> found(first.size());
@@ -86,16 +104,18 @@ void PairFaces(std::span<const FaceOccurrence> faces, std::span<const FaceOccurr
         if (faces[i].source_index != 0 && faces[i].source_index == others[j].source_index) continue;
         if (SameOccurrence(faces[i], others[j])) continue;
         if (!grown.Intersects(second[j]->bounds)) continue;
-        if (detail::IntersectFacePair(*first[i], *second[j], found[i].segments) &&
-            InsideTarget(faces[i], state, context) && InsideTarget(others[j], state, context)) {
+        const bool coplanar_pair = detail::IntersectFacePair(*first[i], *second[j], found[i].segments);
+        found[i].partners.resize(found[i].segments.size(), j);
+        if (coplanar_pair && InsideTarget(faces[i], state, context) && InsideTarget(others[j], state, context)) {
           found[i].coplanar.push_back({faces[i].face.GetId(), others[j].face.GetId()});
         }
       }
     }
   });
-  for (const Found& face : found) {
-    segments.insert(segments.end(), face.segments.begin(), face.segments.end());
-    coplanar.insert(coplanar.end(), face.coplanar.begin(), face.coplanar.end());
+  for (size_t i = 0; i < found.size(); ++i) {
+    segments.insert(segments.end(), found[i].segments.begin(), found[i].segments.end());
+    for (const size_t j : found[i].partners) sources.push_back({i, j});
+    coplanar.insert(coplanar.end(), found[i].coplanar.begin(), found[i].coplanar.end());
   }
 }
 
@@ -218,6 +238,140 @@ bool AlreadyDrawn(detail::ModelState& state, uint64_t context, const Intersectio
   return false;
 }
 
+bool OnSegment(const Point3& p, const Point3& a, const Point3& b) {
+  return DistanceToSegment(p, a, b) <= kTolerance;
+}
+
+// Appends the edges that now lie along the segment to `along`, and those of them that lie along none of the edges
+// it met before drawing (`before`) to `added` as well.
+void CollectEdgesAlong(detail::ModelState& state, uint64_t context, const IntersectionSegment& segment,
+                       std::span<const EdgeEnds> before, std::vector<EntityId>& along, std::vector<EntityId>& added) {
+  for (const EntityId edge : state.EdgesInBox(context, SegmentBox(segment))) {
+    const EdgeEnds ends = EndsOf(state, edge);
+    if (!OnSegment(ends.start, segment.start, segment.end) || !OnSegment(ends.end, segment.start, segment.end)) {
+      continue;
+    }
+    along.push_back(edge);
+    const bool existed = std::ranges::any_of(before, [&](const EdgeEnds& old) {
+      return OnSegment(ends.start, old.start, old.end) && OnSegment(ends.end, old.start, old.end);
+    });
+    if (!existed) added.push_back(edge);
+  }
+}
+
+void SortUnique(std::vector<EntityId>& ids) {
+  std::ranges::sort(ids);
+  ids.erase(std::ranges::unique(ids).begin(), ids.end());
+}
+
+// What drawing the segment as an edge does not refuse: finite ends apart, within the coordinate range.
+bool Drawable(detail::ModelState& state, uint64_t context, const IntersectionSegment& segment) {
+  const auto finite = [](const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  return finite(segment.start) && finite(segment.end) && cgmath::LengthSquared(segment.end - segment.start) > 1e-18 &&
+         detail::PointsStayInRange(state, context, std::array{segment.start, segment.end});
+}
+
+// Curves broken where the segment crossed them, mended as drawing an edge mends them.
+void RestoreChainsAt(detail::ModelState& state, uint64_t context, std::span<const EntityId> crossings) {
+  const std::set<EntityId> unique(crossings.begin(), crossings.end());
+  const std::vector<EntityId> vertices(unique.begin(), unique.end());
+  detail::MutationWriter writer(state);
+  detail::RestoreCurveChains(writer, state, context, vertices);
+  writer.Finish();
+}
+
+// Faces whose normals and offsets round to the same steps share a key; a plane split across a step only costs a
+// second pass.
+using PlaneKey = std::array<int64_t, 4>;
+struct PlaneKeyHash {
+  size_t operator()(const PlaneKey& key) const noexcept {
+    size_t hash = 0;
+    for (const int64_t part : key) hash = hash * 1000003 ^ std::hash<int64_t>{}(part);
+    return hash;
+  }
+};
+
+PlaneKey KeyOf(const IntersectionFace& face) {
+  constexpr double kStep = 1e-9;
+  const double parts[] = {face.normal.x, face.normal.y, face.normal.z, face.offset};
+  PlaneKey key{};
+  for (size_t i = 0; i < key.size(); ++i) {
+    const double steps = parts[i] / kStep;
+    key[i] = std::abs(steps) < 1e18 ? std::llround(steps) : 0;
+  }
+  return key;
+}
+
+// Draws the segments face by face: the edges of each laid in turn, exactly as drawing it lays them, then the faces
+// of each face's plane split by all of its segments at once instead of once per segment; fills `added` with the
+// new edges along the segments, ascending. False when that pass cannot promise the faces drawing one segment after
+// another gives; the caller's scope then takes it all back.
+std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64_t context,
+                                               std::span<const IntersectionSegment> segments,
+                                               std::span<const SegmentFaces> sources,
+                                               std::span<const std::optional<IntersectionFace>> first,
+                                               std::span<const std::optional<IntersectionFace>> second,
+                                               std::span<const std::vector<EdgeEnds>> neighbours,
+                                               std::vector<EntityId>& added) {
+  // Drawing fills the regions its edges close; the pass refuses the regions that no face holds.
+  const detail::FaceFillPolicy fill{.fill_faces = true, .accept_loop = {}, .fill_reused_edges = false};
+  struct FaceSegments {
+    const IntersectionFace* face;
+    std::vector<size_t> segments;
+  };
+  // Faces of one plane, such as the two triangles of a flat quad, are split in one pass while both are whole.
+  std::vector<FaceSegments> faces;
+  std::unordered_map<PlaneKey, size_t, PlaneKeyHash> slot_of;
+  const auto note = [&](const IntersectionFace& face, size_t segment) {
+    const auto [slot, added] = slot_of.try_emplace(KeyOf(face), faces.size());
+    if (added) faces.push_back({&face, {}});
+    if (faces[slot->second].segments.empty() || faces[slot->second].segments.back() != segment) {
+      faces[slot->second].segments.push_back(segment);
+    }
+  };
+  for (size_t s = 0; s < segments.size(); ++s) {
+    if (StopRequested()) return std::unexpected(StoppedError());
+    const IntersectionSegment& segment = segments[s];
+    if (AlreadyDrawn(state, context, segment)) continue;
+    // Drawing refuses such a segment with its own error, which drawing one by one then gives.
+    if (!Drawable(state, context, segment)) return false;
+    auto laid = detail::LaySegmentEdges(state, context, segment.start, segment.end, fill);
+    if (!laid) return std::unexpected(std::move(laid.error()));
+    RestoreChainsAt(state, context, laid->crossing_vertices);
+    note(*first[sources[s].first], s);
+    note(*second[sources[s].second], s);
+  }
+  // The rebuilds make no edges, so what lies along each segment is read once, before them.
+  std::vector<std::vector<EntityId>> along(segments.size());
+  std::vector<std::vector<EntityId>> added_along(segments.size());
+  for (const FaceSegments& face : faces) {
+    for (const size_t s : face.segments) {
+      if (StopRequested()) return std::unexpected(StoppedError());
+      if (along[s].empty()) CollectEdgesAlong(state, context, segments[s], neighbours[s], along[s], added_along[s]);
+    }
+  }
+  std::vector<EntityId> face_edges;
+  std::vector<EntityId> face_added;
+  for (const FaceSegments& face : faces) {
+    if (StopRequested()) return std::unexpected(StoppedError());
+    face_edges.clear();
+    face_added.clear();
+    for (const size_t s : face.segments) {
+      face_edges.insert(face_edges.end(), along[s].begin(), along[s].end());
+      face_added.insert(face_added.end(), added_along[s].begin(), added_along[s].end());
+    }
+    SortUnique(face_edges);
+    SortUnique(face_added);
+    const detail::Plane plane = detail::MakeNormalFrame(face.face->loops.front().front(), face.face->normal);
+    auto rebuilt = detail::RebuildFacesInPlane(state, context, plane, face_edges, face_added, fill);
+    if (!rebuilt) return std::unexpected(std::move(rebuilt.error()));
+    if (!*rebuilt) return false;
+  }
+  for (const std::vector<EntityId>& edges : added_along) added.insert(added.end(), edges.begin(), edges.end());
+  SortUnique(added);
+  return true;
+}
+
 }  // namespace intersect_faces
 }  // namespace
 
@@ -235,7 +389,6 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
                                                                    std::span<const FaceOccurrence> others,
                                                                    const SegmentFilter& draws) {
   using intersect_faces::EdgeEnds;
-  using intersect_faces::kTolerance;
   const detail::StageScope stage(EditStage::kIntersection);
   auto locked = detail::LockActiveState(target.GetState(), operation,
                                         "intersecting faces requires the active operation for this model", true);
@@ -252,11 +405,20 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
   if (!second) return std::unexpected(std::move(second.error()));
 
   std::vector<detail::IntersectionSegment> segments;
+  std::vector<intersect_faces::SegmentFaces> sources;
   std::vector<intersect_faces::CoplanarPair> coplanar;
-  intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, coplanar);
+  intersect_faces::PairFaces(faces, others, *first, *second, self, *state, context, segments, sources, coplanar);
   if (StopRequested()) return std::unexpected(StoppedError());
   if (draws) {
-    std::erase_if(segments, [&](const detail::IntersectionSegment& segment) { return !draws(segment); });
+    size_t kept = 0;
+    for (size_t s = 0; s < segments.size(); ++s) {
+      if (!draws(segments[s])) continue;
+      segments[kept] = segments[s];
+      sources[kept] = sources[s];
+      ++kept;
+    }
+    segments.resize(kept);
+    sources.resize(kept);
     if (StopRequested()) return std::unexpected(StoppedError());
   }
 
@@ -275,32 +437,38 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
       near.push_back(intersect_faces::EndsOf(*state, edge));
     }
   }
-  for (const detail::IntersectionSegment& segment : segments) {
+  bool face_by_face = false;
+  std::vector<EntityId> found;
+  {
+    detail::MutationWriter pass(*state);
+    const auto drawn =
+        intersect_faces::DrawFaceByFace(*state, context, segments, sources, *first, *second, neighbours, found);
     if (StopRequested()) return std::unexpected(StoppedError());
-    // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
-    if (intersect_faces::AlreadyDrawn(*state, context, segment)) continue;
-    auto added = target.AddEdge(operation, segment.start, segment.end, std::nullopt, FaceFill{.fill = true});
-    if (!added) return std::unexpected(std::move(added.error()));
+    if (drawn && *drawn) {
+      pass.Finish();
+      face_by_face = true;
+    }
+  }
+  if (!face_by_face) {
+    for (const detail::IntersectionSegment& segment : segments) {
+      if (StopRequested()) return std::unexpected(StoppedError());
+      // Faces that meet at an edge cross along it: drawing that edge again would change nothing.
+      if (intersect_faces::AlreadyDrawn(*state, context, segment)) continue;
+      auto added = target.AddEdge(operation, segment.start, segment.end, std::nullopt, FaceFill{.fill = true});
+      if (!added) return std::unexpected(std::move(added.error()));
+    }
   }
   writer.Finish();
   rebuild.reset();
 
-  std::set<EntityId> found;
-  for (size_t s = 0; s < segments.size(); ++s) {
-    if (StopRequested()) return std::unexpected(StoppedError());
-    const detail::IntersectionSegment& segment = segments[s];
-    for (const EntityId edge : state->EdgesInBox(context, intersect_faces::SegmentBox(segment))) {
-      const EdgeEnds ends = intersect_faces::EndsOf(*state, edge);
-      const auto on = [&](const cgmath::Point3<double>& p, const cgmath::Point3<double>& a,
-                          const cgmath::Point3<double>& b) {
-        return intersect_faces::DistanceToSegment(p, a, b) <= kTolerance;
-      };
-      if (!on(ends.start, segment.start, segment.end) || !on(ends.end, segment.start, segment.end)) continue;
-      const bool existed = std::ranges::any_of(neighbours[s], [&](const EdgeEnds& old) {
-        return on(ends.start, old.start, old.end) && on(ends.end, old.start, old.end);
-      });
-      if (!existed) found.insert(edge);
+  if (!face_by_face) {
+    found.clear();
+    std::vector<EntityId> along;
+    for (size_t s = 0; s < segments.size(); ++s) {
+      if (StopRequested()) return std::unexpected(StoppedError());
+      intersect_faces::CollectEdgesAlong(*state, context, segments[s], neighbours[s], along, found);
     }
+    intersect_faces::SortUnique(found);
   }
   std::vector<Edge> result;
   result.reserve(found.size());

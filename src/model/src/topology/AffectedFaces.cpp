@@ -205,7 +205,7 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   }
 }
 
-void CaptureFace(FaceSplitContext& split, EntityId face) {
+void CaptureOneFace(FaceSplitContext& split, EntityId face) {
   const EntityRecord* record = split.state.entities.FindLive(face);
   if (record == nullptr) return;
   const FaceRecord& face_record = record->payload.Get<FaceRecord>();
@@ -228,9 +228,14 @@ void CaptureAffectedFaces(FaceSplitContext& split) {
   using namespace affected_faces;
   AffectedFaceSearch search{split, {}, {}};
   CollectAlongSplitEdges(search);
-  CollectAroundSeeds(search);
+  // A split that only lays edges patches the faces of the split edges and no others.
+  if (!split.lay_only) CollectAroundSeeds(search);
   CollectAroundFloatingSegment(search);
-  for (const EntityId face : search.faces) CaptureFace(split, face);
+  for (const EntityId face : search.faces) CaptureOneFace(split, face);
+}
+
+void CaptureFace(FaceSplitContext& split, EntityId face) {
+  affected_faces::CaptureOneFace(split, face);
 }
 
 }  // namespace model::detail

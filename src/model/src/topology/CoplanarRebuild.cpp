@@ -36,18 +36,29 @@ struct FacePlan {
   std::vector<LoopEdges> loops;
 };
 
+// Corners this close to a side's line, relative to the size of the coordinates, count as on it: the points where a
+// side was split lie off its line by rounding, which would otherwise leave the two pieces of a split face to the
+// arrangement. An overlap such corners leave is far thinner than kPlanarTolerance.
+constexpr double kSideSlack = 1e-12;
+
 // Some side of either outline has every corner of one outline on or to its one side and every corner of the other
 // on or to the other: each face lies within the hull of its outline, so the two share no area. Cheap next to the
 // arrangement that decides the other cases, and it decides the common one, two pieces of one split face.
 bool SeparatedBySide(std::span<const cgmath::Point2<double>> a, std::span<const cgmath::Point2<double>> b) {
+  double magnitude = 1.0;
+  for (const std::span<const cgmath::Point2<double>> outline : {a, b}) {
+    for (const cgmath::Point2<double>& p : outline) magnitude = std::max({magnitude, std::abs(p.x), std::abs(p.y)});
+  }
   const auto splits = [&](std::span<const cgmath::Point2<double>> owner) {
     for (size_t k = 0; k < owner.size(); ++k) {
       const cgmath::Point2<double>& p = owner[k];
       const cgmath::Point2<double>& q = owner[(k + 1) % owner.size()];
       if (p == q) continue;
+      // The cross product is a corner's distance from the side's line times the side's length.
+      const double slack = kSideSlack * magnitude * std::hypot(q.x - p.x, q.y - p.y);
       const auto all_on = [&](std::span<const cgmath::Point2<double>> points, double sign) {
         return std::ranges::all_of(points, [&](const cgmath::Point2<double>& x) {
-          return sign * ((q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x)) >= 0;
+          return sign * ((q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x)) >= -slack;
         });
       };
       if ((all_on(a, 1) && all_on(b, -1)) || (all_on(a, -1) && all_on(b, 1))) return true;

@@ -53,7 +53,8 @@ std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext
   using namespace face_split;
   FindSegmentContacts(split);
   SplitEdgesAndLaySegment(split);
-  FindSegmentPlanes(split);
+  // Without planes the capture takes only the faces along split edges and the rebuild changes nothing.
+  if (!split.lay_only) FindSegmentPlanes(split);
   CaptureAffectedFaces(split);
   if (auto rebuilt = RebuildCoplanarFaces(split); !rebuilt) return std::unexpected(std::move(rebuilt.error()));
   for (const CapturedFace& face : split.captured_faces) {
@@ -65,6 +66,13 @@ std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext
                          .crossing_vertices = split.crossing_vertices,
                          .first_piece_new = split.first_piece_new,
                          .last_piece_new = split.last_piece_new};
+}
+
+std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, uint64_t context, const Point3& start,
+                                                           const Point3& end, const FaceFillPolicy& face_fill) {
+  FaceSplitContext split(state, context, start, end, std::nullopt, false, false, false, std::nullopt, face_fill);
+  split.lay_only = true;
+  return ArrangeCoplanarEdges(split);
 }
 
 std::expected<FaceSplitResult, ModelError> SplitFacesByEdges(ModelState& state, uint64_t context, const Point3& start,

@@ -2,6 +2,8 @@
 // them.
 #pragma once
 
+#include "model/Id.h"
+
 namespace model::detail {
 
 struct FaceSplitContext;
@@ -11,5 +13,8 @@ struct FaceSplitContext;
 // end, the faces of the plane whose outer loop's box holds the segment's midpoint and that an edge of the plane
 // between the midpoint and the edge of the context's bounds belongs to.
 void CaptureAffectedFaces(FaceSplitContext& split);
+
+// Appends a copy of the live face to `captured_faces`; a face that is not live is passed over.
+void CaptureFace(FaceSplitContext& split, EntityId face);
 
 }  // namespace model::detail

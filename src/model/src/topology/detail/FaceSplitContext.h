@@ -62,6 +62,9 @@ struct FaceSplitContext {
   bool hidden;
   std::optional<EntityId> layer;
   const FaceFillPolicy& face_fill;
+  // Only lays the segment's edges and gives the faces of the edges it split their pieces; the faces it crosses are
+  // left whole for a rebuild of their plane once every segment on them is in.
+  bool lay_only = false;
   MutationWriter writer;
 
   // Faces the rebuild created less those it deleted.

@@ -40,6 +40,13 @@ struct FaceSplitResult {
     ModelState& state, uint64_t context, const Point3& start, const Point3& end, std::optional<EntityId> material,
     bool soft, bool smooth, bool hidden, std::optional<EntityId> layer, const FaceFillPolicy& face_fill);
 
+// SplitFacesByEdges with new edges of no material, flags or layer that leaves the faces the segment crosses as they
+// were, only giving the faces whose edges it split the pieces; RebuildFacesInPlane then splits each plane's faces
+// by all of its segments at once.
+[[nodiscard]] std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, uint64_t context,
+                                                                         const Point3& start, const Point3& end,
+                                                                         const FaceFillPolicy& face_fill);
+
 // The steps of the split on a context built for it; finishes its writer on success.
 [[nodiscard]] std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split);
 
