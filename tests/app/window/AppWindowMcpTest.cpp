@@ -212,13 +212,16 @@ TEST_F(AppWindowMcp, RestsBetweenCallsAndShowsEachChangeInTheNextScreenshot) {
 
 // A resting window still draws every frame a recording is due and every step of a drag.
 TEST_F(AppWindowMcp, RecordsEveryDueFrameAndMovesADragAlongWhileResting) {
+  // A recording skips the slots a slow frame loop missed; the sanitized window on two busy cores draws about five
+  // frames a second, so four are due.
+  constexpr int fps = 4;
   const std::filesystem::path take = folder_ / "take";
   const auto started = std::make_shared<std::chrono::steady_clock::time_point>();
   const int exit_code = Run(
       {},
       {Settled(), Do([this] { Attach(); }), Frames(5), Do([this, &take, started] {
          SetResting(true);
-         Write(ToolCall(1, "recording_start", nlohmann::json{{"outputDirectory", take.string()}, {"fps", 10}}.dump()));
+         Write(ToolCall(1, "recording_start", nlohmann::json{{"outputDirectory", take.string()}, {"fps", fps}}.dump()));
          *started = std::chrono::steady_clock::now();
        }),
        WaitFor([this] { return Answers().size() == 1; }, "the recording's start", 100000),
@@ -235,8 +238,8 @@ TEST_F(AppWindowMcp, RecordsEveryDueFrameAndMovesADragAlongWhileResting) {
            EXPECT_FALSE(answer["result"].value("isError", false)) << answer.dump();
          }
          const nlohmann::json& recording = answers_[2]["result"]["structuredContent"]["recording"];
-         // Ten frames a second were due; a loop that rested through them would have few.
-         EXPECT_GE(recording["frames"].get<double>(), 10 * seconds * 0.5) << recording.dump() << " over " << seconds;
+         // A loop that rested through the due frames would have few.
+         EXPECT_GE(recording["frames"].get<double>(), fps * seconds * 0.5) << recording.dump() << " over " << seconds;
          EXPECT_GE(seconds, 1.0) << "the drag ended before its duration";
        })});
   EXPECT_EQ(exit_code, 0);
