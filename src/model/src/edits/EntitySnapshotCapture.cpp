@@ -5,6 +5,7 @@
 
 #include "core/detail/ElementAttributes.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/SortDistinct.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -42,7 +43,7 @@ class SnapshotCollector {
     if (layer != nullptr && *layer) Collect(**layer, context);
   }
 
-  const std::vector<uint32_t>& Slots() const { return slots_; }
+  std::vector<uint32_t>& Slots() { return slots_; }
   // The run's stop, asked per member of each definition, cut the collection short.
   bool Stopped() const { return stopped_; }
 
@@ -108,6 +109,19 @@ class SnapshotCollector {
   std::vector<uint32_t> slots_;
   bool stopped_ = false;
 };
+
+// Once a capture holds a good share of the store, its slots follow the ids: a paste walks each context's members
+// in id order and then reads the records in the order they lie, not scattered over the whole snapshot. One pass
+// over the slot table finds the captured ids in order; a small capture keeps the order it was collected in.
+void OrderLargeCaptureById(SnapshotData& data, std::vector<uint32_t>& slots) {
+  if (data.ids.size() * 8 < slots.size()) return;
+  uint32_t next = 0;
+  for (uint64_t value = 0; value < slots.size(); ++value) {
+    if (slots[value] == SnapshotData::kMissing) continue;
+    data.ids[next] = EntityId(value);
+    slots[value] = next++;
+  }
+}
 
 void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   const auto [min, max] = std::ranges::minmax(data.ids);
@@ -192,7 +206,8 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
   }
   if (collector.Stopped()) return std::unexpected(StoppedError());
 
-  const std::vector<uint32_t>& slots = collector.Slots();
+  std::vector<uint32_t>& slots = collector.Slots();
+  OrderLargeCaptureById(*data, slots);
   // The derived data first, while the model's state is whole.
   CaptureDerivedData(*state, *data);
   data->records.resize(data->ids.size());
@@ -207,8 +222,16 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
       data->records[slot] = std::move(record);
     }
   });
-  for (auto& [index, members] : data->contexts) std::ranges::sort(members);
+  // Each member was collected once, so sorting them without repeats only sorts them.
+  for (auto& [index, members] : data->contexts) detail::SortDistinct(members);
   BuildSlotIndex(*data, slots);
+  // The bulk copies of consecutive definition contents are planned once here, not by every paste.
+  for (const auto& [context, members] : data->contexts) {
+    if (context == data->source_context || !detail::AreConsecutive(members)) continue;
+    auto plan = detail::PlanBulkCopy(*data, members, nullptr);
+    if (!plan) return std::unexpected(std::move(plan.error()));
+    data->bulk_plans.emplace(context, std::move(*plan));
+  }
   return data;
 }
 
