@@ -9,6 +9,7 @@
 
 #include "core/detail/ElementAttributes.h"
 #include "edits/detail/SnapshotPaster.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/StopCheck.h"
 
@@ -91,6 +92,7 @@ std::expected<std::optional<EntitySnapshot::Data::BulkCopyPlan>, ModelError> Pla
     const EntitySnapshot::Data& data, std::span<const EntityId> members, const ZeroedArray<uint32_t>* positions) {
   const size_t n = members.size();
   EntitySnapshot::Data::BulkCopyPlan plan;
+  parallel::ReserveMapped(plan.kinds, n);
   plan.kinds.resize(n);
   std::atomic<bool> allowed = true;
   std::atomic<bool> stopped = false;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "core/detail/ElementAttributes.h"
+#include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/SortDistinct.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/EntitySnapshotData.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/DrawingElement.h"
 #include "model/Model.h"
@@ -27,8 +29,9 @@ bool SnapshotIsModelLevelKind(EntityType type) {
 // The capture closure: depth first, each id once, with the temporary slot table over the whole store.
 class SnapshotCollector {
  public:
-  SnapshotCollector(const detail::ModelState& state, SnapshotData& data)
-      : state_(state), data_(data), slots_(state.entities.Count(), SnapshotData::kMissing) {}
+  SnapshotCollector(const detail::ModelState& state, SnapshotData& data) : state_(state), data_(data) {
+    detail::ResizeMappedInParallel(slots_, state.entities.Count(), SnapshotData::kMissing);
+  }
 
   bool IsCaptured(EntityId id) const { return slots_[id.GetValue()] != SnapshotData::kMissing; }
 
@@ -37,7 +40,7 @@ class SnapshotCollector {
     slots_[id.GetValue()] = static_cast<uint32_t>(data_.ids.size());
     data_.ids.push_back(id);
     const detail::EntityRecord& record = state_.entities[id];
-    if (!SnapshotIsModelLevelKind(record.type)) data_.contexts[context].push_back(id);
+    if (!SnapshotIsModelLevelKind(record.type)) MembersOf(context).push_back(id);
     FollowReferences(record, context);
     const detail::OptionalId* layer = detail::LayerSlot(record);
     if (layer != nullptr && *layer) Collect(**layer, context);
@@ -48,6 +51,16 @@ class SnapshotCollector {
   bool Stopped() const { return stopped_; }
 
  private:
+  // The member list of `context`; most records go to the same context as the one before, so its list is kept at
+  // hand rather than looked up for each (the map's entries stay where they are).
+  std::vector<EntityId>& MembersOf(uint64_t context) {
+    if (members_ == nullptr || members_context_ != context) {
+      members_ = &data_.contexts[context];
+      members_context_ = context;
+    }
+    return *members_;
+  }
+
   void CollectOptional(detail::OptionalId id, uint64_t context) {
     if (id) Collect(*id, context);
   }
@@ -107,6 +120,8 @@ class SnapshotCollector {
   const detail::ModelState& state_;
   SnapshotData& data_;
   std::vector<uint32_t> slots_;
+  std::vector<EntityId>* members_ = nullptr;
+  uint64_t members_context_ = 0;
   bool stopped_ = false;
 };
 
@@ -210,6 +225,8 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
   OrderLargeCaptureById(*data, slots);
   // The derived data first, while the model's state is whole.
   CaptureDerivedData(*state, *data);
+  // The records' fresh pages are taken from several threads before one thread constructs them all.
+  parallel::ReserveMapped(data->records, data->ids.size());
   data->records.resize(data->ids.size());
   parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
