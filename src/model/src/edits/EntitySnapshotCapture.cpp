@@ -138,6 +138,19 @@ void OrderLargeCaptureById(SnapshotData& data, std::vector<uint32_t>& slots) {
   }
 }
 
+// Each member was collected once: members that fill the span of their ids are those ids in order, and otherwise
+// sorting them without repeats only sorts them.
+void SortMembers(std::vector<EntityId>& members) {
+  if (!members.empty()) {
+    const auto [low, high] = std::ranges::minmax(members, {}, &EntityId::GetValue);
+    if (high.GetValue() - low.GetValue() + 1 == members.size()) {
+      for (size_t i = 0; i < members.size(); ++i) members[i] = EntityId(low.GetValue() + i);
+      return;
+    }
+  }
+  detail::SortDistinct(members);
+}
+
 void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   const auto [min, max] = std::ranges::minmax(data.ids);
   const uint64_t span = max.GetValue() - min.GetValue();
@@ -239,8 +252,7 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
       data->records[slot] = std::move(record);
     }
   });
-  // Each member was collected once, so sorting them without repeats only sorts them.
-  for (auto& [index, members] : data->contexts) detail::SortDistinct(members);
+  for (auto& [index, members] : data->contexts) SortMembers(members);
   BuildSlotIndex(*data, slots);
   // The bulk copies of consecutive definition contents are planned once here, not by every paste.
   for (const auto& [context, members] : data->contexts) {
