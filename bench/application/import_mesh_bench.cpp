@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +321,35 @@ void BM_CaptureImportedGrid(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaptureImportedGrid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The click's model work alone: the captured grid pasted into a fresh document and committed as one step, the
+// snapshot captured again outside the timing before each round.
+void BM_PasteImportedGridAndCommit(benchmark::State& state) {
+  const model::Entities root = ConvertedGrid().model.GetRootEntities();
+  const std::vector<model::DrawingElement> placed = root.GetElements();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::optional<model::EntitySnapshot> snapshot;
+    if (auto captured = model::EntitySnapshot::Capture(root, placed)) {
+      snapshot = std::move(*captured);
+    } else {
+      application::bench::Fail("capture");
+    }
+    std::optional<model::Model> document(std::in_place);
+    state.ResumeTiming();
+    {
+      auto operation = document->BeginOperation("Import OBJ");
+      if (!operation || !document->GetRootEntities().PasteEntities(*operation, *snapshot, {}) || !operation->Commit()) {
+        application::bench::Fail("paste");
+      }
+    }
+    state.PauseTiming();
+    document.reset();
+    snapshot.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PasteImportedGridAndCommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_PrepareImportedGridMeshes(benchmark::State& state) {
   const model::Model& model = ConvertedGrid().model;

@@ -1,12 +1,14 @@
 // Tests of the created-membership log: every change reads back as it was written, in order, whatever the ids and
 // contexts, the notes the changes came with are kept distinct, and its capacity follows a vector's so that the
-// history's byte estimate is unchanged; appending in parallel asks for an item's changes only as its header says.
+// history's byte estimate is unchanged; appending in parallel asks for an item's changes only as its header says, and a
+// run of insertions written in parallel equals its changes pushed one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -114,6 +116,68 @@ TEST(CreatedMembershipLog, KeepsTheDistinctNotesWhileEveryChangeBringsOne) {
   copy.clear();
   EXPECT_TRUE(copy.NotesComplete());
   EXPECT_TRUE(copy.Notes().empty());
+}
+
+// A run of new ids joining their lists reads back, notes and continues exactly as pushing each change with its note
+// would: after a log that ended elsewhere, in another context or nowhere, and across the parts written in parallel.
+TEST(CreatedMembershipLog, AnInsertionRunEqualsItsChangesPushedOneByOne) {
+  CreatedMembershipLog::InsertionsByKind insertions;
+  insertions[0] = {ListNumber::kVertices, ChangeCategory::kGeometry, std::nullopt, ChangeCategory::kNone};
+  insertions[1] = {ListNumber::kEdges, ChangeCategory::kTopology, ListNumber::kElements, ChangeCategory::kGeometry};
+  insertions[2] = {ListNumber::kLayers, ChangeCategory::kMetadata, std::nullopt, ChangeCategory::kNone};
+  insertions[3] = {ListNumber::kFaces, ChangeCategory::kGeometry, ListNumber::kElements, ChangeCategory::kContents};
+  std::mt19937_64 random(11);
+  std::vector<EntityType> many(2 * CreatedMembershipLog::kPartItems + 7);
+  for (EntityType& kind : many) kind = static_cast<EntityType>(random() % 4);
+  struct Case {
+    const char* name;
+    Changes before;
+    uint64_t context;
+    uint64_t first;
+    std::vector<EntityType> kinds;
+  };
+  const Case cases[] = {
+      {"nothing", {{3, ListNumber::kEdges, 40, true}}, 3, 41, {}},
+      {"one item with two lists on an empty log", {}, 0, 0, {EntityType::kEdge}},
+      {"after the id before, in the same context",
+       {{2, ListNumber::kVertices, 9, true}},
+       2,
+       10,
+       {EntityType::kVertex, EntityType::kEdge, EntityType::kCurve, EntityType::kArcCurve}},
+      {"far from the last id, in another context",
+       {{7, ListNumber::kFaces, 5000, false}},
+       1,
+       12,
+       {EntityType::kArcCurve, EntityType::kVertex, EntityType::kVertex}},
+      {"across the parallel parts", {{4, ListNumber::kLoops, 3, true}}, 4, 1u << 20, many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreatedMembershipLog expected;
+    CreatedMembershipLog log;
+    for (const CreatedMembership& change : c.before) {
+      expected.push_back(change, ChangeCategory::kVisibility);
+      log.push_back(change, ChangeCategory::kVisibility);
+    }
+    expected.reserve(expected.size() + 2 * c.kinds.size());
+    log.reserve(log.size() + 2 * c.kinds.size());
+    for (uint64_t i = 0; i < c.kinds.size(); ++i) {
+      const CreatedMembershipLog::KindInsertions& item = insertions[static_cast<uint32_t>(c.kinds[i])];
+      expected.push_back({c.context, item.list, c.first + i, true}, item.categories);
+      if (item.also) expected.push_back({c.context, *item.also, c.first + i, true}, item.also_categories);
+    }
+    log.AppendInsertionRun(c.context, c.first, c.kinds, insertions);
+    // What follows is encoded against the run's last change, and compared with its note.
+    for (CreatedMembershipLog* each : {&expected, &log}) {
+      each->push_back({c.context, ListNumber::kFaces, c.first + c.kinds.size() + 1, true}, ChangeCategory::kGeometry);
+      each->push_back({9, ListNumber::kGuides, 2, false}, ChangeCategory::kVisibility);
+    }
+    EXPECT_EQ(ReadBack(log), ReadBack(expected));
+    EXPECT_EQ(log.size(), expected.size());
+    EXPECT_EQ(log.capacity(), expected.capacity());
+    EXPECT_TRUE(log.NotesComplete());
+    EXPECT_TRUE(std::ranges::equal(log.Notes(), expected.Notes()));
+  }
 }
 
 TEST(CreatedMembershipLog, CapacityFollowsAVector) {

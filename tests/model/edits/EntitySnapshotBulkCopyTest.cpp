@@ -231,6 +231,40 @@ TEST(SnapshotDefinitionCopy, PlainGeometryGetsOneRunOfIdsInTheOrderOfTheSource) 
   }
 }
 
+// The capture plans the copy of contents with consecutive ids once: plain geometry gets its members' kinds in order
+// and the material and layer they name, anything else no plan, which a paste then copies record by record.
+TEST(SnapshotDefinitionCopy, TheCapturePlansTheOneRunCopyOfPlainContentsOnly) {
+  const struct {
+    std::string name;
+    Extra extra;
+    bool planned;
+  } rows[] = {
+      {"plain geometry", Extra::kNone, true},
+      {"a guide", Extra::kGuide, false},
+      {"a nested group", Extra::kGroup, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    GroupedSquare scene = MakeGroupedSquare(row.extra);
+    const detail::ModelState& state = *scene.model.GetState();
+    const EntitySnapshot snapshot = CaptureFrom(scene.model, {scene.group});
+    const EntitySnapshot::Data& data = snapshot.GetData();
+    const uint64_t source = ContentsOf(scene.model, scene.group);
+    const std::vector<EntityId>& members = data.contexts.at(source);
+    ASSERT_TRUE(detail::AreConsecutive(members));
+    const auto plan = data.bulk_plans.find(source);
+    ASSERT_NE(plan, data.bulk_plans.end());
+    ASSERT_EQ(plan->second.has_value(), row.planned);
+    if (row.planned) {
+      std::vector<EntityType> kinds;
+      for (const EntityId member : members) kinds.push_back(state.entities[member].type);
+      EXPECT_EQ(plan->second->kinds, kinds);
+      EXPECT_EQ(plan->second->materials, std::vector<EntityId>{state.materials.front()});
+      EXPECT_EQ(plan->second->layers, std::vector<EntityId>{state.layers.back()});
+    }
+  }
+}
+
 // Above 65,535 members the copy runs on several threads; into another model its material and layer are made there.
 TEST(SnapshotDefinitionCopy, LargeContentsCopyIntoAnotherModelWithTheirMaterialAndLayer) {
   ModelBuilder builder;

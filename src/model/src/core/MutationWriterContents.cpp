@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "core/detail/ChangeClassification.h"
@@ -28,12 +29,17 @@ bool IsInList(ListNumber list, EntityType kind) {
 }
 
 // Every chunk exists before the workers start: they only write their own slots, and the first writes to fresh
-// memory spread over the threads.
-void PlacePlaceholders(RecordStore& records, uint64_t first, std::span<const EntityType> kinds) {
+// memory spread over the threads. Each record is filled while its memory is at hand, in the same pass.
+void PlaceRecords(RecordStore& records, uint64_t first, std::span<const EntityType> kinds,
+                  const std::function<void(uint64_t, EntityPayload&)>& fill) {
   const uint64_t n = kinds.size();
   records.MakeRoom(first + n);
   parallel::ParallelFor(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) records.Place(EntityId(first + i), {kinds[i], false, EmptyPayload{}});
+    for (size_t i = begin; i < end; ++i) {
+      const EntityId id(first + i);
+      records.Place(id, {kinds[i], false, EmptyPayload{}});
+      if (fill) fill(i, records.Placed(id).payload);
+    }
   });
   records.RaiseCount(first + n);
 }
@@ -118,14 +124,18 @@ void FillLists(ModelState& state, uint64_t context, const ListBlocks& blocks, st
 void LogMemberships(CreatedMembershipLog& log, uint64_t context, const ListBlocks& blocks,
                     std::span<const EntityType> kinds, uint64_t first) {
   log.reserve(log.size() + kinds.size() + blocks.Count(ListNumber::kElements));
-  log.AppendInParallel(kinds.size(), [&](uint64_t i, CreatedMembershipLog& part) {
-    const uint64_t id = first + i;
-    const ListNumber list = MemberListOfType(kinds[i]);
-    part.push_back({context, list, id, true}, MembershipCategories(list, kinds[i]));
-    if (IsElementType(kinds[i])) {
-      part.push_back({context, ListNumber::kElements, id, true}, MembershipCategories(ListNumber::kElements, kinds[i]));
+  CreatedMembershipLog::InsertionsByKind insertions;
+  for (uint32_t number = 0; number < kGeometryKindCount; ++number) {
+    const auto kind = static_cast<EntityType>(number);
+    CreatedMembershipLog::KindInsertions& item = insertions[number];
+    item.list = MemberListOfType(kind);
+    item.categories = MembershipCategories(item.list, kind);
+    if (IsElementType(kind)) {
+      item.also = ListNumber::kElements;
+      item.also_categories = MembershipCategories(ListNumber::kElements, kind);
     }
-  });
+  }
+  log.AppendInsertionRun(context, first, kinds, insertions);
 }
 
 }  // namespace
@@ -134,7 +144,8 @@ void LogMemberships(CreatedMembershipLog& log, uint64_t context, const ListBlock
 // kinds; fill the lists from those counts; log the memberships; set the owners. What comes out is what Create and
 // SetMember one record at a time would leave: each list holds the new ids its kinds take, ascending, and the log
 // holds their insertions in id order.
-EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds) {
+EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds,
+                                     const std::function<void(uint64_t, EntityPayload&)>& fill) {
   const uint64_t first = state_.entities.Count();
   if (kinds.empty()) return EntityId(first);
   Journal& journal = Top();
@@ -146,7 +157,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
       kMutationWriterSource, 225, "context {} already has contents", context);
 
   const uint64_t n = kinds.size();
-  PlacePlaceholders(state_.entities, first, kinds);
+  PlaceRecords(state_.entities, first, kinds, fill);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);
   const ListBlocks blocks(kinds);

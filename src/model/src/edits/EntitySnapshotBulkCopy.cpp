@@ -9,7 +9,9 @@
 
 #include "core/detail/ElementAttributes.h"
 #include "edits/detail/SnapshotPaster.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 namespace {
@@ -69,49 +71,49 @@ void MapBulkReferences(Payload& payload, EntityType type, Map&& map) {
   }
 }
 
+// The member's position, or kBulkNoPosition for an id that is not a member: from the id when the members are
+// consecutive, else through the slot table of positions.
+uint32_t PositionOf(const EntitySnapshot::Data& data, std::span<const EntityId> members,
+                    const ZeroedArray<uint32_t>* positions, EntityId id) {
+  if (positions == nullptr) {
+    const uint64_t offset = id.GetValue() - members.front().GetValue();
+    return offset < members.size() ? static_cast<uint32_t>(offset) : kBulkNoPosition;
+  }
+  const uint32_t slot = data.SlotOf(id);
+  return slot == kBulkNoPosition ? kBulkNoPosition : (*positions)[slot] - 1;
+}
+
+// Members per stop check of the planning pass.
+constexpr size_t kMembersPerStopCheck = 4096;
+
 }  // namespace
 
-std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t context) {
+std::expected<std::optional<EntitySnapshot::Data::BulkCopyPlan>, ModelError> PlanBulkCopy(
+    const EntitySnapshot::Data& data, std::span<const EntityId> members, const ZeroedArray<uint32_t>* positions) {
   const size_t n = members.size();
-  // Members with consecutive ids find their positions from their ids; others through the slot table, which is
-  // left all 0 again whatever happens below.
-  const bool consecutive = AreConsecutive(members);
-  if (!consecutive && member_positions_.empty()) member_positions_ = ZeroedArray<uint32_t>(data_.ids.size());
-  std::vector<EntityType> member_kinds(n);
-  const auto reset_positions = [&] {
-    if (consecutive) return;
-    for (const EntityId member : members) member_positions_[data_.SlotOf(member)] = 0;
-  };
-  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
-    for (size_t j = begin; j < end; ++j) {
-      const uint32_t slot = SlotOf(members[j]);
-      member_kinds[j] = data_.records[slot].type;
-      if (!consecutive) member_positions_[slot] = static_cast<uint32_t>(j + 1);
-    }
-  });
-  // The member's position, or kBulkNoPosition for an id that is not a member.
-  const auto position_of = [&](EntityId id) -> uint32_t {
-    if (consecutive) {
-      const uint64_t offset = id.GetValue() - members.front().GetValue();
-      return offset < n ? static_cast<uint32_t>(offset) : kBulkNoPosition;
-    }
-    const uint32_t slot = data_.SlotOf(id);
-    return slot == kBulkNoPosition ? kBulkNoPosition : member_positions_[slot] - 1;
-  };
-  const auto is_member = [&](EntityId id) { return position_of(id) != kBulkNoPosition; };
+  EntitySnapshot::Data::BulkCopyPlan plan;
+  parallel::ReserveMapped(plan.kinds, n);
+  plan.kinds.resize(n);
   std::atomic<bool> allowed = true;
-  std::mutex maps_mutex;
-  std::map<EntityId, OptionalId> materials;
-  std::map<EntityId, OptionalId> layers;
+  std::atomic<bool> stopped = false;
+  std::mutex sets_mutex;
+  std::set<EntityId> materials;
+  std::set<EntityId> layers;
   parallel::ParallelFor(n, [&](size_t begin, size_t end) {
     std::set<EntityId> own_materials;
     std::set<EntityId> own_layers;
     for (size_t j = begin; j < end && allowed.load(std::memory_order_relaxed); ++j) {
-      const EntityRecord& record = data_.records[data_.SlotOf(members[j])];
+      if ((j - begin) % kMembersPerStopCheck == 0 && StopRequested()) {
+        stopped.store(true, std::memory_order_relaxed);
+        allowed.store(false, std::memory_order_relaxed);
+        break;
+      }
+      const EntityRecord& record = data.records[data.SlotOf(members[j])];
+      plan.kinds[j] = record.type;
       bool qualifies = BulkCopiesKind(record.type);
       if (qualifies) {
         MapBulkReferences(record.payload, record.type, [&](EntityId id) {
-          qualifies = qualifies && is_member(id);
+          qualifies = qualifies && PositionOf(data, members, positions, id) != kBulkNoPosition;
           return id;
         });
         if (const OptionalId* material = MaterialSlot(record); material && *material) {
@@ -123,32 +125,68 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
       }
       if (!qualifies) allowed.store(false, std::memory_order_relaxed);
     }
-    const std::scoped_lock lock(maps_mutex);
-    for (const EntityId material : own_materials) materials.try_emplace(material);
-    for (const EntityId layer : own_layers) layers.try_emplace(layer);
+    const std::scoped_lock lock(sets_mutex);
+    materials.insert(own_materials.begin(), own_materials.end());
+    layers.insert(own_layers.begin(), own_layers.end());
   });
-  if (!allowed.load()) {
-    reset_positions();
-    return std::nullopt;
+  if (stopped.load()) return std::unexpected(StoppedError());
+  if (!allowed.load()) return std::nullopt;
+  plan.materials.assign(materials.begin(), materials.end());
+  plan.layers.assign(layers.begin(), layers.end());
+  return plan;
+}
+
+std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const EntityId> members, uint64_t captured,
+                                                          uint64_t context) {
+  // Members with consecutive ids find their positions from their ids; others through the slot table, which is
+  // left all 0 again whatever happens below.
+  const bool consecutive = AreConsecutive(members);
+  const ZeroedArray<uint32_t>* positions = consecutive ? nullptr : &member_positions_;
+  const auto reset_positions = [&] {
+    if (consecutive) return;
+    for (const EntityId member : members) member_positions_[data_.SlotOf(member)] = 0;
+  };
+  // The capture planned the copy of consecutive members; others are planned here, once their positions are known.
+  std::optional<EntitySnapshot::Data::BulkCopyPlan> planned_here;
+  const EntitySnapshot::Data::BulkCopyPlan* plan = nullptr;
+  if (const auto found = data_.bulk_plans.find(captured); found != data_.bulk_plans.end() && consecutive) {
+    if (!found->second) return std::nullopt;
+    plan = &*found->second;
+  } else {
+    if (!consecutive) {
+      if (member_positions_.empty()) member_positions_ = ZeroedArray<uint32_t>(data_.ids.size());
+      parallel::ParallelFor(members.size(), [&](size_t begin, size_t end) {
+        for (size_t j = begin; j < end; ++j) member_positions_[SlotOf(members[j])] = static_cast<uint32_t>(j + 1);
+      });
+    }
+    auto made = PlanBulkCopy(data_, members, positions);
+    if (!made || !*made) {
+      if (!made) failure_ = std::move(made.error());
+      reset_positions();
+      return std::nullopt;
+    }
+    planned_here = std::move(**made);
+    plan = &*planned_here;
   }
 
-  for (auto& [source, mapped] : materials) mapped = MapMaterial(source);
-  for (auto& [source, mapped] : layers) mapped = MapLayer(source);
-  const uint64_t first = writer_.AddContents(context, member_kinds).GetValue();
-  // The placeholders were made by this writer's scope in a context nothing else refers to yet: they are filled in
-  // place, with no before-image to keep and no index to update.
-  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
-    for (size_t j = begin; j < end; ++j) {
-      const EntityRecord& captured = data_.records[data_.SlotOf(members[j])];
-      EntityRecord& copy = state_.entities[EntityId(first + j)];
-      copy.payload = captured.payload;
-      MapBulkReferences(copy.payload, captured.type, [&](EntityId id) { return EntityId(first + position_of(id)); });
-      if (const OptionalId* material = MaterialSlot(copy); material && *material) {
-        SetMaterial(copy, materials.at(**material));
-      }
-      if (const OptionalId* layer = LayerSlot(copy); layer && *layer) SetLayer(copy, layers.at(**layer));
+  std::map<EntityId, OptionalId> materials;
+  std::map<EntityId, OptionalId> layers;
+  for (const EntityId material : plan->materials) materials.emplace(material, MapMaterial(material));
+  for (const EntityId layer : plan->layers) layers.emplace(layer, MapLayer(layer));
+  // The records are written once, straight into the new context's fresh records: nothing else refers to them
+  // yet, so there is no before-image to keep and no index to update.
+  const uint64_t first = state_.entities.Count();
+  const auto fill = [&](uint64_t j, EntityPayload& payload) {
+    const EntityRecord& captured_record = data_.records[data_.SlotOf(members[j])];
+    payload = captured_record.payload;
+    MapBulkReferences(payload, captured_record.type,
+                      [&](EntityId id) { return EntityId(first + PositionOf(data_, members, positions, id)); });
+    if (const OptionalId* material = MaterialSlot(payload); material && *material) {
+      SetMaterial(payload, materials.at(**material));
     }
-  });
+    if (const OptionalId* layer = LayerSlot(payload); layer && *layer) SetLayer(payload, layers.at(**layer));
+  };
+  writer_.AddContents(context, plan->kinds, fill);
   reset_positions();
   return first;
 }

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "core/detail/ElementAttributes.h"
+#include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/SortDistinct.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/EntitySnapshotData.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/DrawingElement.h"
 #include "model/Model.h"
@@ -26,8 +29,9 @@ bool SnapshotIsModelLevelKind(EntityType type) {
 // The capture closure: depth first, each id once, with the temporary slot table over the whole store.
 class SnapshotCollector {
  public:
-  SnapshotCollector(const detail::ModelState& state, SnapshotData& data)
-      : state_(state), data_(data), slots_(state.entities.Count(), SnapshotData::kMissing) {}
+  SnapshotCollector(const detail::ModelState& state, SnapshotData& data) : state_(state), data_(data) {
+    detail::ResizeMappedInParallel(slots_, state.entities.Count(), SnapshotData::kMissing);
+  }
 
   bool IsCaptured(EntityId id) const { return slots_[id.GetValue()] != SnapshotData::kMissing; }
 
@@ -36,17 +40,27 @@ class SnapshotCollector {
     slots_[id.GetValue()] = static_cast<uint32_t>(data_.ids.size());
     data_.ids.push_back(id);
     const detail::EntityRecord& record = state_.entities[id];
-    if (!SnapshotIsModelLevelKind(record.type)) data_.contexts[context].push_back(id);
+    if (!SnapshotIsModelLevelKind(record.type)) MembersOf(context).push_back(id);
     FollowReferences(record, context);
     const detail::OptionalId* layer = detail::LayerSlot(record);
     if (layer != nullptr && *layer) Collect(**layer, context);
   }
 
-  const std::vector<uint32_t>& Slots() const { return slots_; }
+  std::vector<uint32_t>& Slots() { return slots_; }
   // The run's stop, asked per member of each definition, cut the collection short.
   bool Stopped() const { return stopped_; }
 
  private:
+  // The member list of `context`; most records go to the same context as the one before, so its list is kept at
+  // hand rather than looked up for each (the map's entries stay where they are).
+  std::vector<EntityId>& MembersOf(uint64_t context) {
+    if (members_ == nullptr || members_context_ != context) {
+      members_ = &data_.contexts[context];
+      members_context_ = context;
+    }
+    return *members_;
+  }
+
   void CollectOptional(detail::OptionalId id, uint64_t context) {
     if (id) Collect(*id, context);
   }
@@ -106,8 +120,36 @@ class SnapshotCollector {
   const detail::ModelState& state_;
   SnapshotData& data_;
   std::vector<uint32_t> slots_;
+  std::vector<EntityId>* members_ = nullptr;
+  uint64_t members_context_ = 0;
   bool stopped_ = false;
 };
+
+// Once a capture holds a good share of the store, its slots follow the ids: a paste walks each context's members
+// in id order and then reads the records in the order they lie, not scattered over the whole snapshot. One pass
+// over the slot table finds the captured ids in order; a small capture keeps the order it was collected in.
+void OrderLargeCaptureById(SnapshotData& data, std::vector<uint32_t>& slots) {
+  if (data.ids.size() * 8 < slots.size()) return;
+  uint32_t next = 0;
+  for (uint64_t value = 0; value < slots.size(); ++value) {
+    if (slots[value] == SnapshotData::kMissing) continue;
+    data.ids[next] = EntityId(value);
+    slots[value] = next++;
+  }
+}
+
+// Each member was collected once: members that fill the span of their ids are those ids in order, and otherwise
+// sorting them without repeats only sorts them.
+void SortMembers(std::vector<EntityId>& members) {
+  if (!members.empty()) {
+    const auto [low, high] = std::ranges::minmax(members, {}, &EntityId::GetValue);
+    if (high.GetValue() - low.GetValue() + 1 == members.size()) {
+      for (size_t i = 0; i < members.size(); ++i) members[i] = EntityId(low.GetValue() + i);
+      return;
+    }
+  }
+  detail::SortDistinct(members);
+}
 
 void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   const auto [min, max] = std::ranges::minmax(data.ids);
@@ -192,9 +234,12 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
   }
   if (collector.Stopped()) return std::unexpected(StoppedError());
 
-  const std::vector<uint32_t>& slots = collector.Slots();
+  std::vector<uint32_t>& slots = collector.Slots();
+  OrderLargeCaptureById(*data, slots);
   // The derived data first, while the model's state is whole.
   CaptureDerivedData(*state, *data);
+  // The records' fresh pages are taken from several threads before one thread constructs them all.
+  parallel::ReserveMapped(data->records, data->ids.size());
   data->records.resize(data->ids.size());
   parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
@@ -207,8 +252,15 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
       data->records[slot] = std::move(record);
     }
   });
-  for (auto& [index, members] : data->contexts) std::ranges::sort(members);
+  for (auto& [index, members] : data->contexts) SortMembers(members);
   BuildSlotIndex(*data, slots);
+  // The bulk copies of consecutive definition contents are planned once here, not by every paste.
+  for (const auto& [context, members] : data->contexts) {
+    if (context == data->source_context || !detail::AreConsecutive(members)) continue;
+    auto plan = detail::PlanBulkCopy(*data, members, nullptr);
+    if (!plan) return std::unexpected(std::move(plan.error()));
+    data->bulk_plans.emplace(context, std::move(*plan));
+  }
   return data;
 }
 

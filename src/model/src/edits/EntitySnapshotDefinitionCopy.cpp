@@ -38,7 +38,7 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
   if (const auto members = data_.contexts.find(captured_context); members != data_.contexts.end() && !failure_) {
     const std::vector<EntityId>& captured_members = members->second;
     const auto derived = data_.derived.find(captured_context);
-    if (const std::optional<uint64_t> first = CopyMembersInBulk(captured_members, context)) {
+    if (const std::optional<uint64_t> first = CopyMembersInBulk(captured_members, captured_context, context)) {
       faithful_definitions_.insert(made);
       if (derived != data_.derived.end() && !derived->second.curves) {
         adopted_.push_back({captured_context, context, EntityId(*first)});
@@ -47,7 +47,7 @@ EntityId SnapshotPaster::EnsureDefinition(EntityId source, bool reuse) {
         id_offsets_[captured_context] =
             static_cast<int64_t>(*first) - static_cast<int64_t>(captured_members.front().GetValue());
       }
-    } else {
+    } else if (!failure_) {
       for (const EntityId member : captured_members) EnsureEntity(member, context);
       if (PlacesOnlyFaithfulCopies(captured_members)) {
         faithful_definitions_.insert(made);

@@ -20,7 +20,7 @@ constexpr int kShortDifferenceShift = 6;
 constexpr uint64_t kLargestShortDifference = 2;
 
 // Differences of ids in either direction as small unsigned numbers.
-uint64_t ZigZag(uint64_t difference) {
+constexpr uint64_t ZigZag(uint64_t difference) {
   return (difference << 1) ^ static_cast<uint64_t>(static_cast<int64_t>(difference) >> 63);
 }
 uint64_t UnZigZag(uint64_t value) {
@@ -183,6 +183,82 @@ void CreatedMembershipLog::AppendInParallel(uint64_t count,
     if (part.last_note_) last_note_ = part.last_note_;
   }
   if (size_ > capacity_) capacity_ = size_;
+}
+
+void CreatedMembershipLog::AppendInsertionRun(uint64_t context, uint64_t first, std::span<const EntityType> kinds,
+                                              const InsertionsByKind& insertions) {
+  if (kinds.empty()) return;
+  const auto note_of = [&](ListNumber list, ChangeCategory categories) {
+    return Note{IsContextList(list) ? context : kNoteWithoutContext, categories};
+  };
+  const auto push_item = [&](uint64_t i) {
+    const KindInsertions& item = insertions[static_cast<uint32_t>(kinds[i])];
+    push_back({context, item.list, first + i, true}, item.categories);
+    if (item.also) push_back({context, *item.also, first + i, true}, item.also_categories);
+  };
+  push_item(0);
+  const uint64_t count = kinds.size();
+  if (count == 1) return;
+
+  // After the first item every change names this context and the id one above the change before (a first list)
+  // or the same id (a second list).
+  constexpr uint8_t kNextId = (ZigZag(1) + 1) << kShortDifferenceShift;
+  constexpr uint8_t kSameId = (ZigZag(0) + 1) << kShortDifferenceShift;
+  std::array<uint8_t, kEntityTypeCount> headers{};
+  std::array<uint8_t, kEntityTypeCount> also_headers{};
+  for (uint32_t kind = 0; kind < kEntityTypeCount; ++kind) {
+    const KindInsertions& item = insertions[kind];
+    headers[kind] =
+        static_cast<uint8_t>(static_cast<uint32_t>(item.list) & kListBits) | kInserted | kSameContext | kNextId;
+    if (item.also) {
+      also_headers[kind] =
+          static_cast<uint8_t>(static_cast<uint32_t>(*item.also) & kListBits) | kInserted | kSameContext | kSameId;
+    }
+  }
+  // Items 1 to count - 1 in parts: each part's byte count first, then its bytes from its offset.
+  const uint64_t parts = (count - 1 + kPartItems - 1) / kPartItems;
+  std::vector<uint64_t> offsets(parts + 1, 0);
+  std::vector<uint32_t> kinds_present(parts, 0);
+  parallel::ParallelFor(parts, 1, [&](size_t begin, size_t end) {
+    for (size_t p = begin; p < end; ++p) {
+      uint64_t bytes = 0;
+      uint32_t present = 0;
+      for (uint64_t i = 1 + p * kPartItems; i < std::min(count, 1 + (p + 1) * kPartItems); ++i) {
+        const auto kind = static_cast<uint32_t>(kinds[i]);
+        bytes += insertions[kind].also ? 2 : 1;
+        present |= uint32_t{1} << kind;
+      }
+      offsets[p + 1] = bytes;
+      kinds_present[p] = present;
+    }
+  });
+  for (uint64_t p = 0; p < parts; ++p) offsets[p + 1] += offsets[p];
+  const size_t start = bytes_.size();
+  bytes_.resize(start + offsets.back());
+  parallel::ParallelFor(parts, 1, [&](size_t begin, size_t end) {
+    for (size_t p = begin; p < end; ++p) {
+      uint8_t* out = bytes_.data() + start + offsets[p];
+      for (uint64_t i = 1 + p * kPartItems; i < std::min(count, 1 + (p + 1) * kPartItems); ++i) {
+        const auto kind = static_cast<uint32_t>(kinds[i]);
+        *out++ = headers[kind];
+        if (insertions[kind].also) *out++ = also_headers[kind];
+      }
+    }
+  });
+  size_ += offsets.back();
+  if (size_ > capacity_) capacity_ = size_;
+  last_id_ = first + count - 1;
+  uint32_t present = 0;
+  for (const uint32_t part : kinds_present) present |= part;
+  for (uint32_t kind = 0; kind < kEntityTypeCount; ++kind) {
+    if ((present & (uint32_t{1} << kind)) == 0) continue;
+    const KindInsertions& item = insertions[kind];
+    AddNote(note_of(item.list, item.categories));
+    if (item.also) AddNote(note_of(*item.also, item.also_categories));
+  }
+  // The last change's note is the one the next change is compared with.
+  const KindInsertions& last = insertions[static_cast<uint32_t>(kinds.back())];
+  AddNote(last.also ? note_of(*last.also, last.also_categories) : note_of(last.list, last.categories));
 }
 
 void CreatedMembershipLog::reserve(uint64_t changes) {

@@ -2,6 +2,7 @@
 // or two such changes per record.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,20 @@ class CreatedMembershipLog {
   // change, since that change is what the part's first change is encoded against. An item that pushed other changes
   // the second time would leave the part decoding to wrong ids and contexts, with nothing to notice it.
   void AppendInParallel(uint64_t count, const std::function<void(uint64_t, CreatedMembershipLog&)>& changes_of);
+  // What each item of one kind inserts in AppendInsertionRun: its id into `list`, then into `also` when set, each
+  // change with the categories it notes.
+  struct KindInsertions {
+    ListNumber list = ListNumber::kElements;
+    ChangeCategory categories = ChangeCategory::kNone;
+    std::optional<ListNumber> also;
+    ChangeCategory also_categories = ChangeCategory::kNone;
+  };
+  using InsertionsByKind = std::array<KindInsertions, kEntityTypeCount>;
+  // Appends the insertions of the ids first, first + 1, ... (one per kind of `kinds`) into lists of `context`, as
+  // pushing each change with its note would, writing the bytes from several threads: past the first item every
+  // change is one byte that its kind alone decides.
+  void AppendInsertionRun(uint64_t context, uint64_t first, std::span<const EntityType> kinds,
+                          const InsertionsByKind& insertions);
   void reserve(uint64_t changes);
   // Forgets the changes and keeps the capacity, as a vector does.
   void clear();

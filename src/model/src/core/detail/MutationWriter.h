@@ -71,9 +71,12 @@ class MutationWriter {
   // The same for several faces at once, cheaper than one at a time in a large context.
   void DeleteFacesWithLoops(std::span<const EntityId> faces);
 
-  // Fills a context this scope added (and that is still empty) with one placeholder record per kind, kinds 0 to
-  // 6 only; the ids are consecutive from the result. Large counts are filled in parallel.
-  EntityId AddContents(uint64_t context, std::span<const EntityType> kinds);
+  // Fills a context this scope added (and that is still empty) with one record per kind, kinds 0 to 6 only; the
+  // ids are consecutive from the store's record count, which the result gives. Record i starts as a placeholder
+  // with the empty payload, which `fill(i, payload)` may replace where it is written. Large counts are filled in
+  // parallel, so fill must only read shared data.
+  EntityId AddContents(uint64_t context, std::span<const EntityType> kinds,
+                       const std::function<void(uint64_t, EntityPayload&)>& fill = {});
 
   // Appends `count` records of one kind (vertices, edges or guides) and adds them to `context`'s lists, as
   // Create and AddToContext would one at a time; the ids are consecutive from the result. Payload i comes from

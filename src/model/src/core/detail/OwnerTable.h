@@ -21,8 +21,8 @@ class OwnerTable {
   uint64_t operator[](uint64_t id) const { return Widen(owners_[id]); }
 
   void Set(uint64_t id, uint64_t context) { owners_[id] = Narrow(context); }
-  // New slots hold `context`.
-  void resize(uint64_t size, uint64_t context = kNoContext) { owners_.resize(size, Narrow(context)); }
+  // New slots hold `context`; a large growth is written from several threads.
+  void resize(uint64_t size, uint64_t context = kNoContext) { ResizeMappedInParallel(owners_, size, Narrow(context)); }
   void assign(uint64_t size, uint64_t context) {
     owners_.clear();
     ResizeMappedInParallel(owners_, size, Narrow(context));

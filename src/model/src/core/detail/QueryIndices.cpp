@@ -7,6 +7,7 @@
 
 #include "core/detail/Check.h"
 #include "core/detail/DerivedData.h"
+#include "core/detail/IdRangesInParallel.h"
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
 #include "foundation/parallel/MapPages.h"
@@ -627,12 +628,23 @@ std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
   if (indices.instances_built_generation != indices.instances_generation) {
     indices.instances_by_definition.Clear();
     indices.instance_pool.Clear();
-    for (uint64_t value = 0; value < entities.Count(); ++value) {
-      const EntityRecord* record = entities.FindLive(EntityId{value});
-      if (record == nullptr) continue;
-      if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
-      if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
-        indices.instances_by_definition[container->definition].PushBack(indices.instance_pool, EntityId{value});
+    // Containers are few among millions of records: the ranges are searched on several threads and their finds
+    // entered in id order, as one pass would.
+    std::vector<std::vector<std::pair<EntityId, EntityId>>> found(IdRangeCount(0, entities.Count()));
+    const RecordStore& records = entities;
+    ForEachIdRangeInParallel(0, entities.Count(), [&](size_t range, uint64_t from, uint64_t to) {
+      for (uint64_t value = from; value < to; ++value) {
+        const EntityRecord* record = records.FindLive(EntityId{value});
+        if (record == nullptr) continue;
+        if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
+        if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
+          found[range].emplace_back(container->definition, EntityId{value});
+        }
+      }
+    });
+    for (const auto& range : found) {
+      for (const auto& [definition, container] : range) {
+        indices.instances_by_definition[definition].PushBack(indices.instance_pool, container);
       }
     }
     indices.instances_built_generation = indices.instances_generation;

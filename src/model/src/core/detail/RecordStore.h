@@ -65,6 +65,8 @@ class RecordStore {
     ::new (static_cast<void*>(chunks_[id.GetValue() >> kChunkShift]->At(id.GetValue() & kChunkMask)))
         EntityRecord(std::move(record));
   }
+  // A record placed and not yet counted.
+  EntityRecord& Placed(EntityId id) { return *chunks_[id.GetValue() >> kChunkShift]->At(id.GetValue() & kChunkMask); }
   void RaiseCount(uint64_t count) { count_ = count; }
   // Reserves room in the chunk table for `count` records.
   void Reserve(uint64_t count);

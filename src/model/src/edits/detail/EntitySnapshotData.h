@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <limits>
 #include <map>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -11,8 +14,10 @@
 
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/EntityRecord.h"
+#include "core/detail/ZeroedArray.h"
 #include "model/EntitySnapshot.h"
 #include "model/Id.h"
+#include "model/ModelError.h"
 
 namespace model {
 
@@ -33,6 +38,14 @@ struct EntitySnapshot::Data {
     bool curves = false;                 // the context holds curves, whose boxes are kept apart
   };
 
+  // What a paste that copies a captured definition context's members as one run needs beyond their records:
+  // their kinds, and the materials and layers they name.
+  struct BulkCopyPlan {
+    std::vector<EntityType> kinds;    // per member, in the members' order
+    std::vector<EntityId> materials;  // distinct, ascending
+    std::vector<EntityId> layers;     // distinct, ascending
+  };
+
   // The slot of a captured id, or kMissing.
   uint32_t SlotOf(EntityId id) const;
 
@@ -46,6 +59,9 @@ struct EntitySnapshot::Data {
   std::map<uint64_t, std::vector<EntityId>> contexts;   // captured members per context, ascending
   std::vector<EntityId> roots;                          // the selection, each once, in order
   std::map<uint64_t, CapturedDerived> derived;          // by captured definition context
+  // Planned at the capture for each captured definition context whose members have consecutive ids; none for one
+  // whose members cannot be copied as one run.
+  std::map<uint64_t, std::optional<BulkCopyPlan>> bulk_plans;
   // Per destination model serial: what each captured definition, material and layer became there.
   std::map<uint64_t, std::map<EntityId, EntityId>> pasted_ids;
   // Per destination model serial: the contexts the latest paste there created for definitions.
@@ -54,4 +70,19 @@ struct EntitySnapshot::Data {
   std::map<uint64_t, std::map<uint64_t, int64_t>> pasted_id_offsets;
 };
 
+namespace detail {
+
+// Whether the ascending ids run without a gap from the first to the last (none do when empty).
+inline bool AreConsecutive(std::span<const EntityId> ascending) {
+  return !ascending.empty() && ascending.back().GetValue() - ascending.front().GetValue() + 1 == ascending.size();
+}
+
+// The plan for copying the captured `members` (ascending, of one context) as one run, or none when one of them
+// is not plain geometry (vertex to face) or names geometry that is not among them. `positions` gives one more than
+// each member's position by slot; null when the members are consecutive. Asks the run's stop per block of members
+// and fails with StoppedError once it is asked to stop.
+[[nodiscard]] std::expected<std::optional<EntitySnapshot::Data::BulkCopyPlan>, ModelError> PlanBulkCopy(
+    const EntitySnapshot::Data& data, std::span<const EntityId> members, const ZeroedArray<uint32_t>* positions);
+
+}  // namespace detail
 }  // namespace model

@@ -21,11 +21,6 @@
 
 namespace model::detail {
 
-// Whether the ascending ids run without a gap from the first to the last (none do when empty).
-inline bool AreConsecutive(std::span<const EntityId> ascending) {
-  return !ascending.empty() && ascending.back().GetValue() - ascending.front().GetValue() + 1 == ascending.size();
-}
-
 class SnapshotPaster {
  public:
   // `handle_state` is what the result's handles refer to; `token` names the operation that notes the changes.
@@ -72,10 +67,10 @@ class SnapshotPaster {
   // A live mapped id of the working map, for reuse across pastes.
   OptionalId Remembered(EntityId source) const;
   void RewriteReferences(EntityPayload& payload, EntityType type, uint64_t context);
-  // Copies the members of a captured definition context into the new, empty `context` as consecutive records
-  // when they are geometry that refers only to each other, and returns the first new record's id; none, with
-  // nothing written, when they are not.
-  std::optional<uint64_t> CopyMembersInBulk(std::span<const EntityId> members, uint64_t context);
+  // Copies the members of the captured definition context `captured` into the new, empty `context` as
+  // consecutive records when they are geometry that refers only to each other, and returns the first new record's
+  // id; none, with nothing written, when they are not, or when the run asked to stop, which sets the failure.
+  std::optional<uint64_t> CopyMembersInBulk(std::span<const EntityId> members, uint64_t captured, uint64_t context);
   // Whether every group and instance among the captured members places a faithful copy.
   bool PlacesOnlyFaithfulCopies(std::span<const EntityId> members) const;
 
