@@ -323,8 +323,8 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
   std::vector<FaceSegments> faces;
   std::unordered_map<PlaneKey, size_t, PlaneKeyHash> slot_of;
   const auto note = [&](const IntersectionFace& face, size_t segment) {
-    const auto [slot, added] = slot_of.try_emplace(KeyOf(face), faces.size());
-    if (added) faces.push_back({&face, {}});
+    const auto [slot, fresh] = slot_of.try_emplace(KeyOf(face), faces.size());
+    if (fresh) faces.push_back({&face, {}});
     if (faces[slot->second].segments.empty() || faces[slot->second].segments.back() != segment) {
       faces[slot->second].segments.push_back(segment);
     }
