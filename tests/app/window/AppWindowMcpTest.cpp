@@ -214,7 +214,7 @@ TEST_F(AppWindowMcp, RestsBetweenCallsAndShowsEachChangeInTheNextScreenshot) {
 TEST_F(AppWindowMcp, RecordsEveryDueFrameAndMovesADragAlongWhileResting) {
   // A recording skips the slots a slow frame loop missed; the sanitized window on two busy cores draws about five
   // frames a second, so four are due.
-  constexpr int fps = 4;
+  static constexpr int fps = 4;
   const std::filesystem::path take = folder_ / "take";
   const auto started = std::make_shared<std::chrono::steady_clock::time_point>();
   const int exit_code = Run(
