@@ -1,6 +1,8 @@
 // Tests of bulk contents of a new context: parallel against one-by-one creation, and its invariant checks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "EditTestSupport.h"
 #include "core/detail/History.h"
 
@@ -55,6 +57,79 @@ TEST(AddContents, ParallelBulkCreationGivesTheSameModelAsCreatingOneByOne) {
     EXPECT_TRUE(bulk.GetState()->contexts[1].vertices.empty());
     ASSERT_TRUE(bulk.Redo().has_value());
     EXPECT_EQ(FirstDifference(Snapshot(*bulk.GetState()), bulk_snapshot), "");
+  }
+}
+
+// Vertices come with a position, so that a deleted one whose payload is kept reads apart from one released.
+detail::EntityPayload PayloadOf(EntityType kind, size_t i) {
+  if (kind == EntityType::kVertex) return detail::VertexRecord{{static_cast<double>(i), 1, 2}};
+  return detail::EmptyPayload{};
+}
+
+// The id of the nth new record of `kind`, the new ids starting at `first`.
+EntityId NthOf(EntityType kind, size_t nth, uint64_t first, std::span<const EntityType> kinds) {
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == kind && nth-- == 0) return EntityId(first + i);
+  }
+  ADD_FAILURE() << "too few records of the kind";
+  return EntityId(first);
+}
+
+TEST(AddContents, ChangesToTheNewRecordsLaterInTheScopeAreFinishedLikeOneByOne) {
+  using Later = std::function<void(Model&, MutationWriter&, uint64_t first, std::span<const EntityType> kinds)>;
+  struct Row {
+    const char* name;
+    Later later;
+  };
+  const Row rows[] = {
+      {"one vertex deleted",
+       [](Model&, MutationWriter& writer, uint64_t first, std::span<const EntityType> kinds) {
+         writer.Delete(NthOf(EntityType::kVertex, 0, first, kinds));
+       }},
+      {"every record deleted",
+       [](Model&, MutationWriter& writer, uint64_t first, std::span<const EntityType> kinds) {
+         for (uint64_t id = first; id < first + kinds.size(); ++id) writer.Delete(EntityId(id));
+       }},
+      {"a vertex deleted by a nested scope",
+       [](Model& model, MutationWriter&, uint64_t first, std::span<const EntityType> kinds) {
+         MutationWriter nested(*model.GetState());
+         nested.Delete(NthOf(EntityType::kVertex, 1, first, kinds));
+         nested.Finish();
+       }},
+  };
+  const std::vector<EntityType> kinds = MixedKinds(70000);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Model bulk;
+    Model serial;
+    std::vector<ModelChangeSet> changes;
+    for (Model* model : {&bulk, &serial}) {
+      changes.push_back(CommitEdit(*model, "Paste", [&](MutationWriter& writer) {
+        const uint64_t context = writer.AddContext();
+        const uint64_t first = model->GetState()->entities.Count();
+        if (model == &bulk) {
+          writer.AddContents(context, kinds,
+                             [&](uint64_t i, detail::EntityPayload& payload) { payload = PayloadOf(kinds[i], i); });
+        } else {
+          for (size_t i = 0; i < kinds.size(); ++i) {
+            const EntityId id = writer.Create(kinds[i], PayloadOf(kinds[i], i));
+            writer.SetMember(context, detail::MemberListOfType(kinds[i]), id, true);
+            if (detail::IsElementType(kinds[i])) writer.SetMember(context, ListNumber::kElements, id, true);
+          }
+        }
+        row.later(*model, writer, first, kinds);
+      }));
+    }
+    EXPECT_EQ(changes[0].GetChangeKinds(), changes[1].GetChangeKinds());
+    EXPECT_TRUE(std::ranges::equal(changes[0].GetChangedContextIndices(), changes[1].GetChangedContextIndices()));
+    const auto expect_same = [&] {
+      EXPECT_EQ(FirstDifference(Snapshot(*bulk.GetState()), Snapshot(*serial.GetState())), "");
+    };
+    expect_same();
+    for (Model* model : {&bulk, &serial}) ASSERT_TRUE(model->Undo().has_value());
+    expect_same();
+    for (Model* model : {&bulk, &serial}) ASSERT_TRUE(model->Redo().has_value());
+    expect_same();
   }
 }
 

@@ -109,6 +109,7 @@ void Journal::Nest(Journal&& child) {
   } else {
     created_memberships.Append(child.created_memberships);
   }
+  fresh_runs.Append(std::move(child.fresh_runs));
   created_contexts.insert(created_contexts.end(), child.created_contexts.begin(), child.created_contexts.end());
   retired_contexts.insert(retired_contexts.end(), child.retired_contexts.begin(), child.retired_contexts.end());
   child = Journal{};

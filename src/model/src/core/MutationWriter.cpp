@@ -60,9 +60,16 @@ const EntityRecord& MutationWriter::Read(EntityId id) const {
   return std::as_const(state_.entities)[id];
 }
 
+void MutationWriter::TouchFresh(uint64_t id) {
+  for (Journal& journal : state_.history.scopes) {
+    if (!journal.fresh_runs.empty()) journal.fresh_runs.Touch(id);
+  }
+}
+
 EntityRecord& MutationWriter::Edit(EntityId id) {
   EntityRecord& record = state_.entities[id];
   Journal& journal = Top();
+  TouchFresh(id.GetValue());
   if (!journal.IsCreated(id.GetValue())) {
     auto [images, inserted] = journal.records.TryEmplace(id.GetValue());
     if (inserted) {
@@ -79,6 +86,7 @@ EntityRecord& MutationWriter::Edit(EntityId id) {
 Point3& MutationWriter::EditPosition(EntityId id) {
   Point3& position = state_.entities[id].payload.Get<VertexRecord>().position;
   Journal& journal = Top();
+  TouchFresh(id.GetValue());
   if (!journal.IsCreated(id.GetValue()) && !journal.records.Contains(id.GetValue())) {
     journal.positions.TryEmplace(id.GetValue(), position);
   }
@@ -113,6 +121,7 @@ Journal::Memberships::iterator MutationWriter::JournalMembership(uint64_t contex
   // The model-wide lists ignore the context; one key per id keeps their net change in one entry.
   if (!IsContextList(list)) context = 0;
   Journal& journal = Top();
+  TouchFresh(id.GetValue());
   if (journal.IsCreated(id.GetValue())) {
     journal.created_memberships.push_back({context, list, id.GetValue(), after},
                                           MembershipCategories(list, state_.entities[id].type));
@@ -159,6 +168,7 @@ void MutationWriter::AddMember(uint64_t context, ListNumber list, EntityId id, E
   }
   // An id this scope created that goes above every member, as each of a large creation does: there is no place
   // to search and no earlier change of it to merge with.
+  TouchFresh(id.GetValue());
   journal.created_memberships.push_back({IsContextList(list) ? context : 0, list, id.GetValue(), true},
                                         MembershipCategories(list, type));
   state_.AppendMember(context, list, id);

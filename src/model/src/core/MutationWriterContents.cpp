@@ -3,12 +3,15 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/detail/ChangeClassification.h"
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/PluginData.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -28,20 +31,52 @@ bool IsInList(ListNumber list, EntityType kind) {
   return MemberListOfType(kind) == list || (list == ListNumber::kElements && IsElementType(kind));
 }
 
+// What placing the records saw of them: the first index of each kind, and whether any came with plugin data.
+struct PlacedKinds {
+  std::array<uint64_t, kGeometryKindCount> first;
+  bool plugin_data = false;
+};
+
 // Every chunk exists before the workers start: they only write their own slots, and the first writes to fresh
 // memory spread over the threads. Each record is filled while its memory is at hand, in the same pass.
-void PlaceRecords(RecordStore& records, uint64_t first, std::span<const EntityType> kinds,
-                  const std::function<void(uint64_t, EntityPayload&)>& fill) {
+PlacedKinds PlaceRecords(RecordStore& records, uint64_t first, std::span<const EntityType> kinds,
+                         const std::function<void(uint64_t, EntityPayload&)>& fill) {
   const uint64_t n = kinds.size();
   records.MakeRoom(first + n);
+  PlacedKinds placed;
+  placed.first.fill(n);
+  std::mutex placed_mutex;
   parallel::ParallelFor(n, [&](size_t begin, size_t end) {
+    std::array<uint64_t, kGeometryKindCount> seen;
+    seen.fill(n);
+    bool with_data = false;
     for (size_t i = begin; i < end; ++i) {
       const EntityId id(first + i);
       records.Place(id, {kinds[i], false, EmptyPayload{}});
-      if (fill) fill(i, records.Placed(id).payload);
+      EntityRecord& record = records.Placed(id);
+      if (fill) fill(i, record.payload);
+      const auto kind = static_cast<size_t>(kinds[i]);
+      if (kind < kGeometryKindCount && seen[kind] == n) seen[kind] = i;
+      with_data = with_data || PluginDataOf(record) != nullptr;
     }
+    const std::scoped_lock lock(placed_mutex);
+    for (size_t kind = 0; kind < kGeometryKindCount; ++kind)
+      placed.first[kind] = std::min(placed.first[kind], seen[kind]);
+    placed.plugin_data = placed.plugin_data || with_data;
   });
   records.RaiseCount(first + n);
+  return placed;
+}
+
+// The run the finish may take whole, unless some record carries plugin data, which the finish tallies one by one.
+std::optional<FreshRun> FreshRunOf(const PlacedKinds& placed, uint64_t first, uint64_t n) {
+  if (placed.plugin_data) return std::nullopt;
+  FreshRun run{first, first + n, {}, false};
+  for (const uint64_t index : placed.first) {
+    if (index < n) run.representatives.push_back(first + index);
+  }
+  std::ranges::sort(run.representatives);
+  return run;
 }
 
 // The kinds cut into blocks of kBlock, and per block how many of the records before it each list takes:
@@ -157,7 +192,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
       kMutationWriterSource, 225, "context {} already has contents", context);
 
   const uint64_t n = kinds.size();
-  PlaceRecords(state_.entities, first, kinds, fill);
+  const PlacedKinds placed = PlaceRecords(state_.entities, first, kinds, fill);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);
   const ListBlocks blocks(kinds);
@@ -166,6 +201,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
   state_.owner_contexts.resize(first, kNoContext);
   state_.owner_contexts.resize(first + n, context);
   state_.InvalidateContext(context);
+  if (std::optional<FreshRun> run = FreshRunOf(placed, first, n)) journal.fresh_runs.Add(std::move(*run));
   return EntityId(first);
 }
 

@@ -73,11 +73,12 @@ struct CreatedRangeSummary {
   bool survived = false;
 };
 
-std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const Journal& journal) {
-  std::vector<CreatedRangeSummary> summaries(IdRangeCount(journal.created_begin, journal.created_end));
+void SummarizeIds(const ModelState& state, uint64_t begin, uint64_t end, std::vector<CreatedRangeSummary>& out) {
+  const size_t offset = out.size();
+  out.resize(offset + IdRangeCount(begin, end));
   const RecordStore& records = state.entities;
-  ForEachIdRangeInParallel(journal.created_begin, journal.created_end, [&](size_t range, uint64_t from, uint64_t to) {
-    CreatedRangeSummary& summary = summaries[range];
+  ForEachIdRangeInParallel(begin, end, [&](size_t range, uint64_t from, uint64_t to) {
+    CreatedRangeSummary& summary = out[offset + range];
     for (uint64_t value = from; value < to; ++value) {
       const EntityId id(value);
       const EntityRecord& current = records[id];
@@ -96,6 +97,31 @@ std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const
       summary.survived = true;
     }
   });
+}
+
+// A run nothing changed since it was written tells what each of its records would through one of each kind: the
+// classification of a new geometry record depends only on its kind and its owner, which the run shares.
+CreatedRangeSummary SummarizeFreshRun(const ModelState& state, const FreshRun& run) {
+  CreatedRangeSummary summary;
+  for (const uint64_t value : run.representatives) {
+    const EntityId id(value);
+    summary.notes.push_back(ClassifyChange(state, id, std::nullopt, state.entities[id]));
+  }
+  summary.survived = run.begin != run.end;
+  return summary;
+}
+
+// Summaries in id order: the ids between untouched fresh runs record by record, each such run as one.
+std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const Journal& journal) {
+  std::vector<CreatedRangeSummary> summaries;
+  uint64_t next = journal.created_begin;
+  for (const FreshRun& run : journal.fresh_runs.Runs()) {
+    if (run.touched || !journal.IsCreated(run.begin) || run.end > journal.created_end) continue;
+    SummarizeIds(state, next, run.begin, summaries);
+    summaries.push_back(SummarizeFreshRun(state, run));
+    next = run.end;
+  }
+  SummarizeIds(state, next, journal.created_end, summaries);
   return summaries;
 }
 
@@ -195,6 +221,8 @@ void MutationWriter::Finish() {
   if (history.scopes.size() >= 2) {
     history.scopes[history.scopes.size() - 2].Nest(std::move(journal));
   } else if (history.active) {
+    // No finish reads the operation's journal, and later scopes edit its records unseen by its runs.
+    journal.fresh_runs.clear();
     history.active->changes.Nest(std::move(journal));
   }
   // Without an active operation (a builder's normalising pass) there is no history to keep the journal in.

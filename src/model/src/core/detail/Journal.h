@@ -12,6 +12,7 @@
 #include "core/detail/CreatedMembershipLog.h"
 #include "core/detail/CreatedRecords.h"
 #include "core/detail/EntityRecord.h"
+#include "core/detail/FreshRuns.h"
 #include "core/detail/IdRuns.h"
 #include "core/detail/PositionImages.h"
 #include "core/detail/RecordImages.h"
@@ -59,6 +60,8 @@ struct Journal {
   // The created records while they are out of the model (after a backward replay).
   CreatedRecords created_after;
   CreatedMembershipLog created_memberships;
+  // Bulk-written runs of the created ids, kept only while writer scopes are open.
+  FreshRuns fresh_runs;
   std::vector<uint64_t> created_contexts;
   std::vector<uint64_t> retired_contexts;
 

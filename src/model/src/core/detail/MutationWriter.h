@@ -98,6 +98,8 @@ class MutationWriter {
   Journal::Memberships::iterator JournalMembership(uint64_t context, ListNumber list, EntityId id, bool before,
                                                    bool after, Journal::Memberships::iterator hint);
   void RollBack();
+  // Marks the bulk-written run holding `id`, in this scope or an enclosing one, as changed since it was written.
+  void TouchFresh(uint64_t id);
 
   ModelState& state_;
   uint64_t saved_record_count_;
