@@ -255,11 +255,11 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
   for (auto& [index, members] : data->contexts) SortMembers(members);
   BuildSlotIndex(*data, slots);
   // The bulk copies of consecutive definition contents are planned once here, not by every paste.
-  for (const auto& [context, members] : data->contexts) {
-    if (context == data->source_context || !detail::AreConsecutive(members)) continue;
+  for (const auto& [captured, members] : data->contexts) {
+    if (captured == data->source_context || !detail::AreConsecutive(members)) continue;
     auto plan = detail::PlanBulkCopy(*data, members, nullptr);
     if (!plan) return std::unexpected(std::move(plan.error()));
-    data->bulk_plans.emplace(context, std::move(*plan));
+    data->bulk_plans.emplace(captured, std::move(*plan));
   }
   return data;
 }

@@ -643,8 +643,8 @@ std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
       }
     });
     for (const auto& range : found) {
-      for (const auto& [definition, container] : range) {
-        indices.instances_by_definition[definition].PushBack(indices.instance_pool, container);
+      for (const auto& [placed, container] : range) {
+        indices.instances_by_definition[placed].PushBack(indices.instance_pool, container);
       }
     }
     indices.instances_built_generation = indices.instances_generation;
