@@ -8,13 +8,16 @@
 
 namespace plugins::detail {
 
-extern const std::array<files::EmbeddedText, 2> kResources;
+extern const std::array<files::EmbeddedText, 3> kResources;
 
 inline std::string_view PluginPreludeSource() {
   return kResources[0].text;
 }
 inline std::string_view PluginSurfacesSource() {
   return kResources[1].text;
+}
+inline std::string_view PluginViewportSource() {
+  return kResources[2].text;
 }
 
 }  // namespace plugins::detail

@@ -88,6 +88,7 @@ EngineEntry NotifyWithoutEvents() {
 const scripting::EngineExtension& PluginExtension() {
   static const std::array sections = {
       scripting::EngineSection{"quarvel:plugin-surfaces", detail::PluginSurfacesSource()},
+      scripting::EngineSection{"quarvel:plugin-viewport", detail::PluginViewportSource()},
   };
   static const scripting::EngineExtension extension{
       .natives = kNatives,
