@@ -8,7 +8,7 @@
 
 namespace plugins::detail {
 
-extern const std::array<files::EmbeddedText, 3> kResources;
+extern const std::array<files::EmbeddedText, 4> kResources;
 
 inline std::string_view PluginPreludeSource() {
   return kResources[0].text;
@@ -18,6 +18,9 @@ inline std::string_view PluginSurfacesSource() {
 }
 inline std::string_view PluginViewportSource() {
   return kResources[2].text;
+}
+inline std::string_view PluginToolsSource() {
+  return kResources[3].text;
 }
 
 }  // namespace plugins::detail

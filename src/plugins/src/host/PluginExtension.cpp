@@ -89,6 +89,7 @@ const scripting::EngineExtension& PluginExtension() {
   static const std::array sections = {
       scripting::EngineSection{"quarvel:plugin-surfaces", detail::PluginSurfacesSource()},
       scripting::EngineSection{"quarvel:plugin-viewport", detail::PluginViewportSource()},
+      scripting::EngineSection{"quarvel:plugin-tools", detail::PluginToolsSource()},
   };
   static const scripting::EngineExtension extension{
       .natives = kNatives,
