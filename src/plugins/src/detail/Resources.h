@@ -8,7 +8,7 @@
 
 namespace plugins::detail {
 
-extern const std::array<files::EmbeddedText, 4> kResources;
+extern const std::array<files::EmbeddedText, 5> kResources;
 
 inline std::string_view PluginPreludeSource() {
   return kResources[0].text;
@@ -21,6 +21,9 @@ inline std::string_view PluginViewportSource() {
 }
 inline std::string_view PluginToolsSource() {
   return kResources[3].text;
+}
+inline std::string_view PluginFilesSource() {
+  return kResources[4].text;
 }
 
 }  // namespace plugins::detail

@@ -90,6 +90,7 @@ const scripting::EngineExtension& PluginExtension() {
       scripting::EngineSection{"quarvel:plugin-surfaces", detail::PluginSurfacesSource()},
       scripting::EngineSection{"quarvel:plugin-viewport", detail::PluginViewportSource()},
       scripting::EngineSection{"quarvel:plugin-tools", detail::PluginToolsSource()},
+      scripting::EngineSection{"quarvel:plugin-files", detail::PluginFilesSource()},
   };
   static const scripting::EngineExtension extension{
       .natives = kNatives,
