@@ -107,7 +107,7 @@
   // --- Previews and overlays ---------------------------------------------------------------------------------------
 
   // The rest is made on first use (plugin-viewport.js): most plugins draw no preview and hook nothing into the
-  // viewport, and making it cost a good part of a small plugin's start.
+  // viewport, and making it cost a part of every plugin's start.
   let viewportHooks = null;
   const viewportMade = () => {
     viewportHooks ??= native.makeSection("quarvel:plugin-viewport", native, core, {
