@@ -38,7 +38,6 @@
 
   const commands = new Map();
   const tools = new Map();
-  const toolStates = new WeakMap();
   const eventNames = [
     "documentClosed",
     "documentOpened",
@@ -93,418 +92,35 @@
     commands.set(id, { run, isEnabled, isChecked });
   };
 
-  const toolHandlers = ["activate", "deactivate", "suspend", "resume", "onMouseMove", "onMouseDown", "onMouseUp",
-    "onDoubleClick", "onKeyDown", "onKeyUp", "onValue", "onCancel", "draw", "options"];
-  const handlerOfEvent = {
-    activate: "activate",
-    deactivate: "deactivate",
-    suspend: "suspend",
-    resume: "resume",
-    move: "onMouseMove",
-    down: "onMouseDown",
-    up: "onMouseUp",
-    doubleClick: "onDoubleClick",
-    keyDown: "onKeyDown",
-    keyUp: "onKeyUp",
-    value: "onValue",
-    cancel: "onCancel",
-  };
-  const synchronousHandlers = "Tool handlers must be synchronous: don't use async functions or await";
-
-  const registerTool = (definition) => {
-    if (definition === null || typeof definition !== "object") {
-      throw new TypeError("registerTool expects a tool definition object");
-    }
-    const { id, title, tip = "", shortcut = "", icon = "", toolbar = false, snap = true } = definition;
-    if (!isId(id)) throw new TypeError("Tool ids must be letters, digits, dots, dashes or underscores");
-    if (typeof title !== "string" || title === "") throw new TypeError("Tool titles must be non-empty strings");
-    if (commands.has(id)) throw new TypeError(`The command '${id}' already uses this id`);
-    for (const name of toolHandlers) {
-      if (definition[name] !== undefined && !isFunction(definition[name])) {
-        throw new TypeError(`A tool's ${name} must be a function`);
-      }
-    }
-    if (typeof tip !== "string" || typeof shortcut !== "string" || typeof icon !== "string") {
-      throw new TypeError("A tool's tip, shortcut and icon must be strings");
-    }
-    native.registerCommand(id, title, tip, "always", false, shortcut, false, true, icon, Boolean(toolbar), true,
-      Boolean(snap));
-    const shown = { status: "", label: "", value: "", reference: null };
-    const handle = Object.freeze({
-      id,
-      get status() {
-        return shown.status;
-      },
-      set status(value) {
-        shown.status = value === undefined ? "" : core.format(value);
-      },
-      get measurement() {
-        return Object.freeze({ label: shown.label, value: shown.value });
-      },
-      set measurement(value) {
-        if (value === null || typeof value !== "object") {
-          throw new TypeError("A tool's measurement is an object with a label and a value");
-        }
-        shown.label = value.label === undefined ? "" : core.format(value.label);
-        shown.value = value.value === undefined ? "" : core.format(value.value);
-      },
-      get reference() {
-        return shown.reference;
-      },
-      set reference(value) {
-        shown.reference = value === undefined || value === null ? null : core.Point3d.from(value);
-      },
-      select() {
-        native.selectTool(id);
-      },
+  // The rest is made on first use (plugin-tools.js): most plugins register no tool, and making it cost a part of
+  // every plugin's start.
+  let tooling = null;
+  const toolsMade = () => {
+    tooling ??= native.makeSection("quarvel:plugin-tools", native, core, {
+      commands, tools, surfaces, isFunction, isId, isThenable, makeView, restricted,
     });
-    toolStates.set(handle, shown);
-    // A tool's options show in a surface of their own while the tool is active.
-    let optionsSurface = null;
-    if (isFunction(definition.options)) {
-      optionsSurface = `@tool/${id}`;
-      native.addSurface(optionsSurface, title, "toolOptions", false, 0, 0);
-      surfaces.set(optionsSurface, { kind: "toolOptions", definition: { draw: (ui) => definition.options(ui) },
-        drafts: new Map(), containerDrafts: new WeakMap(), previous: null, shown: null });
-    }
-    tools.set(id, { definition, handle, optionsSurface });
-    return handle;
+    return tooling;
   };
-
-  const toolEvent = (raw) => {
-    const find = (id) => (id === null || id === undefined ? null : native.findEntity(id));
-    const entity = (id) => {
-      const found = find(id);
-      return found === null ? null : core.wrap(found);
-    };
-    const path = (ids) => Object.freeze((ids || []).map(find).filter((found) => found !== null).map(core.wrap));
-    // Positions in the coordinates of the context being edited, as it is when the event is handled.
-    const transformation = activeTransformation();
-    const world = raw.point ? core.Point3d.from(raw.point.position) : null;
-    const point = raw.point
-      ? Object.freeze({
-        position: transformation === null ? world : transformation.inverse().multiply(world),
-        worldPosition: world,
-        inferences: Object.freeze([...(raw.point.inferences || [])]),
-        vertex: entity(raw.point.vertex),
-        edge: entity(raw.point.edge),
-        face: entity(raw.point.face),
-        path: path(raw.point.path),
-      })
-      : null;
-    const picked = raw.picked ? Object.freeze({ entity: entity(raw.picked.leaf), path: path(raw.picked.path) }) : null;
-    return Object.freeze({
-      type: raw.type,
-      x: raw.x,
-      y: raw.y,
-      shift: Boolean(raw.shift),
-      ctrl: Boolean(raw.ctrl),
-      alt: Boolean(raw.alt),
-      repeat: Boolean(raw.repeat),
-      key: raw.key ?? null,
-      text: raw.text ?? null,
-      reason: raw.reason ?? null,
-      point,
-      picked,
-    });
-  };
-
-  const runTool = (id, events) => {
-    const tool = tools.get(id);
-    if (tool === undefined) throw new ReferenceError("This plugin has no such tool");
-    const { definition, handle, optionsSurface } = tool;
-    for (const raw of events || []) {
-      if (optionsSurface !== null && (raw.type === "activate" || raw.type === "deactivate")) {
-        native.setSurfaceOpen(optionsSurface, raw.type === "activate");
-      }
-      const handler = definition[handlerOfEvent[raw.type]];
-      if (!isFunction(handler)) continue;
-      const event = toolEvent(raw);
-      let result;
-      if (raw.type === "value") result = handler.call(definition, raw.text ?? "", event);
-      else if (raw.type === "cancel") result = handler.call(definition, raw.reason ?? "", event);
-      else result = handler.call(definition, event);
-      if (isThenable(result)) throw new TypeError(synchronousHandlers);
-    }
-    const shapes = [];
-    const transformation = activeTransformation();
-    if (isFunction(definition.draw)) {
-      restricted("", "A tool's draw only describes its preview; select tools in its event handlers", () => {
-        const view = makeView(shapes, transformation);
-        if (isThenable(definition.draw.call(definition, view))) throw new TypeError(synchronousHandlers);
-      });
-    }
-    const shown = toolStates.get(handle);
-    let reference = null;
-    if (shown.reference !== null) {
-      const world = transformation === null ? shown.reference : transformation.multiply(shown.reference);
-      reference = [world.x, world.y, world.z];
-    }
-    return JSON.stringify({
-      status: shown.status,
-      measurementLabel: shown.label,
-      measurement: shown.value,
-      reference,
-      shapes,
-    });
-  };
+  const registerTool = (definition) => toolsMade().registerTool(definition);
+  const runTool = (id, events) => toolsMade().runTool(id, events);
 
   // --- Previews and overlays ---------------------------------------------------------------------------------------
 
-  const stipples = new Set(["solid", "dashed", "dotted"]);
-  const defaultColor = Object.freeze({ r: 0.1, g: 0.1, b: 0.1, a: 1 });
-
-  // A preview view collects shapes; `transformation` (null for none) maps model points of the context being edited.
-  const makeView = (shapes, transformation) => {
-    const readStyle = (style) => {
-      if (style !== undefined && (style === null || typeof style !== "object")) {
-        throw new TypeError("Preview styles must be objects");
-      }
-      const given = style || {};
-      const stipple = given.stipple ?? "solid";
-      if (!stipples.has(stipple)) throw new RangeError("A stipple is \"solid\", \"dashed\" or \"dotted\"");
-      let color = defaultColor;
-      if (given.color !== undefined && given.color !== null) {
-        const [r, g, b, a] = core.rgba(given.color);
-        color = { r, g, b, a };
-      }
-      const width = given.width === undefined ? undefined : core.finite(given.width, "Widths");
-      if (width !== undefined && width < 0) throw new RangeError("Widths must be 0 or more");
-      return { screen: Boolean(given.screen), color, width, stipple, given };
-    };
-    const readPoints = (points, screen) => {
-      if (!Array.isArray(points)) throw new TypeError("Preview points must be an array");
-      return points.map((point) => {
-        if (screen) {
-          if (!Array.isArray(point) || point.length < 2) throw new TypeError("Screen points must be [x, y] arrays");
-          return [core.finite(point[0], "Screen points"), core.finite(point[1], "Screen points")];
-        }
-        let at = core.Point3d.from(point);
-        if (transformation !== null) at = transformation.multiply(at);
-        return [at.x, at.y, at.z];
-      });
-    };
-    const add = (kind, points, style, extra = {}, defaultWidth = 1) => {
-      const read = readStyle(style);
-      shapes.push({
-        kind,
-        points: readPoints(points, read.screen),
-        screen: read.screen,
-        color: read.color,
-        width: read.width ?? defaultWidth,
-        stipple: read.stipple,
-        ...extra,
-      });
-    };
-    const box = (origin, size, style) => {
-      // The declarations' form: a bounding box and the style.
-      if (origin !== null && typeof origin === "object" && origin.min !== undefined && origin.max !== undefined &&
-        !Array.isArray(origin)) {
-        const [low, high] = [core.Point3d.from(origin.min), core.Point3d.from(origin.max)];
-        return box(low, [high.x - low.x, high.y - low.y, high.z - low.z], size);
-      }
-      const read = readStyle(style);
-      if (read.screen) throw new TypeError("Boxes are in model space; draw screen rectangles with polyline");
-      const placed = read.given.transformation;
-      if (placed !== undefined && !(placed instanceof core.Transformation)) {
-        throw new TypeError("A box's transformation must be a Transformation");
-      }
-      const [width, depth, height] = core.triple(size, "Box sizes");
-      const start = core.Point3d.from(origin);
-      const corners = [];
-      for (let i = 0; i < 8; i += 1) {
-        let corner = new core.Point3d(start.x + (i & 1 ? width : 0), start.y + (i & 2 ? depth : 0),
-          start.z + (i & 4 ? height : 0));
-        if (placed !== undefined) corner = placed.multiply(corner);
-        corners.push(corner);
-      }
-      const edges = [0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 1, 3, 4, 6, 5, 7, 0, 4, 1, 5, 2, 6, 3, 7];
-      add("lines", edges.map((index) => corners[index]), { ...read.given, transformation: undefined });
-    };
-    const image = (handle, corners, style) => {
-      const id = imageIds.get(handle);
-      if (id === undefined) {
-        throw new TypeError("view.image draws an image from context.loadImage or context.createImage");
-      }
-      if (!Array.isArray(corners) || corners.length !== 4) {
-        throw new TypeError("An image needs four corners: its top left, top right, bottom right and bottom left");
-      }
-      const opacity = core.finite((style || {}).opacity ?? 1, "Opacity");
-      add("image", corners, style, { image: id, opacity: Math.min(1, Math.max(0, opacity)) });
-    };
-    return Object.freeze({
-      lines: (points, style) => add("lines", points, style),
-      polyline: (points, style) => add("polyline", points, style),
-      polygon: (points, style) => add("polygon", points, style),
-      points: (points, style) => add("points", points, style, {}, 6),
-      // Also as the declarations give it: the content first.
-      text: (position, content, style) =>
-        typeof position === "string"
-          ? add("text", [content], style, { text: position })
-          : add("text", [position], style, { text: core.format(content) }),
-      box,
-      image,
+  // The rest is made on first use (plugin-viewport.js): most plugins draw no preview and hook nothing into the
+  // viewport, and making it cost a part of every plugin's start.
+  let viewportHooks = null;
+  const viewportMade = () => {
+    viewportHooks ??= native.makeSection("quarvel:plugin-viewport", native, core, {
+      imageIds, info: () => info, isFunction, isThenable, messageOf, viewport,
     });
+    return viewportHooks;
   };
-
-  // The transformation of the context being edited; null for the model's root.
-  const activeTransformation = () => {
-    const path = core.model.activePath;
-    return path.length === 0 ? null : core.model.activeTransformation;
-  };
-
-  const overlays = new Set();
-  const snapProviders = new Set();
-  const itemProviders = new Set();
-  let itemOwners = new Map();
-
-  const updateHooks = () =>
-    native.setViewportHooks(overlays.size > 0 || snapProviders.size > 0 || itemProviders.size > 0);
-  const addHook = (set, entry) => {
-    set.add(entry);
-    updateHooks();
-    return () => {
-      if (set.delete(entry)) updateHooks();
-    };
-  };
-  const addOverlay = (draw) => {
-    if (!isFunction(draw)) throw new TypeError("addOverlay expects a draw function");
-    return addHook(overlays, { draw });
-  };
-  const addSnapProvider = (provide) => {
-    if (!isFunction(provide)) throw new TypeError("addSnapProvider expects a function that returns snap targets");
-    return addHook(snapProviders, { provide });
-  };
-  const addPickableItems = (definition) => {
-    if (definition === null || typeof definition !== "object" || !isFunction(definition.items)) {
-      throw new TypeError("addPickableItems expects an object with an items function");
-    }
-    if (definition.onDelete !== undefined && !isFunction(definition.onDelete)) {
-      throw new TypeError("onDelete must be a function");
-    }
-    const onDelete = definition.onDelete === undefined ? null : definition.onDelete.bind(definition);
-    return addHook(itemProviders, { items: definition.items.bind(definition), onDelete });
-  };
-
-  const xyz = (value) => {
-    const point = core.Point3d.from(value);
-    return [point.x, point.y, point.z];
-  };
-  const readSnap = (target) => {
-    const refuse = () => new TypeError("Snap targets are objects with a point, a line or a plane");
-    if (target === null || typeof target !== "object") throw refuse();
-    if (target.label !== undefined && typeof target.label !== "string") {
-      throw new TypeError("Snap target labels must be strings");
-    }
-    const label = target.label ?? "";
-    if (target.point !== undefined) return { kind: "point", points: [xyz(target.point)], label };
-    if (target.line !== undefined) {
-      if (!Array.isArray(target.line) || target.line.length !== 2) throw new TypeError("A snap line is two points");
-      return { kind: "line", points: target.line.map(xyz), infinite: Boolean(target.infinite), label };
-    }
-    if (target.plane !== undefined && target.plane !== null && typeof target.plane === "object") {
-      const normal = core.Vector3d.from(target.plane.normal);
-      return { kind: "plane", points: [xyz(target.plane.point)], normal: [normal.x, normal.y, normal.z], label };
-    }
-    throw refuse();
-  };
-  const readItem = (value) => {
-    if (value === null || typeof value !== "object" || typeof value.id !== "string" || value.id === "") {
-      throw new TypeError("Pickable items are objects with a non-empty string id");
-    }
-    const segments = [];
-    const lines = [...(value.lines || [])];
-    // Pairs of points, or (as the declarations give it) one flat list taken two at a time.
-    const first = lines[0];
-    const flat = first instanceof core.Point3d || (Array.isArray(first) && typeof first[0] === "number");
-    if (flat && lines.length % 2 !== 0) throw new TypeError("An item's lines are pairs of points");
-    for (let i = 0; flat && i < lines.length; i += 2) segments.push(xyz(lines[i]), xyz(lines[i + 1]));
-    for (const line of flat ? [] : lines) {
-      if (!Array.isArray(line) || line.length !== 2) throw new TypeError("An item's lines are pairs of points");
-      segments.push(xyz(line[0]), xyz(line[1]));
-    }
-    const points = [...(value.points || [])].map(xyz);
-    if (segments.length === 0 && points.length === 0) {
-      throw new TypeError(`The item '${value.id}' has no lines or points to pick it by`);
-    }
-    return { id: value.id, segments, points };
-  };
-
-  const runViewportHooks = () => {
-    const shapes = [];
-    const snaps = [];
-    const items = [];
-    const errors = [];
-    const owners = new Map();
-    const failed = (set, entry, what, error) => {
-      set.delete(entry);
-      errors.push(`${what} was removed after it failed: ${messageOf(error)}`);
-    };
-    const synchronous = (result, what) => {
-      if (isThenable(result)) {
-        throw new TypeError(`${what} must be synchronous: don't use async functions or await in them`);
-      }
-      return result;
-    };
-    for (const entry of [...overlays]) {
-      const own = [];
-      try {
-        synchronous(entry.draw(makeView(own, null)), "Overlays");
-        shapes.push(...own);
-      } catch (error) {
-        failed(overlays, entry, "An overlay", error);
-      }
-    }
-    for (const entry of [...snapProviders]) {
-      try {
-        const targets = synchronous(entry.provide(viewport), "Snap providers");
-        snaps.push(...(targets === null || targets === undefined ? [] : [...targets].map(readSnap)));
-      } catch (error) {
-        failed(snapProviders, entry, "A snap provider", error);
-      }
-    }
-    for (const entry of [...itemProviders]) {
-      try {
-        const given = synchronous(entry.items(viewport), "Pickable items");
-        const read = [];
-        const seen = new Set();
-        for (const value of given === null || given === undefined ? [] : given) {
-          const item = readItem(value);
-          if (owners.has(item.id) || seen.has(item.id)) {
-            throw new TypeError(`Two pickable items have the id '${item.id}'`);
-          }
-          seen.add(item.id);
-          read.push(item);
-        }
-        for (const item of read) owners.set(item.id, entry);
-        items.push(...read);
-      } catch (error) {
-        failed(itemProviders, entry, "A pickable item provider", error);
-      }
-    }
-    itemOwners = owners;
-    if (overlays.size + snapProviders.size + itemProviders.size === 0) updateHooks();
-    return JSON.stringify({ shapes, snaps, items, errors });
-  };
-
-  const deleteItems = (ids) => {
-    const groups = new Map();
-    for (const id of ids || []) {
-      const owner = itemOwners.get(id);
-      if (owner === undefined || owner.onDelete === null) continue;
-      if (!groups.has(owner)) groups.set(owner, []);
-      groups.get(owner).push(id);
-    }
-    if (groups.size === 0) return "";
-    core.model.operation(`Delete ${info.name} Items`, () => {
-      for (const [owner, owned] of groups) {
-        if (isThenable(owner.onDelete(Object.freeze(owned)))) {
-          throw new TypeError("onDelete must be synchronous: don't use async functions or await in it");
-        }
-      }
-    });
-    return "";
-  };
+  const makeView = (shapes, transformation) => viewportMade().makeView(shapes, transformation);
+  const addOverlay = (draw) => viewportMade().addOverlay(draw);
+  const addSnapProvider = (provide) => viewportMade().addSnapProvider(provide);
+  const addPickableItems = (definition) => viewportMade().addPickableItems(definition);
+  const runViewportHooks = () => viewportMade().runViewportHooks();
+  const deleteItems = (ids) => viewportMade().deleteItems(ids);
 
   // --- Change listeners ------------------------------------------------------------------------------------------
 
@@ -745,147 +361,21 @@
     remove: (name) => native.removeDataFile(label(name, "Data file names")),
     list: () => Object.freeze(native.listDataFiles()),
   });
-  // A chosen file's methods all keep one lifetime object alive; once the plugin holds none of them, the grant goes.
-  const fileLifetimes = new FinalizationRegistry((handle) => native.releaseChosenFile(handle));
-  const pluginFile = ({ handle, name }) => {
-    const lifetime = {};
-    const keep = (method) => (...args) => {
-      void lifetime;
-      return method(...args);
-    };
-    const file = Object.freeze({
-      name,
-      readText: keep(() => native.readChosenFile(handle, false)),
-      readBytes: keep(() => native.readChosenFile(handle, true)),
-      writeText: keep((text) => native.writeChosenFile(handle, label(text, "Text to write"))),
-      writeBytes: keep((bytes) => native.writeChosenFile(handle, bytes)),
-      toString: keep(() => `File(${name})`),
+  // Chosen files, file dialogs, importers and exporters and fetches are made on first use (plugin-files.js): most
+  // plugins use none of them, and making them cost a part of every plugin's start.
+  let filing = null;
+  const filesMade = () => {
+    filing ??= native.makeSection("quarvel:plugin-files", native, core, {
+      isFunction, isId, isThenable, label, userWaits,
     });
-    fileLifetimes.register(lifetime, handle);
-    return file;
+    return filing;
   };
-
-  const fileDialogs = new Map();
-  const extensionPattern = /^[A-Za-z0-9]+$/;
-  const readExtensions = (list) =>
-    [...(list || [])].map((extension) => {
-      const bare = typeof extension === "string" && extension.startsWith(".") ? extension.slice(1) : extension;
-      if (typeof bare !== "string" || !extensionPattern.test(bare)) {
-        throw new TypeError('File extensions are letters and digits, such as "stl"');
-      }
-      return bare.toLowerCase();
-    });
-  const askForFile = (save, options) => {
-    if (options !== undefined && (options === null || typeof options !== "object")) {
-      throw new TypeError("File dialog options must be objects");
-    }
-    const { title = save ? "Save" : "Open", filters = [], name = "" } = options || {};
-    label(title, "Titles");
-    label(name, "File names");
-    const checked = [...filters].map((filter) => {
-      if (filter === null || typeof filter !== "object" || typeof filter.name !== "string") {
-        throw new TypeError("File filters are objects with a name and extensions");
-      }
-      return { name: filter.name, extensions: readExtensions(filter.extensions) };
-    });
-    const id = native.requestFileDialog(save, title, JSON.stringify(checked), name);
-    const answer = new Promise((resolve, reject) => fileDialogs.set(id, { resolve, reject }));
-    for (const wait of [...userWaits]) wait();
-    return answer;
-  };
-  const answerFileDialog = ({ id, file, closed }) => {
-    const pending = fileDialogs.get(id);
-    if (pending === undefined) return;
-    fileDialogs.delete(id);
-    if (closed) pending.reject(new ReferenceError("The model the dialog was opened from is no longer open"));
-    else pending.resolve(file ? pluginFile(file) : null);
-  };
-
-  // Importers and exporters by "import/" or "export/" and their id.
-  const fileFormats = new Map();
-  const registerFormat = (exporter) => (definition) => {
-    const what = exporter ? "registerExporter" : "registerImporter";
-    if (definition === null || typeof definition !== "object") {
-      throw new TypeError(`${what} expects a definition object`);
-    }
-    const { id, name, extensions } = definition;
-    const run = exporter ? definition.export : definition.import;
-    if (!isId(id)) throw new TypeError("Format ids are letters, digits, dots, dashes or underscores");
-    if (!isFunction(run)) throw new TypeError(`${what} needs ${exporter ? "an export" : "an import"} function`);
-    const checked = readExtensions(extensions);
-    if (checked.length === 0) throw new TypeError(`${what} needs the extensions of its files, such as ["stl"]`);
-    label(name, "Format names");
-    native.registerFileFormat(exporter, id, name, JSON.stringify(checked));
-    fileFormats.set(`${exporter ? "export" : "import"}/${id}`, { name, run: run.bind(definition) });
-  };
-  const synchronousFormats = "Importers and exporters must be synchronous: don't use async functions or await";
-  const runFileFormat = (id, { handle, name, export: exporting }) => {
-    const format = fileFormats.get(`${exporting ? "export" : "import"}/${id}`);
-    if (format === undefined) throw new ReferenceError(`This plugin has no file format '${id}'`);
-    const file = pluginFile({ handle, name });
-    const call = () => {
-      if (isThenable(format.run(file))) throw new TypeError(synchronousFormats);
-    };
-    // An import is one undo step, and a failing one leaves the model as it was.
-    if (exporting) call();
-    else core.model.operation(`Import ${format.name}`, call);
-    return "";
-  };
-
-  // Requests in flight by id; each waits for its delivery, the surface action "fetch".
-  const fetches = new Map();
-  const requestFetch = (url, options) => {
-    if (typeof url !== "string") throw new TypeError("fetch expects a URL string");
-    if (options !== undefined && (options === null || typeof options !== "object")) {
-      throw new TypeError("fetch options must be objects");
-    }
-    const { method = "GET", headers = {}, body = null } = options || {};
-    label(method, "Request methods");
-    if (headers === null || typeof headers !== "object") {
-      throw new TypeError("Request headers are an object of names and values");
-    }
-    const id = native.fetch(method.toUpperCase(), url, JSON.stringify(headers), body);
-    const answer = new Promise((resolve, reject) => fetches.set(id, { resolve, reject }));
-    for (const wait of [...userWaits]) wait();
-    return answer;
-  };
-  // The host keeps a body only while the response is delivered, so it is read in the code that awaits it.
-  const fetchResponse = (id, status, pairs) => {
-    const joined = new Map();
-    for (const [name, value] of pairs) joined.set(name, joined.has(name) ? `${joined.get(name)}, ${value}` : value);
-    const entries = Object.freeze([...joined].map((pair) => Object.freeze(pair)));
-    const headers = Object.freeze({
-      get: (name) => joined.get(String(name).toLowerCase()) ?? null,
-      has: (name) => joined.has(String(name).toLowerCase()),
-      entries: () => entries,
-    });
-    let read = false;
-    const body = () => {
-      if (read) throw new TypeError("A response's body reads only once");
-      read = true;
-      const bytes = native.takeResponseBody(id);
-      if (bytes === null) {
-        throw new TypeError("Read a response's body in the code that awaits it; it isn't kept for later");
-      }
-      return bytes;
-    };
-    return Object.freeze({
-      status,
-      ok: status >= 200 && status <= 299,
-      headers,
-      bytes: async () => body(),
-      text: async () => native.decodeUtf8(body()),
-      json: async () => JSON.parse(native.decodeUtf8(body())),
-    });
-  };
-  const answerFetch = ({ id, closed, error, status, headers }) => {
-    const pending = fetches.get(id);
-    if (pending === undefined) return;
-    fetches.delete(id);
-    if (closed) pending.reject(new ReferenceError("The model the request was sent from is no longer open"));
-    else if (error !== undefined) pending.reject(new TypeError(`The request failed: ${error}`));
-    else pending.resolve(fetchResponse(id, status, headers));
-  };
+  const askForFile = (save, options) => filesMade().askForFile(save, options);
+  const answerFileDialog = (answer) => filesMade().answerFileDialog(answer);
+  const registerFormat = (exporter) => (definition) => filesMade().registerFormat(exporter)(definition);
+  const runFileFormat = (id, request) => filesMade().runFileFormat(id, request);
+  const requestFetch = (url, options) => filesMade().requestFetch(url, options);
+  const answerFetch = (answer) => filesMade().answerFetch(answer);
 
   const files = Object.freeze({
     data,

@@ -151,7 +151,8 @@
     for (let index = 0; index < alphabet.length; index++) values.set(alphabet[index], index);
     return values;
   };
-  const base64Decoders = { base64: base64Values(base64Alphabet), base64url: base64Values(base64UrlAlphabet) };
+  // Made on first decode: filling them cost every engine's start, and few scripts decode base64.
+  let base64Decoders = null;
   const base64Option = (options) => {
     if (options !== undefined && (options === null || typeof options !== "object")) {
       throw new TypeError("Options must be an object");
@@ -181,6 +182,7 @@
   // Decodes all of `text` or throws SyntaxError; ASCII whitespace is skipped. "loose" accepts a last chunk without
   // padding and nonzero spare bits, "strict" refuses both, "stop-before-partial" leaves a partial last chunk out.
   const decodeBase64 = (text, alphabet, lastChunk) => {
+    base64Decoders ??= { base64: base64Values(base64Alphabet), base64url: base64Values(base64UrlAlphabet) };
     const values = base64Decoders[alphabet];
     const bytes = [];
     let chunk = [];

@@ -8,13 +8,22 @@
 
 namespace plugins::detail {
 
-extern const std::array<files::EmbeddedText, 2> kResources;
+extern const std::array<files::EmbeddedText, 5> kResources;
 
 inline std::string_view PluginPreludeSource() {
   return kResources[0].text;
 }
 inline std::string_view PluginSurfacesSource() {
   return kResources[1].text;
+}
+inline std::string_view PluginViewportSource() {
+  return kResources[2].text;
+}
+inline std::string_view PluginToolsSource() {
+  return kResources[3].text;
+}
+inline std::string_view PluginFilesSource() {
+  return kResources[4].text;
 }
 
 }  // namespace plugins::detail

@@ -88,6 +88,9 @@ EngineEntry NotifyWithoutEvents() {
 const scripting::EngineExtension& PluginExtension() {
   static const std::array sections = {
       scripting::EngineSection{"quarvel:plugin-surfaces", detail::PluginSurfacesSource()},
+      scripting::EngineSection{"quarvel:plugin-viewport", detail::PluginViewportSource()},
+      scripting::EngineSection{"quarvel:plugin-tools", detail::PluginToolsSource()},
+      scripting::EngineSection{"quarvel:plugin-files", detail::PluginFilesSource()},
   };
   static const scripting::EngineExtension extension{
       .natives = kNatives,

@@ -67,7 +67,9 @@ void PluginHost::Load(document::TaskHost& tasks, std::span<const PluginCandidate
     const bool prepared = PreparePlugin(index, candidate);
     PluginRecord& record = *impl_->plugins[index];
     record.enabled = !impl_->state.disabled.contains(record.manifest.id);
-    if (record.enabled && prepared) record.error = StartPlugin(tasks, index, options, scripting::DocumentAccess::kEdit);
+    if (record.enabled && prepared) {
+      record.error = StartPrepared(tasks, index, options, scripting::DocumentAccess::kEdit);
+    }
   }
   impl_->baseline = CaptureState(tasks, impl_->viewport);
 }
@@ -166,6 +168,12 @@ std::optional<std::string> PluginHost::StartPlugin(document::TaskHost& tasks, si
                                                    scripting::DocumentAccess access) {
   StopPlugin(index);
   if (std::optional<std::string> error = VerifyInstalledFiles(index)) return error;
+  return StartPrepared(tasks, index, options, access);
+}
+
+std::optional<std::string> PluginHost::StartPrepared(document::TaskHost& tasks, size_t index,
+                                                     const scripting::RunOptions& options,
+                                                     scripting::DocumentAccess access) {
   PluginRecord& record = *impl_->plugins[index];
   record.timers_off = false;
   record.stopped_surfaces.clear();
