@@ -158,7 +158,9 @@ TEST(BackgroundJobStopTest, StoppingAnImportEndsItsConversion) {
     }
     while (placement.IsRunning() && steady_clock::now() - stopped_at < std::chrono::seconds(60)) {
       std::optional<ImportResult> result = placement.TakeResult(&model, &*root);
-      if (result) EXPECT_FALSE(result->has_value());
+      if (result) {
+        EXPECT_FALSE(result->has_value());
+      }
       std::this_thread::sleep_for(milliseconds(1));
     }
     parallel::NoteShutdown(false);

@@ -47,7 +47,9 @@ TEST(PresentPaintTest, ALiveMaterialWinsOverThePlainColour) {
     EXPECT_EQ(state.paint_color, c.color);
     EXPECT_EQ(state.paint_material, c.has_material ? std::optional(red_id) : std::nullopt);
     ASSERT_EQ(state.paint_material_values != nullptr, c.has_material);
-    if (c.has_material) EXPECT_EQ(state.paint_material_values->name, scene.red.GetName());
+    if (c.has_material) {
+      EXPECT_EQ(state.paint_material_values->name, scene.red.GetName());
+    }
     EXPECT_EQ(state.paint_revision, c.revision);
   }
 }

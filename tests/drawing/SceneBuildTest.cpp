@@ -539,7 +539,9 @@ TEST(SceneBuildTest, AContextMovedWholeCarriesItsMeshesThroughTheMotion) {
         EXPECT_EQ(a.ranges[r].index_count, b.ranges[r].index_count);
         EXPECT_NEAR(cgmath::Distance(a.ranges[r].centre, b.ranges[r].centre), 0, 1e-6);
       }
-      if (row.same_triangles) EXPECT_EQ(a.indices, b.indices);
+      if (row.same_triangles) {
+        EXPECT_EQ(a.indices, b.indices);
+      }
       for (size_t v = 0; v < a.vertices.size(); ++v) {
         ExpectNearFloats(a.vertices[v].position, b.vertices[v].position, 2e-3f);
         ExpectNearFloats(a.vertices[v].normal, b.vertices[v].normal, 1e-6f);
@@ -554,7 +556,9 @@ TEST(SceneBuildTest, AContextMovedWholeCarriesItsMeshesThroughTheMotion) {
       ASSERT_EQ(a.has_bounds, b.has_bounds);
       EXPECT_NEAR(cgmath::Distance(a.bounds.min, b.bounds.min), 0, 2e-3);
       EXPECT_NEAR(cgmath::Distance(a.bounds.max, b.bounds.max), 0, 2e-3);
-      if (row.same_triangles) EXPECT_EQ(a.bounds, b.bounds) << "a translation keeps the box exact";
+      if (row.same_triangles) {
+        EXPECT_EQ(a.bounds, b.bounds) << "a translation keeps the box exact";
+      }
     }
   }
 }

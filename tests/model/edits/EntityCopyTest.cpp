@@ -220,7 +220,9 @@ TEST(EntityCopyTest, CopiesMeetWhatTheyTouch) {
       const Entities root = t.model.GetRootEntities();
       auto operation = t.model.BeginOperation("Copy");
       ASSERT_TRUE(operation.has_value());
-      if (earlier_edit) ASSERT_TRUE(root.AddEdge(*operation, {40, 40, 0}, {41, 40, 0}, std::nullopt, {}).has_value());
+      if (earlier_edit) {
+        ASSERT_TRUE(root.AddEdge(*operation, {40, 40, 0}, {41, 40, 0}, std::nullopt, {}).has_value());
+      }
       const size_t faces = root.GetFaces().size();
       const size_t edges = root.GetEdges().size();
       const std::vector<DrawingElement> chosen{t.square};

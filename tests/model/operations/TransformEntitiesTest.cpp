@@ -577,7 +577,9 @@ TEST(TransformEntitiesTest, ChangeSetsTellAContextMovedWholeByARigidMotion) {
     ASSERT_TRUE(changes.has_value());
     const std::optional<Affine> motion = changes->GetContextMotion(part.GetContext());
     EXPECT_EQ(motion.has_value(), row.expect_motion);
-    if (motion) EXPECT_EQ(*motion, row.transform);
+    if (motion) {
+      EXPECT_EQ(*motion, row.transform);
+    }
     EXPECT_FALSE(changes->GetContextMotion(t.root.GetContext()).has_value());
   }
 }

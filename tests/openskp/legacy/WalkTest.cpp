@@ -240,7 +240,9 @@ TEST(LegacyWalk, TransferOfMaterials) {
   for (const auto& [slot, key] : parsed.material_names) {
     const RawMaterial& material = *parsed.materials_by_name.at(key);
     reds.push_back(material.red);
-    if (material.red == 9) EXPECT_EQ(material.name, "Brick");
+    if (material.red == 9) {
+      EXPECT_EQ(material.name, "Brick");
+    }
   }
   EXPECT_EQ(reds, (std::vector<int32_t>{1, 1, 1, 9}));
 }
