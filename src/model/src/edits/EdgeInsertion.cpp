@@ -1,7 +1,4 @@
 // Drawing one straight edge into a context: the checks in front of the face split and the curve repair after it.
-#include <array>
-#include <cmath>
-#include <limits>
 #include <set>
 #include <vector>
 
@@ -9,29 +6,17 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
-#include "core/detail/WorldReach.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
-#include "model/ValueChecks.h"
 #include "model/Vertex.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
 #include "topology/detail/SplitFacesByEdges.h"
 
 namespace model {
-namespace {
-
-constexpr double kEdgeSamePointSquared = 1e-18;
-
-bool IsFiniteEdgePoint(const cgmath::Point3<double>& p) {
-  constexpr double kLargest = std::numeric_limits<double>::max();
-  return std::abs(p.x) <= kLargest && std::abs(p.y) <= kLargest && std::abs(p.z) <= kLargest;
-}
-
-}  // namespace
 
 std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves(
     const ModelOperation& operation, const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
@@ -43,15 +28,8 @@ std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves
   if (context_ >= state.contexts.size() || !state.contexts[context_].live) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
   }
-  if (IsFiniteEdgePoint(start) && IsFiniteEdgePoint(end) &&
-      !detail::PointsStayInRange(state, context_, std::array{start, end})) {
-    return std::unexpected(
-        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("edge endpoints"), {}, {context_}));
-  }
-  if (!IsFiniteEdgePoint(start) || !IsFiniteEdgePoint(end) ||
-      cgmath::LengthSquared(end - start) <= kEdgeSamePointSquared) {
-    return std::unexpected(
-        ModelError(ModelError::kGeometry, "edge endpoints must be finite and distinct", {}, {context_}));
+  if (std::optional<ModelError> refused = detail::SegmentEndsError(state, context_, start, end)) {
+    return std::unexpected(std::move(*refused));
   }
   if (material && (detail::ResolveState(material->GetState()) != &state || !material->IsValid())) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity,

@@ -15,7 +15,6 @@
 #include "core/detail/OperationLock.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/detail/StageScope.h"
-#include "core/detail/WorldReach.h"
 #include "derived/detail/FaceSets.h"
 #include "foundation/geometry/BoxTree.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -264,13 +263,6 @@ void SortUnique(std::vector<EntityId>& ids) {
   ids.erase(std::ranges::unique(ids).begin(), ids.end());
 }
 
-// What drawing the segment as an edge does not refuse: finite ends apart, within the coordinate range.
-bool Drawable(detail::ModelState& state, uint64_t context, const IntersectionSegment& segment) {
-  const auto finite = [](const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
-  return finite(segment.start) && finite(segment.end) && cgmath::LengthSquared(segment.end - segment.start) > 1e-18 &&
-         detail::PointsStayInRange(state, context, std::array{segment.start, segment.end});
-}
-
 // Curves broken where the segment crossed them, mended as drawing an edge mends them.
 void RestoreChainsAt(detail::ModelState& state, uint64_t context, std::span<const EntityId> crossings) {
   const std::set<EntityId> unique(crossings.begin(), crossings.end());
@@ -334,7 +326,7 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
     const IntersectionSegment& segment = segments[s];
     if (AlreadyDrawn(state, context, segment)) continue;
     // Drawing refuses such a segment with its own error, which drawing one by one then gives.
-    if (!Drawable(state, context, segment)) return false;
+    if (detail::SegmentEndsError(state, context, segment.start, segment.end)) return false;
     auto laid = detail::LaySegmentEdges(state, context, segment.start, segment.end, fill);
     if (!laid) return std::unexpected(std::move(laid.error()));
     RestoreChainsAt(state, context, laid->crossing_vertices);

@@ -205,7 +205,19 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   }
 }
 
-void CaptureOneFace(FaceSplitContext& split, EntityId face) {
+}  // namespace affected_faces
+
+void CaptureAffectedFaces(FaceSplitContext& split) {
+  using namespace affected_faces;
+  AffectedFaceSearch search{split, {}, {}};
+  CollectAlongSplitEdges(search);
+  // A split that only lays edges patches the faces of the split edges and no others.
+  if (!split.lay_only) CollectAroundSeeds(search);
+  CollectAroundFloatingSegment(search);
+  for (const EntityId face : search.faces) CaptureFace(split, face);
+}
+
+void CaptureFace(FaceSplitContext& split, EntityId face) {
   const EntityRecord* record = split.state.entities.FindLive(face);
   if (record == nullptr) return;
   const FaceRecord& face_record = record->payload.Get<FaceRecord>();
@@ -220,22 +232,6 @@ void CaptureOneFace(FaceSplitContext& split, EntityId face) {
     captured.loops.push_back(std::move(edges));
   }
   split.captured_faces.push_back(std::move(captured));
-}
-
-}  // namespace affected_faces
-
-void CaptureAffectedFaces(FaceSplitContext& split) {
-  using namespace affected_faces;
-  AffectedFaceSearch search{split, {}, {}};
-  CollectAlongSplitEdges(search);
-  // A split that only lays edges patches the faces of the split edges and no others.
-  if (!split.lay_only) CollectAroundSeeds(search);
-  CollectAroundFloatingSegment(search);
-  for (const EntityId face : search.faces) CaptureOneFace(split, face);
-}
-
-void CaptureFace(FaceSplitContext& split, EntityId face) {
-  affected_faces::CaptureOneFace(split, face);
 }
 
 }  // namespace model::detail

@@ -3,9 +3,14 @@
 #include "topology/detail/SplitFacesByEdges.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/WorldReach.h"
+#include "model/ValueChecks.h"
 #include "topology/detail/AffectedFaces.h"
 #include "topology/detail/CoplanarRebuild.h"
 #include "topology/detail/EdgeSplitting.h"
@@ -66,6 +71,22 @@ std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext
                          .crossing_vertices = split.crossing_vertices,
                          .first_piece_new = split.first_piece_new,
                          .last_piece_new = split.last_piece_new};
+}
+
+std::optional<ModelError> SegmentEndsError(ModelState& state, uint64_t context, const Point3& start,
+                                           const Point3& end) {
+  constexpr double kSamePointSquared = 1e-18;
+  const auto finite = [](const Point3& p) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    return std::abs(p.x) <= kLargest && std::abs(p.y) <= kLargest && std::abs(p.z) <= kLargest;
+  };
+  if (finite(start) && finite(end) && !PointsStayInRange(state, context, std::array{start, end})) {
+    return ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("edge endpoints"), {}, {context});
+  }
+  if (!finite(start) || !finite(end) || cgmath::LengthSquared(end - start) <= kSamePointSquared) {
+    return ModelError(ModelError::kGeometry, "edge endpoints must be finite and distinct", {}, {context});
+  }
+  return std::nullopt;
 }
 
 std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, uint64_t context, const Point3& start,

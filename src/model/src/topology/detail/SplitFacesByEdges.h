@@ -29,6 +29,11 @@ struct FaceSplitResult {
   bool last_piece_new = false;
 };
 
+// Why drawing the segment from `start` to `end` into `context` is refused, or none: its ends must lie in the
+// coordinate range, be finite and lie apart.
+[[nodiscard]] std::optional<ModelError> SegmentEndsError(ModelState& state, uint64_t context, const Point3& start,
+                                                         const Point3& end);
+
 // Puts the segment from `start` to `end` into `context`: existing edges it crosses, touches or overlaps are split
 // there (their curves keep whole edge lists; an arc whose edge is split becomes a plain curve), the segment becomes
 // a chain of edges between consecutive split points that reuses any existing edge joining two of them, the faces

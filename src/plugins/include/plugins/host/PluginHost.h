@@ -110,9 +110,6 @@ class PluginHost {
   // Stops the plugin, then starts it under a new generation; the error when it did not start.
   std::optional<std::string> StartPlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options,
                                          scripting::DocumentAccess access);
-  // Starts a plugin that is not running and whose files PreparePlugin has just checked.
-  std::optional<std::string> StartPrepared(document::TaskHost& tasks, size_t index,
-                                           const scripting::RunOptions& options, scripting::DocumentAccess access);
   void StopPlugin(size_t index);
   // Runs the plugin's `deactivate` when the plugin runs; nothing when it does not.
   scripting::RunResult DeactivatePlugin(document::TaskHost& tasks, size_t index, const scripting::RunOptions& options);
@@ -181,6 +178,9 @@ class PluginHost {
 
  private:
   struct Impl;
+  // Starts a plugin that is not running and whose files PreparePlugin has just checked.
+  std::optional<std::string> StartPrepared(document::TaskHost& tasks, size_t index,
+                                           const scripting::RunOptions& options, scripting::DocumentAccess access);
   scripting::RunResult RunAction(document::TaskHost& tasks, size_t index, const PluginRequest& request,
                                  const scripting::RunOptions& options, std::string& output);
   // "{name}: {message}" among the messages for the user.
