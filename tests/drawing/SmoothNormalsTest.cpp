@@ -196,8 +196,6 @@ TEST_F(SmoothNormalsTest, PolygonWithManySmoothCornersAnswersLikeOneWithFew) {
   }
 }
 
-}  // namespace
-
 // Faces added many at once are read on several threads in chunks; the normals are those of adding them one by one.
 // A wavy grid of smooth edges, large enough for several chunks, with one corner of every cell on a hard edge.
 TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne) {
@@ -246,3 +244,5 @@ TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne)
   // The grid's smoothing did join corners: an inner vertex's normal is not its face's own.
   EXPECT_NE(together.NormalAtIndex(0, points[at(1, 1)]), face_normals[0]);
 }
+
+}  // namespace

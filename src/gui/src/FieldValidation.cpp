@@ -32,7 +32,8 @@ std::string_view NumberBody(std::string_view text) {
 
 // The bounds test shared by every field; `format` writes a bound as the field shows values.
 template <typename Format>
-FieldValidation CheckBounds(double value, std::optional<double> minimum, std::optional<double> maximum, Format format) {
+FieldValidation CheckBounds(double value, const std::optional<double>& minimum, const std::optional<double>& maximum,
+                            Format format) {
   if (minimum && maximum && (value < *minimum || value > *maximum)) {
     return std::unexpected(fmt::format("Enter a value from {} to {}.", format(*minimum), format(*maximum)));
   }
