@@ -74,11 +74,15 @@ constexpr const char* kUniteSpheres =
     "+ e); }\n"
     "console.log('went on');";
 
+// Sixteen spheres take about a second to unite even in an optimised build, several times the limits below, so it is
+// the limit that stops the union in every build.
 class LongUnionTest : public NativeLimitsTest {
  protected:
+  static constexpr int kSpheres = 16;
+
   void SetUp() override {
     NativeLimitsTest::SetUp();
-    ASSERT_TRUE(RunText(bench_fixtures::OverlappingSpheresScript()).has_value()) << runtime_->Output();
+    ASSERT_TRUE(RunText(bench_fixtures::OverlappingSpheresScript(kSpheres)).has_value()) << runtime_->Output();
   }
 
   // The union's run, and how long it took.
@@ -90,7 +94,7 @@ class LongUnionTest : public NativeLimitsTest {
 
   void ExpectSpheresAsTheyWere() {
     const model::Model& model = document_.GetModel();
-    EXPECT_EQ(model.GetRootEntities().GetGroups().size(), 8u);
+    EXPECT_EQ(model.GetRootEntities().GetGroups().size(), size_t{kSpheres});
     EXPECT_EQ(model.GetUndoCount(), 1u);
     const std::string& output = runtime_->Output();
     EXPECT_TRUE(output.starts_with("uniting\n")) << output;
@@ -100,16 +104,16 @@ class LongUnionTest : public NativeLimitsTest {
 };
 
 TEST_F(LongUnionTest, AShortTimeLimitEndsTheUnionSoonAfter) {
-  const auto [result, elapsed] = Unite(RunOptions{.time_limit = 1s});
+  const auto [result, elapsed] = Unite(RunOptions{.time_limit = 250ms});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind, ScriptError::kTimeLimit);
-  EXPECT_EQ(result.error().message, "Script stopped: it ran longer than its 1 s time limit");
+  EXPECT_EQ(result.error().message, "Script stopped: it ran longer than its 0.25 s time limit");
   EXPECT_LT(elapsed, 2s);
   ExpectSpheresAsTheyWere();
 }
 
 TEST_F(LongUnionTest, TheStopPollEndsTheUnionSoonAfter) {
-  const auto stop_at = std::chrono::steady_clock::now() + 1s;
+  const auto stop_at = std::chrono::steady_clock::now() + 250ms;
   const auto [result, elapsed] = Unite(
       RunOptions{.time_limit = 60s, .interrupt_poll = [&] { return std::chrono::steady_clock::now() > stop_at; }});
   ASSERT_FALSE(result.has_value());
