@@ -4,8 +4,18 @@
 (function (native, core) {
   "use strict";
 
-  const idPattern = /^[A-Za-z0-9._-]+$/;
-  const isId = (value) => typeof value === "string" && idPattern.test(value);
+  // Letters, digits, dots, dashes or underscores, at least one. Checked without a regular expression: the first
+  // one made every engine build its regular expression support while it started.
+  const isIdCharacter = (character) =>
+    (character >= "a" && character <= "z") || (character >= "A" && character <= "Z") ||
+    (character >= "0" && character <= "9") || character === "." || character === "_" || character === "-";
+  const isId = (value) => {
+    if (typeof value !== "string" || value === "") return false;
+    for (let index = 0; index < value.length; index++) {
+      if (!isIdCharacter(value[index])) return false;
+    }
+    return true;
+  };
   const isFunction = (value) => typeof value === "function";
   const isThenable = (value) =>
     value !== null && (typeof value === "object" || typeof value === "function") && isFunction(value.then);
@@ -47,7 +57,9 @@
     "cameraChanged",
     "viewResized",
   ];
-  const listeners = new Map(eventNames.map((name) => [name, new Set()]));
+  // Filled by a loop: a map built from an array mapped over made every engine copy in the engine's own code for both.
+  const listeners = new Map();
+  for (let index = 0; index < eventNames.length; index++) listeners.set(eventNames[index], new Set());
   const timers = new Map();
   let nextTimerId = 1;
   const userWaits = new Set();

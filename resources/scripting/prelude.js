@@ -135,14 +135,18 @@
       return result;
     },
   };
-  for (const [target, members] of [
-    [Array.prototype, findLast], [typedArrays.prototype, typedFindLast],
-    [Array.prototype, copyArray], [typedArrays.prototype, copyTypedArray],
-  ]) {
-    for (const name of Object.keys(members)) {
-      if (!(name in target)) hidden(target, name, members[name]);
+  // The loops that run while an engine starts count with an index: iterating an array or destructuring one there
+  // made every engine copy in the engine's own iterator code.
+  const addMissing = (target, members) => {
+    const names = Object.keys(members);
+    for (let index = 0; index < names.length; index++) {
+      if (!(names[index] in target)) hidden(target, names[index], members[names[index]]);
     }
-  }
+  };
+  addMissing(Array.prototype, findLast);
+  addMissing(typedArrays.prototype, typedFindLast);
+  addMissing(Array.prototype, copyArray);
+  addMissing(typedArrays.prototype, copyTypedArray);
 
   const base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const base64UrlAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -304,7 +308,9 @@
   };
 
   // The model's coordinate range, as a bound and as its messages name it.
-  const [maxCoordinate, coordinateRange] = native.initialize(ModelError, (value) => format(value, true));
+  const range = native.initialize(ModelError, (value) => format(value, true));
+  const maxCoordinate = range[0];
+  const coordinateRange = range[1];
 
   const log = (...values) => native.print(values.map((value) => format(value)).join(" "));
   hidden(globalThis, "console", Object.freeze({ log, info: log, debug: log, warn: log, error: log }));
@@ -382,10 +388,12 @@
     return namespace;
   };
   const internals = { token, finite, triple, mutate, freeze, count, rgba, format };
-  for (const name of [
+  const madeNames = [
     "coordinates", "id", "Point3d", "Vector3d", "transformation", "Transformation", "wrap", "Entity", "Material",
     "Text", "at", "frame", "container", "elementIds", "Camera", "model", "quarvel",
-  ]) {
+  ];
+  for (let index = 0; index < madeNames.length; index++) {
+    const name = madeNames[index];
     Object.defineProperty(internals, name, { get: () => made()[name] });
   }
   return internals;
