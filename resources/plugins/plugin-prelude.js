@@ -1,24 +1,32 @@
 // Builds the plugin API on top of the plugin natives and the internals of the public prelude. Evaluated once per
 // plugin engine as strict global code; its value is the function the engine calls with `native` and those
 // internals, and that function returns the entries through which the host drives the plugin.
+//
+// As in the public prelude, only the functions written as parenthesized function expressions are compiled with it:
+// those every plugin's start calls and those of a command's run. The others are compiled in an engine when it first
+// calls them, which spares every other engine making them.
 (function (native, core) {
   "use strict";
 
   // Letters, digits, dots, dashes or underscores, at least one. Checked without a regular expression: the first
   // one made every engine build its regular expression support while it started.
-  const isIdCharacter = (character) =>
-    (character >= "a" && character <= "z") || (character >= "A" && character <= "Z") ||
-    (character >= "0" && character <= "9") || character === "." || character === "_" || character === "-";
-  const isId = (value) => {
+  const isIdCharacter = (function (character) {
+    return (character >= "a" && character <= "z") || (character >= "A" && character <= "Z") ||
+      (character >= "0" && character <= "9") || character === "." || character === "_" || character === "-";
+  });
+  const isId = (function (value) {
     if (typeof value !== "string" || value === "") return false;
     for (let index = 0; index < value.length; index++) {
       if (!isIdCharacter(value[index])) return false;
     }
     return true;
-  };
-  const isFunction = (value) => typeof value === "function";
-  const isThenable = (value) =>
-    value !== null && (typeof value === "object" || typeof value === "function") && isFunction(value.then);
+  });
+  const isFunction = (function (value) {
+    return typeof value === "function";
+  });
+  const isThenable = (function (value) {
+    return value !== null && (typeof value === "object" || typeof value === "function") && isFunction(value.then);
+  });
   const messageOf = (error) => (error instanceof Error ? error.message : core.format(error));
   const toJson = (value, what) => {
     const text = JSON.stringify(value);
@@ -27,12 +35,12 @@
   };
 
   // Several failures of callbacks that must not stop each other are thrown together.
-  const throwCollected = (errors, what) => {
+  const throwCollected = (function (errors, what) {
     if (errors.length === 1) throw errors[0];
     if (errors.length > 1) {
       throw new AggregateError(errors, `${errors.length} plugin ${what} failed: ${errors.join("; ")}`);
     }
-  };
+  });
 
   // Code that may only read: edits and tool selection are refused with the reasons while `body` runs.
   const restricted = (editReason, toolReason, body) => {
@@ -47,6 +55,9 @@
   // --- State of the plugin ---------------------------------------------------------------------------------------
 
   const commands = new Map();
+  // The ids of `commands` in the order of their first registration, walked by index: iterating the map itself made
+  // every engine copy in the engine's own iterator code.
+  const commandIds = [];
   const tools = new Map();
   const eventNames = [
     "documentClosed",
@@ -68,7 +79,7 @@
 
   // --- Commands and tools ----------------------------------------------------------------------------------------
 
-  const registerCommand = (definition) => {
+  const registerCommand = (function (definition) {
     if (definition === null || typeof definition !== "object") {
       throw new TypeError("registerCommand expects a command definition object");
     }
@@ -101,8 +112,9 @@
     const checkable = isChecked !== undefined;
     native.registerCommand(id, title, tip, when, Boolean(contextMenu), shortcut,
       isEnabled !== undefined || checkable, checkable, icon, Boolean(toolbar), false, true);
+    if (!commands.has(id)) commandIds.push(id);
     commands.set(id, { run, isEnabled, isChecked });
-  };
+  });
 
   // The rest is made on first use (plugin-tools.js): most plugins register no tool, and making it cost a part of
   // every plugin's start.
@@ -136,20 +148,22 @@
 
   // --- Change listeners ------------------------------------------------------------------------------------------
 
-  const listen = (event) => (listener) => {
-    if (!isFunction(listener)) throw new TypeError("Change listeners must be functions");
-    const entry = { listener };
-    const set = listeners.get(event);
-    set.add(entry);
-    native.setListening(event, true);
-    let removed = false;
-    return () => {
-      if (removed) return;
-      removed = true;
-      set.delete(entry);
-      native.setListening(event, set.size > 0);
-    };
-  };
+  const listen = (function (event) {
+    return (function (listener) {
+      if (!isFunction(listener)) throw new TypeError("Change listeners must be functions");
+      const entry = { listener };
+      const set = listeners.get(event);
+      set.add(entry);
+      native.setListening(event, true);
+      let removed = false;
+      return () => {
+        if (removed) return;
+        removed = true;
+        set.delete(entry);
+        native.setListening(event, set.size > 0);
+      };
+    });
+  });
 
   // --- Timers ----------------------------------------------------------------------------------------------------
 
@@ -321,19 +335,19 @@
 
   // --- The context ---------------------------------------------------------------------------------------------
 
-  const settingKey = (key) => {
+  const settingKey = (function (key) {
     if (typeof key !== "string" || key === "") throw new TypeError("Setting keys must be non-empty strings");
     return key;
-  };
+  });
   const settings = Object.freeze({
-    get(key, defaultValue) {
+    get: (function (key, defaultValue) {
       const text = native.getSetting(settingKey(key));
       return text === null ? defaultValue : JSON.parse(text);
-    },
-    set(key, value) {
+    }),
+    set: (function (key, value) {
       settingKey(key);
       native.setSetting(key, value === undefined ? "" : toJson(value, "Settings"));
-    },
+    }),
   });
 
   const parsedOrUndefined = (text) => (text === null ? undefined : JSON.parse(text));
@@ -384,7 +398,9 @@
   };
   const askForFile = (save, options) => filesMade().askForFile(save, options);
   const answerFileDialog = (answer) => filesMade().answerFileDialog(answer);
-  const registerFormat = (exporter) => (definition) => filesMade().registerFormat(exporter)(definition);
+  const registerFormat = (function (exporter) {
+    return (definition) => filesMade().registerFormat(exporter)(definition);
+  });
   const runFileFormat = (id, request) => filesMade().runFileFormat(id, request);
   const requestFetch = (url, options) => filesMade().requestFetch(url, options);
   const answerFetch = (answer) => filesMade().answerFetch(answer);
@@ -425,7 +441,7 @@
     return imageHandle(native.createImage(source));
   };
 
-  const makeContext = () => {
+  const makeContext = (function () {
     const context = {
       id: info.id,
       name: info.name,
@@ -488,7 +504,7 @@
       onViewResized: listen("viewResized"),
     };
     return Object.freeze(context);
-  };
+  });
 
   // --- Surfaces: panels, dialogs and Properties sections ----------------------------------------------------------
 
@@ -512,16 +528,16 @@
 
   // --- Entries ---------------------------------------------------------------------------------------------------
 
-  const start = (namespace, identity) => {
+  const start = (function (namespace, identity) {
     if (namespace === null || typeof namespace !== "object" || !isFunction(namespace.activate)) {
       throw "The plugin's entry module must export a function named activate";
     }
     info = Object.freeze({ id: identity.id, name: identity.name, version: identity.version });
     moduleDeactivate = isFunction(namespace.deactivate) ? namespace.deactivate : null;
     return namespace.activate(makeContext());
-  };
+  });
 
-  const dispatch = (id) => {
+  const dispatch = (function (id) {
     const command = commands.get(id);
     if (command === undefined) throw new ReferenceError(`This plugin has no command '${id}'`);
     let waited = false;
@@ -557,20 +573,13 @@
           else reject(error);
         });
     });
-  };
+  });
 
-  const notify = async (events) => {
-    const errors = [];
-    for (const name of events) {
-      for (const entry of [...(listeners.get(name) || [])]) {
-        try {
-          await entry.listener();
-        } catch (error) {
-          errors.push(error);
-        }
-      }
-    }
-    for (const [id, command] of commands) {
+  // Sends the state of every command with an isEnabled or isChecked, then throws the failures of all of them.
+  const sendCommandStates = (function (errors) {
+    for (let index = 0; index < commandIds.length; index++) {
+      const id = commandIds[index];
+      const command = commands.get(id);
       if (command.isEnabled === undefined && command.isChecked === undefined) continue;
       try {
         const enabled = command.isEnabled === undefined ? true : Boolean(command.isEnabled());
@@ -582,7 +591,32 @@
       }
     }
     throwCollected(errors, "callbacks");
+  });
+
+  const notifyListeners = async (events) => {
+    const errors = [];
+    for (const name of events) {
+      for (const entry of [...(listeners.get(name) || [])]) {
+        try {
+          await entry.listener();
+        } catch (error) {
+          errors.push(error);
+        }
+      }
+    }
+    sendCommandStates(errors);
   };
+
+  // Without events nothing is awaited, so the call stays synchronous (an async function's first call cost every
+  // plugin's start a good part of it); a failure is still handed back as a rejected promise.
+  const notify = (function (events) {
+    if (events.length > 0) return notifyListeners(events);
+    try {
+      sendCommandStates([]);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  });
 
   const surface = async (action, id, inputs) => {
     switch (action) {

@@ -3,11 +3,16 @@
 // first use. Evaluated once per JavaScript context as strict global code; its value is the function the engine calls
 // with `native` and the wrapper natives, which make and read the entity objects. That function returns the internals
 // an extension's prelude builds on.
+//
+// Only its functions written as parenthesized function expressions are compiled with it: those every engine calls
+// while it starts and those most scripts call. The others are compiled in an engine when it first calls them, which
+// spares every other engine making them.
 (function (native, wrappers) {
   "use strict";
 
-  const hidden = (target, name, value) =>
-    Object.defineProperty(target, name, { value, writable: true, configurable: true, enumerable: false });
+  const hidden = (function (target, name, value) {
+    return Object.defineProperty(target, name, { value, writable: true, configurable: true, enumerable: false });
+  });
 
   // --- Standard library members missing from the engine ---------------------------------------------------------
 
@@ -137,12 +142,12 @@
   };
   // The loops that run while an engine starts count with an index: iterating an array or destructuring one there
   // made every engine copy in the engine's own iterator code.
-  const addMissing = (target, members) => {
+  const addMissing = (function (target, members) {
     const names = Object.keys(members);
     for (let index = 0; index < names.length; index++) {
       if (!(names[index] in target)) hidden(target, names[index], members[names[index]]);
     }
-  };
+  });
   addMissing(Array.prototype, findLast);
   addMissing(typedArrays.prototype, typedFindLast);
   addMissing(Array.prototype, copyArray);
@@ -287,7 +292,7 @@
   hidden(ModelError.prototype, "name", "ModelError");
 
   const ownToString = Object.prototype.toString;
-  const format = (value, nested = false) => {
+  const format = (function (value, nested = false) {
     if (typeof value === "string") return nested ? JSON.stringify(value) : value;
     if (value instanceof Error) return value.stack ? `${String(value)}\n${value.stack}` : String(value);
     if (value === null || (typeof value !== "object" && typeof value !== "function")) return String(value);
@@ -305,33 +310,37 @@
     } catch {
       return String(value);
     }
-  };
+  });
 
   // The model's coordinate range, as a bound and as its messages name it.
   const range = native.initialize(ModelError, (value) => format(value, true));
   const maxCoordinate = range[0];
   const coordinateRange = range[1];
 
-  const log = (...values) => native.print(values.map((value) => format(value)).join(" "));
+  const log = (function (...values) {
+    return native.print(values.map((value) => format(value)).join(" "));
+  });
   hidden(globalThis, "console", Object.freeze({ log, info: log, debug: log, warn: log, error: log }));
 
   // Constructors scripts must not call take this first.
   const token = Symbol("quarvel");
-  const check = (key) => {
+  const check = (function (key) {
     if (key !== token) throw new TypeError("Illegal constructor");
-  };
-  const isThenable = (value) =>
-    value !== null && (typeof value === "object" || typeof value === "function") && typeof value.then === "function";
+  });
+  const isThenable = (function (value) {
+    return value !== null && (typeof value === "object" || typeof value === "function") &&
+      typeof value.then === "function";
+  });
 
   // --- Argument checks --------------------------------------------------------------------------------------------
 
-  const finite = (value, what = "Coordinates") => {
+  const finite = (function (value, what = "Coordinates") {
     if (typeof value !== "number") throw new TypeError(`${what} must be numbers`);
     if (!Number.isFinite(value)) throw new RangeError(`${what} must be finite`);
     return value;
-  };
+  });
   // Reads at most one element past three, so an endless iterable is refused rather than drained.
-  const triple = (value, what) => {
+  const triple = (function (value, what) {
     if (value === null || typeof value !== "object" || typeof value[Symbol.iterator] !== "function") {
       throw new TypeError(`Expected ${what} or a three-number array`);
     }
@@ -342,7 +351,7 @@
     }
     if (items.length !== 3) throw new TypeError("Expected three coordinates");
     return items.map((item) => finite(item));
-  };
+  });
   // Sizes beyond the model's coordinate range, or too small to tell two points apart, are refused here with their
   // name rather than deep in the kernel.
   const positive = (value, what) => {
@@ -366,14 +375,14 @@
   };
 
   // Runs an edit; any throw rolls the script's operation back before it reaches the script.
-  const mutate = (edit) => {
+  const mutate = (function (edit) {
     try {
       return edit();
     } catch (error) {
       native.abortOperation();
       throw error;
     }
-  };
+  });
 
   // --- The rest of the namespace, made on first use --------------------------------------------------------------
 
@@ -383,10 +392,10 @@
     hidden, format, ModelError, token, check, isThenable, finite, triple, positive, count, freeze, rgba, mutate,
   };
   let namespace = null;
-  const made = () => {
+  const made = (function () {
     namespace ??= native.makeSection("quarvel:namespace", native, wrappers, shared);
     return namespace;
-  };
+  });
   const internals = { token, finite, triple, mutate, freeze, count, rgba, format };
   const madeNames = [
     "coordinates", "id", "Point3d", "Vector3d", "transformation", "Transformation", "wrap", "Entity", "Material",
@@ -394,7 +403,11 @@
   ];
   for (let index = 0; index < madeNames.length; index++) {
     const name = madeNames[index];
-    Object.defineProperty(internals, name, { get: () => made()[name] });
+    Object.defineProperty(internals, name, {
+      get: (function () {
+        return made()[name];
+      }),
+    });
   }
   return internals;
 })
