@@ -40,7 +40,8 @@
     if (value === null || value === undefined) throw new TypeError("Array.prototype method called on null or undefined");
     return Object(value);
   };
-  const typedArrays = Object.getPrototypeOf(Int8Array);
+  // %TypedArray%, once addTypedArrayMembers ran.
+  let typedArrays = null;
   const checkTypedArray = (value) => {
     // The length getter refuses anything that is not a typed array.
     Reflect.apply(Object.getOwnPropertyDescriptor(typedArrays.prototype, "length").get, value, []);
@@ -149,9 +150,7 @@
     }
   });
   addMissing(Array.prototype, findLast);
-  addMissing(typedArrays.prototype, typedFindLast);
   addMissing(Array.prototype, copyArray);
-  addMissing(typedArrays.prototype, copyTypedArray);
 
   const base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const base64UrlAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -238,24 +237,31 @@
     if (chunk.length > 1 && lastChunk !== "stop-before-partial") finishChunk(false);
     return bytes;
   };
-  if (!("fromBase64" in Uint8Array)) {
-    hidden(Uint8Array, "fromBase64", function fromBase64(text, options) {
-      if (typeof text !== "string") throw new TypeError("Expected a string");
-      const alphabet = base64Option(options);
-      const lastChunk = options === undefined || options.lastChunkHandling === undefined ? "loose" : options.lastChunkHandling;
-      if (!["loose", "strict", "stop-before-partial"].includes(lastChunk)) {
-        throw new TypeError('lastChunkHandling must be "loose", "strict" or "stop-before-partial"');
-      }
-      return new Uint8Array(decodeBase64(text, alphabet, lastChunk));
-    });
-  }
-  if (!("toBase64" in Uint8Array.prototype)) {
-    hidden(Uint8Array.prototype, "toBase64", function toBase64(options) {
-      if (!(this instanceof Uint8Array)) throw new TypeError("toBase64 needs a Uint8Array");
-      const alphabet = base64Option(options);
-      return encodeBase64(this, alphabet, options !== undefined && Boolean(options.omitPadding));
-    });
-  }
+  // The engine calls this when code first names a typed array class or a native first makes a typed array: making
+  // those classes cost every engine's start, and few scripts use them. Running it again adds nothing.
+  const addTypedArrayMembers = () => {
+    typedArrays = Object.getPrototypeOf(Int8Array);
+    addMissing(typedArrays.prototype, typedFindLast);
+    addMissing(typedArrays.prototype, copyTypedArray);
+    if (!("fromBase64" in Uint8Array)) {
+      hidden(Uint8Array, "fromBase64", function fromBase64(text, options) {
+        if (typeof text !== "string") throw new TypeError("Expected a string");
+        const alphabet = base64Option(options);
+        const lastChunk = options === undefined || options.lastChunkHandling === undefined ? "loose" : options.lastChunkHandling;
+        if (!["loose", "strict", "stop-before-partial"].includes(lastChunk)) {
+          throw new TypeError('lastChunkHandling must be "loose", "strict" or "stop-before-partial"');
+        }
+        return new Uint8Array(decodeBase64(text, alphabet, lastChunk));
+      });
+    }
+    if (!("toBase64" in Uint8Array.prototype)) {
+      hidden(Uint8Array.prototype, "toBase64", function toBase64(options) {
+        if (!(this instanceof Uint8Array)) throw new TypeError("toBase64 needs a Uint8Array");
+        const alphabet = base64Option(options);
+        return encodeBase64(this, alphabet, options !== undefined && Boolean(options.omitPadding));
+      });
+    }
+  };
   const latin1 = (text) => {
     const bytes = new Uint8Array(text.length);
     for (let index = 0; index < text.length; index++) {
@@ -313,7 +319,7 @@
   });
 
   // The model's coordinate range, as a bound and as its messages name it.
-  const range = native.initialize(ModelError, (value) => format(value, true));
+  const range = native.initialize(ModelError, (value) => format(value, true), addTypedArrayMembers);
   const maxCoordinate = range[0];
   const coordinateRange = range[1];
 

@@ -27,11 +27,18 @@ bool IsNamespaceName(jsid id) {
   return id.isAtom() && JS_LinearStringEqualsLiteral(id.toLinearString(), kNamespaceName);
 }
 
-// Besides the standard classes, the global makes `quarvel` as code first names it.
+bool IsTypedArrayClass(JSContext* context, JS::HandleId id) {
+  const JSProtoKey key = JS_IdToProtoKey(context, id);
+  return key >= JSProto_Int8Array && key <= JSProto_BigUint64Array;
+}
+
+// Besides the standard classes, the global makes `quarvel` as code first names it, and gives the typed arrays the
+// prelude's additions as code first names one of their classes.
 bool ResolveGlobal(JSContext* context, JS::HandleObject global, JS::HandleId id, bool* resolved) {
   if (!JS_ResolveStandardClass(context, global, id, resolved)) return false;
-  if (*resolved || !IsNamespaceName(id)) return true;
   EngineState* engine = EngineOfGlobal(global);
+  if (*resolved) return engine == nullptr || !IsTypedArrayClass(context, id) || AddTypedArrayMembers(context, *engine);
+  if (!IsNamespaceName(id)) return true;
   if (engine == nullptr || engine->namespace_begun || engine->prelude_internals == nullptr) return true;
   JS::RootedObject internals(context, *engine->prelude_internals);
   JS::RootedValue made(context);
@@ -182,6 +189,16 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   engine.extension_value = std::make_unique<JS::PersistentRootedValue>(context, entries);
   engine.binding.image_write_refusal = engine.extension->file_write_refusal;
   return std::nullopt;
+}
+
+bool AddTypedArrayMembers(JSContext* context, EngineState& engine) {
+  if (engine.typed_array_members == nullptr) return true;
+  // Taken before the call, which names the classes itself.
+  std::unique_ptr<JS::PersistentRootedValue> members = std::move(engine.typed_array_members);
+  JS::RootedValue ignored(context);
+  if (JS::Call(context, JS::UndefinedHandleValue, *members, JS::HandleValueArray::empty(), &ignored)) return true;
+  engine.typed_array_members = std::move(members);
+  return false;
 }
 
 bool MakeSection(JSContext* context, EngineState& engine, std::string_view name, const JS::HandleValueArray& arguments,
