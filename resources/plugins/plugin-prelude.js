@@ -110,8 +110,8 @@
     }
     if (tools.has(id)) throw new TypeError(`The tool '${id}' already uses this id`);
     const checkable = isChecked !== undefined;
-    native.registerCommand(id, title, tip, when, Boolean(contextMenu), shortcut,
-      isEnabled !== undefined || checkable, checkable, icon, Boolean(toolbar), false, true);
+    native.registerCommand(id, title, tip, when, !!contextMenu, shortcut,
+      isEnabled !== undefined || checkable, checkable, icon, !!toolbar, false, true);
     if (!commands.has(id)) commandIds.push(id);
     commands.set(id, { run, isEnabled, isChecked });
   });
@@ -135,7 +135,7 @@
   let viewportHooks = null;
   const viewportMade = () => {
     viewportHooks ??= native.makeSection("quarvel:plugin-viewport", native, core, {
-      imageIds, info: () => info, isFunction, isThenable, messageOf, viewport,
+      imageIds: imageIdsMade(), info: () => info, isFunction, isThenable, messageOf, viewport,
     });
     return viewportHooks;
   };
@@ -411,8 +411,10 @@
     save: (options) => askForFile(true, options),
   });
 
-  // Host image ids of the handles this prelude made; views accept only those.
-  const imageIds = new WeakMap();
+  // Host image ids of the handles this prelude made; views accept only those. The map is made with the first handle
+  // or section that needs it.
+  let imageIds = null;
+  const imageIdsMade = () => (imageIds ??= new WeakMap());
   const imageHandle = ([id, width, height]) => {
     const handle = Object.freeze({
       width,
@@ -422,7 +424,7 @@
       dispose: () => native.disposeImage(id),
       toString: () => `Image(${width} x ${height})`,
     });
-    imageIds.set(handle, id);
+    imageIdsMade().set(handle, id);
     return handle;
   };
   const loadImage = (path) => {
@@ -515,7 +517,7 @@
   let surfacing = null;
   const surfacesMade = () => {
     surfacing ??= native.makeSection("quarvel:plugin-surfaces", native, core, {
-      surfaces, imageIds, info: () => info, isFunction, isId, isThenable, label, restricted,
+      surfaces, imageIds: imageIdsMade(), info: () => info, isFunction, isId, isThenable, label, restricted,
     });
     return surfacing;
   };

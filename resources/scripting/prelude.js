@@ -266,13 +266,20 @@
     const bytes = new Uint8Array(text.length);
     for (let index = 0; index < text.length; index++) {
       const code = text.charCodeAt(index);
-      if (code > 255) throw new DOMExceptionLike("The string contains characters outside of the Latin1 range");
+      if (code > 255) throw invalidCharacter("The string contains characters outside of the Latin1 range");
       bytes[index] = code;
     }
     return bytes;
   };
-  class DOMExceptionLike extends Error {}
-  hidden(DOMExceptionLike.prototype, "name", "InvalidCharacterError");
+  // The class is made with its first error, which few engines throw.
+  let DOMExceptionLike = null;
+  const invalidCharacter = (message) => {
+    if (DOMExceptionLike === null) {
+      DOMExceptionLike = class extends Error {};
+      hidden(DOMExceptionLike.prototype, "name", "InvalidCharacterError");
+    }
+    return new DOMExceptionLike(message);
+  };
   if (!("btoa" in globalThis)) {
     hidden(globalThis, "btoa", function btoa(text) {
       if (arguments.length === 0) throw new TypeError("btoa needs an argument");
@@ -286,7 +293,7 @@
       if (data.length % 4 === 0 && data.endsWith("==")) data = data.slice(0, -2);
       else if (data.length % 4 === 0 && data.endsWith("=")) data = data.slice(0, -1);
       if (data.length % 4 === 1 || /[^A-Za-z0-9+/]/.test(data)) {
-        throw new DOMExceptionLike("The string to be decoded is not correctly encoded");
+        throw invalidCharacter("The string to be decoded is not correctly encoded");
       }
       return String.fromCharCode(...decodeBase64(data, "base64", "loose"));
     });
