@@ -10,8 +10,10 @@
 (function (native, wrappers) {
   "use strict";
 
+  // Properties are defined with Object.defineProperties: the engine writes defineProperty in JavaScript of its own,
+  // which every engine copied in at its first call.
   const hidden = (function (target, name, value) {
-    return Object.defineProperty(target, name, { value, writable: true, configurable: true, enumerable: false });
+    return Object.defineProperties(target, { [name]: { value, writable: true, configurable: true, enumerable: false } });
   });
 
   // --- Standard library members missing from the engine ---------------------------------------------------------
@@ -414,13 +416,15 @@
     "coordinates", "id", "Point3d", "Vector3d", "transformation", "Transformation", "wrap", "Entity", "Material",
     "Text", "at", "frame", "container", "elementIds", "Camera", "model", "quarvel",
   ];
+  const madeParts = {};
   for (let index = 0; index < madeNames.length; index++) {
     const name = madeNames[index];
-    Object.defineProperty(internals, name, {
+    madeParts[name] = {
       get: (function () {
         return made()[name];
       }),
-    });
+    };
   }
+  Object.defineProperties(internals, madeParts);
   return internals;
 })
