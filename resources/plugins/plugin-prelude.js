@@ -1,14 +1,32 @@
 // Builds the plugin API on top of the plugin natives and the internals of the public prelude. Evaluated once per
 // plugin engine as strict global code; its value is the function the engine calls with `native` and those
 // internals, and that function returns the entries through which the host drives the plugin.
+//
+// As in the public prelude, only the functions written as parenthesized function expressions are compiled with it:
+// those every plugin's start calls and those of a command's run. The others are compiled in an engine when it first
+// calls them, which spares every other engine making them.
 (function (native, core) {
   "use strict";
 
-  const idPattern = /^[A-Za-z0-9._-]+$/;
-  const isId = (value) => typeof value === "string" && idPattern.test(value);
-  const isFunction = (value) => typeof value === "function";
-  const isThenable = (value) =>
-    value !== null && (typeof value === "object" || typeof value === "function") && isFunction(value.then);
+  // Letters, digits, dots, dashes or underscores, at least one. Checked without a regular expression: the first
+  // one made every engine build its regular expression support while it started.
+  const isIdCharacter = (function (character) {
+    return (character >= "a" && character <= "z") || (character >= "A" && character <= "Z") ||
+      (character >= "0" && character <= "9") || character === "." || character === "_" || character === "-";
+  });
+  const isId = (function (value) {
+    if (typeof value !== "string" || value === "") return false;
+    for (let index = 0; index < value.length; index++) {
+      if (!isIdCharacter(value[index])) return false;
+    }
+    return true;
+  });
+  const isFunction = (function (value) {
+    return typeof value === "function";
+  });
+  const isThenable = (function (value) {
+    return value !== null && (typeof value === "object" || typeof value === "function") && isFunction(value.then);
+  });
   const messageOf = (error) => (error instanceof Error ? error.message : core.format(error));
   const toJson = (value, what) => {
     const text = JSON.stringify(value);
@@ -17,12 +35,12 @@
   };
 
   // Several failures of callbacks that must not stop each other are thrown together.
-  const throwCollected = (errors, what) => {
+  const throwCollected = (function (errors, what) {
     if (errors.length === 1) throw errors[0];
     if (errors.length > 1) {
       throw new AggregateError(errors, `${errors.length} plugin ${what} failed: ${errors.join("; ")}`);
     }
-  };
+  });
 
   // Code that may only read: edits and tool selection are refused with the reasons while `body` runs.
   const restricted = (editReason, toolReason, body) => {
@@ -37,6 +55,9 @@
   // --- State of the plugin ---------------------------------------------------------------------------------------
 
   const commands = new Map();
+  // The ids of `commands` in the order of their first registration, walked by index: iterating the map itself made
+  // every engine copy in the engine's own iterator code.
+  const commandIds = [];
   const tools = new Map();
   const eventNames = [
     "documentClosed",
@@ -47,7 +68,9 @@
     "cameraChanged",
     "viewResized",
   ];
-  const listeners = new Map(eventNames.map((name) => [name, new Set()]));
+  // Filled by a loop: a map built from an array mapped over made every engine copy in the engine's own code for both.
+  const listeners = new Map();
+  for (let index = 0; index < eventNames.length; index++) listeners.set(eventNames[index], new Set());
   const timers = new Map();
   let nextTimerId = 1;
   const userWaits = new Set();
@@ -56,7 +79,7 @@
 
   // --- Commands and tools ----------------------------------------------------------------------------------------
 
-  const registerCommand = (definition) => {
+  const registerCommand = (function (definition) {
     if (definition === null || typeof definition !== "object") {
       throw new TypeError("registerCommand expects a command definition object");
     }
@@ -87,10 +110,11 @@
     }
     if (tools.has(id)) throw new TypeError(`The tool '${id}' already uses this id`);
     const checkable = isChecked !== undefined;
-    native.registerCommand(id, title, tip, when, Boolean(contextMenu), shortcut,
-      isEnabled !== undefined || checkable, checkable, icon, Boolean(toolbar), false, true);
+    native.registerCommand(id, title, tip, when, !!contextMenu, shortcut,
+      isEnabled !== undefined || checkable, checkable, icon, !!toolbar, false, true);
+    if (!commands.has(id)) commandIds.push(id);
     commands.set(id, { run, isEnabled, isChecked });
-  };
+  });
 
   // The rest is made on first use (plugin-tools.js): most plugins register no tool, and making it cost a part of
   // every plugin's start.
@@ -111,7 +135,7 @@
   let viewportHooks = null;
   const viewportMade = () => {
     viewportHooks ??= native.makeSection("quarvel:plugin-viewport", native, core, {
-      imageIds, info: () => info, isFunction, isThenable, messageOf, viewport,
+      imageIds: imageIdsMade(), info: () => info, isFunction, isThenable, messageOf, viewport,
     });
     return viewportHooks;
   };
@@ -124,20 +148,22 @@
 
   // --- Change listeners ------------------------------------------------------------------------------------------
 
-  const listen = (event) => (listener) => {
-    if (!isFunction(listener)) throw new TypeError("Change listeners must be functions");
-    const entry = { listener };
-    const set = listeners.get(event);
-    set.add(entry);
-    native.setListening(event, true);
-    let removed = false;
-    return () => {
-      if (removed) return;
-      removed = true;
-      set.delete(entry);
-      native.setListening(event, set.size > 0);
-    };
-  };
+  const listen = (function (event) {
+    return (function (listener) {
+      if (!isFunction(listener)) throw new TypeError("Change listeners must be functions");
+      const entry = { listener };
+      const set = listeners.get(event);
+      set.add(entry);
+      native.setListening(event, true);
+      let removed = false;
+      return () => {
+        if (removed) return;
+        removed = true;
+        set.delete(entry);
+        native.setListening(event, set.size > 0);
+      };
+    });
+  });
 
   // --- Timers ----------------------------------------------------------------------------------------------------
 
@@ -309,19 +335,19 @@
 
   // --- The context ---------------------------------------------------------------------------------------------
 
-  const settingKey = (key) => {
+  const settingKey = (function (key) {
     if (typeof key !== "string" || key === "") throw new TypeError("Setting keys must be non-empty strings");
     return key;
-  };
+  });
   const settings = Object.freeze({
-    get(key, defaultValue) {
+    get: (function (key, defaultValue) {
       const text = native.getSetting(settingKey(key));
       return text === null ? defaultValue : JSON.parse(text);
-    },
-    set(key, value) {
+    }),
+    set: (function (key, value) {
       settingKey(key);
       native.setSetting(key, value === undefined ? "" : toJson(value, "Settings"));
-    },
+    }),
   });
 
   const parsedOrUndefined = (text) => (text === null ? undefined : JSON.parse(text));
@@ -372,7 +398,9 @@
   };
   const askForFile = (save, options) => filesMade().askForFile(save, options);
   const answerFileDialog = (answer) => filesMade().answerFileDialog(answer);
-  const registerFormat = (exporter) => (definition) => filesMade().registerFormat(exporter)(definition);
+  const registerFormat = (function (exporter) {
+    return (definition) => filesMade().registerFormat(exporter)(definition);
+  });
   const runFileFormat = (id, request) => filesMade().runFileFormat(id, request);
   const requestFetch = (url, options) => filesMade().requestFetch(url, options);
   const answerFetch = (answer) => filesMade().answerFetch(answer);
@@ -383,8 +411,10 @@
     save: (options) => askForFile(true, options),
   });
 
-  // Host image ids of the handles this prelude made; views accept only those.
-  const imageIds = new WeakMap();
+  // Host image ids of the handles this prelude made; views accept only those. The map is made with the first handle
+  // or section that needs it.
+  let imageIds = null;
+  const imageIdsMade = () => (imageIds ??= new WeakMap());
   const imageHandle = ([id, width, height]) => {
     const handle = Object.freeze({
       width,
@@ -394,7 +424,7 @@
       dispose: () => native.disposeImage(id),
       toString: () => `Image(${width} x ${height})`,
     });
-    imageIds.set(handle, id);
+    imageIdsMade().set(handle, id);
     return handle;
   };
   const loadImage = (path) => {
@@ -413,7 +443,7 @@
     return imageHandle(native.createImage(source));
   };
 
-  const makeContext = () => {
+  const makeContext = (function () {
     const context = {
       id: info.id,
       name: info.name,
@@ -476,7 +506,7 @@
       onViewResized: listen("viewResized"),
     };
     return Object.freeze(context);
-  };
+  });
 
   // --- Surfaces: panels, dialogs and Properties sections ----------------------------------------------------------
 
@@ -487,7 +517,7 @@
   let surfacing = null;
   const surfacesMade = () => {
     surfacing ??= native.makeSection("quarvel:plugin-surfaces", native, core, {
-      surfaces, imageIds, info: () => info, isFunction, isId, isThenable, label, restricted,
+      surfaces, imageIds: imageIdsMade(), info: () => info, isFunction, isId, isThenable, label, restricted,
     });
     return surfacing;
   };
@@ -500,16 +530,16 @@
 
   // --- Entries ---------------------------------------------------------------------------------------------------
 
-  const start = (namespace, identity) => {
+  const start = (function (namespace, identity) {
     if (namespace === null || typeof namespace !== "object" || !isFunction(namespace.activate)) {
       throw "The plugin's entry module must export a function named activate";
     }
     info = Object.freeze({ id: identity.id, name: identity.name, version: identity.version });
     moduleDeactivate = isFunction(namespace.deactivate) ? namespace.deactivate : null;
     return namespace.activate(makeContext());
-  };
+  });
 
-  const dispatch = (id) => {
+  const dispatch = (function (id) {
     const command = commands.get(id);
     if (command === undefined) throw new ReferenceError(`This plugin has no command '${id}'`);
     let waited = false;
@@ -545,20 +575,13 @@
           else reject(error);
         });
     });
-  };
+  });
 
-  const notify = async (events) => {
-    const errors = [];
-    for (const name of events) {
-      for (const entry of [...(listeners.get(name) || [])]) {
-        try {
-          await entry.listener();
-        } catch (error) {
-          errors.push(error);
-        }
-      }
-    }
-    for (const [id, command] of commands) {
+  // Sends the state of every command with an isEnabled or isChecked, then throws the failures of all of them.
+  const sendCommandStates = (function (errors) {
+    for (let index = 0; index < commandIds.length; index++) {
+      const id = commandIds[index];
+      const command = commands.get(id);
       if (command.isEnabled === undefined && command.isChecked === undefined) continue;
       try {
         const enabled = command.isEnabled === undefined ? true : Boolean(command.isEnabled());
@@ -570,7 +593,32 @@
       }
     }
     throwCollected(errors, "callbacks");
+  });
+
+  const notifyListeners = async (events) => {
+    const errors = [];
+    for (const name of events) {
+      for (const entry of [...(listeners.get(name) || [])]) {
+        try {
+          await entry.listener();
+        } catch (error) {
+          errors.push(error);
+        }
+      }
+    }
+    sendCommandStates(errors);
   };
+
+  // Without events nothing is awaited, so the call stays synchronous (an async function's first call cost every
+  // plugin's start a good part of it); a failure is still handed back as a rejected promise.
+  const notify = (function (events) {
+    if (events.length > 0) return notifyListeners(events);
+    try {
+      sendCommandStates([]);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  });
 
   const surface = async (action, id, inputs) => {
     switch (action) {

@@ -3,11 +3,18 @@
 // first use. Evaluated once per JavaScript context as strict global code; its value is the function the engine calls
 // with `native` and the wrapper natives, which make and read the entity objects. That function returns the internals
 // an extension's prelude builds on.
+//
+// Only its functions written as parenthesized function expressions are compiled with it: those every engine calls
+// while it starts and those most scripts call. The others are compiled in an engine when it first calls them, which
+// spares every other engine making them.
 (function (native, wrappers) {
   "use strict";
 
-  const hidden = (target, name, value) =>
-    Object.defineProperty(target, name, { value, writable: true, configurable: true, enumerable: false });
+  // Properties are defined with Object.defineProperties: the engine writes defineProperty in JavaScript of its own,
+  // which every engine copied in at its first call.
+  const hidden = (function (target, name, value) {
+    return Object.defineProperties(target, { [name]: { value, writable: true, configurable: true, enumerable: false } });
+  });
 
   // --- Standard library members missing from the engine ---------------------------------------------------------
 
@@ -35,7 +42,8 @@
     if (value === null || value === undefined) throw new TypeError("Array.prototype method called on null or undefined");
     return Object(value);
   };
-  const typedArrays = Object.getPrototypeOf(Int8Array);
+  // %TypedArray%, once addTypedArrayMembers ran.
+  let typedArrays = null;
   const checkTypedArray = (value) => {
     // The length getter refuses anything that is not a typed array.
     Reflect.apply(Object.getOwnPropertyDescriptor(typedArrays.prototype, "length").get, value, []);
@@ -135,14 +143,16 @@
       return result;
     },
   };
-  for (const [target, members] of [
-    [Array.prototype, findLast], [typedArrays.prototype, typedFindLast],
-    [Array.prototype, copyArray], [typedArrays.prototype, copyTypedArray],
-  ]) {
-    for (const name of Object.keys(members)) {
-      if (!(name in target)) hidden(target, name, members[name]);
+  // The loops that run while an engine starts count with an index: iterating an array or destructuring one there
+  // made every engine copy in the engine's own iterator code.
+  const addMissing = (function (target, members) {
+    const names = Object.keys(members);
+    for (let index = 0; index < names.length; index++) {
+      if (!(names[index] in target)) hidden(target, names[index], members[names[index]]);
     }
-  }
+  });
+  addMissing(Array.prototype, findLast);
+  addMissing(Array.prototype, copyArray);
 
   const base64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   const base64UrlAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -229,35 +239,49 @@
     if (chunk.length > 1 && lastChunk !== "stop-before-partial") finishChunk(false);
     return bytes;
   };
-  if (!("fromBase64" in Uint8Array)) {
-    hidden(Uint8Array, "fromBase64", function fromBase64(text, options) {
-      if (typeof text !== "string") throw new TypeError("Expected a string");
-      const alphabet = base64Option(options);
-      const lastChunk = options === undefined || options.lastChunkHandling === undefined ? "loose" : options.lastChunkHandling;
-      if (!["loose", "strict", "stop-before-partial"].includes(lastChunk)) {
-        throw new TypeError('lastChunkHandling must be "loose", "strict" or "stop-before-partial"');
-      }
-      return new Uint8Array(decodeBase64(text, alphabet, lastChunk));
-    });
-  }
-  if (!("toBase64" in Uint8Array.prototype)) {
-    hidden(Uint8Array.prototype, "toBase64", function toBase64(options) {
-      if (!(this instanceof Uint8Array)) throw new TypeError("toBase64 needs a Uint8Array");
-      const alphabet = base64Option(options);
-      return encodeBase64(this, alphabet, options !== undefined && Boolean(options.omitPadding));
-    });
-  }
+  // The engine calls this when code first names a typed array class or a native first makes a typed array: making
+  // those classes cost every engine's start, and few scripts use them. Running it again adds nothing.
+  const addTypedArrayMembers = () => {
+    typedArrays = Object.getPrototypeOf(Int8Array);
+    addMissing(typedArrays.prototype, typedFindLast);
+    addMissing(typedArrays.prototype, copyTypedArray);
+    if (!("fromBase64" in Uint8Array)) {
+      hidden(Uint8Array, "fromBase64", function fromBase64(text, options) {
+        if (typeof text !== "string") throw new TypeError("Expected a string");
+        const alphabet = base64Option(options);
+        const lastChunk = options === undefined || options.lastChunkHandling === undefined ? "loose" : options.lastChunkHandling;
+        if (!["loose", "strict", "stop-before-partial"].includes(lastChunk)) {
+          throw new TypeError('lastChunkHandling must be "loose", "strict" or "stop-before-partial"');
+        }
+        return new Uint8Array(decodeBase64(text, alphabet, lastChunk));
+      });
+    }
+    if (!("toBase64" in Uint8Array.prototype)) {
+      hidden(Uint8Array.prototype, "toBase64", function toBase64(options) {
+        if (!(this instanceof Uint8Array)) throw new TypeError("toBase64 needs a Uint8Array");
+        const alphabet = base64Option(options);
+        return encodeBase64(this, alphabet, options !== undefined && Boolean(options.omitPadding));
+      });
+    }
+  };
   const latin1 = (text) => {
     const bytes = new Uint8Array(text.length);
     for (let index = 0; index < text.length; index++) {
       const code = text.charCodeAt(index);
-      if (code > 255) throw new DOMExceptionLike("The string contains characters outside of the Latin1 range");
+      if (code > 255) throw invalidCharacter("The string contains characters outside of the Latin1 range");
       bytes[index] = code;
     }
     return bytes;
   };
-  class DOMExceptionLike extends Error {}
-  hidden(DOMExceptionLike.prototype, "name", "InvalidCharacterError");
+  // The class is made with its first error, which few engines throw.
+  let DOMExceptionLike = null;
+  const invalidCharacter = (message) => {
+    if (DOMExceptionLike === null) {
+      DOMExceptionLike = class extends Error {};
+      hidden(DOMExceptionLike.prototype, "name", "InvalidCharacterError");
+    }
+    return new DOMExceptionLike(message);
+  };
   if (!("btoa" in globalThis)) {
     hidden(globalThis, "btoa", function btoa(text) {
       if (arguments.length === 0) throw new TypeError("btoa needs an argument");
@@ -271,7 +295,7 @@
       if (data.length % 4 === 0 && data.endsWith("==")) data = data.slice(0, -2);
       else if (data.length % 4 === 0 && data.endsWith("=")) data = data.slice(0, -1);
       if (data.length % 4 === 1 || /[^A-Za-z0-9+/]/.test(data)) {
-        throw new DOMExceptionLike("The string to be decoded is not correctly encoded");
+        throw invalidCharacter("The string to be decoded is not correctly encoded");
       }
       return String.fromCharCode(...decodeBase64(data, "base64", "loose"));
     });
@@ -283,7 +307,7 @@
   hidden(ModelError.prototype, "name", "ModelError");
 
   const ownToString = Object.prototype.toString;
-  const format = (value, nested = false) => {
+  const format = (function (value, nested = false) {
     if (typeof value === "string") return nested ? JSON.stringify(value) : value;
     if (value instanceof Error) return value.stack ? `${String(value)}\n${value.stack}` : String(value);
     if (value === null || (typeof value !== "object" && typeof value !== "function")) return String(value);
@@ -301,31 +325,37 @@
     } catch {
       return String(value);
     }
-  };
+  });
 
   // The model's coordinate range, as a bound and as its messages name it.
-  const [maxCoordinate, coordinateRange] = native.initialize(ModelError, (value) => format(value, true));
+  const range = native.initialize(ModelError, (value) => format(value, true), addTypedArrayMembers);
+  const maxCoordinate = range[0];
+  const coordinateRange = range[1];
 
-  const log = (...values) => native.print(values.map((value) => format(value)).join(" "));
+  const log = (function (...values) {
+    return native.print(values.map((value) => format(value)).join(" "));
+  });
   hidden(globalThis, "console", Object.freeze({ log, info: log, debug: log, warn: log, error: log }));
 
   // Constructors scripts must not call take this first.
   const token = Symbol("quarvel");
-  const check = (key) => {
+  const check = (function (key) {
     if (key !== token) throw new TypeError("Illegal constructor");
-  };
-  const isThenable = (value) =>
-    value !== null && (typeof value === "object" || typeof value === "function") && typeof value.then === "function";
+  });
+  const isThenable = (function (value) {
+    return value !== null && (typeof value === "object" || typeof value === "function") &&
+      typeof value.then === "function";
+  });
 
   // --- Argument checks --------------------------------------------------------------------------------------------
 
-  const finite = (value, what = "Coordinates") => {
+  const finite = (function (value, what = "Coordinates") {
     if (typeof value !== "number") throw new TypeError(`${what} must be numbers`);
     if (!Number.isFinite(value)) throw new RangeError(`${what} must be finite`);
     return value;
-  };
+  });
   // Reads at most one element past three, so an endless iterable is refused rather than drained.
-  const triple = (value, what) => {
+  const triple = (function (value, what) {
     if (value === null || typeof value !== "object" || typeof value[Symbol.iterator] !== "function") {
       throw new TypeError(`Expected ${what} or a three-number array`);
     }
@@ -336,7 +366,7 @@
     }
     if (items.length !== 3) throw new TypeError("Expected three coordinates");
     return items.map((item) => finite(item));
-  };
+  });
   // Sizes beyond the model's coordinate range, or too small to tell two points apart, are refused here with their
   // name rather than deep in the kernel.
   const positive = (value, what) => {
@@ -360,14 +390,14 @@
   };
 
   // Runs an edit; any throw rolls the script's operation back before it reaches the script.
-  const mutate = (edit) => {
+  const mutate = (function (edit) {
     try {
       return edit();
     } catch (error) {
       native.abortOperation();
       throw error;
     }
-  };
+  });
 
   // --- The rest of the namespace, made on first use --------------------------------------------------------------
 
@@ -377,16 +407,24 @@
     hidden, format, ModelError, token, check, isThenable, finite, triple, positive, count, freeze, rgba, mutate,
   };
   let namespace = null;
-  const made = () => {
+  const made = (function () {
     namespace ??= native.makeSection("quarvel:namespace", native, wrappers, shared);
     return namespace;
-  };
+  });
   const internals = { token, finite, triple, mutate, freeze, count, rgba, format };
-  for (const name of [
+  const madeNames = [
     "coordinates", "id", "Point3d", "Vector3d", "transformation", "Transformation", "wrap", "Entity", "Material",
     "Text", "at", "frame", "container", "elementIds", "Camera", "model", "quarvel",
-  ]) {
-    Object.defineProperty(internals, name, { get: () => made()[name] });
+  ];
+  const madeParts = {};
+  for (let index = 0; index < madeNames.length; index++) {
+    const name = madeNames[index];
+    madeParts[name] = {
+      get: (function () {
+        return made()[name];
+      }),
+    };
   }
+  Object.defineProperties(internals, madeParts);
   return internals;
 })

@@ -229,6 +229,10 @@ TEST_F(NativesTest, DataFilesStayInsideTheDataFolder) {
       {"context.files.data.writeText('notes/a.txt', 'hello')", ""},
       {"if (context.files.data.readText('notes/a.txt') !== 'hello') throw new Error('lost')", ""},
       {"if (context.files.data.readBytes('notes/a.txt').length !== 5) throw new Error('bytes')", ""},
+      // The first typed array of the engine came from a native: it has the members the prelude adds all the same.
+      {"const bytes = context.files.data.readBytes('notes/a.txt');"
+       "if (bytes.toBase64() !== 'aGVsbG8=' || bytes.findLast((b) => b === 108) !== 108) throw new Error('members')",
+       ""},
       {"if (context.files.data.readText('none') !== null) throw new Error('found')", ""},
       // Cut at the NUL, the write would replace notes/a.txt and the read would read it.
       {"context.files.data.writeText('notes/a.txt\\0.log', 'gone')",

@@ -2,6 +2,7 @@
 // into primitives and written Y up, with an optional transform baked into the vertices. A mesh is planned when it is
 // encoded (its primitives' sizes, bounds and places in the buffer) and its vertices are written, on several threads,
 // straight into the file's bytes.
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <cstring>
@@ -100,6 +101,24 @@ std::optional<model::TextureSize> TextureSizeOf(const std::optional<model::Mater
   return std::nullopt;
 }
 
+// The bounds of a primitive's positions. Only a strictly smaller or larger value replaces a bound, so of equal
+// values (-0 and +0) the first one included stays: bounds of consecutive runs of faces merged in their order come out
+// as those of one pass over all of them.
+struct Bounds {
+  std::array<float, 3> low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::max()};
+  std::array<float, 3> high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max()};
+
+  void Include(const std::array<float, 3>& position) { Merge({position, position}); }
+  void Merge(const Bounds& later) {
+    for (size_t i = 0; i < 3; ++i) {
+      if (later.low[i] < low[i]) low[i] = later.low[i];
+      if (later.high[i] > high[i]) high[i] = later.high[i];
+    }
+  }
+};
+
 // One primitive: its material, its sizes, where its views start in the buffer and the bounds of its positions.
 struct PrimitivePlan {
   uint64_t material = 0;
@@ -110,17 +129,7 @@ struct PrimitivePlan {
   uint64_t normals_at = 0;
   uint64_t uvs_at = 0;
   uint64_t indices_at = 0;
-  std::array<float, 3> low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                           std::numeric_limits<float>::max()};
-  std::array<float, 3> high{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                            -std::numeric_limits<float>::max()};
-
-  void Include(const std::array<float, 3>& position) {
-    for (size_t i = 0; i < 3; ++i) {
-      if (position[i] < low[i]) low[i] = position[i];
-      if (position[i] > high[i]) high[i] = position[i];
-    }
-  }
+  Bounds bounds;
 };
 
 // One mesh: per visible face (by its place in GltfContextFaces::visible) its primitive and where its vertices and
@@ -179,8 +188,8 @@ Json ReservePrimitive(GltfExportContext& context, PrimitivePlan& primitive) {
   const GltfReservedView positions = ReserveGltfBufferView(context, primitive.vertices * 12, kTargetVertices);
   primitive.positions_at = positions.offset;
   const uint64_t position = AddGltfViewAccessor(context, positions.index, 5126, primitive.vertices, "VEC3");
-  context.accessors[position]["min"] = primitive.low;
-  context.accessors[position]["max"] = primitive.high;
+  context.accessors[position]["min"] = primitive.bounds.low;
+  context.accessors[position]["max"] = primitive.bounds.high;
   const GltfReservedView normals = ReserveGltfBufferView(context, primitive.vertices * 12, kTargetVertices);
   primitive.normals_at = normals.offset;
   Json attributes = {{"POSITION", position},
@@ -194,6 +203,30 @@ Json ReservePrimitive(GltfExportContext& context, PrimitivePlan& primitive) {
   primitive.indices_at = indices.offset;
   const uint64_t accessor = AddGltfViewAccessor(context, indices.index, 5125, primitive.indices, "SCALAR");
   return {{"attributes", std::move(attributes)}, {"indices", accessor}, {"material", primitive.material}};
+}
+
+// The primitives' bounds, read on several threads: each run of faces gets bounds of its own, merged in the runs' order.
+void IncludeBounds(MeshPlan& plan) {
+  constexpr size_t kFacesPerRun = 4096;
+  constexpr size_t kMaxRuns = 256;
+  const size_t count = plan.primitive_of.size();
+  const size_t run_count = std::clamp<size_t>((count + kFacesPerRun - 1) / kFacesPerRun, 1, kMaxRuns);
+  const size_t run_size = (count + run_count - 1) / run_count;
+  std::vector<std::vector<Bounds>> runs(run_count, std::vector<Bounds>(plan.primitives.size()));
+  parallel::ParallelFor(run_count, 1, [&](size_t first_run, size_t end_run) {
+    for (size_t run = first_run; run < end_run; ++run) {
+      for (size_t f = run * run_size; f < std::min(count, (run + 1) * run_size); ++f) {
+        Bounds& bounds = runs[run][plan.primitive_of[f]];
+        for (const cgmath::Point3<double>& p : plan.faces->triangles[plan.faces->visible[f]].vertices) {
+          const cgmath::Point3<double> q = plan.Placed(p);
+          bounds.Include(YUp(q.x, q.y, q.z));
+        }
+      }
+    }
+  });
+  for (const std::vector<Bounds>& run : runs) {
+    for (size_t i = 0; i < run.size(); ++i) plan.primitives[i].bounds.Merge(run[i]);
+  }
 }
 
 }  // namespace
@@ -274,15 +307,12 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
       if (plan->placements.empty()) plan->placements.resize(count);
       plan->placements[f] = face.GetUvTransform();
     }
-    for (const cgmath::Point3<double>& p : triangles.vertices) {
-      const cgmath::Point3<double> q = plan->Placed(p);
-      primitive.Include(YUp(q.x, q.y, q.z));
-    }
   }
   if (plan->primitives.empty()) {
     context.mesh_cache.emplace(std::move(key), std::nullopt);
     return std::nullopt;
   }
+  IncludeBounds(*plan);
   Json written = Json::array();
   for (PrimitivePlan& primitive : plan->primitives) written.push_back(ReservePrimitive(context, primitive));
   context.buffer_writers.push_back([plan](std::span<uint8_t> buffer) {

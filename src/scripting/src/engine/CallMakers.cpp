@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/CallFrame.h"
+#include "engine/Setup.h"
 #include "engine/Values.h"
 #include "model/Model.h"
 #include "scripting/Call.h"
@@ -70,6 +71,7 @@ Value Call::MakeNull() {
 
 Value Call::MakeBytes(std::span<const uint8_t> bytes) {
   JSContext* context = frame_.Context();
+  RequireEngine(detail::AddTypedArrayMembers(context, frame_.Engine()));
   JS::RootedObject array(context, JS_NewUint8Array(context, bytes.size()));
   RequireEngine(array != nullptr);
   {

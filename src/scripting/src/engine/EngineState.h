@@ -68,6 +68,9 @@ struct EngineState {
   // The prelude's ModelError class and the console's result formatter, given by "initialize".
   std::unique_ptr<JS::PersistentRootedValue> model_error;
   std::unique_ptr<JS::PersistentRootedValue> formatter;
+  // The prelude's function adding what typed arrays lack, also given by "initialize", until it has run
+  // (AddTypedArrayMembers).
+  std::unique_ptr<JS::PersistentRootedValue> typed_array_members;
   // What the prelude returned. Reading its `quarvel` makes the rest of the namespace (namespace.js), which the
   // global does when code first names `quarvel`; while that runs, and once it ran, the global leaves the name alone.
   std::unique_ptr<JS::PersistentRootedObject> prelude_internals;

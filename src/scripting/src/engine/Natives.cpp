@@ -33,6 +33,7 @@ Value Initialize(Call& call) {
   EngineState& engine = frame.Engine();
   engine.model_error = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(0)));
   engine.formatter = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(1)));
+  engine.typed_array_members = std::make_unique<JS::PersistentRootedValue>(frame.Context(), frame.Get(call.Arg(2)));
   const std::array range{call.MakeNumber(model::kMaxCoordinate), call.MakeString(model::CoordinateRangeText())};
   return call.MakeArray(range);
 }

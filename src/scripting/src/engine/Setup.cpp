@@ -27,11 +27,18 @@ bool IsNamespaceName(jsid id) {
   return id.isAtom() && JS_LinearStringEqualsLiteral(id.toLinearString(), kNamespaceName);
 }
 
-// Besides the standard classes, the global makes `quarvel` as code first names it.
+bool IsTypedArrayClass(JSContext* context, JS::HandleId id) {
+  const JSProtoKey key = JS_IdToProtoKey(context, id);
+  return key >= JSProto_Int8Array && key <= JSProto_BigUint64Array;
+}
+
+// Besides the standard classes, the global makes `quarvel` as code first names it, and gives the typed arrays the
+// prelude's additions as code first names one of their classes.
 bool ResolveGlobal(JSContext* context, JS::HandleObject global, JS::HandleId id, bool* resolved) {
   if (!JS_ResolveStandardClass(context, global, id, resolved)) return false;
-  if (*resolved || !IsNamespaceName(id)) return true;
   EngineState* engine = EngineOfGlobal(global);
+  if (*resolved) return engine == nullptr || !IsTypedArrayClass(context, id) || AddTypedArrayMembers(context, *engine);
+  if (!IsNamespaceName(id)) return true;
   if (engine == nullptr || engine->namespace_begun || engine->prelude_internals == nullptr) return true;
   JS::RootedObject internals(context, *engine->prelude_internals);
   JS::RootedValue made(context);
@@ -66,14 +73,20 @@ struct CompiledBuiltin {
   RefPtr<JS::Stencil> stencil;
 };
 
+// Which functions of a builtin are compiled with it; each of the others is parsed again by every engine that calls
+// it. A section, made where it is about to be used, is compiled whole. A prelude runs in every engine, so only the
+// functions it writes as parenthesized function expressions (which the parser takes as soon called) are: those of
+// every engine's start and the commonly called ones.
+enum class Compiled { kWhole, kMarkedFunctions };
+
 // Each builtin is compiled once per thread; every later engine of the thread only instantiates it. A name given
-// another text (two extensions' preludes of one name) is compiled again. Its functions are compiled with it, not on
-// their first call: a lazy function would be parsed again in every engine that calls it.
-bool EvaluateBuiltin(JSContext* context, const std::string& name, std::string_view text,
+// another text (two extensions' preludes of one name) is compiled again.
+bool EvaluateBuiltin(JSContext* context, const std::string& name, std::string_view text, Compiled compiled,
                      JS::MutableHandleValue result) {
   thread_local std::map<std::string, CompiledBuiltin, std::less<>> builtins;
   JS::CompileOptions options(context);
-  options.setFileAndLine(name.c_str(), 1).setForceStrictMode().setForceFullParse();
+  options.setFileAndLine(name.c_str(), 1).setForceStrictMode();
+  if (compiled == Compiled::kWhole) options.setForceFullParse();
   CompiledBuiltin& builtin = builtins[name];
   if (!builtin.stencil || builtin.text != text) {
     JS::SourceText<mozilla::Utf8Unit> source;
@@ -101,7 +114,7 @@ bool MakeConsoleRewriter(JSContext* context, EngineState& engine, JS::HandleObje
   JS::RootedObject reflect_object(context, &reflect.toObject());
   if (!JS_GetProperty(context, reflect_object, "parse", &parse) ||
       !JS_DeleteProperty(context, reflect_object, "parse") ||
-      !EvaluateBuiltin(context, "quarvel:console-await", ConsoleAwaitSource(), &maker) ||
+      !EvaluateBuiltin(context, "quarvel:console-await", ConsoleAwaitSource(), Compiled::kWhole, &maker) ||
       !JS::Call(context, JS::UndefinedHandleValue, maker, JS::HandleValueArray(parse), &rewriter)) {
     return false;
   }
@@ -147,7 +160,7 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   // The standard classes are made as code first names them (the global class resolves them): most plugins touch
   // few of them, and making all of them in every engine cost more than the rest of a small plugin's set-up.
   if ((takes_console_input && !MakeConsoleRewriter(context, engine, global)) ||
-      !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), &prelude)) {
+      !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), Compiled::kMarkedFunctions, &prelude)) {
     return failed();
   }
   JSObject* native_object = MakeNativeObject(context, engine);
@@ -168,13 +181,24 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   arguments[0].set(natives);
   arguments[1].set(internals);
   JS::RootedValue entries(context);
-  if (!EvaluateBuiltin(context, engine.extension->prelude_name, engine.extension->prelude_source, &extension_prelude) ||
+  if (!EvaluateBuiltin(context, engine.extension->prelude_name, engine.extension->prelude_source,
+                       Compiled::kMarkedFunctions, &extension_prelude) ||
       !JS::Call(context, JS::UndefinedHandleValue, extension_prelude, arguments, &entries)) {
     return failed();
   }
   engine.extension_value = std::make_unique<JS::PersistentRootedValue>(context, entries);
   engine.binding.image_write_refusal = engine.extension->file_write_refusal;
   return std::nullopt;
+}
+
+bool AddTypedArrayMembers(JSContext* context, EngineState& engine) {
+  if (engine.typed_array_members == nullptr) return true;
+  // Taken before the call, which names the classes itself.
+  std::unique_ptr<JS::PersistentRootedValue> members = std::move(engine.typed_array_members);
+  JS::RootedValue ignored(context);
+  if (JS::Call(context, JS::UndefinedHandleValue, *members, JS::HandleValueArray::empty(), &ignored)) return true;
+  engine.typed_array_members = std::move(members);
+  return false;
 }
 
 bool MakeSection(JSContext* context, EngineState& engine, std::string_view name, const JS::HandleValueArray& arguments,
@@ -188,7 +212,7 @@ bool MakeSection(JSContext* context, EngineState& engine, std::string_view name,
   const bool makes_namespace = name == kNamespaceSection;
   if (makes_namespace) engine.namespace_begun = true;
   JS::RootedValue maker(context);
-  if (EvaluateBuiltin(context, file_name, *source, &maker) &&
+  if (EvaluateBuiltin(context, file_name, *source, Compiled::kWhole, &maker) &&
       JS::Call(context, JS::UndefinedHandleValue, maker, arguments, result)) {
     return true;
   }

@@ -15,6 +15,10 @@ namespace scripting::detail {
 JSObject* MakeGlobal(JSContext* context, EngineState& engine);
 // Runs the prelude (inside the global's realm); the text of what went wrong, if anything.
 std::optional<std::string> SetUp(JSContext* context, EngineState& engine);
+// Runs the prelude's additions to the typed arrays unless they ran: the global does when code first names a typed
+// array class, and a native must before it first makes a typed array. False with the engine's exception pending when
+// they failed; they run again next time.
+bool AddTypedArrayMembers(JSContext* context, EngineState& engine);
 // Evaluates the section of that name, the public namespace (namespace.js) or one of the extension's, calls its value
 // with `arguments` and sets `result` to what that returned; false with the engine's exception pending when it failed
 // or no section has the name.
