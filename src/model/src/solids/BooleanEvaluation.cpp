@@ -13,6 +13,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/StageScope.h"
 #include "core/validation/detail/ValidateModel.h"
+#include "edits/detail/PasteSnapshot.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/ContextOccurrence.h"
 #include "model/EdgeUse.h"
@@ -367,7 +368,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   std::vector<DrawingElement> pasted;
   for (size_t k = 0; k < operands.count; ++k) {
     if (!snapshots[k]) continue;
-    auto copies = target.PasteEntities(operation, *snapshots[k], operands.transformation[k]);
+    // The whole target is checked once below, after the operands are pasted and integrated.
+    auto copies = PasteSnapshot(target, operation, *snapshots[k], operands.transformation[k], PasteChecks::kByCaller);
     if (!copies) return std::unexpected(std::move(copies.error()));
     if (auto adopted = boolean_evaluation::AdoptPasted(operation, writer, *copies, operands, k); !adopted) {
       return std::unexpected(std::move(adopted.error()));
