@@ -78,7 +78,8 @@ class LongUnionTest : public NativeLimitsTest {
  protected:
   void SetUp() override {
     NativeLimitsTest::SetUp();
-    ASSERT_TRUE(RunText(bench_fixtures::OverlappingSpheresScript()).has_value()) << runtime_->Output();
+    // Spheres fine enough that their union runs well past the limits below even in an optimised build.
+    ASSERT_TRUE(RunText(bench_fixtures::OverlappingSpheresScript(8, 64, 128)).has_value()) << runtime_->Output();
   }
 
   // The union's run, and how long it took.
