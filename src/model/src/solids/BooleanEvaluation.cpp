@@ -377,7 +377,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     pasted.insert(pasted.end(), copies->begin(), copies->end());
   }
   stage.emplace(EditStage::kClassification);
-  if (AnyShellsTouch(operands.shell)) {
+  const bool touching = AnyShellsTouch(operands.shell);
+  if (touching) {
     const StageScope rebuild(EditStage::kRebuild);
     auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);
     if (!integrated) return std::unexpected(std::move(integrated.error()));
@@ -399,7 +400,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     return std::unexpected(std::move(unique.error()));
   }
   if (StopRequested()) return std::unexpected(StoppedError());
-  boolean_evaluation::MergeSeams(*state, operation, target, operands);
+  // A seam lies between coplanar faces of different operands, which only shells that touch can have.
+  if (touching) boolean_evaluation::MergeSeams(*state, operation, target, operands);
   if (StopRequested()) return std::unexpected(StoppedError());
   if (auto tidy = EraseLooseEdges(*state, operation, target); !tidy) return std::unexpected(std::move(tidy.error()));
   if (StopRequested()) return std::unexpected(StoppedError());

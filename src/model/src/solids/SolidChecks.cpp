@@ -15,12 +15,8 @@
 #include "foundation/parallel/ParallelFor.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
-#include "model/Edge.h"
-#include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Group.h"
-#include "model/IdHash.h"
-#include "model/Loop.h"
 #include "model/Solids.h"
 #include "solids/detail/SolidOperandReading.h"
 
@@ -30,10 +26,10 @@ namespace solid_checks {
 
 using Point3 = cgmath::Point3<double>;
 
-// One use of an edge by the face at an index.
 // From this many faces or edges on, the closure test reads them on several threads.
 constexpr size_t kParallelFaces = 4096;
 
+// One use of an edge by the face at an index.
 struct UseOfEdge {
   EntityId edge;
   size_t face = 0;
