@@ -5,14 +5,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "core/detail/ModelState.h"
 #include "core/detail/PlanarPolygon.h"
 #include "derived/detail/FaceSets.h"
-#include "model/Edge.h"
-#include "model/EdgeUse.h"
-#include "model/IdHash.h"
-#include "model/Loop.h"
 
 namespace model::detail {
 namespace {
@@ -110,14 +109,23 @@ bool FacePolygon::HitByRay(const cgmath::Point3<double>& origin, const cgmath::V
 
 std::vector<uint32_t> GroupFacesByEdges(std::span<const Face> faces) {
   FaceSets sets(faces.size());
-  std::unordered_map<EntityId, size_t> first_face_of_edge;
-  for (size_t i = 0; i < faces.size(); ++i) {
-    for (const Loop& loop : faces[i].GetLoops()) {
-      for (const EdgeUse& use : loop.GetEdgeUses()) {
-        const auto [found, inserted] = first_face_of_edge.try_emplace(use.GetEdge().GetId(), i);
-        if (!inserted) sets.Join(found->second, i);
+  // Each use of an edge beside the index of its face, read from the records; sorted, the uses of an edge end up side
+  // by side and join their faces.
+  std::vector<std::pair<EntityId, size_t>> uses;
+  if (const std::shared_ptr<ModelState> state = faces.empty() ? nullptr : faces.front().GetState().lock()) {
+    const RecordStore& records = state->entities;
+    uses.reserve(3 * faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) {
+      for (const EntityId loop : records[faces[i].GetId()].payload.Get<FaceRecord>().loops) {
+        for (const EntityId use : records[loop].payload.Get<LoopRecord>().edge_uses) {
+          uses.emplace_back(records[use].payload.Get<EdgeUseRecord>().edge, i);
+        }
       }
     }
+  }
+  std::ranges::sort(uses);
+  for (size_t k = 1; k < uses.size(); ++k) {
+    if (uses[k].first == uses[k - 1].first) sets.Join(uses[k - 1].second, uses[k].second);
   }
   constexpr uint32_t kUnnumbered = std::numeric_limits<uint32_t>::max();
   std::vector<uint32_t> number_of_root(faces.size(), kUnnumbered);

@@ -9,6 +9,7 @@
 #include "core/detail/OperationLock.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "edits/detail/DrawingElementKinds.h"
+#include "edits/detail/PasteSnapshot.h"
 #include "edits/detail/SnapshotPaster.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
@@ -153,13 +154,15 @@ OptionalId SnapshotPaster::MapLayer(OptionalId source) {
   return made;
 }
 
-}  // namespace detail
-
-std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
-    const ModelOperation& operation, const EntitySnapshot& snapshot,
-    const cgmath::Affine3<double>& transformation) const {
-  auto locked =
-      detail::LockActiveState(state_, operation, "Paste requires the active destination operation", IsValid());
+std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entities& destination,
+                                                                     const ModelOperation& operation,
+                                                                     const EntitySnapshot& snapshot,
+                                                                     const cgmath::Affine3<double>& transformation,
+                                                                     PasteChecks checks) {
+  const std::weak_ptr<ModelState>& handles = destination.GetState();
+  const uint64_t target = destination.GetContext();
+  auto locked = detail::LockActiveState(handles, operation, "Paste requires the active destination operation",
+                                        destination.IsValid());
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   if (!IsFiniteInvertible(transformation)) {
@@ -172,7 +175,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   const std::map<EntityId, EntityId>& remembered = data.pasted_ids[state.serial];
 
   detail::MutationWriter writer(state);
-  detail::SnapshotPaster paster(state, state_, operation.GetToken(), writer, data, context_, remembered);
+  detail::SnapshotPaster paster(state, handles, operation.GetToken(), writer, data, target, remembered);
   for (const EntityId root : data.roots) {
     if (StopRequested()) return std::unexpected(StoppedError());
     paster.AddPastedElement(root);
@@ -191,7 +194,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
     if (const auto& hull = data.derived.at(adopted.source).context.hull) state.AdoptContextHull(adopted.context, *hull);
   }
-  if (auto moved = detail::TransformOrCopyEntities(*this, operation, paster.Result(), transformation,
+  if (auto moved = detail::TransformOrCopyEntities(destination, operation, paster.Result(), transformation,
                                                    detail::TransformedElements::kCopy);
       !moved) {
     return std::unexpected(std::move(moved.error()));
@@ -202,15 +205,16 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   // operation would let its unchecked records through here.
   std::vector<uint64_t> checked = paster.TouchedContexts();
   std::erase_if(checked, [&](uint64_t context) {
+    if (checks == PasteChecks::kByCaller && context == target) return true;
     return std::ranges::any_of(paster.AdoptedContexts(), [&](const detail::SnapshotPaster::AdoptedContext& adopted) {
       return adopted.first && adopted.context == context;
     });
   });
-  if (auto invalid = detail::ValidateEntities(state, checked, 1)) {
+  if (auto invalid = checked.empty() ? std::nullopt : detail::ValidateEntities(state, checked, 1)) {
     return std::unexpected(std::move(*invalid));
   }
   writer.Finish();
-  state.NoteContextChange(operation.GetToken(), context_,
+  state.NoteContextChange(operation.GetToken(), target,
                           ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);
   for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
     const EntitySnapshot::Data::CapturedDerived& derived = data.derived.at(adopted.source);
@@ -224,6 +228,14 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
   data.pasted_contexts[state.serial] = std::move(paster.ContextPairs());
   data.pasted_id_offsets[state.serial] = std::move(paster.IdOffsets());
   return paster.Result();
+}
+
+}  // namespace detail
+
+std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
+    const ModelOperation& operation, const EntitySnapshot& snapshot,
+    const cgmath::Affine3<double>& transformation) const {
+  return detail::PasteSnapshot(*this, operation, snapshot, transformation, detail::PasteChecks::kTouchedContexts);
 }
 
 }  // namespace model

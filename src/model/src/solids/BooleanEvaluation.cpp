@@ -13,6 +13,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/StageScope.h"
 #include "core/validation/detail/ValidateModel.h"
+#include "edits/detail/PasteSnapshot.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/ContextOccurrence.h"
 #include "model/EdgeUse.h"
@@ -367,7 +368,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   std::vector<DrawingElement> pasted;
   for (size_t k = 0; k < operands.count; ++k) {
     if (!snapshots[k]) continue;
-    auto copies = target.PasteEntities(operation, *snapshots[k], operands.transformation[k]);
+    // The whole target is checked once below, after the operands are pasted and integrated.
+    auto copies = PasteSnapshot(target, operation, *snapshots[k], operands.transformation[k], PasteChecks::kByCaller);
     if (!copies) return std::unexpected(std::move(copies.error()));
     if (auto adopted = boolean_evaluation::AdoptPasted(operation, writer, *copies, operands, k); !adopted) {
       return std::unexpected(std::move(adopted.error()));
@@ -375,7 +377,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     pasted.insert(pasted.end(), copies->begin(), copies->end());
   }
   stage.emplace(EditStage::kClassification);
-  if (AnyShellsTouch(operands.shell)) {
+  const bool touching = AnyShellsTouch(operands.shell);
+  if (touching) {
     const StageScope rebuild(EditStage::kRebuild);
     auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);
     if (!integrated) return std::unexpected(std::move(integrated.error()));
@@ -397,7 +400,8 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     return std::unexpected(std::move(unique.error()));
   }
   if (StopRequested()) return std::unexpected(StoppedError());
-  boolean_evaluation::MergeSeams(*state, operation, target, operands);
+  // A seam lies between coplanar faces of different operands, which only shells that touch can have.
+  if (touching) boolean_evaluation::MergeSeams(*state, operation, target, operands);
   if (StopRequested()) return std::unexpected(StoppedError());
   if (auto tidy = EraseLooseEdges(*state, operation, target); !tidy) return std::unexpected(std::move(tidy.error()));
   if (StopRequested()) return std::unexpected(StoppedError());

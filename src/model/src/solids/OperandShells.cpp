@@ -88,14 +88,23 @@ bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShel
 OperandShell BuildOperandShell(const Entities& entities, const cgmath::Affine3<double>& transformation) {
   const std::vector<Face> faces = entities.GetFaces();
   const std::vector<uint32_t> labels = GroupFacesByEdges(faces);
+  // Reading the loops touches no index, so the faces are read in parallel.
+  std::vector<std::optional<FacePolygon>> read(faces.size());
+  if (const std::shared_ptr<ModelState> state = entities.GetState().lock()) {
+    parallel::ParallelFor(faces.size(), operand_shells::kParallelSamples, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        PolygonSet loops = FaceLoopPolygons(*state, faces[i].GetId(), transformation);
+        if (loops.empty()) continue;
+        const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(loops.front());
+        if (normal) read[i] = FacePolygon{std::move(loops), *normal};
+      }
+    });
+  }
   OperandShell shell;
   std::vector<uint32_t> kept_labels;
   for (size_t i = 0; i < faces.size(); ++i) {
-    std::vector<std::vector<operand_shells::Point3>> loops = faces[i].LoopPolygons(transformation);
-    if (loops.empty()) continue;
-    const std::optional<operand_shells::Vector3> normal = geometry::PolygonNormal(loops.front());
-    if (!normal) continue;
-    shell.faces.push_back({std::move(loops), *normal});
+    if (!read[i]) continue;
+    shell.faces.push_back(*std::move(read[i]));
     shell.sources.push_back(faces[i].GetId());
     kept_labels.push_back(labels[i]);
   }

@@ -1,6 +1,7 @@
 // Closed solids: the closure test over edge uses, the sentences that name an unusable solid, and the enclosed
 // volume with cavities subtracted.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -8,16 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/detail/ModelState.h"
 #include "derived/detail/Shells.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
-#include "model/Edge.h"
-#include "model/EdgeUse.h"
 #include "model/Face.h"
 #include "model/Group.h"
-#include "model/IdHash.h"
-#include "model/Loop.h"
 #include "model/Solids.h"
 #include "solids/detail/SolidOperandReading.h"
 
@@ -26,6 +25,9 @@ namespace {
 namespace solid_checks {
 
 using Point3 = cgmath::Point3<double>;
+
+// From this many faces or edges on, the closure test reads them on several threads.
+constexpr size_t kParallelFaces = 4096;
 
 // One use of an edge by the face at an index.
 struct UseOfEdge {
@@ -50,22 +52,50 @@ bool BoxInside(const cgmath::BBox3<double>& inner, const cgmath::BBox3<double>& 
 }  // namespace
 
 bool IsClosedSolid(const Entities& context) {
-  if (!context.GetGroups().empty() || !context.GetInstances().empty()) return false;
-  const std::vector<Face> faces = context.GetFaces();
+  // Read from the records: handles would lock the model and fill a vector for every loop and use.
+  const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
+  if (state == nullptr || context.GetContext() >= state->contexts.size()) return false;
+  const detail::ContextContents& contents = state->contexts[context.GetContext()];
+  const detail::RecordStore& records = state->entities;
+  const auto live = [&](EntityId id) { return records.FindLive(id) != nullptr; };
+  if (std::ranges::any_of(contents.groups, live) || std::ranges::any_of(contents.instances, live)) return false;
+  std::vector<EntityId> faces;
+  faces.reserve(contents.faces.size());
+  for (const EntityId id : contents.faces) {
+    if (live(id)) faces.push_back(id);
+  }
   if (faces.empty()) return false;
-  // Every use in one sorted list, rather than a map of small lists: the uses of an edge end up side by side.
-  std::vector<solid_checks::UseOfEdge> uses;
-  for (size_t i = 0; i < faces.size(); ++i) {
-    for (const Loop& loop : faces[i].GetLoops()) {
-      for (const EdgeUse& use : loop.GetEdgeUses()) uses.push_back({use.GetEdge().GetId(), i, use.IsReversed()});
+  // Every use in one sorted list, rather than a map of small lists: the uses of an edge end up side by side. The
+  // records are only read, so ranges of faces are gathered side by side.
+  std::vector<std::vector<solid_checks::UseOfEdge>> ranges(faces.size() < solid_checks::kParallelFaces ? 1 : 64);
+  parallel::ParallelFor(ranges.size(), 1, [&](size_t first, size_t last) {
+    for (size_t range = first; range < last; ++range) {
+      std::vector<solid_checks::UseOfEdge>& uses = ranges[range];
+      for (size_t i = faces.size() * range / ranges.size(); i < faces.size() * (range + 1) / ranges.size(); ++i) {
+        for (const EntityId loop : records[faces[i]].payload.Get<detail::FaceRecord>().loops) {
+          for (const EntityId use_id : records[loop].payload.Get<detail::LoopRecord>().edge_uses) {
+            const auto& use = records[use_id].payload.Get<detail::EdgeUseRecord>();
+            uses.push_back({use.edge, i, use.reversed});
+          }
+        }
+      }
     }
-  }
+  });
+  std::vector<solid_checks::UseOfEdge> uses;
+  for (std::vector<solid_checks::UseOfEdge>& range : ranges) uses.insert(uses.end(), range.begin(), range.end());
   std::ranges::sort(uses, {}, &solid_checks::UseOfEdge::edge);
-  for (const Edge& edge : context.GetEdges()) {
-    const auto [first, last] = std::ranges::equal_range(uses, edge.GetId(), {}, &solid_checks::UseOfEdge::edge);
-    if (last - first != 2 || first[0].face == first[1].face || first[0].reversed == first[1].reversed) return false;
-  }
-  return true;
+  std::atomic<bool> closed = true;
+  parallel::ParallelFor(contents.edges.size(), solid_checks::kParallelFaces, [&](size_t begin, size_t end) {
+    auto edge = contents.edges.At(begin);
+    for (size_t n = begin; n < end && closed.load(std::memory_order_relaxed); ++n, ++edge) {
+      if (!live(*edge)) continue;
+      const auto [first, last] = std::ranges::equal_range(uses, *edge, {}, &solid_checks::UseOfEdge::edge);
+      if (last - first != 2 || first[0].face == first[1].face || first[0].reversed == first[1].reversed) {
+        closed.store(false, std::memory_order_relaxed);
+      }
+    }
+  });
+  return closed.load();
 }
 
 std::string SolidOperandName(const Entity& element) {

@@ -109,14 +109,11 @@ std::expected<Group, ModelError> UniteSolids(const Entities& context, const std:
   for (const size_t i : order) sorted.push_back(remaining[i]);
   remaining.assign(sorted.begin() + 1, sorted.end());
 
-  // All at once first: each face is pasted, cut and classified once instead of with every partial result.
+  // All at once first: each face is pasted, cut and classified once instead of with every partial result. A
+  // combination that fails or comes out empty leaves its own scope unfinished, which takes back what it wrote.
   if (solid_combination::Distinct(sorted)) {
-    MutationWriter attempt(*state);
     auto united = CombineSolids(context, state, operation, sorted, SolidBooleanMode::kUnion);
-    if (united && *united) {
-      attempt.Finish();
-      return **united;
-    }
+    if (united && *united) return **united;
     if (StopRequested()) return std::unexpected(StoppedError());
   }
   // One solid at a time, retrying the others when one cannot be added.
