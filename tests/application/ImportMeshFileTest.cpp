@@ -85,7 +85,18 @@ TEST_F(ImportMeshFileTest, AMeshFileBecomesOneComponentAnchoredAtTheMiddleOfItsB
   EXPECT_EQ(imported->anchor, (cgmath::Point3<double>{1, 2, 1}));
   EXPECT_EQ(imported->source_label, "OBJ");
   EXPECT_TRUE(imported->warnings.empty());
-  EXPECT_FALSE(imported->prepared_meshes.empty());
+  // The render meshes and the pick geometry, built side by side, cover the same contexts; the box's twelve
+  // triangles are all in the meshes.
+  ASSERT_FALSE(imported->prepared_meshes.empty());
+  EXPECT_EQ(imported->prepared_geometries.size(), imported->prepared_meshes.size());
+  uint64_t triangles = 0;
+  for (const auto& [context, meshes] : imported->prepared_meshes) {
+    const auto geometry = imported->prepared_geometries.find(context);
+    ASSERT_NE(geometry, imported->prepared_geometries.end()) << context;
+    for (const auto& mesh : meshes) triangles += mesh->triangle_count;
+    if (!meshes.empty()) EXPECT_TRUE(geometry->second.HoldsGeometry()) << context;
+  }
+  EXPECT_EQ(triangles, 12u);
 
   model::Model target;
   const model::ComponentInstance instance = Pasted(target, *imported);

@@ -245,4 +245,53 @@ TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne)
   EXPECT_NE(together.NormalAtIndex(0, points[at(1, 1)]), face_normals[0]);
 }
 
+// Enough smooth edge uses that they are sorted in several runs merged together: with every edge of a wavy grid
+// smooth, each corner's normal is the sum of the normals of all faces at its vertex, made unit.
+TEST_F(SmoothNormalsTest, ManySmoothEdgeUsesJoinEveryCornerAtAVertex) {
+  constexpr size_t kCells = 100;  // 60,000 uses of smooth edges: three runs and more
+  std::vector<P3> points;
+  for (size_t y = 0; y <= kCells; ++y) {
+    for (size_t x = 0; x <= kCells; ++x) {
+      points.push_back({double(x), double(y), std::sin(0.3 * double(x)) * std::cos(0.2 * double(y))});
+    }
+  }
+  SharedEdgeShapes shapes(builder, root, points);
+  const auto at = [](size_t x, size_t y) { return y * (kCells + 1) + x; };
+  for (size_t y = 0; y < kCells; ++y) {
+    for (size_t x = 0; x < kCells; ++x) {
+      shapes.SetSmooth(at(x, y), at(x + 1, y + 1));
+      shapes.SetSmooth(at(x, y), at(x + 1, y));
+      shapes.SetSmooth(at(x, y), at(x, y + 1));
+    }
+  }
+  std::vector<model::Face> faces;
+  std::vector<std::vector<size_t>> corners;
+  for (size_t y = 0; y < kCells; ++y) {
+    for (size_t x = 0; x < kCells; ++x) {
+      for (const std::vector<size_t>& triangle : {std::vector{at(x, y), at(x + 1, y), at(x + 1, y + 1)},
+                                                  std::vector{at(x, y), at(x + 1, y + 1), at(x, y + 1)}}) {
+        faces.push_back(shapes.AddFace({triangle}));
+        corners.push_back(triangle);
+      }
+    }
+  }
+  std::vector<V3> face_normals;
+  std::vector<V3> vertex_sums(points.size());
+  for (size_t f = 0; f < faces.size(); ++f) {
+    face_normals.push_back(drawing::FaceRenderNormal(faces[f]).value());
+    for (const size_t corner : corners[f]) vertex_sums[corner] += face_normals.back();
+  }
+  normals.AddFaces(faces, [&](size_t i) -> const V3& { return face_normals[i]; });
+  normals.Compute();
+
+  size_t differing = 0;
+  for (uint32_t f = 0; f < faces.size(); ++f) {
+    for (const size_t corner : corners[f]) {
+      const V3 got = normals.NormalAtIndex(f, points[corner]);
+      if (cgmath::Length(got - Unit(vertex_sums[corner])) > 1e-9) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace

@@ -149,6 +149,45 @@ TEST(ImportedMeshBuild, SplitsBentFacesAndEveryLargeFaceInFallback) {
   }
 }
 
+// Faces are cleaned in parts side by side: a mesh of several parts' worth of separate unit squares along x, every
+// fifth bent and every seventh without area, comes out in the file's order with every face accounted for.
+TEST(ImportedMeshBuild, AMeshOfManyPartsKeepsTheFilesOrder) {
+  constexpr unsigned kFaces = 40'000;
+  TestMesh mesh{.name = "strip", .positions = {}, .normals = {}, .faces = {}, .material = 0};
+  size_t bent = 0;
+  size_t empty = 0;
+  for (unsigned i = 0; i < kFaces; ++i) {
+    const auto x = static_cast<float>(2 * i);
+    const float lift = i % 5 == 0 ? 0.5f : 0.0f;
+    const auto first = static_cast<unsigned>(mesh.positions.size());
+    mesh.positions.insert(mesh.positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, lift}, {x, 1, 0}});
+    if (i % 7 == 0) {
+      mesh.faces.push_back({first, first, first + 1});
+      ++empty;
+    } else {
+      mesh.faces.push_back({first, first + 1, first + 2, first + 3});
+      bent += i % 5 == 0 ? 1 : 0;
+    }
+  }
+  TestScene scene;
+  scene.AddMesh(mesh);
+  const ImportedMesh built = Build(scene, {0});
+
+  EXPECT_EQ(built.dropped_polygons, empty);
+  ASSERT_EQ(built.polygons.size(), kFaces - empty + bent);
+  EXPECT_EQ(built.softening.size(), built.polygons.size());
+  EXPECT_EQ(built.soft_edges.size(), 2 * bent);
+  // Each polygon lies within one square, and the squares follow one another along x.
+  double previous = -1.0;
+  for (const model::MeshPolygon& polygon : built.polygons) {
+    const double square = std::floor(built.points[polygon.indices[0]].x / 2.0);
+    for (const uint32_t point : polygon.indices) EXPECT_EQ(std::floor(built.points[point].x / 2.0), square);
+    EXPECT_GE(square, previous);
+    previous = square;
+  }
+  EXPECT_EQ(previous, kFaces - 1.0);
+}
+
 // Two triangles over the diagonal of a unit square, each with vertices of its own (welded to points 0 to 3, the
 // diagonal being points 0 and 2), optionally with a third face on that diagonal.
 TestMesh Hinge(bool with_normals, bool agree, bool third_face) {

@@ -13,6 +13,7 @@
 #include "PlacedInstances.h"
 #include "detail/RendererState.h"
 #include "foundation/image/PngEncode.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "gfx/Device.h"
 #include "render/Renderer.h"
 
@@ -161,6 +162,40 @@ TEST_F(SceneUploadTest, GpuMeshesAreReusedOnlyForTheSameModelAndSharedWithinASce
   EXPECT_NE(State().gpu_meshes[0], before[0]);
   EXPECT_EQ(State().gpu_meshes[0]->mesh, first);
   EXPECT_EQ(State().gpu_meshes[1], State().gpu_meshes[0]);
+}
+
+// The meshes' records are made a batch of the pool's width at a time: with more meshes than two batches, each of a
+// different number of edges and some listed twice within a batch and across batches, every GPU mesh holds its own
+// mesh's buffers and a mesh listed again shares the first one's.
+TEST_F(SceneUploadTest, MeshesOfManyBatchesEachGetTheirOwnBuffers) {
+  const size_t batch = parallel::WorkerPool::Shared().WorkerCount() + 1;
+  std::vector<MeshPointer> meshes;
+  std::vector<int32_t> segments;
+  for (size_t index = 0; index < 2 * batch + 3; ++index) {
+    MeshResource mesh = *SceneUploadTriangle(static_cast<float>(index), false);
+    mesh.edge_vertices.clear();
+    for (size_t edge = 0; edge <= index % 3; ++edge) {
+      mesh.edge_vertices.push_back(mesh.vertices[edge]);
+      mesh.edge_vertices.push_back(mesh.vertices[(edge + 1) % 3]);
+    }
+    meshes.push_back(std::make_shared<const MeshResource>(std::move(mesh)));
+    segments.push_back(static_cast<int32_t>(index % 3) + 1);
+  }
+  meshes.insert(meshes.begin() + 1, meshes[0]);
+  segments.insert(segments.begin() + 1, segments[0]);
+  meshes.push_back(meshes[2]);
+  segments.push_back(segments[2]);
+  Upload(SceneUploadScene(1, meshes));
+
+  const std::vector<std::shared_ptr<GpuMesh>>& gpu_meshes = State().gpu_meshes;
+  ASSERT_EQ(gpu_meshes.size(), meshes.size());
+  for (size_t index = 0; index < meshes.size(); ++index) {
+    EXPECT_EQ(gpu_meshes[index]->mesh, meshes[index]) << index;
+    EXPECT_EQ(gpu_meshes[index]->edges.segment_count, segments[index]) << index;
+    EXPECT_TRUE(gfx::IsUsable(gpu_meshes[index]->surface_vertices)) << index;
+  }
+  EXPECT_EQ(gpu_meshes[1], gpu_meshes[0]);
+  EXPECT_EQ(gpu_meshes.back(), gpu_meshes[2]);
 }
 
 TEST_F(SceneUploadTest, DroppedMeshesGoAtTheEndOfTheUploadAndTheirImagesAtTheNextPurge) {

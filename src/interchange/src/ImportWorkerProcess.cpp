@@ -25,12 +25,12 @@ namespace {
 constexpr std::string_view kWorkerName = "quarvel-import-worker";
 // How often a running worker is checked for a stop request.
 constexpr int kStopPollMilliseconds = 20;
-// The worker's allocator takes its heap in large steps backed by transparent huge pages, serves large blocks from it
-// too and keeps what is freed, since the worker exits soon after its read. A fresh process pays for every page it
-// touches first, and page by page that made a large read twice as slow as in a program whose heap is already warm.
+// The worker's allocator takes its heap in large steps, serves large blocks from it too and keeps what is freed,
+// since the worker exits soon after its read. No huge pages: where memory is fragmented each one's first touch
+// waits for the kernel to compact memory, which made a million-triangle read 5-6 s instead of 2 s.
 constexpr std::string_view kTunablesName = "GLIBC_TUNABLES=";
 constexpr char kWorkerTunables[] =
-    "GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:glibc.malloc.mmap_threshold=33554432:"
+    "GLIBC_TUNABLES=glibc.malloc.top_pad=67108864:glibc.malloc.mmap_threshold=33554432:"
     "glibc.malloc.trim_threshold=4294967295";
 
 class Descriptor {

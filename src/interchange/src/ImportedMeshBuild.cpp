@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "model/StopCheck.h"
 
 namespace interchange::detail {
@@ -63,12 +65,28 @@ bool HasNormals(const aiMesh& mesh) {
   return mesh.mNormals != nullptr && VertexCount(mesh) > 0;
 }
 
+// Faces a part of a mesh's faces holds: parts are cleaned side by side and joined in order.
+constexpr uint32_t kFacesPerPart = 16384;
+
+// What one part of a mesh's faces yields, in the faces' order.
+struct FacePart {
+  std::vector<model::MeshPolygon> polygons;
+  std::vector<std::pair<uint32_t, uint32_t>> soft_edges;
+  // The cleaned corners of each face kept, one run per face, for recording its sides afterwards.
+  std::vector<Corner> kept_corners;
+  std::vector<uint32_t> kept_ends;
+  uint64_t dropped = 0;
+  bool stopped = false;
+};
+
 class BatchBuilder {
  public:
   BatchBuilder(MeshBuildWorkspace& workspace, const MeshBatch& batch, bool fallback, bool record_sides)
       : workspace_(workspace), mesh_(workspace.mesh), batch_(batch), fallback_(fallback), record_sides_(record_sides) {}
 
-  // False once the run's stop was seen: what the batch holds then is incomplete.
+  // False once the run's stop was seen: what the batch holds then is incomplete. The weld numbers the points on
+  // this thread in the order the faces name them; cleaning, checking and splitting the faces then runs in parts
+  // side by side, and the parts join in order, so the result does not depend on the threads.
   [[nodiscard]] bool AddMesh(const aiMesh& mesh) {
     const uint32_t vertex_count = VertexCount(mesh);
     flag_ = workspace_.use_file_normals && HasNormals(mesh) ? 0 : 1;
@@ -76,13 +94,54 @@ class BatchBuilder {
     if (mesh.mMaterialIndex < workspace_.materials.size()) material_ = workspace_.materials[mesh.mMaterialIndex];
     workspace_.remap.assign(vertex_count, kUnassigned);
     if (mesh.mFaces == nullptr) return true;
-    for (uint32_t f = 0; f < mesh.mNumFaces; ++f) {
-      if (stopped_ || model::StopRequested()) return false;
+    const uint32_t faces = mesh.mNumFaces;
+    std::vector<Corner> named;
+    std::vector<uint32_t> named_end(faces);
+    std::vector<uint8_t> considered(faces, 0);
+    for (uint32_t f = 0; f < faces; ++f) {
+      if (model::StopRequested()) return false;
       const aiFace& face = mesh.mFaces[f];
-      if (face.mNumIndices < 3 || face.mIndices == nullptr) continue;
-      AddFace(mesh, std::span<const uint32_t>(face.mIndices, face.mNumIndices), vertex_count);
+      if (face.mNumIndices >= 3 && face.mIndices != nullptr) {
+        considered[f] = 1;
+        for (const uint32_t vertex : std::span<const uint32_t>(face.mIndices, face.mNumIndices)) {
+          if (vertex < vertex_count) named.push_back({PointOf(mesh, vertex), vertex});
+        }
+      }
+      named_end[f] = static_cast<uint32_t>(named.size());
     }
-    return !stopped_;
+    std::vector<FacePart> parts((faces + kFacesPerPart - 1) / kFacesPerPart);
+    parallel::WorkerPool::Shared().Run(parts.size(), [&](size_t index) {
+      FacePart& part = parts[index];
+      std::vector<Corner> corners;
+      std::vector<Point> positions;
+      const uint32_t first = static_cast<uint32_t>(index) * kFacesPerPart;
+      for (uint32_t f = first; f < std::min(faces, first + kFacesPerPart); ++f) {
+        if (part.stopped || model::StopRequested()) {
+          part.stopped = true;
+          return;
+        }
+        if (considered[f] == 0) continue;
+        const uint32_t begin = f == 0 ? 0 : named_end[f - 1];
+        CleanFace(std::span<const Corner>(named).subspan(begin, named_end[f] - begin), corners, positions, part);
+      }
+    });
+    // A stop skips the parts not yet started.
+    if (model::StopRequested() || std::ranges::any_of(parts, &FacePart::stopped)) return false;
+    for (FacePart& part : parts) {
+      mesh_.softening.insert(mesh_.softening.end(), part.polygons.size(), flag_);
+      std::ranges::move(part.polygons, std::back_inserter(mesh_.polygons));
+      mesh_.soft_edges.insert(mesh_.soft_edges.end(), part.soft_edges.begin(), part.soft_edges.end());
+      mesh_.dropped_polygons += part.dropped;
+      uint32_t begin = 0;
+      for (const uint32_t end : part.kept_ends) {
+        for (uint32_t i = begin; i < end; ++i) {
+          RecordSide(mesh, part.kept_corners[i], part.kept_corners[i + 1 < end ? i + 1 : begin]);
+        }
+        begin = end;
+      }
+      part = {};
+    }
+    return true;
   }
 
  private:
@@ -103,46 +162,42 @@ class BatchBuilder {
     return cgmath::Distance(mesh_.points[a], mesh_.points[b]) <= kCornerTolerance;
   }
 
-  void AddFace(const aiMesh& mesh, std::span<const uint32_t> indices, uint32_t vertex_count) {
-    corners_.clear();
-    for (const uint32_t vertex : indices) {
-      if (vertex >= vertex_count) continue;
-      const uint32_t point = PointOf(mesh, vertex);
-      if (!corners_.empty() && Close(corners_.back().point, point)) continue;
-      corners_.push_back({point, vertex});
+  // One face's named corners cleaned, checked and emitted into `part`; reads the welded points only.
+  void CleanFace(std::span<const Corner> named, std::vector<Corner>& corners, std::vector<Point>& positions,
+                 FacePart& part) const {
+    corners.clear();
+    for (const Corner& corner : named) {
+      if (!corners.empty() && Close(corners.back().point, corner.point)) continue;
+      corners.push_back(corner);
     }
-    while (corners_.size() >= 2 && Close(corners_.back().point, corners_.front().point)) corners_.pop_back();
-    if (corners_.size() < 3) {
-      ++mesh_.dropped_polygons;
+    while (corners.size() >= 2 && Close(corners.back().point, corners.front().point)) corners.pop_back();
+    if (corners.size() < 3) {
+      ++part.dropped;
       return;
     }
-    positions_.clear();
-    for (const Corner& corner : corners_) positions_.push_back(mesh_.points[corner.point]);
-    const std::optional<Vector> normal = UsableNormal(positions_);
+    positions.clear();
+    for (const Corner& corner : corners) positions.push_back(mesh_.points[corner.point]);
+    const std::optional<Vector> normal = UsableNormal(positions);
     if (!normal) {
-      ++mesh_.dropped_polygons;
+      ++part.dropped;
       return;
     }
     bool flat = true;
-    for (const Point& p : positions_) {
-      if (!(std::abs(cgmath::Dot(p - positions_[0], *normal)) <= kCornerTolerance)) flat = false;
+    for (const Point& p : positions) {
+      if (!(std::abs(cgmath::Dot(p - positions[0], *normal)) <= kCornerTolerance)) flat = false;
     }
     if (record_sides_) {
-      for (size_t i = 0; i < corners_.size(); ++i) RecordSide(mesh, corners_[i], corners_[(i + 1) % corners_.size()]);
+      part.kept_corners.insert(part.kept_corners.end(), corners.begin(), corners.end());
+      part.kept_ends.push_back(static_cast<uint32_t>(part.kept_corners.size()));
     }
-    if (corners_.size() > 3 && (!flat || fallback_)) {
-      Split(*normal);
+    if (corners.size() > 3 && (!flat || fallback_)) {
+      part.stopped = !Split(*normal, corners, positions, part);
       return;
     }
     model::MeshPolygon polygon{.indices = {}, .material = material_};
-    polygon.indices.reserve(corners_.size());
-    for (const Corner& corner : corners_) polygon.indices.push_back(corner.point);
-    Emit(std::move(polygon));
-  }
-
-  void Emit(model::MeshPolygon polygon) {
-    mesh_.polygons.push_back(std::move(polygon));
-    mesh_.softening.push_back(flag_);
+    polygon.indices.reserve(corners.size());
+    for (const Corner& corner : corners) polygon.indices.push_back(corner.point);
+    part.polygons.push_back(std::move(polygon));
   }
 
   void RecordSide(const aiMesh& mesh, const Corner& from, const Corner& to) {
@@ -166,32 +221,33 @@ class BatchBuilder {
         cgmath::Dot(*at_from, record.normal_low) >= 0.9999f && cgmath::Dot(*at_to, record.normal_high) >= 0.9999f;
   }
 
-  void Split(const Vector& n) {
+  // False when the run's stop ended the triangulation.
+  bool Split(const Vector& n, const std::vector<Corner>& corners, const std::vector<Point>& positions,
+             FacePart& part) const {
     const Vector h = std::abs(n.x) < 0.9 ? Vector{1, 0, 0} : Vector{0, 1, 0};
     const Vector u = cgmath::Normalized(cgmath::Cross(h, n));
     const Vector v = cgmath::Cross(n, u);
     geometry::Ring ring;
-    ring.reserve(positions_.size());
-    for (const Point& p : positions_)
-      ring.push_back({cgmath::Dot(p - positions_[0], u), cgmath::Dot(p - positions_[0], v)});
+    ring.reserve(positions.size());
+    for (const Point& p : positions)
+      ring.push_back({cgmath::Dot(p - positions[0], u), cgmath::Dot(p - positions[0], v)});
     const auto triangulated = geometry::TriangulatePolygonUnlessStopped(std::span<const geometry::Ring>(&ring, 1));
-    if (!triangulated) {
-      stopped_ = true;
-      return;
-    }
+    if (!triangulated) return false;
     const std::vector<uint32_t>& triangles = *triangulated;
-    const size_t k = corners_.size();
+    const size_t k = corners.size();
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
       const uint32_t c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
       for (int side = 0; side < 3; ++side) {
         const size_t j = c[side];
         const size_t m = c[(side + 1) % 3];
-        if (m != (j + 1) % k && j != (m + 1) % k) mesh_.soft_edges.emplace_back(corners_[j].point, corners_[m].point);
+        if (m != (j + 1) % k && j != (m + 1) % k) part.soft_edges.emplace_back(corners[j].point, corners[m].point);
       }
-      const Point triangle[3] = {positions_[c[0]], positions_[c[1]], positions_[c[2]]};
+      const Point triangle[3] = {positions[c[0]], positions[c[1]], positions[c[2]]};
       if (!UsableNormal(triangle)) continue;
-      Emit({.indices = {corners_[c[0]].point, corners_[c[1]].point, corners_[c[2]].point}, .material = material_});
+      part.polygons.push_back(
+          {.indices = {corners[c[0]].point, corners[c[1]].point, corners[c[2]].point}, .material = material_});
     }
+    return true;
   }
 
   MeshBuildWorkspace& workspace_;
@@ -200,10 +256,7 @@ class BatchBuilder {
   const bool fallback_;
   const bool record_sides_;
   uint8_t flag_ = 1;
-  bool stopped_ = false;
   std::optional<model::Material> material_;
-  std::vector<Corner> corners_;
-  std::vector<Point> positions_;
 };
 
 }  // namespace

@@ -32,25 +32,33 @@ std::unexpected<drawing::SceneError> SceneUploadFailure(std::string message) {
 }
 
 // The new GPU mesh list, entry for entry with the scene's meshes; meshes in `reuse` are not built again, and a mesh
-// listed twice is built once. The new meshes' edge runs are joined side by side first.
+// listed twice is built once. The new meshes' records are made side by side, a batch of as many meshes as the pool
+// has threads at a time, each batch uploaded before the next is made: a million-face context's records took half a
+// second on one thread, and holding all of them at once would take hundreds of megabytes.
 std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, drawing::SceneError> SceneUploadGpuMeshes(
     const drawing::RenderScene& scene, SceneUploadMeshTable& reuse, detail::RendererState& state) {
-  std::vector<std::optional<std::vector<EdgePoint>>> edge_runs(scene.meshes.size());
-  parallel::WorkerPool::Shared().Run(scene.meshes.size(), [&](size_t index) {
-    const drawing::MeshResource& mesh = *scene.meshes[index];
-    if (!reuse.contains(&mesh)) edge_runs[index] = detail::EdgeRunsOf(mesh.edge_vertices);
-  });
+  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+  const size_t batch = pool.WorkerCount() + 1;
+  std::vector<std::optional<detail::MeshUploadRecords>> records(batch);
   std::vector<std::shared_ptr<detail::GpuMesh>> gpu_meshes;
   gpu_meshes.reserve(scene.meshes.size());
-  for (size_t index = 0; index < scene.meshes.size(); ++index) {
-    const std::shared_ptr<const drawing::MeshResource>& mesh = scene.meshes[index];
-    std::shared_ptr<detail::GpuMesh>& entry = reuse[mesh.get()];
-    if (!entry) {
-      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(edge_runs[index]));
-      if (!made) return std::unexpected(std::move(made.error()));
-      entry = std::move(*made);
+  for (size_t start = 0; start < scene.meshes.size(); start += batch) {
+    const size_t count = std::min(batch, scene.meshes.size() - start);
+    pool.Run(count, [&](size_t k) {
+      const drawing::MeshResource& mesh = *scene.meshes[start + k];
+      if (!reuse.contains(&mesh)) records[k] = detail::MakeMeshUploadRecords(mesh);
+    });
+    for (size_t k = 0; k < count; ++k) {
+      const std::shared_ptr<const drawing::MeshResource>& mesh = scene.meshes[start + k];
+      std::shared_ptr<detail::GpuMesh>& entry = reuse[mesh.get()];
+      if (!entry) {
+        auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(records[k]));
+        if (!made) return std::unexpected(std::move(made.error()));
+        entry = std::move(*made);
+      }
+      records[k].reset();
+      gpu_meshes.push_back(entry);
     }
-    gpu_meshes.push_back(entry);
   }
   return gpu_meshes;
 }

@@ -40,12 +40,14 @@ std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> verti
 }
 
 GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices) {
-  if (vertices.size() < 2) return {};
-  const std::vector<EdgePoint> points = MakeEdgePoints(vertices);
-  return {
-      .buffer = gfx::MakeBuffer(
-          {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(points)), .label = "model-edge-points"}),
-      .segment_count = static_cast<int32_t>(vertices.size() / 2)};
+  return UploadEdgePoints(MakeEdgePoints(vertices));
+}
+
+GpuEdgePoints UploadEdgePoints(std::span<const EdgePoint> points) {
+  if (points.size() < 2) return {};
+  return {.buffer = gfx::MakeBuffer(
+              {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(points), .label = "model-edge-points"}),
+          .segment_count = static_cast<int32_t>(points.size() / 2)};
 }
 
 std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices) {
@@ -57,6 +59,15 @@ GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoint
   return {.buffer = gfx::MakeBuffer(
               {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(runs)), .label = "model-edge-runs"}),
           .segment_count = static_cast<int32_t>(runs.size() / 2)};
+}
+
+MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh) {
+  MeshUploadRecords records{.surface = MakeSurfaceVertices(mesh.vertices),
+                            .edges = MakeEdgePoints(mesh.edge_vertices),
+                            .edge_runs = {},
+                            .soft_edges = MakeEdgePoints(mesh.soft_edge_vertices)};
+  if (mesh.edge_vertices.size() >= 4) records.edge_runs = JoinEdgeRuns(records.edges);
+  return records;
 }
 
 }  // namespace render::detail

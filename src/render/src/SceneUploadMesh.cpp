@@ -31,7 +31,8 @@ std::vector<drawing::SurfaceRange> DrawnRanges(std::span<const drawing::SurfaceR
 
 std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
     std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images,
-    std::optional<std::vector<EdgePoint>> edge_runs) {
+    std::optional<MeshUploadRecords> records) {
+  if (!records) records = MakeMeshUploadRecords(*mesh);
   auto gpu_mesh = std::make_shared<GpuMesh>();
   gpu_mesh->materials.reserve(mesh->materials.size());
   for (const drawing::SurfaceMaterial& material : mesh->materials) {
@@ -41,18 +42,16 @@ std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
 
   const bool has_surface = !mesh->vertices.empty();
   if (has_surface) {
-    const std::vector<SurfaceVertex> vertices = MakeSurfaceVertices(mesh->vertices);
     gpu_mesh->surface_vertices = gfx::MakeBuffer({.usage = gfx::BufferUsage::kVertex,
-                                                  .data = std::as_bytes(std::span(vertices)),
+                                                  .data = std::as_bytes(std::span(records->surface)),
                                                   .label = "model-surface-vertices"});
     gpu_mesh->indices = gfx::MakeBuffer({.usage = gfx::BufferUsage::kIndex,
                                          .data = std::as_bytes(std::span(mesh->indices)),
                                          .label = "model-surface-indices"});
   }
-  gpu_mesh->edges = UploadEdgePoints(mesh->edge_vertices);
-  if (!edge_runs) edge_runs = EdgeRunsOf(mesh->edge_vertices);
-  gpu_mesh->edge_runs = UploadEdgeRuns(*edge_runs, gpu_mesh->edges);
-  gpu_mesh->soft_edges = UploadEdgePoints(mesh->soft_edge_vertices);
+  gpu_mesh->edges = UploadEdgePoints(std::span<const EdgePoint>(records->edges));
+  gpu_mesh->edge_runs = UploadEdgeRuns(records->edge_runs, gpu_mesh->edges);
+  gpu_mesh->soft_edges = UploadEdgePoints(std::span<const EdgePoint>(records->soft_edges));
   gpu_mesh->mesh = std::move(mesh);
 
   const bool surface_usable =

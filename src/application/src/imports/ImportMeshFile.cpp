@@ -8,12 +8,14 @@
 #include <exception>
 #include <utility>
 
+#include "foundation/parallel/WorkerPool.h"
 #include "foundation/text/Utf8.h"
 #include "interchange/MeshImport.h"
 #include "model/ComponentInstance.h"
 #include "model/Layer.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "model/StopCheck.h"
 #include "openskp/ImportSkpFile.h"
 #include "tools/ElementHandles.h"
 
@@ -112,10 +114,17 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
   if (!instance) return Failure(std::move(instance.error()));
 
   // The render meshes and pick geometry are built while the model still holds its records; the capture then takes
-  // them out of it, since nothing reads the imported model afterwards.
+  // them out of it, since nothing reads the imported model afterwards. Both only read the finished model, so they
+  // are built side by side (see PrepareImportedMeshes for why that is safe).
   drawing::PreparedMeshes prepared;
-  if (model.GetLayers().empty()) prepared = PrepareImportedMeshes(model.GetDefinitions());
-  viewport::PreparedContextGeometries geometries = PrepareImportedGeometries(model.GetDefinitions());
+  viewport::PreparedContextGeometries geometries;
+  const bool meshes_wanted = model.GetLayers().empty();
+  const std::vector<model::ComponentDefinition> definitions = model.GetDefinitions();
+  parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
+    if (task == 0 && meshes_wanted) prepared = PrepareImportedMeshes(definitions);
+    if (task == 1) geometries = PrepareImportedGeometries(definitions);
+  });
+  if (model::StopRequested()) return Failure(model::StoppedError().message);
   const model::DrawingElement placed = *instance;
   auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(model), std::span(&placed, 1));
   if (!snapshot) return Failure(std::move(snapshot.error().message));

@@ -48,6 +48,32 @@ void AssignMapped(std::vector<T>& values, size_t count, const T& value) {
   values.assign(count, value);
 }
 
+// Records a run of the sort below holds at least, so that a small context sorts on one thread.
+constexpr size_t kMinSortRun = size_t{1} << 14;
+
+// Sorts stably by `key`: runs sorted side by side, then neighbouring runs merged in rounds, a round's merges side by
+// side. A million-face context has millions of edge uses, which one thread took a fifth of a second to sort.
+template <typename T, typename Key>
+void StableSortInParallel(std::vector<T>& values, Key T::*key) {
+  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+  const size_t runs = std::min(pool.WorkerCount() + 1, values.size() / kMinSortRun);
+  const auto less = [key](const T& a, const T& b) { return a.*key < b.*key; };
+  if (runs < 2) {
+    std::ranges::stable_sort(values, less);
+    return;
+  }
+  const auto at = [&](size_t run) { return values.begin() + static_cast<ptrdiff_t>(values.size() * run / runs); };
+  pool.Run(runs, [&](size_t run) { std::stable_sort(at(run), at(run + 1), less); });
+  for (size_t width = 1; width < runs; width *= 2) {
+    pool.Run((runs + 2 * width - 1) / (2 * width), [&](size_t pair) {
+      const size_t first = 2 * width * pair;
+      const size_t middle = std::min(first + width, runs);
+      const size_t last = std::min(first + 2 * width, runs);
+      if (middle < last) std::inplace_merge(at(first), at(middle), at(last), less);
+    });
+  }
+}
+
 // Lexical order of exact coordinates; +0.0 and -0.0 neither precede nor follow each other, as they compare equal.
 bool PointLess(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b) {
   if (a.x != b.x) return a.x < b.x;
@@ -151,7 +177,7 @@ void SmoothNormals::Compute() {
     for (uint32_t i = 0; i < face_ids_.size(); ++i) face_index_by_id_.try_emplace(face_ids_[i], i);
   }
   // Stable, so the uses of one edge stay in the order their faces were added.
-  std::ranges::stable_sort(edge_uses_, {}, &EdgeUseRecord::edge_id);
+  StableSortInParallel(edge_uses_, &EdgeUseRecord::edge_id);
 
   // Each smooth edge that two or more faces use, with its run of uses and where its asks start.
   struct SmoothRun {

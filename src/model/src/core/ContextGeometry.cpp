@@ -22,11 +22,11 @@ void ForEachEdgeEnds(const Entities& context, const std::function<void(const Edg
   const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
   const detail::ContextContents* contents = LiveContents(state, context.GetContext());
   if (contents == nullptr) return;
-  const auto position = [&](EntityId vertex) {
-    return state->entities[vertex].payload.Get<detail::VertexRecord>().position;
-  };
+  // Read through the store's const side, which never brings a chunk back into it: readers may run side by side.
+  const detail::RecordStore& records = state->entities;
+  const auto position = [&](EntityId vertex) { return records[vertex].payload.Get<detail::VertexRecord>().position; };
   for (const EntityId id : contents->edges) {
-    const detail::EntityRecord* record = state->entities.FindLive(id);
+    const detail::EntityRecord* record = records.FindLive(id);
     if (record == nullptr) continue;
     const auto& edge = record->payload.Get<detail::EdgeRecord>();
     visit({id, edge.start, edge.end, position(edge.start), position(edge.end)});

@@ -22,11 +22,23 @@ namespace render::detail {
 // "model-edge-points" of the segments; no buffer and no segments for fewer than two vertices. The caller checks the
 // buffer's state.
 [[nodiscard]] GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices);
+// The same of points MakeEdgePoints made.
+[[nodiscard]] GpuEdgePoints UploadEdgePoints(std::span<const EdgePoint> points);
 
 // The edge points of the segments with their straight runs joined (see JoinEdgeRuns).
 [[nodiscard]] std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices);
 
 // "model-edge-runs" of the joined runs; `edges` itself when nothing joined.
 [[nodiscard]] GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoints& edges);
+
+// What a render mesh's buffers are made of. Made from the mesh alone, so meshes make theirs side by side on any
+// thread; the upload then only hands them to the device.
+struct MeshUploadRecords {
+  std::vector<SurfaceVertex> surface;
+  std::vector<EdgePoint> edges;
+  std::vector<EdgePoint> edge_runs;  // EdgeRunsOf the edge vertices
+  std::vector<EdgePoint> soft_edges;
+};
+[[nodiscard]] MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh);
 
 }  // namespace render::detail

@@ -10,6 +10,7 @@
 #include "detail/GpuImage.h"
 #include "detail/GpuMaterial.h"
 #include "detail/GpuMesh.h"
+#include "detail/SceneUploadBuffers.h"
 #include "drawing/scene/MeshResource.h"
 #include "drawing/scene/SceneError.h"
 #include "render/LineRenderer.h"
@@ -23,9 +24,9 @@ namespace render::detail {
 
 // Builds the GPU mesh of `mesh`, its images taken from the two caches. Fails with code 2 when a buffer the mesh
 // needs is missing or not valid; the buffers made so far are destroyed then, while new cache entries stay.
-// `edge_runs`, when given, are the mesh's edge points with their runs joined (EdgeRunsOf), made beforehand.
+// `records`, when given, are MakeMeshUploadRecords of the mesh, made beforehand.
 [[nodiscard]] std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
     std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images,
-    std::optional<std::vector<EdgePoint>> edge_runs = std::nullopt);
+    std::optional<MeshUploadRecords> records = std::nullopt);
 
 }  // namespace render::detail

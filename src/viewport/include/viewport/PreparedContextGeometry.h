@@ -18,7 +18,8 @@ struct QueryGeometry;
 // it. Move-only; a moved-from handle holds nothing.
 class PreparedContextGeometry {
  public:
-  // Reads `context` now; only safe while no other thread reads or writes its model.
+  // Reads `context` now, its records and member lists only; safe beside other readers of its model, never beside a
+  // writer.
   [[nodiscard]] static PreparedContextGeometry Build(const model::Entities& context);
 
   PreparedContextGeometry();

@@ -51,13 +51,16 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
 using ContextMeshBuilder = std::function<decltype(drawing::PrepareContextMeshes)>;
 
 // The render meshes of every definition's contents by context id, the first entry of an id kept. One failure
-// empties the map (an escaping exception is also logged), so it is never partial. Only safe on a model no other
-// thread reads or writes meanwhile.
+// empties the map (an escaping exception is also logged), so it is never partial. It only reads the model, as
+// PrepareImportedGeometries does, so the two may run side by side on a model that no thread writes meanwhile and
+// that no undo has touched: both read records and member lists only, never the lookup indices that a query fills
+// on first use (edges at a vertex, uses of an edge, the face index), and a record read through a writable
+// reference changes nothing unless an undo took its chunk out of the store.
 drawing::PreparedMeshes PrepareImportedMeshes(std::span<const model::ComponentDefinition> definitions,
                                               const ContextMeshBuilder& build = drawing::PrepareContextMeshes);
 
-// The pick geometry of every definition's contents by context id; empty after a failure, which is logged. Only
-// safe on a model no other thread reads or writes meanwhile.
+// The pick geometry of every definition's contents by context id; empty after a failure, which is logged. It only
+// reads the model (see PrepareImportedMeshes).
 viewport::PreparedContextGeometries PrepareImportedGeometries(std::span<const model::ComponentDefinition> definitions);
 
 }  // namespace application

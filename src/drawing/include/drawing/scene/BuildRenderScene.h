@@ -32,7 +32,8 @@ using PreparedMeshes = std::unordered_map<uint64_t, std::vector<std::shared_ptr<
                                                                       const PreparedMeshes* prepared);
 
 // The meshes of one context on their own, as a scene build without previous meshes would make them, chunk numbers
-// dropped; safe on a model no other thread sees.
+// dropped. It reads records and member lists only, never the lookup indices a query fills on first use, so it is
+// safe beside other such readers of the model, never beside a writer.
 [[nodiscard]] std::expected<std::vector<std::shared_ptr<const MeshResource>>, SceneError> PrepareContextMeshes(
     const model::Entities& context);
 
