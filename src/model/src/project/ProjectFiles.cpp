@@ -25,7 +25,8 @@ namespace {
 
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
 constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
-// File buffers from this size on are given back on a thread of their own.
+// File buffers from this size on are given back on a thread of their own, and a replaced file of this size has its
+// blocks freed on one.
 constexpr size_t kReleaseApartBytes = size_t{16} << 20;
 
 // From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
@@ -80,6 +81,35 @@ std::expected<FileBytes, std::string> ReadOpenFile(int descriptor, const std::fi
   }
   return file;
 }
+
+// Holds the file a save replaces, so that the last reference to it, which frees its blocks (tens of milliseconds
+// for a large file), is dropped on a thread of its own after the rename rather than inside it.
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(const std::filesystem::path& path)
+      : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    struct stat status {};
+    if (descriptor_ >= 0 && (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) ||
+                             static_cast<uint64_t>(status.st_size) < kReleaseApartBytes)) {
+      ::close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  ~ReplacedFile() {
+    if (descriptor_ < 0) return;
+    try {
+      // Nothing waits for it: the save is complete, and the system frees the blocks at exit if the process ends first.
+      std::thread([descriptor = descriptor_] { ::close(descriptor); }).detach();
+    } catch (const std::system_error&) {
+      ::close(descriptor_);
+    }
+  }
+
+ private:
+  int descriptor_;
+};
 
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   std::error_code error;
@@ -142,6 +172,7 @@ std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& p
   std::error_code error;
   const bool existed = std::filesystem::exists(*target, error);
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const ReplacedFile replaced_file(*target);
   const auto replaced = files::ReplaceFileAtomically(*target, content, calls);
   detail::MarkStage("write file");
   if (replaced) return {};
