@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
@@ -119,8 +120,9 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   EXPECT_EQ(test::FirstRecordDifference(original, read->model), "");
 }
 
-// Every few edges and faces also get plugin data or the grid's layer, which the builder does not set.
-void AddPluginDataAndLayers(model::Model& model) {
+// Every few edges and faces also get the grid's layer, which the builder does not set, and every few of those
+// numbered below `plugin_until` plugin data.
+void AddPluginDataAndLayers(model::Model& model, int plugin_until) {
   model::detail::ModelState& state = *model.GetState();
   const model::EntityId layer = state.layers.front();
   const auto change = [&](const model::detail::MemberIds& ids, int plugin_every, int layer_every, auto payload) {
@@ -128,7 +130,7 @@ void AddPluginDataAndLayers(model::Model& model) {
     for (const model::EntityId id : ids) {
       auto& record = state.entities[id].payload.Get<decltype(payload)>();
       using Attributes = std::remove_cvref_t<decltype(*record.attributes)>;
-      if (GridNumberMatches(plugin_every, number)) {
+      if (number < plugin_until && GridNumberMatches(plugin_every, number)) {
         record.attributes.Set(&Attributes::plugin_data,
                               model::detail::SharedPluginData::Make({{"p", std::string(1 + number % 7, 'x')}}));
         state.TallyRecordPluginData(state.entities[id], true);
@@ -142,17 +144,31 @@ void AddPluginDataAndLayers(model::Model& model) {
   change(state.contexts[0].faces, 29, 31, model::detail::FaceRecord{});
 }
 
+// A run of tables without plugin data is written by the encoder's own table writer, one with plugin data by the
+// library's builder; either way, and both in one list, the file reopens to the same records.
 TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
   constexpr int kSide = 260;  // 67,600 faces, enough for loops and faces to be written in runs too
-  model::Model original = MakeSquareGrid(
-      kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11, .uv_transform_every = 13});
-  AddPluginDataAndLayers(original);
-  auto saved = EncodeProject(original, std::nullopt);
-  ASSERT_TRUE(saved.has_value()) << saved.error();
-  auto reopened = DecodeProject(*saved);
-  ASSERT_TRUE(reopened.has_value()) << reopened.error();
-  EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
-  EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+  struct Case {
+    const char* name;
+    int plugin_until;
+  };
+  const Case cases[] = {
+      {"plugin data in every run", std::numeric_limits<int>::max()},
+      {"plugin data in the first run only", 1000},
+      {"no plugin data", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Model original = MakeSquareGrid(
+        kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11, .uv_transform_every = 13});
+    AddPluginDataAndLayers(original, c.plugin_until);
+    auto saved = EncodeProject(original, std::nullopt);
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    auto reopened = DecodeProject(*saved);
+    ASSERT_TRUE(reopened.has_value()) << reopened.error();
+    EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
+    EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "foundation/camera/Camera.h"
 #include "project/detail/ProjectFile_generated.h"
 #include "project/detail/ProjectTableBounds.h"
+#include "project/detail/RunTableWriter.h"
 
 namespace model::project {
 
@@ -120,6 +121,12 @@ class ProjectEncoder {
     std::vector<uint32_t> indices;
     std::vector<EdgeUse> edge_uses;
   };
+  // A run's own writer, with a scratch list of its own.
+  struct RunOutput {
+    RunTableWriter writer;
+    std::vector<uint32_t> indices;
+    std::vector<EdgeUse> edge_uses;
+  };
 
   // Throws std::length_error when `bytes` more (plus room for a table or two) would pass the size limit.
   void MakeRoom(uint64_t bytes) { MakeRoomIn(builder_, bytes); }
@@ -160,6 +167,14 @@ class ProjectEncoder {
   flatbuffers::Offset<Loop> WriteLoop(ElementOutput& out, model::EntityId id,
                                       const model::detail::LoopRecord& loop) const;
   flatbuffers::Offset<Face> WriteFace(ElementOutput& out, const model::detail::FaceRecord& face) const;
+  // The context indices of a loop's edge uses and of a face's loops, in order.
+  void CollectEdgeUses(std::vector<EdgeUse>& uses, model::EntityId id, const model::detail::LoopRecord& loop) const;
+  void CollectLoopIndices(std::vector<uint32_t>& indices, const model::detail::FaceRecord& face) const;
+  // The same tables through a run's own writer, which leaves a table with plugin data to the builder: none then,
+  // with nothing written.
+  std::optional<uint32_t> WriteEdge(RunOutput& run, const model::detail::EdgeRecord& edge) const;
+  std::optional<uint32_t> WriteLoop(RunOutput& run, model::EntityId id, const model::detail::LoopRecord& loop) const;
+  std::optional<uint32_t> WriteFace(RunOutput& run, const model::detail::FaceRecord& face) const;
   template <typename Table>
   using TableVector = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Table>>>;
   // Writes the tables of the live members of `type` in `members`, in order, then their vector, and enters each
@@ -168,7 +183,8 @@ class ProjectEncoder {
   // (`bound` of each record, `shape_room` for each vtable shape; measured with the buffer's size) and placed below
   // the previous window: a table's references are relative to its own place, so they hold in any window. What a
   // run leaves of its window is zeroed. The first failure in list order is the one thrown, as when writing one by
-  // one.
+  // one. `write` takes an ElementOutput or a RunTableWriter; a run whose writer leaves a table to the builder is
+  // written again by a builder.
   template <typename Table, typename Record, typename Write>
   TableVector<Table> WriteElements(const model::detail::MemberIds& members, model::EntityType type,
                                    std::optional<ContextIndexTable::Kind> kind, uint64_t shape_room,
