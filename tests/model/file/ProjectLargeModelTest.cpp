@@ -107,10 +107,12 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   EXPECT_EQ(root.GetEdges().size(), size_t{2} * kSide * (kSide + 1));
   EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
 
-  // Through the disk: a file this large is written in direct chunks and its buffer freed apart while it opens.
+  // Through the disk: a file this large is written in direct chunks, replaces a large file whose blocks are freed
+  // apart, and has its buffer freed apart while it opens.
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("quarvel-large-project-" + std::to_string(::getpid()) + ".qrvl");
   ASSERT_GT(saved->size(), size_t{16} << 20);
+  ASSERT_TRUE(WriteProjectFile(path, std::vector<uint8_t>(saved->size() + 4096, 0x5A)).has_value());
   ASSERT_TRUE(WriteProjectFile(path, *saved).has_value());
   const std::string written = ReadFileToString(path);
   auto read = ReadProjectFile(path);
