@@ -278,6 +278,8 @@ flatbuffers::Offset<Sun> ProjectEncoder::EncodeSun() {
 }
 
 std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const std::optional<camera::Camera>& camera) {
+  // The encoder was made with the file's layout: the bounds of every table, from every record.
+  detail::MarkStage("lay out the file");
   try {
     EncodeMaterials();
     EncodeLayers();
