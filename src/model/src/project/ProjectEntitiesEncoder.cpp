@@ -159,9 +159,10 @@ flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const de
 }
 
 std::optional<uint32_t> ProjectEncoder::WriteEdge(RunOutput& run, const detail::EdgeRecord& edge) const {
-  const int32_t layer = LayerIndex(edge.attributes->layer);
-  if (edge.attributes->plugin_data) return std::nullopt;
-  const int32_t material = MaterialIndex(edge.attributes->material);
+  const detail::EdgeAttributes& attributes = *edge.attributes;
+  const int32_t layer = LayerIndex(attributes.layer);
+  if (attributes.plugin_data) return std::nullopt;
+  const int32_t material = MaterialIndex(attributes.material);
   const uint32_t end = context_indices_.At(edge.end, ContextIndexTable::Kind::kVertex);
   const uint32_t start = context_indices_.At(edge.start, ContextIndexTable::Kind::kVertex);
   return WriteEdgeTable(run.writer, start, end, material, edge.soft, edge.smooth, edge.hidden, layer);
@@ -255,12 +256,12 @@ flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const de
 
 std::optional<uint32_t> ProjectEncoder::WriteFace(RunOutput& run, const detail::FaceRecord& face) const {
   CollectLoopIndices(run.indices, face);
-  const int32_t layer = LayerIndex(face.attributes->layer);
-  if (face.attributes->plugin_data) return std::nullopt;
+  const detail::FaceAttributes& attributes = *face.attributes;
+  const int32_t layer = LayerIndex(attributes.layer);
+  if (attributes.plugin_data) return std::nullopt;
   std::span<const double> uv_transform;
-  if (face.attributes->uv_transform) uv_transform = *face.attributes->uv_transform;
-  return WriteFaceTable(run.writer, run.indices, MaterialIndex(face.attributes->material), face.hidden, uv_transform,
-                        layer);
+  if (attributes.uv_transform) uv_transform = *attributes.uv_transform;
+  return WriteFaceTable(run.writer, run.indices, MaterialIndex(attributes.material), face.hidden, uv_transform, layer);
 }
 
 template <typename Table, typename Record, typename Write>
