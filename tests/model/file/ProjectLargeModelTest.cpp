@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -116,8 +117,13 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   ASSERT_TRUE(WriteProjectFile(path, *saved).has_value());
   const std::string written = ReadFileToString(path);
   auto read = ReadProjectFile(path);
+  // The save's one call, whose buffer is never zeroed and whose check runs beside the write, writes the same bytes.
+  ASSERT_TRUE(SaveProjectFile(path, original, std::nullopt).has_value());
+  const std::string saved_at_once = ReadFileToString(path);
   std::filesystem::remove(path);
-  EXPECT_TRUE(std::ranges::equal(written, *saved, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  const auto same_bytes = [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; };
+  EXPECT_TRUE(std::ranges::equal(written, *saved, same_bytes));
+  EXPECT_TRUE(std::ranges::equal(saved_at_once, *saved, same_bytes));
   ASSERT_TRUE(read.has_value()) << read.error();
   EXPECT_EQ(test::FirstRecordDifference(original, read->model), "");
 }

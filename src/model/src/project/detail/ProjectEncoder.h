@@ -78,29 +78,39 @@ class InPlaceBuilder : public flatbuffers::FlatBufferBuilder {
 // threads.
 void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes);
 
-// The builder's memory as one byte vector, so that the finished file is handed over without copying it into a
-// new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front.
-class VectorAllocator : public flatbuffers::Allocator {
+// The builder's memory. As a zeroed byte vector, the finished file is handed over by Take without copying it into a
+// new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front. Otherwise
+// it is unfilled memory whose pages threads map side by side, which the builder fills where it writes and the
+// allocator keeps.
+class FileAllocator : public flatbuffers::Allocator {
  public:
+  explicit FileAllocator(bool as_vector) : as_vector_(as_vector) {}
   uint8_t* allocate(size_t size) override;
-  // The storage stays until it grows or is taken.
+  // The storage stays until it grows, is taken or the allocator goes.
   void deallocate(uint8_t*, size_t) override {}
   uint8_t* reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
                                size_t in_use_front) override;
-  // Expects `bytes` to lie in the storage; the allocator holds nothing afterwards.
+  // Of a vector allocator only. Expects `bytes` to lie in the storage; the allocator holds nothing afterwards.
   std::vector<uint8_t> Take(std::span<const uint8_t> bytes);
 
  private:
-  std::vector<uint8_t> storage_;
+  bool as_vector_;
+  std::vector<uint8_t> vector_;
+  std::unique_ptr<uint8_t[]> unfilled_;
 };
 
 class ProjectEncoder {
  public:
   // Refuses, by throwing std::length_error, any growth of the buffer beyond `max_file_bytes` for the whole file.
-  ProjectEncoder(const model::detail::ModelState& state, uint64_t max_file_bytes);
+  // `as_vector`: the file is wanted as a byte vector (Encode), rather than in the encoder's own memory (Build).
+  ProjectEncoder(const model::detail::ModelState& state, uint64_t max_file_bytes, bool as_vector = true);
 
-  // The finished file, or the message of the first failure.
+  // The finished and checked file, or the message of the first failure.
   std::expected<std::vector<uint8_t>, std::string> Encode(const std::optional<camera::Camera>& camera);
+  // The finished file, which lives as long as the encoder, before CheckFile; or the message of the first failure.
+  std::expected<std::span<const uint8_t>, std::string> Build(const std::optional<camera::Camera>& camera);
+  // Checks the file as a reader does.
+  static std::expected<void, std::string> CheckFile(std::span<const uint8_t> file);
 
   // -1 for none; an id the numbering does not hold throws std::out_of_range.
   int32_t LayerIndex(const model::detail::OptionalId& layer) const;
@@ -194,7 +204,7 @@ class ProjectEncoder {
   uint64_t max_file_bytes_;
   // Found with the buffer's size, taken by the lists as they are written.
   RunLayouts run_layouts_;
-  VectorAllocator allocator_;  // outlives the builder
+  FileAllocator allocator_;  // outlives the builder
   InPlaceBuilder builder_;
   SortedIdIndex materials_;
   SortedIdIndex layers_;
