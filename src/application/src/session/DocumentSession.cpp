@@ -105,7 +105,7 @@ document::TaskResult DocumentSession::ImportFile(const std::filesystem::path& pa
 }
 
 std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::EncodeProject() {
-  return data_->EncodeProject(true);
+  return data_->EncodeProject();
 }
 
 document::TaskResult DocumentSession::SaveAs(const std::filesystem::path& path) {
