@@ -53,7 +53,7 @@ void BM_EncodeWavyGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeWavyGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Encoding and the atomic replacement of the file, as a save runs them.
+// Encoding, and the atomic replacement of the file while it is checked, as a save runs them.
 void BM_SaveWavyGrid(benchmark::State& state) {
   const Model& model = WavyGrid();
   const std::filesystem::path path = ScratchProjectPath();
@@ -61,8 +61,7 @@ void BM_SaveWavyGrid(benchmark::State& state) {
   std::optional<bench_fixtures::StageTable> table;
   for (auto _ : state) {
     table.emplace();
-    auto bytes = project::EncodeProject(model, std::nullopt);
-    if (!bytes || !project::WriteProjectFile(path, *bytes)) state.SkipWithError("save failed");
+    if (!project::SaveProjectFile(path, model, std::nullopt)) state.SkipWithError("save failed");
   }
   table->Print("the save");
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

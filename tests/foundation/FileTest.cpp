@@ -364,4 +364,32 @@ TEST_F(FileTest, AFailedStepIsReportedWithItsReason) {
   }
 }
 
+// The check runs while the temporary file is being written, before the rename: a refusal leaves the old content and
+// no temporary file, an acceptance replaces the file as an unchecked write does.
+TEST_F(FileTest, ACheckedWriteReplacesOnlyWhatItsCheckAccepts) {
+  const fs::path target = folder_ / "model";
+  for (const std::string& content : {std::string("new"), LargeContent()}) {
+    for (const bool accept : {true, false}) {
+      SCOPED_TRACE(testing::Message() << content.size() << (accept ? " accepted" : " refused"));
+      Put(target, "old");
+      std::vector<std::string> listing_while_checking;
+      std::string content_while_checking;
+      const auto written = files::ReplaceFileAtomicallyIfAccepted(target, content, [&] {
+        listing_while_checking = Listing();
+        content_while_checking = ReadFileToString(target);
+        return accept;
+      });
+      EXPECT_EQ(listing_while_checking.size(), 2u);
+      EXPECT_EQ(content_while_checking, "old");
+      EXPECT_EQ(written.has_value(), accept);
+      if (!accept) {
+        EXPECT_EQ(written.error().step, files::ReplaceStep::kCheck);
+        EXPECT_TRUE(written.error().KeptOldContent());
+      }
+      EXPECT_EQ(ReadFileToString(target), accept ? content : "old");
+      EXPECT_EQ(Listing(), std::vector<std::string>{"model"});
+    }
+  }
+}
+
 }  // namespace

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../../foundation/support/EnforceFilePermissions.h"
 #include "../../foundation/support/InjectedFileFailures.h"
 #include "../BuilderShapes.h"
+#include "../TestModel.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 
@@ -188,6 +190,81 @@ TEST_F(ProjectFilesTest, FailedSaveSaysWhyAndWhatIsOnDisk) {
     }
     EXPECT_EQ(Content(target), c.after == After::kOldFile ? "old" : std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+  }
+}
+
+// The save's one call writes the bytes encoding gives, also into memory that held other bytes before.
+TEST_F(ProjectFilesTest, SaveWritesTheBytesEncodingGives) {
+  const fs::path target = folder_ / "plan.qrvl";
+  for (const int squares : {1, 40, 2000}) {
+    SCOPED_TRACE(squares);
+    ModelBuilder builder;
+    for (int i = 0; i < squares; ++i) AddPolygonFace(builder, builder.RootEntities(), {Square(2.0 * i, 0, 1)});
+    const auto model = builder.Build();
+    ASSERT_TRUE(model.has_value());
+    const auto bytes = project::EncodeProject(*model, std::nullopt);
+    ASSERT_TRUE(bytes.has_value()) << bytes.error();
+    { const std::vector<uint8_t> dirty(2 * bytes->size(), 0xA5); }
+    ASSERT_TRUE(project::SaveProjectFile(target, *model, std::nullopt).has_value());
+    EXPECT_EQ(Content(target), std::string(bytes->begin(), bytes->end()));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"plan.qrvl"});
+  }
+}
+
+// A model the encoder refuses, in the encoding or in the check of the finished file that runs beside the write,
+// and a write that fails: the earlier file stays whole, or none appears, and no temporary file is left.
+TEST_F(ProjectFilesTest, RefusedSaveLeavesTheEarlierFileAndNoTemporary) {
+  const auto too_deep = [] {
+    TestModel test;
+    uint64_t context = 0;
+    for (int level = 0; level < 257; ++level) {
+      detail::ContainerRecord group;
+      group.definition = test.AddDefinition();
+      test.Add(EntityType::kGroup, std::move(group), context);
+      context = test->contexts.size() - 1;
+    }
+    return Model::Adopt(test.state);
+  };
+  const auto edge_across_contexts = [] {
+    TestModel test;
+    test.AddDefinition();
+    test.AddEdge(test.AddVertex({0, 0, 0}, 1), test.AddVertex({1, 0, 0}, 0), 0);
+    return Model::Adopt(test.state);
+  };
+  const auto square = [] {
+    ModelBuilder builder;
+    AddPolygonFace(builder, builder.RootEntities(), {Square(0, 0, 1)});
+    auto model = builder.Build();
+    EXPECT_TRUE(model.has_value());
+    return model ? std::move(*model) : Model();
+  };
+  const files::FileCalls full_disk = ::test::MakeInjectedFileFailures().full_disk;
+  struct Case {
+    const char* name;
+    Model model;
+    files::FileCalls calls;
+    const char* message;  // its start
+  };
+  const Case cases[] = {
+      {"refused by the check", too_deep(), files::SystemFileCalls(),
+       "Project component nesting exceeds the supported depth of 256"},
+      {"refused by the encoding", edge_across_contexts(), files::SystemFileCalls(), "Could not encode project: "},
+      {"disk full", square(), full_disk, "Could not write"},
+  };
+  const fs::path target = folder_ / "plan.qrvl";
+  for (const Case& c : cases) {
+    for (const bool existed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (existed ? ", over a file" : ", no file before"));
+      fs::remove(target);
+      if (existed) Put(target, "old");
+      const auto saved = project::SaveProjectFile(target, c.model, std::nullopt, c.calls);
+      ASSERT_FALSE(saved.has_value());
+      EXPECT_TRUE(saved.error().starts_with(c.message)) << saved.error();
+      EXPECT_EQ(Listing(), existed ? std::vector<std::string>{"plan.qrvl"} : std::vector<std::string>{});
+      if (existed) {
+        EXPECT_EQ(Content(target), "old");
+      }
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -106,21 +108,29 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   EXPECT_EQ(root.GetEdges().size(), size_t{2} * kSide * (kSide + 1));
   EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
 
-  // Through the disk: a file this large is written in direct chunks and its buffer freed apart while it opens.
+  // Through the disk: a file this large is written in direct chunks, replaces a large file whose blocks are freed
+  // apart, and has its buffer freed apart while it opens.
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("quarvel-large-project-" + std::to_string(::getpid()) + ".qrvl");
   ASSERT_GT(saved->size(), size_t{16} << 20);
+  ASSERT_TRUE(WriteProjectFile(path, std::vector<uint8_t>(saved->size() + 4096, 0x5A)).has_value());
   ASSERT_TRUE(WriteProjectFile(path, *saved).has_value());
   const std::string written = ReadFileToString(path);
   auto read = ReadProjectFile(path);
+  // The save's one call, whose buffer is never zeroed and whose check runs beside the write, writes the same bytes.
+  ASSERT_TRUE(SaveProjectFile(path, original, std::nullopt).has_value());
+  const std::string saved_at_once = ReadFileToString(path);
   std::filesystem::remove(path);
-  EXPECT_TRUE(std::ranges::equal(written, *saved, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
+  const auto same_bytes = [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; };
+  EXPECT_TRUE(std::ranges::equal(written, *saved, same_bytes));
+  EXPECT_TRUE(std::ranges::equal(saved_at_once, *saved, same_bytes));
   ASSERT_TRUE(read.has_value()) << read.error();
   EXPECT_EQ(test::FirstRecordDifference(original, read->model), "");
 }
 
-// Every few edges and faces also get plugin data or the grid's layer, which the builder does not set.
-void AddPluginDataAndLayers(model::Model& model) {
+// Every few edges and faces also get the grid's layer, which the builder does not set, and every few of those
+// numbered below `plugin_until` plugin data.
+void AddPluginDataAndLayers(model::Model& model, int plugin_until) {
   model::detail::ModelState& state = *model.GetState();
   const model::EntityId layer = state.layers.front();
   const auto change = [&](const model::detail::MemberIds& ids, int plugin_every, int layer_every, auto payload) {
@@ -128,7 +138,7 @@ void AddPluginDataAndLayers(model::Model& model) {
     for (const model::EntityId id : ids) {
       auto& record = state.entities[id].payload.Get<decltype(payload)>();
       using Attributes = std::remove_cvref_t<decltype(*record.attributes)>;
-      if (GridNumberMatches(plugin_every, number)) {
+      if (number < plugin_until && GridNumberMatches(plugin_every, number)) {
         record.attributes.Set(&Attributes::plugin_data,
                               model::detail::SharedPluginData::Make({{"p", std::string(1 + number % 7, 'x')}}));
         state.TallyRecordPluginData(state.entities[id], true);
@@ -142,17 +152,31 @@ void AddPluginDataAndLayers(model::Model& model) {
   change(state.contexts[0].faces, 29, 31, model::detail::FaceRecord{});
 }
 
+// A run of tables without plugin data is written by the encoder's own table writer, one with plugin data by the
+// library's builder; either way, and both in one list, the file reopens to the same records.
 TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
   constexpr int kSide = 260;  // 67,600 faces, enough for loops and faces to be written in runs too
-  model::Model original = MakeSquareGrid(
-      kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11, .uv_transform_every = 13});
-  AddPluginDataAndLayers(original);
-  auto saved = EncodeProject(original, std::nullopt);
-  ASSERT_TRUE(saved.has_value()) << saved.error();
-  auto reopened = DecodeProject(*saved);
-  ASSERT_TRUE(reopened.has_value()) << reopened.error();
-  EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
-  EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+  struct Case {
+    const char* name;
+    int plugin_until;
+  };
+  const Case cases[] = {
+      {"plugin data in every run", std::numeric_limits<int>::max()},
+      {"plugin data in the first run only", 1000},
+      {"no plugin data", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Model original = MakeSquareGrid(
+        kSide, {.material_every = 3, .soft_every = 5, .smooth_every = 7, .hidden_every = 11, .uv_transform_every = 13});
+    AddPluginDataAndLayers(original, c.plugin_until);
+    auto saved = EncodeProject(original, std::nullopt);
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    auto reopened = DecodeProject(*saved);
+    ASSERT_TRUE(reopened.has_value()) << reopened.error();
+    EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
+    EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ struct DocumentSession::Data final : EditHost, ReplacementHost {
 
   document::TaskResult RunTask(const document::Task& task, TaskMode mode);
   document::TaskResult RunReadTask(const document::Task& task);
-  std::expected<std::vector<uint8_t>, document::DocumentError> EncodeProject(bool keep_tool);
+  std::expected<std::vector<uint8_t>, document::DocumentError> EncodeProject();
 
   // True when the scene is in step with the model.
   bool SynchronizeScene(SyncReason reason);

@@ -105,7 +105,7 @@ document::TaskResult DocumentSession::ImportFile(const std::filesystem::path& pa
 }
 
 std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::EncodeProject() {
-  return data_->EncodeProject(true);
+  return data_->EncodeProject();
 }
 
 document::TaskResult DocumentSession::SaveAs(const std::filesystem::path& path) {
@@ -113,10 +113,11 @@ document::TaskResult DocumentSession::SaveAs(const std::filesystem::path& path) 
   if (!target) {
     return std::unexpected(document::DocumentError{document::DocumentError::kFailed, std::move(target.error())});
   }
-  auto bytes = data_->EncodeProject(false);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  if (auto written = model::project::WriteProjectFile(*target, *bytes); !written) {
-    return std::unexpected(document::DocumentError{document::DocumentError::kFailed, std::move(written.error())});
+  if (auto access = data_->CheckAccess(AccessLevel::kDocument); !access) return access;
+  data_->CancelActiveTool(tools::CancelReason::kFocusLost);
+  if (auto saved = model::project::SaveProjectFile(*target, data_->document->GetModel(), data_->view.GetCamera());
+      !saved) {
+    return std::unexpected(document::DocumentError{document::DocumentError::kFailed, std::move(saved.error())});
   }
   RecordSavedPath(*target);
   data_->usage.CountSave();

@@ -92,9 +92,8 @@ document::TaskResult DocumentSession::Data::RunReadTask(const document::Task& ta
   return task(argument);
 }
 
-std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::Data::EncodeProject(bool keep_tool) {
+std::expected<std::vector<uint8_t>, document::DocumentError> DocumentSession::Data::EncodeProject() {
   if (auto access = CheckAccess(AccessLevel::kDocument); !access) return std::unexpected(access.error());
-  if (!keep_tool) CancelActiveTool(tools::CancelReason::kFocusLost);
   auto bytes = model::project::EncodeProject(document->GetModel(), view.GetCamera());
   if (!bytes) return std::unexpected(Error(document::DocumentError::kFailed, std::move(bytes.error())));
   return std::move(*bytes);

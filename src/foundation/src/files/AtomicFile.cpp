@@ -43,6 +43,7 @@ constexpr std::string_view kStepFailures[] = {
     "creating a temporary file failed",
     "keeping the file's permissions failed",
     "writing failed",
+    "checking the content failed",
     "flushing to disk failed",
     "closing failed",
     "replacing the file failed",
@@ -167,8 +168,29 @@ const FileCalls& SystemFileCalls() {
   return kSystem;
 }
 
-std::expected<void, ReplaceFailure> ReplaceFileAtomically(const fs::path& path, std::string_view bytes,
-                                                          const FileCalls& calls) {
+namespace {
+
+// Writes on a thread of its own while `accept` runs here, when there is one to accept; the write's error number.
+int WriteAccepting(int fd, std::string_view bytes, const FileCalls& calls, const std::function<bool()>& accept,
+                   bool& accepted) {
+  accepted = true;
+  if (!accept) return calls.write(fd, bytes);
+  int error = 0;
+  {
+    // Joined on leaving the block, also when `accept` throws.
+    std::jthread writer;
+    try {
+      writer = std::jthread([&] { error = calls.write(fd, bytes); });
+    } catch (const std::system_error&) {
+      error = calls.write(fd, bytes);
+    }
+    accepted = accept();
+  }
+  return error;
+}
+
+std::expected<void, ReplaceFailure> Replace(const fs::path& path, std::string_view bytes, const FileCalls& calls,
+                                            const std::function<bool()>& accept) {
   const auto failure = [](const fs::path& file, ReplaceStep step, int error) {
     return std::unexpected(ReplaceFailure{file, step, error});
   };
@@ -200,7 +222,9 @@ std::expected<void, ReplaceFailure> ReplaceFileAtomically(const fs::path& path, 
       ::fchmod(fd, existing.st_mode & 07777) != 0) {
     return fail(ReplaceStep::kKeepPermissions, errno);
   }
-  if (const int error = calls.write(fd, bytes)) return fail(ReplaceStep::kWrite, error);
+  bool accepted = true;
+  if (const int error = WriteAccepting(fd, bytes, calls, accept, accepted)) return fail(ReplaceStep::kWrite, error);
+  if (!accepted) return fail(ReplaceStep::kCheck, 0);
   if (const int error = calls.flush(fd)) return fail(ReplaceStep::kFlush, error);
   const int closed = ::close(fd);
   fd = -1;
@@ -211,6 +235,19 @@ std::expected<void, ReplaceFailure> ReplaceFileAtomically(const fs::path& path, 
     return failure(target, ReplaceStep::kFlushFolder, error);
   }
   return {};
+}
+
+}  // namespace
+
+std::expected<void, ReplaceFailure> ReplaceFileAtomically(const fs::path& path, std::string_view bytes,
+                                                          const FileCalls& calls) {
+  return Replace(path, bytes, calls, nullptr);
+}
+
+std::expected<void, ReplaceFailure> ReplaceFileAtomicallyIfAccepted(const fs::path& path, std::string_view bytes,
+                                                                    const std::function<bool()>& accept,
+                                                                    const FileCalls& calls) {
+  return Replace(path, bytes, calls, accept);
 }
 
 }  // namespace files

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/StageScope.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/project/EncodeProject.h"
 #include "project/detail/ProjectTableBounds.h"
@@ -55,17 +57,24 @@ int32_t SortedIdIndex::At(EntityId id, std::string_view kind) const {
   throw std::out_of_range(fmt::format("entity {} is not one of the model's {}", id.GetValue(), kind));
 }
 
-uint8_t* VectorAllocator::allocate(size_t size) {
-  storage_ = ZeroedBytes(size);
-  return storage_.data();
+uint8_t* FileAllocator::allocate(size_t size) {
+  if (as_vector_) {
+    vector_ = ZeroedBytes(size);
+    return vector_.data();
+  }
+  unfilled_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+  parallel::MapPagesInParallel(unfilled_.get(), size);
+  return unfilled_.get();
 }
 
-uint8_t* VectorAllocator::reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
-                                              size_t in_use_front) {
-  std::vector<uint8_t> grown = ZeroedBytes(new_size);
-  memcpy_downward(old_p, old_size, grown.data(), new_size, in_use_back, in_use_front);
-  storage_ = std::move(grown);
-  return storage_.data();
+uint8_t* FileAllocator::reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
+                                            size_t in_use_front) {
+  // The old storage goes once its bytes are copied.
+  const std::vector<uint8_t> old_vector = std::move(vector_);
+  const std::unique_ptr<uint8_t[]> old_unfilled = std::move(unfilled_);
+  uint8_t* const grown = allocate(new_size);
+  memcpy_downward(old_p, old_size, grown, new_size, in_use_back, in_use_front);
+  return grown;
 }
 
 void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes) {
@@ -97,15 +106,16 @@ void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes) {
   });
 }
 
-std::vector<uint8_t> VectorAllocator::Take(std::span<const uint8_t> bytes) {
-  MoveToFront(storage_.data(), bytes);
-  storage_.resize(bytes.size());
-  return std::move(storage_);
+std::vector<uint8_t> FileAllocator::Take(std::span<const uint8_t> bytes) {
+  MoveToFront(vector_.data(), bytes);
+  vector_.resize(bytes.size());
+  return std::move(vector_);
 }
 
-ProjectEncoder::ProjectEncoder(const detail::ModelState& state, uint64_t max_file_bytes)
+ProjectEncoder::ProjectEncoder(const detail::ModelState& state, uint64_t max_file_bytes, bool as_vector)
     : state_(state),
       max_file_bytes_(max_file_bytes),
+      allocator_(as_vector),
       builder_(static_cast<size_t>(std::min(EstimatedProjectBytes(state, run_layouts_), max_file_bytes + kTableRoom)),
                &allocator_),
       context_indices_(state.entities.Count()) {}
@@ -277,7 +287,10 @@ flatbuffers::Offset<Sun> ProjectEncoder::EncodeSun() {
                    sun.utc_offset, sun.year, sun.month, sun.day, sun.hour, location, time_zone);
 }
 
-std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const std::optional<camera::Camera>& camera) {
+std::expected<std::span<const uint8_t>, std::string> ProjectEncoder::Build(
+    const std::optional<camera::Camera>& camera) {
+  // The encoder was made with the file's layout: the bounds of every table, from every record.
+  detail::MarkStage("lay out the file");
   try {
     EncodeMaterials();
     EncodeLayers();
@@ -318,11 +331,20 @@ std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const st
                     max_file_bytes_));
   }
   detail::MarkStage("encode the rest");
-  if (ProjectCheck valid = ValidateProject(*GetSizePrefixedProject(file.data())); !valid) {
+  return file;
+}
+
+std::expected<void, std::string> ProjectEncoder::CheckFile(std::span<const uint8_t> file) {
+  return ValidateProject(*GetSizePrefixedProject(file.data()));
+}
+
+std::expected<std::vector<uint8_t>, std::string> ProjectEncoder::Encode(const std::optional<camera::Camera>& camera) {
+  const std::expected<std::span<const uint8_t>, std::string> file = Build(camera);
+  if (!file) return std::unexpected(file.error());
+  if (std::expected<void, std::string> valid = CheckFile(*file); !valid)
     return std::unexpected(std::move(valid.error()));
-  }
   detail::MarkStage("validate file");
-  std::vector<uint8_t> bytes = allocator_.Take(file);
+  std::vector<uint8_t> bytes = allocator_.Take(*file);
   detail::MarkStage("move to front");
   return bytes;
 }

@@ -20,9 +20,6 @@ using model::EntityId;
 using model::EntityType;
 namespace detail = model::detail;
 
-// Thrown by a run's builder that needs more than its window.
-struct RunWindowOutgrown {};
-
 // Hands a run's builder its window of the encoder's buffer: the builder fills it from its top down.
 class RunWindowAllocator : public flatbuffers::Allocator {
  public:
@@ -65,6 +62,14 @@ std::array<double, 12> TransformInFileOrder(const cgmath::Affine3<double>& trans
   for (size_t k = 0; k < 9; ++k) values[k] = columns[3 * (k % 3) + k / 3];
   for (size_t k = 9; k < 12; ++k) values[k] = columns[k];
   return values;
+}
+
+std::optional<uint32_t> TableOffset(std::optional<uint32_t> offset) {
+  return offset;
+}
+template <typename Table>
+std::optional<uint32_t> TableOffset(flatbuffers::Offset<Table> offset) {
+  return offset.o;
 }
 
 // The positions of the runs' first items in a list of `counts` items per run, and the total, in the last entry.
@@ -140,7 +145,7 @@ void ProjectEncoder::EncodeVertices(const detail::ContextContents& contents, Wri
 void ProjectEncoder::EncodeEdges(const detail::ContextContents& contents, WrittenContents& written) {
   written.edges = WriteElements<Edge>(
       contents.edges, EntityType::kEdge, ContextIndexTable::Kind::kEdge, kEdgeShapeRoom, &EdgeTableBound,
-      [&](ElementOutput& out, EntityId, const detail::EdgeRecord& edge) { return WriteEdge(out, edge); });
+      [&](auto& out, EntityId, const detail::EdgeRecord& edge) { return WriteEdge(out, edge); });
 }
 
 flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const detail::EdgeRecord& edge) const {
@@ -151,6 +156,16 @@ flatbuffers::Offset<Edge> ProjectEncoder::WriteEdge(ElementOutput& out, const de
   const uint32_t start = context_indices_.At(edge.start, ContextIndexTable::Kind::kVertex);
   MakeRoomIn(out.builder, 0);
   return CreateEdge(out.builder, start, end, material, edge.soft, edge.smooth, edge.hidden, plugin_data, layer);
+}
+
+std::optional<uint32_t> ProjectEncoder::WriteEdge(RunOutput& run, const detail::EdgeRecord& edge) const {
+  const detail::EdgeAttributes& attributes = *edge.attributes;
+  const int32_t layer = LayerIndex(attributes.layer);
+  if (attributes.plugin_data) return std::nullopt;
+  const int32_t material = MaterialIndex(attributes.material);
+  const uint32_t end = context_indices_.At(edge.end, ContextIndexTable::Kind::kVertex);
+  const uint32_t start = context_indices_.At(edge.start, ContextIndexTable::Kind::kVertex);
+  return WriteEdgeTable(run.writer, start, end, material, edge.soft, edge.smooth, edge.hidden, layer);
 }
 
 void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, WrittenContents& written) {
@@ -184,34 +199,47 @@ void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, Writt
 void ProjectEncoder::EncodeLoops(const detail::ContextContents& contents, WrittenContents& written) {
   written.loops = WriteElements<Loop>(
       contents.loops, EntityType::kLoop, ContextIndexTable::Kind::kLoop, kLoopShapeRoom, &LoopTableBound,
-      [&](ElementOutput& out, EntityId id, const detail::LoopRecord& loop) { return WriteLoop(out, id, loop); });
+      [&](auto& out, EntityId id, const detail::LoopRecord& loop) { return WriteLoop(out, id, loop); });
 }
 
-flatbuffers::Offset<Loop> ProjectEncoder::WriteLoop(ElementOutput& out, EntityId id,
-                                                    const detail::LoopRecord& loop) const {
-  out.edge_uses.clear();
+void ProjectEncoder::CollectEdgeUses(std::vector<EdgeUse>& uses, EntityId id, const detail::LoopRecord& loop) const {
+  uses.clear();
   for (EntityId use_id : loop.edge_uses) {
     const detail::EntityRecord* use = Live(use_id, EntityType::kEdgeUse);
     if (use == nullptr) {
       throw std::out_of_range(fmt::format("edge use {} of loop {} is not live", use_id.GetValue(), id.GetValue()));
     }
     const auto& edge_use = use->payload.Get<detail::EdgeUseRecord>();
-    out.edge_uses.emplace_back(context_indices_.At(edge_use.edge, ContextIndexTable::Kind::kEdge), edge_use.reversed);
+    uses.emplace_back(context_indices_.At(edge_use.edge, ContextIndexTable::Kind::kEdge), edge_use.reversed);
   }
+}
+
+flatbuffers::Offset<Loop> ProjectEncoder::WriteLoop(ElementOutput& out, EntityId id,
+                                                    const detail::LoopRecord& loop) const {
+  CollectEdgeUses(out.edge_uses, id, loop);
   MakeRoomIn(out.builder, out.edge_uses.size() * sizeof(EdgeUse));
   const auto edge_uses = out.builder.CreateVectorOfStructs(out.edge_uses.data(), out.edge_uses.size());
   return CreateLoop(out.builder, edge_uses);
 }
 
+std::optional<uint32_t> ProjectEncoder::WriteLoop(RunOutput& run, EntityId id, const detail::LoopRecord& loop) const {
+  CollectEdgeUses(run.edge_uses, id, loop);
+  return WriteLoopTable(run.writer, run.edge_uses);
+}
+
 void ProjectEncoder::EncodeFaces(const detail::ContextContents& contents, WrittenContents& written) {
-  written.faces = WriteElements<Face>(
-      contents.faces, EntityType::kFace, std::nullopt, kFaceShapeRoom, &FaceTableBound,
-      [&](ElementOutput& out, EntityId, const detail::FaceRecord& face) { return WriteFace(out, face); });
+  written.faces =
+      WriteElements<Face>(contents.faces, EntityType::kFace, std::nullopt, kFaceShapeRoom, &FaceTableBound,
+                          [&](auto& out, EntityId, const detail::FaceRecord& face) { return WriteFace(out, face); });
+}
+
+void ProjectEncoder::CollectLoopIndices(std::vector<uint32_t>& indices, const detail::FaceRecord& face) const {
+  indices.clear();
+  for (EntityId loop : face.loops) indices.push_back(context_indices_.At(loop, ContextIndexTable::Kind::kLoop));
 }
 
 flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const detail::FaceRecord& face) const {
-  out.indices.clear();
-  for (EntityId loop : face.loops) out.indices.push_back(context_indices_.At(loop, ContextIndexTable::Kind::kLoop));
+  CollectLoopIndices(out.indices, face);
   const int32_t layer = LayerIndex(face.attributes->layer);
   const auto plugin_data = face.attributes->plugin_data ? KeyValuesInto(out.builder, *face.attributes->plugin_data) : 0;
   flatbuffers::Offset<flatbuffers::Vector<double>> uv_transform = 0;
@@ -224,6 +252,16 @@ flatbuffers::Offset<Face> ProjectEncoder::WriteFace(ElementOutput& out, const de
   MakeRoomIn(out.builder, out.indices.size() * sizeof(uint32_t));
   const auto loops = out.builder.CreateVector(out.indices.data(), out.indices.size());
   return CreateFace(out.builder, loops, material, -1, face.hidden, uv_transform, 0, plugin_data, layer);
+}
+
+std::optional<uint32_t> ProjectEncoder::WriteFace(RunOutput& run, const detail::FaceRecord& face) const {
+  CollectLoopIndices(run.indices, face);
+  const detail::FaceAttributes& attributes = *face.attributes;
+  const int32_t layer = LayerIndex(attributes.layer);
+  if (attributes.plugin_data) return std::nullopt;
+  std::span<const double> uv_transform;
+  if (attributes.uv_transform) uv_transform = *attributes.uv_transform;
+  return WriteFaceTable(run.writer, run.indices, MaterialIndex(attributes.material), face.hidden, uv_transform, layer);
 }
 
 template <typename Table, typename Record, typename Write>
@@ -274,22 +312,40 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
   std::vector<uint8_t> outgrown(run_count, 0);
   ForEachRun(members.size(), [&](size_t run) {
     uint8_t* const window_top = top - tops[run];
-    RunWindowAllocator window(window_top, windows[run]);
-    flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
-    ElementOutput out{run_builder, {}, {}};
     const auto run_base = static_cast<flatbuffers::uoffset_t>(base + tops[run]);
-    uint32_t index = firsts[run];
-    try {
+    // Writes the run's tables through `out`; false when `out` leaves one to the builder.
+    const auto write_run = [&](auto& out) {
+      uint32_t index = firsts[run];
+      bool complete = true;
       ForEachMemberOfRun(members, run, [&](EntityId id) {
-        const Record* record = record_of(id);
+        const Record* record = complete ? record_of(id) : nullptr;
         if (record == nullptr) return;
         if (kind) context_indices_.Enter(id, *kind, index);
-        const flatbuffers::uoffset_t table = run_base + write(out, id, *record).o;
+        const std::optional<uint32_t> written = TableOffset(write(out, id, *record));
+        if (!written) {
+          complete = false;
+          return;
+        }
+        const flatbuffers::uoffset_t table = run_base + *written;
         // An offset counts from where it is stored.
         flatbuffers::WriteScalar<flatbuffers::uoffset_t>(slots + sizeof(flatbuffers::uoffset_t) * index,
                                                          first_slot - sizeof(flatbuffers::uoffset_t) * index - table);
         ++index;
       });
+      return complete;
+    };
+    size_t written = 0;
+    try {
+      RunOutput direct{RunTableWriter(window_top, windows[run]), {}, {}};
+      if (write_run(direct)) {
+        written = direct.writer.Size();
+      } else {
+        RunWindowAllocator window(window_top, windows[run]);
+        flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
+        ElementOutput out{run_builder, {}, {}};
+        write_run(out);
+        written = run_builder.GetSize();
+      }
     } catch (const RunWindowOutgrown&) {
       outgrown[run] = 1;
       return;
@@ -297,8 +353,8 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       failures[run] = std::current_exception();
       return;
     }
-    // Below the tables lie the builder's notes, or nothing: the file holds zeros there.
-    std::memset(window_top - windows[run], 0, windows[run] - run_builder.GetSize());
+    // Below the tables lie the writer's notes, or nothing: the file holds zeros there.
+    std::memset(window_top - windows[run], 0, windows[run] - written);
   });
   // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
   if (std::ranges::find(outgrown, 1) != outgrown.end()) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,13 +20,15 @@
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/text/AsciiCase.h"
 #include "project/detail/DecodeProjectBytes.h"
+#include "project/detail/ProjectEncoder.h"
 
 namespace model::project {
 namespace {
 
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
 constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
-// File buffers from this size on are given back on a thread of their own.
+// File buffers from this size on are given back on a thread of their own, and a replaced file of this size has its
+// blocks freed on one.
 constexpr size_t kReleaseApartBytes = size_t{16} << 20;
 
 // From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
@@ -81,12 +84,78 @@ std::expected<FileBytes, std::string> ReadOpenFile(int descriptor, const std::fi
   return file;
 }
 
+// Holds the file a save replaces, so that the last reference to it, which frees its blocks (tens of milliseconds
+// for a large file), is dropped on a thread of its own after the rename rather than inside it.
+class ReplacedFile {
+ public:
+  explicit ReplacedFile(const std::filesystem::path& path)
+      : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    struct stat status {};
+    if (descriptor_ >= 0 && (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) ||
+                             static_cast<uint64_t>(status.st_size) < kReleaseApartBytes)) {
+      ::close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+  ~ReplacedFile() {
+    if (descriptor_ < 0) return;
+    try {
+      // Nothing waits for it: the save is complete, and the system frees the blocks at exit if the process ends first.
+      std::thread([descriptor = descriptor_] { ::close(descriptor); }).detach();
+    } catch (const std::system_error&) {
+      ::close(descriptor_);
+    }
+  }
+
+ private:
+  int descriptor_;
+};
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error || !std::filesystem::is_regular_file(status)) return false;
   using std::filesystem::perms;
   return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+// Replaces the file as WriteProjectFile does, `accept` (when there is one) checking the bytes beside the write and
+// giving the message of a refusal.
+std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                                    const files::FileCalls& calls,
+                                                    const std::function<std::expected<void, std::string>()>& accept) {
+  std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path);
+  if (!target) return std::unexpected(std::move(target.error()));
+  if (IsReadOnlyFile(*target)) {
+    return std::unexpected(
+        std::string("Could not write or replace project: the file is read-only; the existing file was preserved"));
+  }
+  std::error_code error;
+  const bool existed = std::filesystem::exists(*target, error);
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const ReplacedFile replaced_file(*target);
+  std::expected<void, std::string> accepted;
+  const auto replaced = accept ? files::ReplaceFileAtomicallyIfAccepted(
+                                     *target, content, [&] { return (accepted = accept()).has_value(); }, calls)
+                               : files::ReplaceFileAtomically(*target, content, calls);
+  detail::MarkStage(accept ? "check and write file" : "write file");
+  if (replaced) return {};
+  const files::ReplaceFailure& failure = replaced.error();
+  if (failure.step == files::ReplaceStep::kCheck) return std::unexpected(std::move(accepted.error()));
+  // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
+  if (failure.step == files::ReplaceStep::kCreateTemporary) {
+    return std::unexpected("Could not create a temporary file beside the project (" +
+                           std::system_category().message(failure.error) + ")");
+  }
+  if (!failure.KeptOldContent()) {
+    return std::unexpected("The new project file is in place, but " + failure.Cause() +
+                           ", so it may not survive a crash");
+  }
+  if (!existed) return std::unexpected("Could not write project: " + failure.Cause());
+  return std::unexpected("Could not write or replace project: " + failure.Cause() +
+                         "; the existing file was preserved");
 }
 
 }  // namespace
@@ -133,31 +202,21 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                                   const files::FileCalls& calls) {
-  std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path);
-  if (!target) return std::unexpected(std::move(target.error()));
-  if (IsReadOnlyFile(*target)) {
-    return std::unexpected(
-        std::string("Could not write or replace project: the file is read-only; the existing file was preserved"));
+  return ReplaceProjectFile(path, bytes, calls, nullptr);
+}
+
+std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& path, const model::Model& model,
+                                                 const std::optional<camera::Camera>& camera,
+                                                 const files::FileCalls& calls) {
+  // A path the save would refuse is refused before encoding.
+  if (std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path); !target) {
+    return std::unexpected(std::move(target.error()));
   }
-  std::error_code error;
-  const bool existed = std::filesystem::exists(*target, error);
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  const auto replaced = files::ReplaceFileAtomically(*target, content, calls);
-  detail::MarkStage("write file");
-  if (replaced) return {};
-  const files::ReplaceFailure& failure = replaced.error();
-  // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
-  if (failure.step == files::ReplaceStep::kCreateTemporary) {
-    return std::unexpected("Could not create a temporary file beside the project (" +
-                           std::system_category().message(failure.error) + ")");
-  }
-  if (!failure.KeptOldContent()) {
-    return std::unexpected("The new project file is in place, but " + failure.Cause() +
-                           ", so it may not survive a crash");
-  }
-  if (!existed) return std::unexpected("Could not write project: " + failure.Cause());
-  return std::unexpected("Could not write or replace project: " + failure.Cause() +
-                         "; the existing file was preserved");
+  if (model.GetState() == nullptr) return std::unexpected(std::string("Could not encode project: model is not valid"));
+  ProjectEncoder encoder(*model.GetState(), kMaxProjectFileBytes, false);
+  const std::expected<std::span<const uint8_t>, std::string> file = encoder.Build(camera);
+  if (!file) return std::unexpected(file.error());
+  return ReplaceProjectFile(path, *file, calls, [&] { return ProjectEncoder::CheckFile(*file); });
 }
 
 }  // namespace model::project

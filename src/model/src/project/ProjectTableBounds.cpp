@@ -150,13 +150,14 @@ uint64_t SceneBound(const model::Scene& scene) {
 }  // namespace
 
 TableBound EdgeTableBound(const detail::EdgeRecord& edge) {
-  const bool plugin_data = HasEntries(edge.attributes->plugin_data);
+  const detail::EdgeAttributes& attributes = *edge.attributes;
+  const bool plugin_data = HasEntries(attributes.plugin_data);
   const uint64_t four_byte_fields =
-      2 + (edge.attributes->material ? 1 : 0) + (plugin_data ? 1 : 0) + (edge.attributes->layer ? 1 : 0);
+      2 + (attributes.material ? 1 : 0) + (plugin_data ? 1 : 0) + (attributes.layer ? 1 : 0);
   const uint64_t booleans = (edge.soft ? 1 : 0) + (edge.smooth ? 1 : 0) + (edge.hidden ? 1 : 0);
-  return {TableBytes(four_byte_fields, booleans) + KeyValuesBound(edge.attributes->plugin_data),
-          ShapeBit(edge.attributes->material.has_value(), 0) | ShapeBit(edge.soft, 1) | ShapeBit(edge.smooth, 2) |
-              ShapeBit(edge.hidden, 3) | ShapeBit(plugin_data, 4) | ShapeBit(edge.attributes->layer.has_value(), 5),
+  return {TableBytes(four_byte_fields, booleans) + KeyValuesBound(attributes.plugin_data),
+          ShapeBit(attributes.material.has_value(), 0) | ShapeBit(edge.soft, 1) | ShapeBit(edge.smooth, 2) |
+              ShapeBit(edge.hidden, 3) | ShapeBit(plugin_data, 4) | ShapeBit(attributes.layer.has_value(), 5),
           plugin_data};
 }
 
@@ -165,17 +166,18 @@ TableBound LoopTableBound(const detail::LoopRecord& loop) {
 }
 
 TableBound FaceTableBound(const detail::FaceRecord& face) {
-  const bool plugin_data = HasEntries(face.attributes->plugin_data);
-  const bool uv_transform = static_cast<bool>(face.attributes->uv_transform);
-  const uint64_t four_byte_fields = 1 + (face.attributes->material ? 1 : 0) + (uv_transform ? 1 : 0) +
-                                    (plugin_data ? 1 : 0) + (face.attributes->layer ? 1 : 0);
+  const detail::FaceAttributes& attributes = *face.attributes;
+  const bool plugin_data = HasEntries(attributes.plugin_data);
+  const bool uv_transform = static_cast<bool>(attributes.uv_transform);
+  const uint64_t four_byte_fields =
+      1 + (attributes.material ? 1 : 0) + (uv_transform ? 1 : 0) + (plugin_data ? 1 : 0) + (attributes.layer ? 1 : 0);
   uint64_t bytes = TableBytes(four_byte_fields, face.hidden ? 1 : 0) + kOffsetBytes * (face.loops.size() + 1) +
-                   KeyValuesBound(face.attributes->plugin_data);
+                   KeyValuesBound(attributes.plugin_data);
   // Its length, its numbers, and padding that puts the numbers on an 8-byte boundary.
   if (uv_transform) bytes += kOffsetBytes + sizeof(model::UvTransform) + 7;
   return {bytes,
-          ShapeBit(face.attributes->material.has_value(), 0) | ShapeBit(face.hidden, 1) | ShapeBit(uv_transform, 2) |
-              ShapeBit(plugin_data, 3) | ShapeBit(face.attributes->layer.has_value(), 4),
+          ShapeBit(attributes.material.has_value(), 0) | ShapeBit(face.hidden, 1) | ShapeBit(uv_transform, 2) |
+              ShapeBit(plugin_data, 3) | ShapeBit(attributes.layer.has_value(), 4),
           plugin_data};
 }
 

@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ enum class ReplaceStep {
   kCreateTemporary,
   kKeepPermissions,
   kWrite,
+  kCheck,
   kFlush,
   kClose,
   kReplace,
@@ -54,5 +56,11 @@ struct FileCalls {
 [[nodiscard]] std::expected<void, ReplaceFailure> ReplaceFileAtomically(const std::filesystem::path& path,
                                                                         std::string_view bytes,
                                                                         const FileCalls& calls = SystemFileCalls());
+
+// As ReplaceFileAtomically, with `accept` called on the calling thread while another writes the temporary file: when
+// it returns false, the temporary file is removed, the file is left as it was and the failure's step is kCheck.
+[[nodiscard]] std::expected<void, ReplaceFailure> ReplaceFileAtomicallyIfAccepted(
+    const std::filesystem::path& path, std::string_view bytes, const std::function<bool()>& accept,
+    const FileCalls& calls = SystemFileCalls());
 
 }  // namespace files

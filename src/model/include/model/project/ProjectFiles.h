@@ -1,13 +1,17 @@
-// Project files on disk: which paths name one, the path a save writes, reading a whole file and replacing one.
+// Project files on disk: which paths name one, the path a save writes, reading a whole file, replacing one and saving a
+// model into one.
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "foundation/camera/Camera.h"
 #include "foundation/files/AtomicFile.h"
+#include "model/Model.h"
 #include "model/project/DecodeProject.h"
 
 namespace model::project {
@@ -29,6 +33,13 @@ namespace model::project {
 // flush of the folder failed, that the new file is in place but may not survive a crash. Tests pass calls that fail.
 [[nodiscard]] std::expected<void, std::string> WriteProjectFile(
     const std::filesystem::path& path, std::span<const uint8_t> bytes,
+    const files::FileCalls& calls = files::SystemFileCalls());
+
+// Encodes the model and replaces the file with it as WriteProjectFile does, writing while the file is checked as
+// EncodeProject checks it: the bytes are EncodeProject's, and a model it refuses leaves the file as it was, with no
+// temporary file beside it.
+[[nodiscard]] std::expected<void, std::string> SaveProjectFile(
+    const std::filesystem::path& path, const model::Model& model, const std::optional<camera::Camera>& camera,
     const files::FileCalls& calls = files::SystemFileCalls());
 
 }  // namespace model::project

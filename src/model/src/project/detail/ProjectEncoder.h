@@ -18,6 +18,7 @@
 #include "foundation/camera/Camera.h"
 #include "project/detail/ProjectFile_generated.h"
 #include "project/detail/ProjectTableBounds.h"
+#include "project/detail/RunTableWriter.h"
 
 namespace model::project {
 
@@ -77,29 +78,39 @@ class InPlaceBuilder : public flatbuffers::FlatBufferBuilder {
 // threads.
 void MoveToFront(uint8_t* front, std::span<const uint8_t> bytes);
 
-// The builder's memory as one byte vector, so that the finished file is handed over without copying it into a
-// new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front.
-class VectorAllocator : public flatbuffers::Allocator {
+// The builder's memory. As a zeroed byte vector, the finished file is handed over by Take without copying it into a
+// new allocation: the builder fills the vector from its end, and Take moves the finished bytes to its front. Otherwise
+// it is unfilled memory whose pages threads map side by side, which the builder fills where it writes and the
+// allocator keeps.
+class FileAllocator : public flatbuffers::Allocator {
  public:
+  explicit FileAllocator(bool as_vector) : as_vector_(as_vector) {}
   uint8_t* allocate(size_t size) override;
-  // The storage stays until it grows or is taken.
+  // The storage stays until it grows, is taken or the allocator goes.
   void deallocate(uint8_t*, size_t) override {}
   uint8_t* reallocate_downward(uint8_t* old_p, size_t old_size, size_t new_size, size_t in_use_back,
                                size_t in_use_front) override;
-  // Expects `bytes` to lie in the storage; the allocator holds nothing afterwards.
+  // Of a vector allocator only. Expects `bytes` to lie in the storage; the allocator holds nothing afterwards.
   std::vector<uint8_t> Take(std::span<const uint8_t> bytes);
 
  private:
-  std::vector<uint8_t> storage_;
+  bool as_vector_;
+  std::vector<uint8_t> vector_;
+  std::unique_ptr<uint8_t[]> unfilled_;
 };
 
 class ProjectEncoder {
  public:
   // Refuses, by throwing std::length_error, any growth of the buffer beyond `max_file_bytes` for the whole file.
-  ProjectEncoder(const model::detail::ModelState& state, uint64_t max_file_bytes);
+  // `as_vector`: the file is wanted as a byte vector (Encode), rather than in the encoder's own memory (Build).
+  ProjectEncoder(const model::detail::ModelState& state, uint64_t max_file_bytes, bool as_vector = true);
 
-  // The finished file, or the message of the first failure.
+  // The finished and checked file, or the message of the first failure.
   std::expected<std::vector<uint8_t>, std::string> Encode(const std::optional<camera::Camera>& camera);
+  // The finished file, which lives as long as the encoder, before CheckFile; or the message of the first failure.
+  std::expected<std::span<const uint8_t>, std::string> Build(const std::optional<camera::Camera>& camera);
+  // Checks the file as a reader does.
+  static std::expected<void, std::string> CheckFile(std::span<const uint8_t> file);
 
   // -1 for none; an id the numbering does not hold throws std::out_of_range.
   int32_t LayerIndex(const model::detail::OptionalId& layer) const;
@@ -117,6 +128,12 @@ class ProjectEncoder {
   // with scratch lists of its own.
   struct ElementOutput {
     flatbuffers::FlatBufferBuilder& builder;
+    std::vector<uint32_t> indices;
+    std::vector<EdgeUse> edge_uses;
+  };
+  // A run's own writer, with a scratch list of its own.
+  struct RunOutput {
+    RunTableWriter writer;
     std::vector<uint32_t> indices;
     std::vector<EdgeUse> edge_uses;
   };
@@ -160,6 +177,14 @@ class ProjectEncoder {
   flatbuffers::Offset<Loop> WriteLoop(ElementOutput& out, model::EntityId id,
                                       const model::detail::LoopRecord& loop) const;
   flatbuffers::Offset<Face> WriteFace(ElementOutput& out, const model::detail::FaceRecord& face) const;
+  // The context indices of a loop's edge uses and of a face's loops, in order.
+  void CollectEdgeUses(std::vector<EdgeUse>& uses, model::EntityId id, const model::detail::LoopRecord& loop) const;
+  void CollectLoopIndices(std::vector<uint32_t>& indices, const model::detail::FaceRecord& face) const;
+  // The same tables through a run's own writer, which leaves a table with plugin data to the builder: none then,
+  // with nothing written.
+  std::optional<uint32_t> WriteEdge(RunOutput& run, const model::detail::EdgeRecord& edge) const;
+  std::optional<uint32_t> WriteLoop(RunOutput& run, model::EntityId id, const model::detail::LoopRecord& loop) const;
+  std::optional<uint32_t> WriteFace(RunOutput& run, const model::detail::FaceRecord& face) const;
   template <typename Table>
   using TableVector = flatbuffers::Offset<flatbuffers::Vector<flatbuffers::Offset<Table>>>;
   // Writes the tables of the live members of `type` in `members`, in order, then their vector, and enters each
@@ -168,7 +193,8 @@ class ProjectEncoder {
   // (`bound` of each record, `shape_room` for each vtable shape; measured with the buffer's size) and placed below
   // the previous window: a table's references are relative to its own place, so they hold in any window. What a
   // run leaves of its window is zeroed. The first failure in list order is the one thrown, as when writing one by
-  // one.
+  // one. `write` takes an ElementOutput or a RunTableWriter; a run whose writer leaves a table to the builder is
+  // written again by a builder.
   template <typename Table, typename Record, typename Write>
   TableVector<Table> WriteElements(const model::detail::MemberIds& members, model::EntityType type,
                                    std::optional<ContextIndexTable::Kind> kind, uint64_t shape_room,
@@ -178,7 +204,7 @@ class ProjectEncoder {
   uint64_t max_file_bytes_;
   // Found with the buffer's size, taken by the lists as they are written.
   RunLayouts run_layouts_;
-  VectorAllocator allocator_;  // outlives the builder
+  FileAllocator allocator_;  // outlives the builder
   InPlaceBuilder builder_;
   SortedIdIndex materials_;
   SortedIdIndex layers_;
