@@ -37,7 +37,7 @@ using Point3 = cgmath::Point3<double>;
 
 // Segments laid before their plane is rebuilt: enough to share the rebuild's fixed costs, few enough that the
 // faces it gathers stay local.
-constexpr size_t kRunSegments = 64;
+constexpr size_t kRunSegments = 128;
 
 // Curves broken where a segment crossed them, mended as drawing an edge mends them.
 void RestoreChainsAt(detail::ModelState& state, uint64_t context, std::span<const EntityId> crossings) {
