@@ -158,6 +158,8 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddEdges(const ModelOpe
                                                                   std::optional<Material> material,
                                                                   const FaceFill& fill) const {
   using namespace polyline_insertion;
+  // A lone segment has no run to share a rebuild with.
+  if (points.size() == 2) return AddEdge(operation, points[0], points[1], std::move(material), fill);
   auto locked =
       detail::LockActiveState(state_, operation, "edge insertion requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
@@ -168,8 +170,6 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddEdges(const ModelOpe
   if (points.size() < 2) {
     return std::unexpected(ModelError(ModelError::kGeometry, "a polyline requires two points", {}, {context_}));
   }
-  // A lone segment has no run to share a rebuild with.
-  if (points.size() == 2) return AddEdge(operation, points[0], points[1], std::move(material), fill);
   if (material && (detail::ResolveState(material->GetState()) != &state || !material->IsValid())) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity,
                                       "edge material belongs to another model or is deleted",
