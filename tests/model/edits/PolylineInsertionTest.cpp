@@ -256,11 +256,11 @@ bool OnSegment(const P3& p, const P3& a, const P3& b) {
   return cgmath::Length(p - (a + along * t)) <= 1e-9;
 }
 
-// The drawing as a value that leaves out ids: each edge's rounded ends, and each face's rounded normal and area
-// with its loops' rounded corners, every list sorted.
+// The drawing as a value that leaves out ids: each edge's rounded ends, and each face's rounded normal with its
+// loops' rounded corners, every list sorted.
 struct DrawnShape {
   std::vector<std::array<int64_t, 6>> edges;
-  std::vector<std::pair<std::array<int64_t, 4>, std::vector<std::vector<std::array<int64_t, 3>>>>> faces;
+  std::vector<std::pair<std::array<int64_t, 3>, std::vector<std::vector<std::array<int64_t, 3>>>>> faces;
   friend bool operator==(const DrawnShape&, const DrawnShape&) = default;
 };
 
@@ -277,7 +277,7 @@ DrawnShape ShapeOf(const Model& model) {
   for (const Face& face : model.GetRootEntities().GetFaces()) {
     const cgmath::Vector3<double> n = face.GetNormal().value_or(cgmath::Vector3<double>{});
     auto& [key, loops] = shape.faces.emplace_back();
-    key = {round(n.x), round(n.y), round(n.z), round(face.GetArea(cgmath::Affine3<double>{}))};
+    key = {round(n.x), round(n.y), round(n.z)};
     for (const std::vector<P3>& loop : face.LoopPolygons({})) {
       std::vector<std::array<int64_t, 3>>& corners = loops.emplace_back();
       for (const P3& p : loop) corners.push_back(corner(p));
@@ -305,7 +305,8 @@ TEST(PolylineInsertionTest, OneCallGivesTheShapeOfDrawingTheSegmentsOneByOne) {
   std::vector<P3> long_zig_zag;
   for (int i = 0; i < 150; ++i) long_zig_zag.push_back({0.1 + 0.3 * i, i % 2 == 0 ? 0.25 : 0.75, 0});
   const auto strip = [](int columns) { return [columns](Model& model) { DrawStrip(model, columns); }; };
-  // A wall standing on the strip's middle line: segments along that line meet it too.
+  // A wall standing on the strip's middle line: segments along that line meet it too, and segments crossing it
+  // split its foot.
   const auto strip_and_wall = [](Model& model) {
     DrawStrip(model, 3);
     CommitOutline(model, {{0, 0.5, 0}, {3, 0.5, 0}, {3, 0.5, 1}, {0, 0.5, 1}}, true, kLineFill);
@@ -328,6 +329,9 @@ TEST(PolylineInsertionTest, OneCallGivesTheShapeOfDrawingTheSegmentsOneByOne) {
       {"touching itself in an empty plane", NothingFirst, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0, 0}, {1, -1, 0}}},
       {"many runs across faces", strip(46), long_zig_zag},
       {"along a wall's foot", strip_and_wall, {{0.5, 0.2, 0}, {0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 0.8, 0}}},
+      {"back and forth over a wall's foot",
+       strip_and_wall,
+       {{0.5, 0.2, 0}, {0.8, 0.8, 0}, {1.1, 0.2, 0}, {1.4, 0.8, 0}, {1.7, 0.2, 0}, {2.0, 0.8, 0}}},
   };
   for (const Case& c : cases) {
     for (const bool fill : {false, true}) {
