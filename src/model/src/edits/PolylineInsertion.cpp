@@ -14,7 +14,6 @@
 #include "core/detail/OperationLock.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/detail/ResolveRecord.h"
-#include "core/detail/WorldReach.h"
 #include "foundation/geometry/SearchBox.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
@@ -22,7 +21,6 @@
 #include "model/Material.h"
 #include "model/ModelOperation.h"
 #include "model/StopCheck.h"
-#include "model/ValueChecks.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
 #include "topology/detail/LaidRun.h"
@@ -85,7 +83,7 @@ std::vector<EntityId> EdgesAlong(detail::ModelState& state, uint64_t context, co
   return edges;
 }
 
-// The box of the points from `first` to `last`, grown by the tolerance.
+// The box of the points, grown by the tolerance.
 detail::BBox3 BoxOf(std::span<const Point3> points) {
   detail::BBox3 box = detail::BBox3::Empty();
   for (const Point3& point : points) box.Grow(point);
