@@ -1,7 +1,7 @@
-// One long polyline drawn segment after segment in one operation, as one addEdges call or one Line stroke draws
-// it: a zig-zag in an empty plane, a zig-zag across a strip of square faces whose every segment crosses the
-// strip's middle line and splits the face it closes off, and a zig-zag over one large face that it enters and
-// leaves once, splitting it in two. Time per point should not grow with the point count.
+// One long polyline drawn in one operation by one call, as one addEdges call draws it: a zig-zag in an empty plane, a
+// zig-zag across a strip of square faces whose every segment crosses the strip's middle line and splits the face it
+// closes off, and a zig-zag over one large face that it enters and leaves once, splitting it in two. Time per point
+// should not grow with the point count.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,14 +19,11 @@ void Require(bool ok) {
   if (!ok) std::abort();
 }
 
-// Draws the polyline through `points` into the model's root in one operation and commits it.
+// Draws the polyline through `points` into the model's root in one operation and one call, and commits it.
 void DrawPolyline(Model& model, const std::vector<Point3>& points, const FaceFill& fill) {
   auto operation = model.BeginOperation("Polyline");
   Require(operation.has_value());
-  const Entities root = model.GetRootEntities();
-  for (size_t i = 1; i < points.size(); ++i) {
-    Require(root.AddEdge(*operation, points[i - 1], points[i], std::nullopt, fill).has_value());
-  }
+  Require(model.GetRootEntities().AddEdges(*operation, points, std::nullopt, fill).has_value());
   Require(operation->Commit().has_value());
 }
 

@@ -1,7 +1,7 @@
 // Drawing loose edges from a script against the same kernel calls from C++: 100,000 disjoint edges in one
 // operation (edge i from (i mod 400, floor(i / 400), 0), 0.5 m along x), both committed; one addEdges polyline of
-// many points against the same segments drawn from C++; and the cost of one addEdges segment and one addFace square
-// in a context that already holds 1,000 or 100,000 edges.
+// many points against the same points handed to the kernel's AddEdges; and the cost of one addEdges segment and one
+// addFace square in a context that already holds 1,000 or 100,000 edges.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ScriptFile.h"
 #include "application/document/Document.h"
@@ -123,11 +124,10 @@ void BM_KernelAddEdgesPolyline(benchmark::State& state) {
     state.ResumeTiming();
     auto operation = model.BeginOperation("Polyline");
     Require(operation.has_value());
-    const model::Entities root = model.GetRootEntities();
-    for (int i = 1; i < count; ++i) {
-      Require(root.AddEdge(*operation, {i - 1.0, (i - 1) % 2 * 1.0, 0}, {i * 1.0, i % 2 * 1.0, 0}, std::nullopt, {})
-                  .has_value());
-    }
+    std::vector<cgmath::Point3<double>> points;
+    points.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) points.push_back({i * 1.0, i % 2 * 1.0, 0});
+    Require(model.GetRootEntities().AddEdges(*operation, points, std::nullopt, {}).has_value());
     Require(operation->Commit().has_value());
   }
 }

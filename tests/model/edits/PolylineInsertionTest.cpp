@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -246,6 +248,123 @@ TEST(PolylineInsertionTest, AStopPartWayThroughAStrokeTakesTheWholeStrokeBack) {
   EXPECT_EQ(model.GetRootEntities().GetFaces().size(), faces);
   EXPECT_EQ(model.GetRootEntities().GetEdges().size(), edges);
   test::ExpectValidModel(model);
+}
+
+bool OnSegment(const P3& p, const P3& a, const P3& b) {
+  const cgmath::Vector3<double> along = b - a;
+  const double t = std::clamp(cgmath::Dot(p - a, along) / cgmath::LengthSquared(along), 0.0, 1.0);
+  return cgmath::Length(p - (a + along * t)) <= 1e-9;
+}
+
+// The drawing as a value that leaves out ids: each edge's rounded ends, and each face's rounded normal with its
+// loops' rounded corners, every list sorted.
+struct DrawnShape {
+  std::vector<std::array<int64_t, 6>> edges;
+  std::vector<std::pair<std::array<int64_t, 3>, std::vector<std::vector<std::array<int64_t, 3>>>>> faces;
+  friend bool operator==(const DrawnShape&, const DrawnShape&) = default;
+};
+
+DrawnShape ShapeOf(const Model& model) {
+  const auto round = [](double v) { return static_cast<int64_t>(std::llround(v * 1e6)); };
+  const auto corner = [&](const P3& p) { return std::array<int64_t, 3>{round(p.x), round(p.y), round(p.z)}; };
+  DrawnShape shape;
+  for (const Edge& edge : model.GetRootEntities().GetEdges()) {
+    std::array<int64_t, 3> a = corner(edge.GetStart().GetPosition());
+    std::array<int64_t, 3> b = corner(edge.GetEnd().GetPosition());
+    if (b < a) std::swap(a, b);
+    shape.edges.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
+  }
+  for (const Face& face : model.GetRootEntities().GetFaces()) {
+    const cgmath::Vector3<double> n = face.GetNormal().value_or(cgmath::Vector3<double>{});
+    auto& [key, loops] = shape.faces.emplace_back();
+    key = {round(n.x), round(n.y), round(n.z)};
+    for (const std::vector<P3>& loop : face.LoopPolygons({})) {
+      std::vector<std::array<int64_t, 3>>& corners = loops.emplace_back();
+      for (const P3& p : loop) corners.push_back(corner(p));
+      std::ranges::sort(corners);
+    }
+    std::ranges::sort(loops);
+  }
+  std::ranges::sort(shape.edges);
+  std::ranges::sort(shape.faces);
+  return shape;
+}
+
+// A strip of `columns` unit squares along x, as faces.
+void DrawStrip(Model& model, int columns) {
+  std::vector<P3> outline;
+  for (int x = 0; x <= columns; ++x) outline.push_back({double(x), 0, 0});
+  for (int x = columns; x >= 0; --x) outline.push_back({double(x), 1, 0});
+  CommitOutline(model, outline, true, kLineFill);
+  for (int x = 1; x < columns; ++x) CommitOutline(model, {{double(x), 0, 0}, {double(x), 1, 0}}, false, kLineFill);
+}
+
+// The polyline drawn by one AddEdges call, in runs whose faces are rebuilt once each, gives the edges and faces of
+// drawing its segments one AddEdge after another; only the ids may differ.
+TEST(PolylineInsertionTest, OneCallGivesTheShapeOfDrawingTheSegmentsOneByOne) {
+  std::vector<P3> long_zig_zag;
+  for (int i = 0; i < 150; ++i) long_zig_zag.push_back({0.1 + 0.3 * i, i % 2 == 0 ? 0.25 : 0.75, 0});
+  const auto strip = [](int columns) { return [columns](Model& model) { DrawStrip(model, columns); }; };
+  // A wall standing on the strip's middle line: segments along that line meet it too, and segments crossing it
+  // split its foot.
+  const auto strip_and_wall = [](Model& model) {
+    DrawStrip(model, 3);
+    CommitOutline(model, {{0, 0.5, 0}, {3, 0.5, 0}, {3, 0.5, 1}, {0, 0.5, 1}}, true, kLineFill);
+  };
+  struct Case {
+    std::string name;
+    std::function<void(Model&)> setup;
+    std::vector<P3> points;
+  };
+  const std::vector<Case> cases{
+      {"crossing edges", strip(3), {{0.5, -0.5, 0}, {1.5, 0.5, 0}, {0.5, 0.8, 0}, {2.5, 1.5, 0}}},
+      {"through vertices", strip(3), {{-1, -1, 0}, {1, 1, 0}, {2, 0, 0}, {3.5, 1.5, 0}}},
+      {"along an edge", strip(3), {{1, -0.5, 0}, {1, 0.5, 0}, {2, 0.5, 0}, {2, 1.5, 0}, {0.5, 1.5, 0}}},
+      {"touching itself in a face",
+       strip(3),
+       {{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}, {0.2, 0.8, 0}, {0.2, 0.2, 0}, {1.5, 0.5, 0}}},
+      {"crossing itself after crossing an edge",
+       strip(3),
+       {{0.5, 0.2, 0}, {1.5, 0.8, 0}, {1.5, 0.2, 0}, {1.2, 0.8, 0}}},
+      {"touching itself in an empty plane", NothingFirst, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 0, 0}, {1, -1, 0}}},
+      {"many runs across faces", strip(46), long_zig_zag},
+      {"along a wall's foot", strip_and_wall, {{0.5, 0.2, 0}, {0.5, 0.5, 0}, {2.5, 0.5, 0}, {2.5, 0.8, 0}}},
+      {"back and forth over a wall's foot",
+       strip_and_wall,
+       {{0.5, 0.2, 0}, {0.8, 0.8, 0}, {1.1, 0.2, 0}, {1.4, 0.8, 0}, {1.7, 0.2, 0}, {2.0, 0.8, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool fill : {false, true}) {
+      SCOPED_TRACE(c.name + (fill ? ", fill" : ", no fill"));
+      Model at_once = EmptyModel();
+      Model one_by_one = EmptyModel();
+      c.setup(at_once);
+      c.setup(one_by_one);
+      auto operation = at_once.BeginOperation("Polyline");
+      ASSERT_TRUE(operation.has_value());
+      const auto drawn =
+          at_once.GetRootEntities().AddEdges(*operation, c.points, std::nullopt, fill ? kLineFill : kNoFill);
+      ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
+      ASSERT_TRUE(operation->Commit().has_value());
+      CommitOutline(one_by_one, c.points, false, fill ? kLineFill : kNoFill);
+      EXPECT_EQ(ShapeOf(at_once), ShapeOf(one_by_one));
+      test::ExpectValidModel(at_once);
+      // The edges reported run along the polyline from its first point to its last.
+      ASSERT_FALSE(drawn->edges.empty());
+      for (const Edge& edge : drawn->edges) {
+        const bool on_polyline = [&] {
+          for (size_t i = 1; i < c.points.size(); ++i) {
+            if (OnSegment(edge.GetStart().GetPosition(), c.points[i - 1], c.points[i]) &&
+                OnSegment(edge.GetEnd().GetPosition(), c.points[i - 1], c.points[i])) {
+              return true;
+            }
+          }
+          return false;
+        }();
+        EXPECT_TRUE(on_polyline) << edge.GetId().GetValue();
+      }
+    }
+  }
 }
 
 }  // namespace polyline_insertion_test

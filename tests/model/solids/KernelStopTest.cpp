@@ -351,6 +351,18 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
            return model.GetRootEntities().MoveVertices(operation, base, lift);
          };
        }},
+      {"one call drawing a long polyline across many faces",
+       [](Model& model) -> Call {
+         static_cast<void>(AddSquares(model, 100));
+         // Zig-zags over the first ten rows of squares, each segment crossing one or two of them.
+         std::vector<cgmath::Point3<double>> points;
+         for (int row = 0; row < 10; ++row) {
+           for (int i = 0; i < 660; ++i) points.push_back({0.1 + 0.3 * i, 2.0 * row + (i % 2 == 0 ? -0.5 : 1.5), 0});
+         }
+         return [&model, points](const ModelOperation& operation) {
+           return Ignore(model.GetRootEntities().AddEdges(operation, points, std::nullopt, FaceFill{.fill = true}));
+         };
+       }},
       {"offset of a long open polyline, trimming its loops",
        [](Model&) -> Call {
          return [contours = LongZigzag(20000)](const ModelOperation&) {

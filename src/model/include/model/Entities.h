@@ -131,6 +131,13 @@ class Entities {
                                                                        const cgmath::Point3<double>& end,
                                                                        std::optional<Material> material,
                                                                        const FaceFill& fill) const;
+  // Draws the polyline through `points` (two or more) as AddEdge draws each of its segments in turn, all or
+  // nothing; the faces and edges come out as drawing the segments one by one leaves them, though the new faces may
+  // be numbered otherwise. Returns the edges lying along the polyline from its first point to its last.
+  [[nodiscard]] std::expected<EdgeInsertionResult, ModelError> AddEdges(const ModelOperation& operation,
+                                                                        std::span<const cgmath::Point3<double>> points,
+                                                                        std::optional<Material> material,
+                                                                        const FaceFill& fill) const;
   // Draws a polyline through `points` as edges that merge with the geometry like AddEdge's, and chains the new
   // ones into curves: a stretch over edges of an existing curve interrupts the new curve, and curves the stroke
   // joins, leaves or crosses are broken into their runs. With `recognize_circle`, a closed stroke whose points all

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -32,11 +31,16 @@ bool IsUsableWalkEdge(const ModelState& state, uint64_t context, const Plane& pl
 
 void CollectBoundaryEdges(ModelState& state, uint64_t context, const Plane& plane, EntityId edge, bool reversed,
                           std::unordered_set<EntityId>& edges) {
+  WalkedHalfEdges walked;
+  CollectBoundaryEdges(state, context, plane, edge, reversed, edges, walked);
+}
+
+void CollectBoundaryEdges(ModelState& state, uint64_t context, const Plane& plane, EntityId edge, bool reversed,
+                          std::unordered_set<EntityId>& edges, WalkedHalfEdges& taken) {
   using namespace boundary_walk;
   if (state.entities.Find(edge) == nullptr) return;
-  std::set<std::pair<EntityId, bool>> visited;
   std::vector<WalkCandidate> candidates;
-  while (visited.emplace(edge, reversed).second) {
+  while (taken.insert(edge.GetValue() * 2 + (reversed ? 1 : 0)).second) {
     const EdgeRecord& walked = StoredEdge(state, edge);
     for (const EntityId twin : state.EdgesBetween(context, walked.start, walked.end)) {
       if (IsUsableWalkEdge(state, context, plane, twin)) edges.insert(twin);

@@ -112,12 +112,14 @@ class PlaneRebuild {
     });
   }
 
-  // The boundaries of the regions on both sides of every fill edge of the plane.
+  // The boundaries of the regions on both sides of every fill edge of the plane; a region is walked once however
+  // many fill edges it has.
   void WalkBesideFillEdges() {
+    WalkedHalfEdges walked;
     for (const EntityId edge : split_.fill_edges) {
       if (!split_.EdgeLiesInPlane(plane_, edge)) continue;
-      CollectBoundaryEdges(state_, split_.context, plane_, edge, false, working_);
-      CollectBoundaryEdges(state_, split_.context, plane_, edge, true, working_);
+      CollectBoundaryEdges(state_, split_.context, plane_, edge, false, working_, walked);
+      CollectBoundaryEdges(state_, split_.context, plane_, edge, true, working_, walked);
     }
   }
 
@@ -320,12 +322,29 @@ class PlaneRebuild {
     return components;
   }
 
+  // The bounds of each selected face's outer loop in the plane: a point outside them lies outside the face.
+  std::vector<std::array<double, 4>> SelectedBounds() const {
+    std::vector<std::array<double, 4>> bounds;
+    bounds.reserve(selected_.size());
+    for (const CapturedFace* face : selected_) {
+      std::array<double, 4>& b = bounds.emplace_back(std::array<double, 4>{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+      for (const cgmath::Point2<double>& p : ProjectLoopEdges(state_, plane_, face->loops.front())) {
+        b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
+      }
+    }
+    return bounds;
+  }
+
   std::expected<std::vector<FacePlan>, ModelError> PlanFaces(const std::vector<PlanarRegion>& regions) {
     std::vector<FacePlan> plans;
+    const std::vector<std::array<double, 4>> bounds = SelectedBounds();
     for (const PlanarRegion& region : regions) {
       std::vector<const CapturedFace*> holders;
-      for (const CapturedFace* face : selected_) {
-        if (CapturedFaceContains(state_, plane_, face->loops, region.sample)) holders.push_back(face);
+      const cgmath::Point2<double>& sample = region.sample;
+      for (size_t k = 0; k < selected_.size(); ++k) {
+        const std::array<double, 4>& b = bounds[k];
+        if (sample.x < b[0] || sample.y < b[1] || sample.x > b[2] || sample.y > b[3]) continue;
+        if (CapturedFaceContains(state_, plane_, selected_[k]->loops, sample)) holders.push_back(selected_[k]);
       }
       if (holders.size() > 1) return std::unexpected(OverlapError(*holders[0], *holders[1]));
       if (holders.empty() && !MayFill(region)) continue;

@@ -122,11 +122,15 @@ void OrderAndOrientPlanes(FaceSplitContext& split) {
 
 }  // namespace segment_planes
 
-void FindSegmentPlanes(FaceSplitContext& split) {
+void CollectSegmentPlanes(FaceSplitContext& split) {
   using namespace segment_planes;
   const SegmentLine line(split.start, split.end);
   for (const EntityId edge : EdgesAroundCollinearChain(split, line)) AddPlane(split, line, edge);
-  OrderAndOrientPlanes(split);
+}
+
+void FindSegmentPlanes(FaceSplitContext& split) {
+  CollectSegmentPlanes(split);
+  segment_planes::OrderAndOrientPlanes(split);
 }
 
 }  // namespace model::detail

@@ -19,11 +19,7 @@
 #include "topology/detail/SegmentPlanes.h"
 
 namespace model::detail {
-// File-local helpers, named apart from those of the other files compiled in one batch.
-namespace face_split {
 
-// A captured face the rebuild left alone whose edges were split: the same face, with the pieces in its loops,
-// under a new id.
 void PatchSplitFace(FaceSplitContext& split, const CapturedFace& face) {
   std::vector<LoopEdges> loops;
   bool replaced_any = false;
@@ -52,15 +48,12 @@ void PatchSplitFace(FaceSplitContext& split, const CapturedFace& face) {
   split.writer.DeleteFaceWithLoops(face.face);
 }
 
-}  // namespace face_split
+// File-local helpers, named apart from those of the other files compiled in one batch.
+namespace face_split {
 
-std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split) {
-  using namespace face_split;
-  FindSegmentContacts(split);
-  SplitEdgesAndLaySegment(split);
-  // Without planes the capture takes only the faces along split edges and the rebuild changes nothing.
-  if (!split.lay_only) FindSegmentPlanes(split);
-  CaptureAffectedFaces(split);
+// The steps after the segment's edges are laid and its planes found.
+std::expected<FaceSplitResult, ModelError> RebuildAndFinish(FaceSplitContext& split) {
+  if (!split.patch_later) CaptureAffectedFaces(split);
   if (auto rebuilt = RebuildCoplanarFaces(split); !rebuilt) return std::unexpected(std::move(rebuilt.error()));
   for (const CapturedFace& face : split.captured_faces) {
     if (!split.replaced_faces.contains(face.face)) PatchSplitFace(split, face);
@@ -71,6 +64,16 @@ std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext
                          .crossing_vertices = split.crossing_vertices,
                          .first_piece_new = split.first_piece_new,
                          .last_piece_new = split.last_piece_new};
+}
+
+}  // namespace face_split
+
+std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split) {
+  FindSegmentContacts(split);
+  SplitEdgesAndLaySegment(split);
+  // Without planes the capture takes only the faces along split edges and the rebuild changes nothing.
+  if (!split.lay_only) FindSegmentPlanes(split);
+  return face_split::RebuildAndFinish(split);
 }
 
 std::optional<ModelError> SegmentEndsError(ModelState& state, uint64_t context, const Point3& start,
@@ -94,6 +97,34 @@ std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, ui
   FaceSplitContext split(state, context, start, end, std::nullopt, false, false, false, std::nullopt, face_fill);
   split.lay_only = true;
   return ArrangeCoplanarEdges(split);
+}
+
+std::expected<LaidSegment, ModelError> LaySegmentNotingPlanes(ModelState& state, uint64_t context, const Point3& start,
+                                                              const Point3& end, std::optional<EntityId> material,
+                                                              const FaceFillPolicy& face_fill) {
+  FaceSplitContext split(state, context, start, end, material, false, false, false, std::nullopt, face_fill);
+  split.lay_only = true;
+  split.patch_later = true;
+  FindSegmentContacts(split);
+  SplitEdgesAndLaySegment(split);
+  LaidSegment laid;
+  CollectSegmentPlanes(split);
+  const double length = cgmath::Length(end - start);
+  for (size_t k = 0; k < split.planes.size(); ++k) {
+    const Plane& plane = split.planes[k];
+    laid.plane_points.push_back(
+        {plane.origin, plane.origin + plane.x_axis * length, plane.origin + plane.y_axis * split.plane_spans[k]});
+  }
+  split.planes.clear();
+  split.plane_spans.clear();
+  laid.fill_edges.assign(split.fill_edges.begin(), split.fill_edges.end());
+  for (const auto& [edge, pieces] : split.replacements) {
+    if (pieces.size() > 1) laid.split_edges.emplace_back(edge, pieces);
+  }
+  auto finished = face_split::RebuildAndFinish(split);
+  if (!finished) return std::unexpected(std::move(finished.error()));
+  laid.split = std::move(*finished);
+  return laid;
 }
 
 std::expected<FaceSplitResult, ModelError> SplitFacesByEdges(ModelState& state, uint64_t context, const Point3& start,

@@ -93,11 +93,11 @@ Value AddEdges(Call& call) {
     const model::Entities context = call.GetContext(0);
     const std::vector<Point> points = call.GetPointList(1);
     if (points.size() < 2) Fail(ScriptException::kRangeError, "addEdges requires at least two points");
-    std::vector<model::Edge> drawn;
-    for (size_t i = 1; i < points.size(); ++i) {
-      StopPoint();
-      drawn = Unwrap(context.AddEdge(operation, points[i - 1], points[i], std::nullopt, {})).edges;
-    }
+    StopPoint();
+    auto inserted = context.AddEdges(operation, points, std::nullopt, {});
+    // A stop part way fails the call as the script's own stop does.
+    if (!inserted) StopPoint();
+    const std::vector<model::Edge> drawn = Unwrap(std::move(inserted)).edges;
     // A later segment may split the edges of an earlier one, so only a single segment's report is the whole answer.
     const std::vector<model::Edge> edges =
         points.size() == 2 ? EdgesOnDrawnSegment(drawn, points[0], points[1]) : FindEdgesOnPolyline(context, points);

@@ -19,4 +19,12 @@ class ModelState;
 void CollectBoundaryEdges(ModelState& state, uint64_t context, const Plane& plane, EntityId edge, bool reversed,
                           std::unordered_set<EntityId>& edges);
 
+// The half-edges walked so far, each as twice its edge's id plus one when reversed.
+using WalkedHalfEdges = std::unordered_set<uint64_t>;
+
+// CollectBoundaryEdges that also stops at a half-edge an earlier walk over the unchanged context took, noted in
+// `taken`: from there on the walk would only repeat it.
+void CollectBoundaryEdges(ModelState& state, uint64_t context, const Plane& plane, EntityId edge, bool reversed,
+                          std::unordered_set<EntityId>& edges, WalkedHalfEdges& taken);
+
 }  // namespace model::detail

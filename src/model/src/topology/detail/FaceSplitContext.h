@@ -65,6 +65,8 @@ struct FaceSplitContext {
   // Only lays the segment's edges and gives the faces of the edges it split their pieces; the faces it crosses are
   // left whole for a rebuild of their plane once every segment on them is in.
   bool lay_only = false;
+  // With lay_only: the caller captured every face the segment may touch and patches them itself later.
+  bool patch_later = false;
   MutationWriter writer;
 
   // Faces the rebuild created less those it deleted.

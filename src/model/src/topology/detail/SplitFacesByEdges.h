@@ -2,9 +2,11 @@
 // date in one edit scope.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/detail/EntityRecord.h"
@@ -15,6 +17,7 @@ namespace model::detail {
 
 class ModelState;
 struct FaceSplitContext;
+struct CapturedFace;
 
 struct FaceSplitResult {
   // The edges that lie on the segment, new and reused, from its start to its end.
@@ -51,6 +54,28 @@ struct FaceSplitResult {
 [[nodiscard]] std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, uint64_t context,
                                                                          const Point3& start, const Point3& end,
                                                                          const FaceFillPolicy& face_fill);
+
+// A segment laid as LaySegmentEdges lays it, with what rebuilding the faces of its plane later needs.
+struct LaidSegment {
+  FaceSplitResult split;
+  // The segment's edges whose neighbouring regions may be filled or split.
+  std::vector<EntityId> fill_edges;
+  // The existing edges the segment split, each with its pieces from its start to its end.
+  std::vector<std::pair<EntityId, std::vector<EntityId>>> split_edges;
+  // Per plane that drawing the segment alone would rebuild, three points spanning it as far as its edges reach.
+  std::vector<std::array<Point3, 3>> plane_points;
+};
+
+// LaySegmentEdges with new edges of the given material that leaves even the faces of the edges it split as they
+// were, for a LaidRun that captured them first to patch; notes the planes SplitFacesByEdges would rebuild.
+[[nodiscard]] std::expected<LaidSegment, ModelError> LaySegmentNotingPlanes(ModelState& state, uint64_t context,
+                                                                            const Point3& start, const Point3& end,
+                                                                            std::optional<EntityId> material,
+                                                                            const FaceFillPolicy& face_fill);
+
+// A captured face the rebuild left alone whose edges were split (`split.replacements`): the same face, with the
+// pieces in its loops, under a new id.
+void PatchSplitFace(FaceSplitContext& split, const CapturedFace& face);
 
 // The steps of the split on a context built for it; finishes its writer on success.
 [[nodiscard]] std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split);
