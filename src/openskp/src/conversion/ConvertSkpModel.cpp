@@ -237,6 +237,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   if (auto set = builder.SetScenes(std::move(scenes.scenes)); !set) return std::unexpected(ToImportError(set.error()));
   auto normalized = builder.BuildWithNormalizedFaces();
   if (!normalized) return std::unexpected(ToImportError(normalized.error()));
+  // A stop that came while the model was put together ends the conversion as one that came earlier does.
+  if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
 
   ImportedModel imported{.model = std::move(normalized->model)};
   if (normalized->faces_normalized > 0) {
