@@ -24,7 +24,7 @@ namespace {
 TEST(SkpConversionStop, AStopEndsTheConversionOfManyDefinitions) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("skp_stop_" + std::to_string(::getpid()) + ".skp");
-  const skpwriter::Bytes bytes = skpwriter::LargeModelFile(2000, 12);
+  const skpwriter::Bytes bytes = skpwriter::LargeModelFile(3000, 12);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 

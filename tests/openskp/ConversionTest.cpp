@@ -5,6 +5,8 @@
 #include <cmath>
 #include <expected>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/ConvertSkpModel.h"
@@ -495,6 +497,39 @@ TEST(SkpConversion, LayersScenesAndLargeTextures) {
   EXPECT_EQ(imported->warnings,
             (std::vector<ImportWarning>{{1, "1 scene(s) had no usable camera and were not imported."},
                                         {5, "1 texture(s) larger than 32 MiB were left out."}}));
+}
+
+// Definitions are built in batches, the next planned while one is built: a layer the file never lists is made once,
+// where a face first names it, and faces in later batches land on it whichever batch made it.
+TEST(SkpConversion, UnlistedLayersAcrossDefinitionBatches) {
+  SkpDocument document = Square();
+  document.definitions.clear();
+  document.root.instances.clear();
+  constexpr int64_t kDefinitions = 300;
+  for (int64_t k = 0; k < kDefinitions; ++k) {
+    SkpDefinition definition = document.root;
+    definition.id = 100 + k;
+    definition.guid = "G" + std::to_string(k);
+    definition.name = "D" + std::to_string(k);
+    definition.faces[21].layer = k < 100 ? "Walls" : "Roof";
+    document.definitions[definition.id] = std::move(definition);
+  }
+  const auto imported = ConvertSkpModel(document);
+  ASSERT_TRUE(imported) << imported.error().message;
+  std::map<std::string, model::EntityId> layer_ids;
+  for (const model::Layer& layer : imported->model.GetLayers()) {
+    EXPECT_TRUE(layer_ids.emplace(layer.GetName(), layer.GetId()).second) << layer.GetName();
+  }
+  ASSERT_TRUE(layer_ids.contains("Walls") && layer_ids.contains("Roof"));
+  const auto definitions = imported->model.GetDefinitions();
+  ASSERT_EQ(definitions.size(), static_cast<size_t>(kDefinitions));
+  for (const model::ComponentDefinition& definition : definitions) {
+    const auto faces = definition.GetEntities().GetFaces();
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_TRUE(faces[0].GetLayer()) << definition.GetName();
+    const bool early = std::stoi(definition.GetName().substr(1)) < 100;
+    EXPECT_EQ(faces[0].GetLayer()->GetId(), layer_ids.at(early ? "Walls" : "Roof")) << definition.GetName();
+  }
 }
 
 }  // namespace

@@ -161,8 +161,10 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
            [&] { result.pages = scan_pages(walk.scenes_record ? &*walk.scenes_record : nullptr); });
   Optional(options, "Failed to parse annotations", [&] {
     compose_instance_world(result.root, result.definitions, walk.transforms);
-    result.annotations = scan_dimensions(*model, walk.vertices, walk.transforms);
-    scan_annotations(*model, walk.vertices, walk.transforms, result);
+    // One search of the model data serves both scans.
+    const std::vector<RecordCandidate> records = find_record_candidates(*model, kAnnotationKinds);
+    result.annotations = scan_dimensions(*model, records, kAnnotationDimensionKind, walk.vertices, walk.transforms);
+    scan_annotations(*model, records, walk.vertices, walk.transforms, result);
   });
   Optional(options, "Failed to parse section planes", [&] { scan_section_planes(*model, result); });
   DeriveTables(walk, result);

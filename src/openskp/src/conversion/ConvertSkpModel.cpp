@@ -180,19 +180,42 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
                           .short_edges_merged = short_edges_merged,
                           .legacy_format = IsLegacySkpVersion(document.version)};
   // The definitions' geometry is worked out on the workers, a batch side by side, and the builder takes each batch
-  // in order; a batch at a time, the plans take little memory beside the document and the model.
+  // in order while the next one is worked out; a batch at a time, the plans take little memory beside the document
+  // and the model. A batch planned beside the builder knows the layers made before it: a face on a layer made
+  // meanwhile finds it as it is built.
   std::vector<std::pair<const SkpDefinition*, model::Entities>> sources{{&document.root, builder.RootEntities()}};
   for (const auto& [id, definition] : document.definitions)
     sources.emplace_back(&definition, built.at(id).GetEntities());
-  std::vector<SkpGeometryPlan> plans;
-  for (size_t batch = 0; batch < sources.size(); batch += kPlanBatch) {
-    plans.resize(std::min(kPlanBatch, sources.size() - batch));
-    parallel::ParallelFor(plans.size(), 1, [&](size_t first, size_t last) {
+  const auto plan_batch = [&](size_t batch, const std::unordered_map<std::string, model::Layer>& known,
+                              std::vector<SkpGeometryPlan>& planned) {
+    planned.resize(std::min(kPlanBatch, sources.size() - batch));
+    parallel::ParallelFor(planned.size(), 1, [&](size_t first, size_t last) {
       for (size_t i = first; i < last && !model::StopRequested(); ++i) {
-        plans[i] = PlanSkpGeometry(*sources[batch + i].first, materials, layers);
+        planned[i] = PlanSkpGeometry(*sources[batch + i].first, materials, known);
       }
     });
+  };
+  parallel::StopToken* const stop = parallel::CurrentStopToken();
+  std::vector<SkpGeometryPlan> plans, next_plans;
+  plan_batch(0, layers, plans);
+  for (size_t batch = 0; batch < sources.size(); batch += kPlanBatch) {
     if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
+    const size_t next = batch + kPlanBatch;
+    std::unordered_map<std::string, model::Layer> known;
+    std::exception_ptr failure;
+    // Joined before what it reads goes, on every way out.
+    std::jthread planner;
+    if (next < sources.size()) {
+      known = layers;
+      planner = std::jthread([&] {
+        const parallel::StopScope scope(stop);
+        try {
+          plan_batch(next, known, next_plans);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+    }
     for (size_t i = 0; i < plans.size(); ++i) {
       if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
       const auto& [definition, target] = sources[batch + i];
@@ -200,6 +223,9 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
         return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, batch + i == 0)));
       }
     }
+    if (planner.joinable()) planner.join();
+    if (failure) std::rethrow_exception(failure);
+    std::swap(plans, next_plans);
   }
   for (size_t i = 0; i < scenes.scenes.size(); ++i) {
     for (const std::string& name : scenes.pages[i]->layer_names) {
@@ -211,6 +237,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   if (auto set = builder.SetScenes(std::move(scenes.scenes)); !set) return std::unexpected(ToImportError(set.error()));
   auto normalized = builder.BuildWithNormalizedFaces();
   if (!normalized) return std::unexpected(ToImportError(normalized.error()));
+  // A stop that came while the model was put together ends the conversion as one that came earlier does.
+  if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
 
   ImportedModel imported{.model = std::move(normalized->model)};
   if (normalized->faces_normalized > 0) {

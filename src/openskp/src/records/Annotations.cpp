@@ -78,10 +78,13 @@ RawText decode_text_label(ByteSpan payload, const VertexPositions& vertices, con
 
 void scan_annotations(ByteSpan model, const VertexPositions& vertices, const InstanceTransforms& transforms,
                       RawParsed& parsed) {
+  scan_annotations(model, find_record_candidates(model, kAnnotationKinds), vertices, transforms, parsed);
+}
+
+void scan_annotations(ByteSpan model, std::span<const RecordCandidate> records, const VertexPositions& vertices,
+                      const InstanceTransforms& transforms, RawParsed& parsed) {
   const std::vector<DefinitionSpan> spans =
       definition_spans(model, [&](int64_t id) { return parsed.definitions.contains(id); });
-  const CandidateKind kinds[] = {kTextLabelRecord, kDimensionRecord};
-  const std::vector<RecordCandidate> records = find_record_candidates(model, kinds);
 
   // The spans are disjoint, so each owner's records come in one run: its placements are composed once.
   const InstanceTransforms unplaced;

@@ -63,9 +63,16 @@ std::optional<ScannedDimension> decode_dimension(ByteSpan model, uint64_t offset
 
 std::vector<ScannedDimension> scan_dimensions(ByteSpan model, const VertexPositions& vertices,
                                               const InstanceTransforms& transforms) {
-  std::vector<ScannedDimension> dimensions;
   const CandidateKind kinds[] = {kDimensionRecord};
-  for (const RecordCandidate& record : find_record_candidates(model, kinds)) {
+  return scan_dimensions(model, find_record_candidates(model, kinds), 0, vertices, transforms);
+}
+
+std::vector<ScannedDimension> scan_dimensions(ByteSpan model, std::span<const RecordCandidate> records,
+                                              size_t dimension_kind, const VertexPositions& vertices,
+                                              const InstanceTransforms& transforms) {
+  std::vector<ScannedDimension> dimensions;
+  for (const RecordCandidate& record : records) {
+    if (record.kind != dimension_kind) continue;
     const ByteSpan payload = model.subspan(record.offset + kRecordHeaderSize, record.length);
     if (auto dimension = decode_dimension_payload(payload, vertices, transforms)) {
       dimensions.push_back(std::move(*dimension));

@@ -204,9 +204,12 @@ void walk_model(ByteSpan model, RawParsed& parsed, ModelWalk& walk, const ParseO
         throw SkpParseError("Failed while processing record", ParseStage::tlv_walk, i, count, tag, records[i].offset,
                             std::nullopt, std::current_exception());
       }
-      read = {};
       if (i % kProgressEvery == 0 || i + 1 == count) options.report_progress(ParseStage::tlv_walk, i + 1, count);
     }
+    // The trees' millions of nodes go on the workers: freed one record after another they held the walk up.
+    parallel::ParallelFor(batch.size(), 1, [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) batch[k] = {};
+    });
     begin = end;
   }
 }

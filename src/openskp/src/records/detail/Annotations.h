@@ -2,9 +2,12 @@
 // definition belong to the model's root.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "records/detail/ByteReads.h"
+#include "records/detail/Dimensions.h"
 #include "records/detail/Placements.h"
 #include "records/detail/RawParsed.h"
 #include "records/detail/RecordCandidates.h"
@@ -13,6 +16,9 @@ namespace openskp {
 
 // A text label record (F0 55) with its label (22001) and anchor (22004).
 inline constexpr CandidateKind kTextLabelRecord{{0xF0, 0x55}, 22001, 22004};
+// What the annotation scan searches for: text labels, then dimensions.
+inline constexpr std::array<CandidateKind, 2> kAnnotationKinds{kTextLabelRecord, kDimensionRecord};
+inline constexpr size_t kAnnotationDimensionKind = 1;
 
 // Whether [begin, end) is exactly a sequence of records holding an instance path record (FE 53) at some level; at
 // most 65 levels are looked into, counting from `depth`.
@@ -29,5 +35,8 @@ RawText decode_text_label(ByteSpan payload, const VertexPositions& vertices, con
 // than 8 bytes) leaves the scan with the records before it stored.
 void scan_annotations(ByteSpan model, const VertexPositions& vertices, const InstanceTransforms& transforms,
                       RawParsed& parsed);
+// The same from find_record_candidates(model, kAnnotationKinds), found once for this and the dimension scan.
+void scan_annotations(ByteSpan model, std::span<const RecordCandidate> records, const VertexPositions& vertices,
+                      const InstanceTransforms& transforms, RawParsed& parsed);
 
 }  // namespace openskp

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,7 +32,10 @@ class RecordTag {
 
   std::string_view text() const { return {text_.data(), text_[0] == 0 ? 0 : text_.size()}; }
   std::string str() const { return std::string(text()); }
-  friend bool operator==(const RecordTag&, const RecordTag&) = default;
+  // Compared as one word: the scanners compare tags at every record, and a call to memcmp each time weighed.
+  friend bool operator==(const RecordTag& a, const RecordTag& b) {
+    return std::bit_cast<uint32_t>(a.text_) == std::bit_cast<uint32_t>(b.text_);
+  }
   friend auto operator<=>(const RecordTag&, const RecordTag&) = default;
 
  private:

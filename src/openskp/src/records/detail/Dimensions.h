@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "records/detail/ByteReads.h"
@@ -27,6 +28,10 @@ std::optional<ScannedDimension> decode_dimension_payload(ByteSpan payload, const
 // Every dimension of the file in order of its offset, inside definitions or not, with anchors resolved through the
 // given transforms.
 std::vector<ScannedDimension> scan_dimensions(ByteSpan model, const VertexPositions& vertices,
+                                              const InstanceTransforms& transforms);
+// The same from the candidates already found for kinds where a dimension is kind `dimension_kind`.
+std::vector<ScannedDimension> scan_dimensions(ByteSpan model, std::span<const RecordCandidate> records,
+                                              size_t dimension_kind, const VertexPositions& vertices,
                                               const InstanceTransforms& transforms);
 
 // The dimension as a drawing context holds it.
