@@ -94,7 +94,9 @@ TEST_F(ImportMeshFileTest, AMeshFileBecomesOneComponentAnchoredAtTheMiddleOfItsB
     const auto geometry = imported->prepared_geometries.find(context);
     ASSERT_NE(geometry, imported->prepared_geometries.end()) << context;
     for (const auto& mesh : meshes) triangles += mesh->triangle_count;
-    if (!meshes.empty()) EXPECT_TRUE(geometry->second.HoldsGeometry()) << context;
+    if (!meshes.empty()) {
+      EXPECT_TRUE(geometry->second.HoldsGeometry()) << context;
+    }
   }
   EXPECT_EQ(triangles, 12u);
 
