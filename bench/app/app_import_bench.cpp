@@ -150,12 +150,13 @@ struct WindowFigures {
   Clock::time_point accepted;
   Clock::time_point paste_tool;
   Clock::time_point click;
-  Clock::time_point placed;
+  Clock::time_point placed;  // the frame that draws the placed component was drawn
+  Clock::time_point shown;   // and swapped onto the screen, where a software rasteriser finishes it
   Sampled sampled;
   bool undone = false;
 };
 
-enum class Stage { kSettling, kDropping, kOptions, kReading, kPointing, kPlacing, kDone };
+enum class Stage { kSettling, kDropping, kOptions, kReading, kPointing, kPlacing, kShowing, kDone };
 
 size_t RootInstances(App& app) {
   return app.Internals().session.GetModel().GetRootEntities().GetInstances().size();
@@ -192,8 +193,19 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
       platform::RunWindow({}, {.init = [&] { app.Initialize(); },
                                .frame =
                                    [&] {
-                                     app.Frame();
                                      App::Impl& impl = app.Internals();
+                                     if (stage == Stage::kShowing) {
+                                       figures.shown = Clock::now();
+                                       figures.sampled = sampler->Take();
+                                       sampler.reset();
+                                       figures.undone = impl.session.GetModel().GetUndoCount() == undo_steps + 1 &&
+                                                        impl.session.Apply(application::UndoAction{}).has_value() &&
+                                                        RootInstances(app) == instances;
+                                       stage = Stage::kDone;
+                                       platform::Quit();
+                                       return;
+                                     }
+                                     app.Frame();
                                      ++frames;
                                      switch (stage) {
                                        case Stage::kSettling:
@@ -261,16 +273,11 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                        case Stage::kPlacing:
                                          if (RootInstances(app) == instances + 1) {
                                            figures.placed = Clock::now();
-                                           figures.sampled = sampler->Take();
-                                           sampler.reset();
-                                           figures.undone = impl.session.GetModel().GetUndoCount() == undo_steps + 1 &&
-                                                            impl.session.Apply(application::UndoAction{}).has_value() &&
-                                                            RootInstances(app) == instances;
-                                           stage = Stage::kDone;
-                                           platform::Quit();
-                                           return;
+                                           stage = Stage::kShowing;
+                                           break;
                                          }
                                          return;
+                                       case Stage::kShowing:
                                        case Stage::kDone:
                                          return;
                                      }
@@ -329,6 +336,7 @@ void BM_WindowImportPlacedByClick(benchmark::State& state) {
     state.counters["drop_to_placed_s"] = total;
     state.counters["total_to_library_read"] = total / library->seconds;
     state.counters["click_s"] = Since(figures->click, figures->placed);
+    state.counters["click_shown_s"] = Since(figures->click, figures->shown);
     state.counters["worker_s"] = worker_seconds;
     state.counters["window_cores_while_worker_reads"] = window_cores;
     state.counters["peak_together_gib"] = sampled.together_peak_gib;
@@ -344,7 +352,8 @@ void BM_WindowImportPlacedByClick(benchmark::State& state) {
     PrintStage("worker ends -> Paste tool holds the component", Since(*sampled.worker_end, figures->paste_tool),
                library->seconds);
     PrintStage("Paste tool -> click (pointer moves)", Since(figures->paste_tool, figures->click), library->seconds);
-    PrintStage("click -> placed component shown", Since(figures->click, figures->placed), library->seconds);
+    PrintStage("click -> placed component drawn", Since(figures->click, figures->placed), library->seconds);
+    PrintStage("click -> its frame on screen", Since(figures->click, figures->shown), library->seconds);
     PrintStage("drop -> placed", total, library->seconds);
     std::printf("  window while the worker reads: %.2f cores; one undo took it back: %s\n", window_cores,
                 figures->undone ? "yes" : "no");

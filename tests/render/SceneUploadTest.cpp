@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -240,6 +241,88 @@ TEST_F(SceneUploadTest, TheSamePlacementListKeepsItsBatchesAndPlacementBufferAnd
   Upload(SceneUploadScene(1, {kept, edited.meshes[1]}));
   EXPECT_NE(Uploaded().placement_buffer.Get().id, placements.id);
   EXPECT_EQ(gfx::QueryState(placements), gfx::ResourceState::kInvalid);
+}
+
+// Meshes readied ahead are taken by the next upload whatever its model, and only until the empty call lets them go.
+TEST_F(SceneUploadTest, PreloadedGpuMeshesAreTakenByUploadsUntilLetGo) {
+  const MeshPointer shown = SceneUploadTriangle(0.0f, false);
+  const MeshPointer coming = SceneUploadTriangle(1.0f, true);
+  Upload(SceneUploadScene(1, {shown}));
+  const std::shared_ptr<GpuMesh> shown_gpu = State().gpu_meshes[0];
+
+  renderer_.PreloadMeshes(std::vector{coming, coming, shown});
+  ASSERT_EQ(State().preloaded_meshes.size(), 3u);
+  const std::shared_ptr<GpuMesh> coming_gpu = State().preloaded_meshes[0];
+  EXPECT_EQ(coming_gpu->mesh, coming);
+  EXPECT_EQ(State().preloaded_meshes[1], coming_gpu);
+  EXPECT_EQ(State().preloaded_meshes[2], shown_gpu);  // already uploaded: not built again
+  EXPECT_TRUE(gfx::IsUsable(SceneUploadTextureImage(*coming_gpu)));
+
+  // An upload in between that does not hold it keeps it readied, its image included.
+  Upload(SceneUploadScene(1, {shown}));
+  Upload(SceneUploadScene(1, {shown}));
+  EXPECT_TRUE(gfx::IsUsable(SceneUploadTextureImage(*coming_gpu)));
+
+  Upload(SceneUploadScene(2, {shown, coming, SceneUploadTriangle(2.0f, false)}));
+  EXPECT_EQ(State().gpu_meshes[0], shown_gpu);
+  EXPECT_EQ(State().gpu_meshes[1], coming_gpu);
+  EXPECT_TRUE(gfx::IsUsable(State().gpu_meshes[2]->surface_vertices));
+
+  renderer_.PreloadMeshes({});
+  EXPECT_TRUE(State().preloaded_meshes.empty());
+  Upload(SceneUploadScene(3, {coming}));
+  EXPECT_NE(State().gpu_meshes[0], coming_gpu);
+}
+
+TEST(SceneUploadStandaloneTest, PreloadBeforeInitialisationReadiesNothing) {
+  render::Renderer renderer;
+  renderer.PreloadMeshes(std::vector{SceneUploadTriangle(0.0f, false)});
+  EXPECT_TRUE(renderer.State().preloaded_meshes.empty());
+}
+
+// A placement that only moves its mesh moves the mesh's own boxes; any other is measured from the vertices. Either
+// way the hidden range and the soft edges count only in the box of everything.
+TEST_F(SceneUploadTest, PlacementBoundsFollowTheirTransform) {
+  MeshResource mesh = *SceneUploadTriangle(0.0f, false);
+  mesh.vertices.push_back({.position = {0.0f, 0.0f, 5.0f}});
+  mesh.indices.insert(mesh.indices.end(), {0, 1, 3});
+  mesh.ranges.push_back({.first_index = 3, .index_count = 3, .kind = drawing::kSurfaceUnpainted, .hidden = true});
+  mesh.soft_edge_vertices = {{.position = {0.0f, 0.0f, -1.0f}}, {.position = {1.0f, 0.0f, -1.0f}}};
+  const MeshPointer shared = std::make_shared<const MeshResource>(std::move(mesh));
+  using Box = cgmath::BBox3<double>;
+  struct Case {
+    const char* name;
+    cgmath::Affine3<double> transform;
+    Box visible;
+    Box all;
+  };
+  const Case cases[] = {
+      {"moved",
+       cgmath::Affine3<double>::Translation({10, 20, 30}),
+       {{10, 20, 30}, {11, 21, 30}},
+       {{10, 20, 29}, {11, 21, 35}}},
+      {"turned a quarter about z",
+       cgmath::Affine3<double>::Translation({10, 20, 30})
+           .Compose(cgmath::Affine3<double>::Rotation({0, 0, 0}, {0, 0, 1}, 90.0)),
+       {{9, 20, 30}, {10, 21, 30}},
+       {{9, 20, 29}, {10, 21, 35}}},
+      {"scaled", cgmath::Affine3<double>::Scaling(2, 3, 4), {{0, 0, 0}, {2, 3, 0}}, {{0, 0, -4}, {2, 3, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Upload(SceneUploadScene(1, {shared},
+                            [&](render::test::PlacedInstance& instance) { instance.transform = c.transform; }));
+    ASSERT_EQ(Uploaded().placement_bounds.size(), 1u);
+    const render::detail::PlacementBounds& bounds = Uploaded().placement_bounds[0];
+    ASSERT_TRUE(bounds.visible && bounds.all);
+    for (const auto& [box, expected] : {std::pair{*bounds.visible, c.visible}, std::pair{*bounds.all, c.all}}) {
+      for (const auto& [got, want] : {std::pair{box.min, expected.min}, std::pair{box.max, expected.max}}) {
+        EXPECT_NEAR(got.x, want.x, 1e-12);
+        EXPECT_NEAR(got.y, want.y, 1e-12);
+        EXPECT_NEAR(got.z, want.z, 1e-12);
+      }
+    }
+  }
 }
 
 TEST_F(SceneUploadTest, EmptySceneOfAnotherModelEmptiesEverything) {

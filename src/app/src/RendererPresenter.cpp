@@ -13,4 +13,8 @@ std::expected<void, std::string> RendererPresenter::PresentScene(const drawing::
   return {};
 }
 
+void RendererPresenter::PreloadMeshes(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes) {
+  renderer_->PreloadMeshes(meshes);
+}
+
 }  // namespace app

@@ -47,9 +47,9 @@ class PlacementBoxBuilder {
     set_ = true;
   }
 
-  std::optional<cgmath::BBox3<double>> Finish(const std::optional<drawing::SceneInstance::Facing>& facing) const {
+  std::optional<cgmath::BBox3<double>> Box() const {
     if (!set_) return std::nullopt;
-    return facing ? camera::FaceCameraBounds(facing->frame, box_) : box_;
+    return box_;
   }
 
  private:
@@ -58,9 +58,9 @@ class PlacementBoxBuilder {
   bool set_ = false;
 };
 
-std::optional<cgmath::BBox3<double>> PlacementBox(const drawing::MeshResource& mesh,
-                                                  const drawing::SceneInstance& instance, bool all) {
-  PlacementBoxBuilder builder(instance.transform);
+std::optional<cgmath::BBox3<double>> MeshBox(const drawing::MeshResource& mesh,
+                                             const cgmath::Affine3<double>& transform, bool all) {
+  PlacementBoxBuilder builder(transform);
   for (const drawing::SurfaceRange& range : mesh.ranges) {
     if (range.hidden && !all) continue;
     const uint64_t end = uint64_t{range.first_index} + range.index_count;
@@ -74,7 +74,25 @@ std::optional<cgmath::BBox3<double>> PlacementBox(const drawing::MeshResource& m
   if (all) {
     for (const drawing::MeshVertex& vertex : mesh.soft_edge_vertices) builder.Add(vertex);
   }
-  return builder.Finish(instance.facing);
+  return builder.Box();
+}
+
+// A translation keeps a box's corners its extremes, and rounding each coordinate after the same addition keeps
+// their order, so moving the mesh's own box gives the box of the moved vertices exactly.
+std::optional<cgmath::BBox3<double>> PlacementBox(const GpuMesh& gpu_mesh, const drawing::SceneInstance& instance,
+                                                  bool all) {
+  std::optional<cgmath::BBox3<double>> box;
+  if (gpu_mesh.own_bounds && instance.transform.IsTranslationOnly()) {
+    if (const std::optional<cgmath::BBox3<double>>& own =
+            all ? gpu_mesh.own_bounds->all : gpu_mesh.own_bounds->visible) {
+      box = cgmath::BBox3<double>{instance.transform.TransformPoint(own->min),
+                                  instance.transform.TransformPoint(own->max)};
+    }
+  } else {
+    box = MeshBox(*gpu_mesh.mesh, instance.transform, all);
+  }
+  if (!box || !instance.facing) return box;
+  return camera::FaceCameraBounds(instance.facing->frame, *box);
 }
 
 bool PlacementFacingUnchanged(const drawing::SceneInstance& before, const drawing::SceneInstance& after) {
@@ -105,15 +123,19 @@ std::optional<PlacementBounds> ReusedPlacementBounds(const PreviousUpload& previ
 
 }  // namespace
 
+PlacementBounds MeshBounds(const drawing::MeshResource& mesh, const cgmath::Affine3<double>& transform) {
+  return {.visible = MeshBox(mesh, transform, false), .all = MeshBox(mesh, transform, true)};
+}
+
 void UploadedScene::BuildBounds(std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
                                 std::optional<PreviousUpload> previous) {
   if (previous && previous->scene.model_serial != model_serial) previous.reset();
   placement_bounds.clear();
   placement_bounds.reserve(instances.size());
   const auto measure = [&](const drawing::SceneInstance& instance) {
-    const drawing::MeshResource& mesh = *gpu_meshes[instance.mesh_index]->mesh;
+    const GpuMesh& gpu_mesh = *gpu_meshes[instance.mesh_index];
     placement_bounds.push_back(
-        {.visible = PlacementBox(mesh, instance, false), .all = PlacementBox(mesh, instance, true)});
+        {.visible = PlacementBox(gpu_mesh, instance, false), .all = PlacementBox(gpu_mesh, instance, true)});
   };
   // The same placement list: a placement whose mesh stayed keeps its bounds.
   if (previous && instances.SharesListWith(previous->scene.instances) &&

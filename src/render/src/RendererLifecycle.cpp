@@ -168,6 +168,7 @@ void Renderer::Shutdown() {
   RendererState& s = *state_;
   s.uploaded_scene.reset();
   s.gpu_meshes.clear();
+  s.preloaded_meshes.clear();
   s.map_images.Clear();
   s.colour_images.Clear();
   s.sky_axes.Destroy();

@@ -34,32 +34,32 @@ std::unexpected<drawing::SceneError> SceneUploadFailure(std::string message) {
 // The new GPU mesh list, entry for entry with the scene's meshes; meshes in `reuse` are not built again, and a mesh
 // listed twice is built once. The new meshes' records are made side by side, a batch of as many meshes as the pool
 // has threads at a time, each batch uploaded before the next is made: a million-face context's records took half a
-// second on one thread, and holding all of them at once would take hundreds of megabytes.
+// second on one thread, and holding all of them at once would take hundreds of megabytes. Only new meshes make
+// batches: waking the pool for a batch of kept ones cost a placed import's thousands of meshes a tenth of a second.
 std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, drawing::SceneError> SceneUploadGpuMeshes(
-    const drawing::RenderScene& scene, SceneUploadMeshTable& reuse, detail::RendererState& state) {
+    std::span<const std::shared_ptr<const drawing::MeshResource>> meshes, SceneUploadMeshTable& reuse,
+    detail::RendererState& state) {
+  std::vector<const std::shared_ptr<const drawing::MeshResource>*> missing;
+  for (const std::shared_ptr<const drawing::MeshResource>& mesh : meshes) {
+    if (reuse.emplace(mesh.get(), nullptr).second) missing.push_back(&mesh);
+  }
   parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
   const size_t batch = pool.WorkerCount() + 1;
   std::vector<std::optional<detail::MeshUploadRecords>> records(batch);
-  std::vector<std::shared_ptr<detail::GpuMesh>> gpu_meshes;
-  gpu_meshes.reserve(scene.meshes.size());
-  for (size_t start = 0; start < scene.meshes.size(); start += batch) {
-    const size_t count = std::min(batch, scene.meshes.size() - start);
-    pool.Run(count, [&](size_t k) {
-      const drawing::MeshResource& mesh = *scene.meshes[start + k];
-      if (!reuse.contains(&mesh)) records[k] = detail::MakeMeshUploadRecords(mesh);
-    });
+  for (size_t start = 0; start < missing.size(); start += batch) {
+    const size_t count = std::min(batch, missing.size() - start);
+    pool.Run(count, [&](size_t k) { records[k] = detail::MakeMeshUploadRecords(**missing[start + k]); });
     for (size_t k = 0; k < count; ++k) {
-      const std::shared_ptr<const drawing::MeshResource>& mesh = scene.meshes[start + k];
-      std::shared_ptr<detail::GpuMesh>& entry = reuse[mesh.get()];
-      if (!entry) {
-        auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(records[k]));
-        if (!made) return std::unexpected(std::move(made.error()));
-        entry = std::move(*made);
-      }
+      const std::shared_ptr<const drawing::MeshResource>& mesh = *missing[start + k];
+      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(records[k]));
       records[k].reset();
-      gpu_meshes.push_back(entry);
+      if (!made) return std::unexpected(std::move(made.error()));
+      reuse[mesh.get()] = std::move(*made);
     }
   }
+  std::vector<std::shared_ptr<detail::GpuMesh>> gpu_meshes;
+  gpu_meshes.reserve(meshes.size());
+  for (const std::shared_ptr<const drawing::MeshResource>& mesh : meshes) gpu_meshes.push_back(reuse[mesh.get()]);
   return gpu_meshes;
 }
 
@@ -88,7 +88,10 @@ std::expected<void, drawing::SceneError> Renderer::UploadScene(const drawing::Re
     for (const std::shared_ptr<detail::GpuMesh>& gpu_mesh : state.gpu_meshes)
       reuse.emplace(gpu_mesh->mesh.get(), gpu_mesh);
   }
-  auto gpu_meshes = SceneUploadGpuMeshes(scene, reuse, state);
+  // A preloaded GPU mesh depends only on its mesh, whichever model the mesh came from.
+  for (const std::shared_ptr<detail::GpuMesh>& gpu_mesh : state.preloaded_meshes)
+    reuse.emplace(gpu_mesh->mesh.get(), gpu_mesh);
+  auto gpu_meshes = SceneUploadGpuMeshes(scene.meshes, reuse, state);
   if (!gpu_meshes) return std::unexpected(std::move(gpu_meshes.error()));
 
   detail::UploadedScene uploaded;
@@ -133,6 +136,22 @@ std::expected<void, drawing::SceneError> Renderer::UploadScene(const drawing::Re
   state.colour_images.Purge();
   state.cached_shadow_key.reset();
   return {};
+}
+
+void Renderer::PreloadMeshes(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes) {
+  detail::RendererState& state = *state_;
+  state.preloaded_meshes.clear();
+  if (!state.initialized || meshes.empty()) return;
+  SceneUploadMeshTable reuse;
+  for (const std::shared_ptr<detail::GpuMesh>& gpu_mesh : state.gpu_meshes)
+    reuse.emplace(gpu_mesh->mesh.get(), gpu_mesh);
+  // A failure keeps the meshes made before it; the scene's upload tries the rest again.
+  static_cast<void>(SceneUploadGpuMeshes(meshes, reuse, state));
+  for (const std::shared_ptr<const drawing::MeshResource>& mesh : meshes) {
+    if (auto found = reuse.find(mesh.get()); found != reuse.end() && found->second) {
+      state.preloaded_meshes.push_back(found->second);
+    }
+  }
 }
 
 }  // namespace render

@@ -65,7 +65,8 @@ MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh) {
   MeshUploadRecords records{.surface = MakeSurfaceVertices(mesh.vertices),
                             .edges = MakeEdgePoints(mesh.edge_vertices),
                             .edge_runs = {},
-                            .soft_edges = MakeEdgePoints(mesh.soft_edge_vertices)};
+                            .soft_edges = MakeEdgePoints(mesh.soft_edge_vertices),
+                            .own_bounds = MeshBounds(mesh, {})};
   if (mesh.edge_vertices.size() >= 4) records.edge_runs = JoinEdgeRuns(records.edges);
   return records;
 }

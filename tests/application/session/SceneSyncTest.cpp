@@ -201,6 +201,8 @@ TEST_F(SceneSyncTest, PreparedMeshesServeTheContextsTheirPasteCreated) {
   sentinel->edge_count = 1;
   const std::shared_ptr<const drawing::MeshResource> prepared = sentinel;
   sync.SetPreparedMeshes(*snapshot, {{source_context, {prepared}}});
+  const std::vector<std::shared_ptr<const drawing::MeshResource>> readied{prepared};
+  EXPECT_EQ(presenter.preloaded, readied) << "readied at once";
 
   const auto shows_prepared = [&] {
     return std::ranges::find(sync.PresentedScene()->meshes, prepared) != sync.PresentedScene()->meshes.end();
@@ -208,6 +210,7 @@ TEST_F(SceneSyncTest, PreparedMeshesServeTheContextsTheirPasteCreated) {
   Sync([&] { return std::expected<model::ModelChangeSet, model::ModelError>(DrawEdge(9)); });
   EXPECT_FALSE(shows_prepared());
   EXPECT_TRUE(sync.HasPreparedMeshes()) << "kept until their paste";
+  EXPECT_EQ(presenter.preloaded, readied);
 
   Sync([&]() -> std::expected<model::ModelChangeSet, model::ModelError> {
     auto operation = model.BeginOperation("Import");
@@ -218,6 +221,26 @@ TEST_F(SceneSyncTest, PreparedMeshesServeTheContextsTheirPasteCreated) {
     return operation->Commit();
   });
   EXPECT_TRUE(shows_prepared());
+  EXPECT_FALSE(sync.HasPreparedMeshes());
+  EXPECT_TRUE(presenter.preloaded.empty()) << "let go once the scene holds them";
+}
+
+// Prepared meshes dropped before their paste, as a cancelled placement drops them, are let go by the presenter too.
+TEST_F(SceneSyncTest, DroppedPreparedMeshesAreLetGoByThePresenter) {
+  model::Model source;
+  {
+    auto operation = source.BeginOperation("Edge");
+    ASSERT_TRUE(operation.has_value());
+    ASSERT_TRUE(source.GetRootEntities().AddEdge(*operation, {0, 0, 0}, {1, 0, 0}, std::nullopt, {}).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  auto snapshot = model::EntitySnapshot::Capture(source.GetRootEntities(), source.GetRootEntities().GetElements());
+  ASSERT_TRUE(snapshot.has_value());
+  const auto prepared = std::make_shared<const drawing::MeshResource>();
+  sync.SetPreparedMeshes(*snapshot, {{source.GetRootEntities().GetContext(), {prepared}}});
+  ASSERT_EQ(presenter.preloaded.size(), 1u);
+  sync.DropPreparedMeshes();
+  EXPECT_TRUE(presenter.preloaded.empty());
   EXPECT_FALSE(sync.HasPreparedMeshes());
 }
 

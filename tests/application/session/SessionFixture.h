@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <expected>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "application/presentation/PresentationState.h"
 #include "application/scenes/ScenePresenter.h"
@@ -29,8 +32,12 @@ class FakePresenter : public ScenePresenter {
     ++taken;
     return {};
   }
+  void PreloadMeshes(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes) override {
+    preloaded.assign(meshes.begin(), meshes.end());
+  }
   // Refuses every scene with this message while not empty.
   std::string refusal;
+  std::vector<std::shared_ptr<const drawing::MeshResource>> preloaded;  // as the last PreloadMeshes left them
   int offered = 0;
   int taken = 0;
   uint64_t last_revision = 0;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <expected>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "application/scenes/ScenePresenter.h"
@@ -19,6 +21,7 @@ class RendererPresenter final : public application::ScenePresenter {
 
   // The upload's own message on failure, unchanged.
   std::expected<void, std::string> PresentScene(const drawing::RenderScene& scene) override;
+  void PreloadMeshes(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes) override;
 
  private:
   render::Renderer* renderer_;

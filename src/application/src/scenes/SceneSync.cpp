@@ -1,8 +1,10 @@
 // Rebuilding and presenting the render scene and the pick queries after model changes, with prepared and pasted meshes.
 #include "application/scenes/SceneSync.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "drawing/scene/BuildRenderScene.h"
 #include "foundation/parallel/BackgroundTask.h"
@@ -63,6 +65,8 @@ std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewpor
   if (auto presented = presenter_->PresentScene(built->scene); !presented) {
     return std::unexpected("Could not render the edited model: " + presented.error());
   }
+  // The prepared meshes were pasted, so the readied ones are the presented scene's now.
+  if (!prepared_) ReleasePreloaded();
   viewport::PreparedQueries queries = std::move(built->queries);
   Adopt(std::move(built->scene));
   view.InstallQueries(std::move(queries));
@@ -88,7 +92,21 @@ bool SceneSync::NeedsRefresh(const model::Model& model) const {
 
 void SceneSync::SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes,
                                   viewport::PreparedContextGeometries geometries) {
+  std::vector<std::shared_ptr<const drawing::MeshResource>> readied;
+  for (const auto& [context, context_meshes] : meshes)
+    readied.insert(readied.end(), context_meshes.begin(), context_meshes.end());
   prepared_.emplace(Prepared{std::move(snapshot), std::move(meshes), std::move(geometries)});
+  presenter_->PreloadMeshes(readied);
+  preloaded_ = !readied.empty();
+}
+
+void SceneSync::DropPreparedMeshes() {
+  prepared_.reset();
+  ReleasePreloaded();
+}
+
+void SceneSync::ReleasePreloaded() {
+  if (std::exchange(preloaded_, false)) presenter_->PreloadMeshes({});
 }
 
 SceneSync::Pasted SceneSync::TakePasted(const model::Model& model) {
@@ -111,7 +129,7 @@ SceneSync::Pasted SceneSync::TakePasted(const model::Model& model) {
 }
 
 void SceneSync::Reset() {
-  prepared_.reset();
+  DropPreparedMeshes();
   presented_once_ = false;
   stale_ = false;
   presented_.reset();

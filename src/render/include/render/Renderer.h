@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <span>
 
 #include "drawing/FrameSnapshot.h"
 #include "drawing/scene/RenderScene.h"
@@ -34,6 +35,10 @@ class Renderer {
   // what the previous upload of the same placements built is kept. A failure (code 2) leaves the previous upload in
   // place.
   [[nodiscard]] std::expected<void, drawing::SceneError> UploadScene(const drawing::RenderScene& scene);
+  // Builds the GPU meshes of meshes a coming scene is expected to hold, so that its upload finds them made; they are
+  // kept, beside the uploaded scene, until the next call, which an empty list makes to let them go. A mesh that does
+  // not upload is left for the scene's upload to try again.
+  void PreloadMeshes(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes);
   // Runs its own pass, outside any other, and only when what the shadow map depends on changed.
   void RenderShadowMap(const drawing::FrameSnapshot& frame);
   // Draws into the pass the caller has begun.

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "detail/GpuMaterial.h"
 #include "drawing/scene/MeshResource.h"
+#include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/BBox3.h"
 #include "gfx/Handles.h"
 
 namespace render::detail {
@@ -16,6 +19,16 @@ struct GpuEdgePoints {
   gfx::Buffer buffer;  // 0 when the list has fewer than two vertices
   int32_t segment_count = 0;
 };
+
+// World boxes of one placement, or a mesh's own boxes; unset when there is no such geometry.
+struct PlacementBounds {
+  std::optional<cgmath::BBox3<double>> visible;  // ranges that are not hidden, and the ordinary edges
+  std::optional<cgmath::BBox3<double>> all;      // every range and both edge lists
+  friend bool operator==(const PlacementBounds&, const PlacementBounds&) = default;
+};
+
+// The boxes of `mesh` under `transform`, from every vertex it draws.
+[[nodiscard]] PlacementBounds MeshBounds(const drawing::MeshResource& mesh, const cgmath::Affine3<double>& transform);
 
 // Buffers are never changed after creation; the last reference destroys them.
 struct GpuMesh {
@@ -32,6 +45,8 @@ struct GpuMesh {
   std::vector<drawing::SurfaceRange> ranges;
   // Entry for entry with the mesh's materials.
   std::vector<GpuMaterial> materials;
+  // In the mesh's own coordinates, where the upload measured them: a placement that only moves the mesh moves these.
+  std::optional<PlacementBounds> own_bounds;
 
   GpuMesh() = default;
   GpuMesh(const GpuMesh&) = delete;

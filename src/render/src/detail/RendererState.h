@@ -90,6 +90,8 @@ struct RendererState {
   OverlayRenderer overlays;
   // Indexed by the render scene's mesh index.
   std::vector<std::shared_ptr<GpuMesh>> gpu_meshes;
+  // Built ahead for a coming scene (see Renderer::PreloadMeshes).
+  std::vector<std::shared_ptr<GpuMesh>> preloaded_meshes;
   std::optional<UploadedScene> uploaded_scene;
 };
 

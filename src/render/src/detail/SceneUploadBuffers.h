@@ -38,6 +38,7 @@ struct MeshUploadRecords {
   std::vector<EdgePoint> edges;
   std::vector<EdgePoint> edge_runs;  // EdgeRunsOf the edge vertices
   std::vector<EdgePoint> soft_edges;
+  PlacementBounds own_bounds;
 };
 [[nodiscard]] MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh);
 

@@ -32,13 +32,6 @@ struct DrawBatch {
   friend bool operator==(const DrawBatch&, const DrawBatch&) = default;
 };
 
-// World boxes of one placement; unset when there is no such geometry.
-struct PlacementBounds {
-  std::optional<cgmath::BBox3<double>> visible;  // ranges that are not hidden, and the ordinary edges
-  std::optional<cgmath::BBox3<double>> all;      // every range and both edge lists
-  friend bool operator==(const PlacementBounds&, const PlacementBounds&) = default;
-};
-
 struct UploadedScene;
 
 // The last upload of the same model, whose unmoved placements lend their bounds.

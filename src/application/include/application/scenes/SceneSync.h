@@ -46,10 +46,11 @@ class SceneSync {
 
   // Meshes and pick geometry an import built for the contexts of `snapshot`'s model; the next rebuild after the
   // snapshot was pasted uses them for the contexts that paste created, instead of building those again, and then
-  // lets them go. Pick geometry is taken only for contexts the paste copied as one run of records.
+  // lets them go. Pick geometry is taken only for contexts the paste copied as one run of records. The presenter
+  // readies the meshes at once, so that the paste's rebuild does not wait for their upload.
   void SetPreparedMeshes(model::EntitySnapshot snapshot, drawing::PreparedMeshes meshes,
                          viewport::PreparedContextGeometries geometries = {});
-  void DropPreparedMeshes() { prepared_.reset(); }
+  void DropPreparedMeshes();
   bool HasPreparedMeshes() const { return prepared_.has_value(); }
 
   bool IsStale() const { return stale_; }
@@ -80,6 +81,7 @@ class SceneSync {
   };
 
   void Adopt(drawing::RenderScene scene);
+  void ReleasePreloaded();
   // What was prepared, under the contexts the snapshot's paste into `model` created; empty before that paste.
   Pasted TakePasted(const model::Model& model);
 
@@ -87,6 +89,7 @@ class SceneSync {
   std::optional<drawing::RenderScene> presented_;
   Pending pending_;
   std::optional<Prepared> prepared_;
+  bool preloaded_ = false;  // the presenter holds meshes readied for the prepared ones
   bool presented_once_ = false;
   bool stale_ = false;
 };
