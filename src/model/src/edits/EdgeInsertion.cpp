@@ -6,6 +6,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
+#include "edits/detail/EdgeMaterial.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
 #include "model/FaceFill.h"
@@ -17,6 +18,21 @@
 #include "topology/detail/SplitFacesByEdges.h"
 
 namespace model {
+
+namespace detail {
+
+std::expected<std::optional<EntityId>, ModelError> EdgeMaterialIn(const ModelState& state, uint64_t context,
+                                                                  const std::optional<Material>& material) {
+  if (!material) return std::nullopt;
+  if (ResolveState(material->GetState()) != &state || !material->IsValid()) {
+    return std::unexpected(ModelError(ModelError::kInvalidEntity,
+                                      "edge material belongs to another model or is deleted",
+                                      {material->GetId().GetValue()}, {context}));
+  }
+  return material->GetId();
+}
+
+}  // namespace detail
 
 std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves(
     const ModelOperation& operation, const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
@@ -31,14 +47,9 @@ std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves
   if (std::optional<ModelError> refused = detail::SegmentEndsError(state, context_, start, end)) {
     return std::unexpected(std::move(*refused));
   }
-  if (material && (detail::ResolveState(material->GetState()) != &state || !material->IsValid())) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity,
-                                      "edge material belongs to another model or is deleted",
-                                      {material->GetId().GetValue()}, {context_}));
-  }
-  const std::optional<EntityId> material_id =
-      material ? std::optional<EntityId>(material->GetId()) : std::optional<EntityId>();
-  auto split = detail::SplitFacesByEdges(state, context_, start, end, material_id, false, false, false, std::nullopt,
+  auto material_id = detail::EdgeMaterialIn(state, context_, material);
+  if (!material_id) return std::unexpected(std::move(material_id.error()));
+  auto split = detail::SplitFacesByEdges(state, context_, start, end, *material_id, false, false, false, std::nullopt,
                                          detail::MakeFaceFillPolicy(fill, state_));
   if (!split) return std::unexpected(std::move(split.error()));
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "core/detail/OperationLock.h"
 #include "core/detail/PlanarPolygon.h"
 #include "core/detail/ResolveRecord.h"
+#include "edits/detail/EdgeMaterial.h"
 #include "foundation/geometry/SearchBox.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/Entities.h"
@@ -36,15 +36,6 @@ using Point3 = cgmath::Point3<double>;
 // Segments laid before their plane is rebuilt: enough to share the rebuild's fixed costs, few enough that the
 // faces it gathers stay local.
 constexpr size_t kRunSegments = 128;
-
-// Curves broken where a segment crossed them, mended as drawing an edge mends them.
-void RestoreChainsAt(detail::ModelState& state, uint64_t context, std::span<const EntityId> crossings) {
-  const std::set<EntityId> unique(crossings.begin(), crossings.end());
-  const std::vector<EntityId> vertices(unique.begin(), unique.end());
-  detail::MutationWriter writer(state);
-  detail::RestoreCurveChains(writer, state, context, vertices);
-  writer.Finish();
-}
 
 // A lone new edge with an end no other edge reaches only grows a dangling chain: it closes no region and crosses
 // nothing, so drawing it rebuilds no face.
@@ -110,7 +101,7 @@ std::expected<bool, ModelError> DrawRunAtOnce(detail::ModelState& state, uint64_
       if (StopRequested()) return std::unexpected(StoppedError());
       return false;
     }
-    RestoreChainsAt(state, context, laid->split.crossing_vertices);
+    detail::RestoreCurveChainsAt(state, context, laid->split.crossing_vertices);
     run.NoteSplits(laid->split_edges);
     for (const auto& [edge, pieces] : laid->split_edges) {
       if (fill.erase(edge) != 0) fill.insert(pieces.begin(), pieces.end());
@@ -168,20 +159,15 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddEdges(const ModelOpe
   if (points.size() < 2) {
     return std::unexpected(ModelError(ModelError::kGeometry, "a polyline requires two points", {}, {context_}));
   }
-  if (material && (detail::ResolveState(material->GetState()) != &state || !material->IsValid())) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity,
-                                      "edge material belongs to another model or is deleted",
-                                      {material->GetId().GetValue()}, {context_}));
-  }
-  const std::optional<EntityId> material_id =
-      material ? std::optional<EntityId>(material->GetId()) : std::optional<EntityId>();
+  auto material_id = detail::EdgeMaterialIn(state, context_, material);
+  if (!material_id) return std::unexpected(std::move(material_id.error()));
   const detail::FaceFillPolicy policy = detail::MakeFaceFillPolicy(fill, state_);
   // Every run nests in this scope, so a failure part way takes the whole polyline back.
   detail::MutationWriter writer(state);
   const size_t faces_before = state.contexts[context_].faces.size();
   for (size_t first = 1; first < points.size(); first += kRunSegments) {
     const size_t last = std::min(points.size(), first + kRunSegments);
-    auto at_once = DrawRunAtOnce(state, context_, points, first, last, material_id, policy);
+    auto at_once = DrawRunAtOnce(state, context_, points, first, last, *material_id, policy);
     if (!at_once) return std::unexpected(std::move(at_once.error()));
     if (*at_once) continue;
     for (size_t i = first; i < last; ++i) {

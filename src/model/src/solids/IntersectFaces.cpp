@@ -263,15 +263,6 @@ void SortUnique(std::vector<EntityId>& ids) {
   ids.erase(std::ranges::unique(ids).begin(), ids.end());
 }
 
-// Curves broken where the segment crossed them, mended as drawing an edge mends them.
-void RestoreChainsAt(detail::ModelState& state, uint64_t context, std::span<const EntityId> crossings) {
-  const std::set<EntityId> unique(crossings.begin(), crossings.end());
-  const std::vector<EntityId> vertices(unique.begin(), unique.end());
-  detail::MutationWriter writer(state);
-  detail::RestoreCurveChains(writer, state, context, vertices);
-  writer.Finish();
-}
-
 // Faces whose normals and offsets round to the same steps share a key; a plane split across a step only costs a
 // second pass.
 using PlaneKey = std::array<int64_t, 4>;
@@ -329,7 +320,7 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
     if (detail::SegmentEndsError(state, context, segment.start, segment.end)) return false;
     auto laid = detail::LaySegmentEdges(state, context, segment.start, segment.end, fill);
     if (!laid) return std::unexpected(std::move(laid.error()));
-    RestoreChainsAt(state, context, laid->crossing_vertices);
+    detail::RestoreCurveChainsAt(state, context, laid->crossing_vertices);
     note(*first[sources[s].first], s);
     note(*second[sources[s].second], s);
   }

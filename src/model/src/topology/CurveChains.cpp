@@ -143,4 +143,10 @@ void RestoreCurveChains(MutationWriter& writer, ModelState& state, uint64_t cont
   for (const auto& [curve, at] : breaks) BreakCurve(writer, context, curve, at);
 }
 
+void RestoreCurveChainsAt(ModelState& state, uint64_t context, std::span<const EntityId> vertices) {
+  MutationWriter writer(state);
+  RestoreCurveChains(writer, state, context, vertices);
+  writer.Finish();
+}
+
 }  // namespace model::detail

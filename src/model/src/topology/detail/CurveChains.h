@@ -28,6 +28,10 @@ void DetachEdgesFromCurves(MutationWriter& writer, uint64_t context, std::span<c
 void RestoreCurveChains(MutationWriter& writer, ModelState& state, uint64_t context,
                         std::span<const EntityId> vertices);
 
+// RestoreCurveChains in a scope of its own, finished: curves broken where new edges crossed them, mended after the
+// edit that crossed them has closed its scope.
+void RestoreCurveChainsAt(ModelState& state, uint64_t context, std::span<const EntityId> vertices);
+
 // Deletes a curve record and leaves every live edge of its chain without a curve.
 void DissolveCurve(MutationWriter& writer, EntityId curve);
 
