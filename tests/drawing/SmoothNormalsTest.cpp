@@ -31,6 +31,44 @@ struct SmoothNormalsTest : testing::Test {
     normals.Compute();
   }
 
+  // A wavy grid of `cells` by `cells` squares, each made of two triangles; its diagonals and edges along y are
+  // smooth, and the edge along x from cell (x, y) where `smooth_along_x(x, y)` says so.
+  struct WavyGrid {
+    std::vector<P3> points;
+    std::vector<model::Face> faces;
+    std::vector<std::vector<size_t>> corners;  // of each face, as indices into `points`
+    size_t At(size_t x, size_t y) const { return y * (cells + 1) + x; }
+    size_t cells;
+  };
+  template <typename SmoothAlongX>
+  WavyGrid AddWavyGrid(size_t cells, SmoothAlongX smooth_along_x) {
+    WavyGrid grid{.cells = cells};
+    for (size_t y = 0; y <= cells; ++y) {
+      for (size_t x = 0; x <= cells; ++x) {
+        grid.points.push_back({double(x), double(y), std::sin(0.3 * double(x)) * std::cos(0.2 * double(y))});
+      }
+    }
+    SharedEdgeShapes shapes(builder, root, grid.points);
+    const auto at = [&](size_t x, size_t y) { return grid.At(x, y); };
+    for (size_t y = 0; y < cells; ++y) {
+      for (size_t x = 0; x < cells; ++x) {
+        shapes.SetSmooth(at(x, y), at(x + 1, y + 1));
+        if (smooth_along_x(x, y)) shapes.SetSmooth(at(x, y), at(x + 1, y));
+        shapes.SetSmooth(at(x, y), at(x, y + 1));
+      }
+    }
+    for (size_t y = 0; y < cells; ++y) {
+      for (size_t x = 0; x < cells; ++x) {
+        for (const std::vector<size_t>& triangle : {std::vector{at(x, y), at(x + 1, y), at(x + 1, y + 1)},
+                                                    std::vector{at(x, y), at(x + 1, y + 1), at(x, y + 1)}}) {
+          grid.faces.push_back(shapes.AddFace({triangle}));
+          grid.corners.push_back(triangle);
+        }
+      }
+    }
+    return grid;
+  }
+
   model::ModelBuilder builder;
   model::Entities root = builder.RootEntities();
   drawing::SmoothNormals normals;
@@ -200,32 +238,8 @@ TEST_F(SmoothNormalsTest, PolygonWithManySmoothCornersAnswersLikeOneWithFew) {
 // A wavy grid of smooth edges, large enough for several chunks, with one corner of every cell on a hard edge.
 TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne) {
   constexpr size_t kCells = 92;  // 2 * 92 * 92 faces: a few chunks and a part of one
-  std::vector<P3> points;
-  for (size_t y = 0; y <= kCells; ++y) {
-    for (size_t x = 0; x <= kCells; ++x) {
-      points.push_back({double(x), double(y), std::sin(0.3 * double(x)) * std::cos(0.2 * double(y))});
-    }
-  }
-  SharedEdgeShapes shapes(builder, root, points);
-  const auto at = [](size_t x, size_t y) { return y * (kCells + 1) + x; };
-  for (size_t y = 0; y < kCells; ++y) {
-    for (size_t x = 0; x < kCells; ++x) {
-      shapes.SetSmooth(at(x, y), at(x + 1, y + 1));
-      if ((x + y) % 3 != 0) shapes.SetSmooth(at(x, y), at(x + 1, y));
-      shapes.SetSmooth(at(x, y), at(x, y + 1));
-    }
-  }
-  std::vector<model::Face> faces;
-  std::vector<std::vector<size_t>> corners;
-  for (size_t y = 0; y < kCells; ++y) {
-    for (size_t x = 0; x < kCells; ++x) {
-      for (const std::vector<size_t>& triangle : {std::vector{at(x, y), at(x + 1, y), at(x + 1, y + 1)},
-                                                  std::vector{at(x, y), at(x + 1, y + 1), at(x, y + 1)}}) {
-        faces.push_back(shapes.AddFace({triangle}));
-        corners.push_back(triangle);
-      }
-    }
-  }
+  const WavyGrid grid = AddWavyGrid(kCells, [](size_t x, size_t y) { return (x + y) % 3 != 0; });
+  const auto& [points, faces, corners, cells] = grid;
   std::vector<V3> face_normals;
   for (const model::Face& face : faces) face_normals.push_back(drawing::FaceRenderNormal(face).value());
   AddAll(faces);
@@ -242,39 +256,15 @@ TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne)
   }
   EXPECT_EQ(differing, 0u);
   // The grid's smoothing did join corners: an inner vertex's normal is not its face's own.
-  EXPECT_NE(together.NormalAtIndex(0, points[at(1, 1)]), face_normals[0]);
+  EXPECT_NE(together.NormalAtIndex(0, points[grid.At(1, 1)]), face_normals[0]);
 }
 
 // Enough smooth edge uses that they are sorted in several runs merged together: with every edge of a wavy grid
 // smooth, each corner's normal is the sum of the normals of all faces at its vertex, made unit.
 TEST_F(SmoothNormalsTest, ManySmoothEdgeUsesJoinEveryCornerAtAVertex) {
   constexpr size_t kCells = 100;  // 60,000 uses of smooth edges: three runs and more
-  std::vector<P3> points;
-  for (size_t y = 0; y <= kCells; ++y) {
-    for (size_t x = 0; x <= kCells; ++x) {
-      points.push_back({double(x), double(y), std::sin(0.3 * double(x)) * std::cos(0.2 * double(y))});
-    }
-  }
-  SharedEdgeShapes shapes(builder, root, points);
-  const auto at = [](size_t x, size_t y) { return y * (kCells + 1) + x; };
-  for (size_t y = 0; y < kCells; ++y) {
-    for (size_t x = 0; x < kCells; ++x) {
-      shapes.SetSmooth(at(x, y), at(x + 1, y + 1));
-      shapes.SetSmooth(at(x, y), at(x + 1, y));
-      shapes.SetSmooth(at(x, y), at(x, y + 1));
-    }
-  }
-  std::vector<model::Face> faces;
-  std::vector<std::vector<size_t>> corners;
-  for (size_t y = 0; y < kCells; ++y) {
-    for (size_t x = 0; x < kCells; ++x) {
-      for (const std::vector<size_t>& triangle : {std::vector{at(x, y), at(x + 1, y), at(x + 1, y + 1)},
-                                                  std::vector{at(x, y), at(x + 1, y + 1), at(x, y + 1)}}) {
-        faces.push_back(shapes.AddFace({triangle}));
-        corners.push_back(triangle);
-      }
-    }
-  }
+  const WavyGrid grid = AddWavyGrid(kCells, [](size_t, size_t) { return true; });
+  const auto& [points, faces, corners, cells] = grid;
   std::vector<V3> face_normals;
   std::vector<V3> vertex_sums(points.size());
   for (size_t f = 0; f < faces.size(); ++f) {
