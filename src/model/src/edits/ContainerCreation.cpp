@@ -183,6 +183,9 @@ std::expected<DrawingElement, ModelError> Entities::MakeContainer(const ModelOpe
   if (std::optional<ModelError> error = detail::ValidateEntities(state, touched, 1)) {
     return std::unexpected(std::move(*error));
   }
+  if (std::optional<ModelError> too_deep = detail::ValidateNestingDepth(state)) {
+    return std::unexpected(std::move(*too_deep));
+  }
   writer.Finish();
   state.NoteContextChange(operation.GetToken(), context_, kContainerCreationChange);
   state.NoteContextChange(operation.GetToken(), inner, kContainerCreationChange);
@@ -215,6 +218,9 @@ std::expected<Group, ModelError> Entities::AddGroup(const ModelOperation& operat
   detail::MutationWriter writer(state);
   const uint64_t inner = writer.AddContext();
   const EntityId group = WriteDefinitionAndContainer(writer, context_, inner, EntityType::kGroup, {});
+  if (std::optional<ModelError> too_deep = detail::ValidateNestingDepth(state)) {
+    return std::unexpected(std::move(*too_deep));
+  }
   writer.Finish();
   state.NoteContextChange(operation.GetToken(), context_, kContainerCreationChange);
   state.NoteContextChange(operation.GetToken(), inner, kContainerCreationChange);

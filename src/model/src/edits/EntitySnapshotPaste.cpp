@@ -190,6 +190,7 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
   if (auto cycle = detail::ValidateDefinitionCycles(state, paster.TouchedContexts())) {
     return std::unexpected(std::move(*cycle));
   }
+  if (auto too_deep = detail::ValidateNestingDepth(state)) return std::unexpected(std::move(*too_deep));
   // The captured hulls hold for the copies, so placing them does not compute them again from every vertex.
   for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
     if (const auto& hull = data.derived.at(adopted.source).context.hull) state.AdoptContextHull(adopted.context, *hull);

@@ -66,6 +66,9 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(
                                       "a component can't be placed inside its own definition",
                                       {definition_id.GetValue()}, {context_}));
   }
+  if (std::optional<ModelError> too_deep = detail::ValidateNestingDepth(state)) {
+    return std::unexpected(std::move(*too_deep));
+  }
   writer.Finish();
   state.NoteContextChange(operation.GetToken(), context_,
                           ChangeCategory::kGeometry | ChangeCategory::kContents | ChangeCategory::kTopology);

@@ -1,4 +1,4 @@
-// The entry points of the model validator: the whole model, a set of contexts, or only the definition walk.
+// The entry points of the model validator: the whole model, a set of contexts, the definition walk or its depth.
 #include "core/validation/detail/ValidateModel.h"
 
 #include <algorithm>
@@ -44,6 +44,10 @@ std::optional<ModelError> ValidateEntities(const ModelState& state, std::span<co
 
 std::optional<ModelError> ValidateDefinitionCycles(const ModelState& state, std::span<const uint64_t> contexts) {
   return ModelValidator(state, kStrictHoleMode).ValidateCycles(contexts, false);
+}
+
+std::optional<ModelError> ValidateNestingDepth(const ModelState& state) {
+  return ModelValidator(state, kStrictHoleMode).ValidateNestingDepth();
 }
 
 }  // namespace model::detail

@@ -31,6 +31,9 @@ class ModelValidator {
   // Depth first from each context of the set over the definitions its containers place; a context met again on
   // the current path is a cycle.
   [[nodiscard]] std::optional<ModelError> ValidateCycles(std::span<const uint64_t> contexts, bool whole_model) const;
+  // The longest chain of definitions placed one inside another is at most kMaxComponentNesting. Measured over the
+  // whole model, and only when it holds more definitions than that.
+  [[nodiscard]] std::optional<ModelError> ValidateNestingDepth() const;
   // Before a whole-model Validate: the geometry lists hold exactly what a builder made from checked references and
   // positions (see ValidateModelWithOwners).
   void TrustCheckedGeometry() { geometry_checked_ = true; }

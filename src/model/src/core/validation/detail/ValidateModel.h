@@ -42,4 +42,8 @@ class ModelState;
 [[nodiscard]] std::optional<ModelError> ValidateDefinitionCycles(const ModelState& state,
                                                                  std::span<const uint64_t> contexts);
 
+// No chain of definitions placed one inside another is longer than kMaxComponentNesting, the most a project file
+// holds: the edits that nest definitions ask it, so that every model they leave can be saved and opened again.
+[[nodiscard]] std::optional<ModelError> ValidateNestingDepth(const ModelState& state);
+
 }  // namespace model::detail
