@@ -1,5 +1,6 @@
 // What the program costs while it waits for the user: the App in a window (under a virtual X server) on an empty
-// model and on a 317 x 317 grid (100,489 faces), left alone for ten seconds after its layout settled. Reports the
+// model, on a 317 x 317 grid (100,489 faces) and on the 1,000,000-triangle wavy grid, left alone for ten seconds
+// from a second after its layout settled (by then the last frame's drawing and swap are done). Reports the
 // share of one core the whole process used meanwhile beside the goal, the frames drawn, and how soon the first frame
 // follows a wake-up.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "../model/PlanarGrid.h"
+#include "WavyGrid.h"
 #include "app/App.h"
 #include "detail/AppImpl.h"
 #include "model/project/EncodeProject.h"
@@ -30,6 +32,11 @@ constexpr double kRestSeconds = 10.0;
 constexpr double kGoalCorePercent = 2.0;
 // Frames drawn after the layout settled before the rest is measured.
 constexpr int kSettledFrames = 5;
+constexpr double kGraceSeconds = 1.0;
+constexpr int kPlanarSquares = 317;
+
+// The benchmark's argument.
+enum class ShownModel { kEmpty = 0, kPlanarGrid = 1, kWavyGrid = 2 };
 
 double ProcessCpuSeconds() {
   rusage usage{};
@@ -52,7 +59,8 @@ struct IdleFigures {
 std::optional<IdleFigures> MeasureIdleWindow(AppOptions options) {
   App app(std::move(options));
   int settled_frames = 0;
-  std::optional<Clock::time_point> rest_start;
+  bool settled = false;
+  Clock::time_point rest_start;
   double cpu_start = 0;
   uint64_t frame_start = 0;
   std::atomic<bool> woken = false;
@@ -65,7 +73,7 @@ std::optional<IdleFigures> MeasureIdleWindow(AppOptions options) {
                [&] {
                  if (woken.load()) {
                    const auto now = Clock::now();
-                   const double wall = std::chrono::duration<double>(now - *rest_start).count();
+                   const double wall = std::chrono::duration<double>(now - rest_start).count();
                    figures = IdleFigures{.core_percent = 100.0 * (ProcessCpuSeconds() - cpu_start) / wall,
                                          .frames = static_cast<double>(platform::FrameCount() - frame_start),
                                          .wake_ms = 1e3 * std::chrono::duration<double>(now - wake_time).count()};
@@ -73,13 +81,15 @@ std::optional<IdleFigures> MeasureIdleWindow(AppOptions options) {
                    return;
                  }
                  app.Frame();
-                 if (rest_start) return;
+                 if (settled) return;
                  App::Impl& impl = app.Internals();
                  if (impl.gui.IsSettled() && !impl.IsBusy() && ++settled_frames == kSettledFrames) {
-                   rest_start = Clock::now();
-                   cpu_start = ProcessCpuSeconds();
-                   frame_start = platform::FrameCount();
+                   settled = true;
                    waker = std::thread([&] {
+                     std::this_thread::sleep_for(std::chrono::duration<double>(kGraceSeconds));
+                     rest_start = Clock::now();
+                     cpu_start = ProcessCpuSeconds();
+                     frame_start = platform::FrameCount();
                      std::this_thread::sleep_for(std::chrono::duration<double>(kRestSeconds));
                      wake_time = Clock::now();
                      woken = true;
@@ -102,14 +112,17 @@ void BM_IdleWindow(benchmark::State& state) {
     state.SkipWithError("needs a display: run under xvfb-run");
     return;
   }
-  const int squares = static_cast<int>(state.range(0));
+  const auto shown = static_cast<ShownModel>(state.range(0));
   const std::filesystem::path folder = BenchFolder();
   std::filesystem::create_directories(folder);
   AppOptions options;
   options.app_data = folder / "data";
-  if (squares > 0) {
+  if (shown != ShownModel::kEmpty) {
     options.model_path = folder / "grid.qrvl";
-    auto bytes = model::project::EncodeProject(model::bench::BuildPlanarGrid(squares, squares), std::nullopt);
+    auto bytes = model::project::EncodeProject(shown == ShownModel::kPlanarGrid
+                                                   ? model::bench::BuildPlanarGrid(kPlanarSquares, kPlanarSquares)
+                                                   : bench_fixtures::WavyGrid(),
+                                               std::nullopt);
     if (!bytes || !model::project::WriteProjectFile(options.model_path, *bytes)) {
       state.SkipWithError("the grid could not be written");
       return;
@@ -136,7 +149,13 @@ void BM_IdleWindow(benchmark::State& state) {
   state.counters["wake_to_frame_ms"] = total.wake_ms / runs;
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_IdleWindow)->Arg(0)->Arg(317)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleWindow)
+    ->Arg(static_cast<int>(ShownModel::kEmpty))
+    ->Arg(static_cast<int>(ShownModel::kPlanarGrid))
+    ->Arg(static_cast<int>(ShownModel::kWavyGrid))
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace app
