@@ -77,6 +77,16 @@ TEST(CreatedMembershipLog, ReadsBackWhatWasWritten) {
     Changes twice = c.changes;
     twice.insert(twice.end(), c.changes.begin(), c.changes.end());
     EXPECT_EQ(ReadBack(joined), twice);
+    // The next change is encoded against the last appended one.
+    const CreatedMembership next{3, ListNumber::kEdges, 12, true};
+    joined.push_back(next);
+    twice.push_back(next);
+    EXPECT_EQ(ReadBack(joined), twice) << "a change after the appended ones";
+    joined.Append(CreatedMembershipLog());
+    EXPECT_EQ(ReadBack(joined), twice) << "an empty log appended";
+    CreatedMembershipLog onto_empty;
+    onto_empty.Append(log);
+    EXPECT_EQ(ReadBack(onto_empty), c.changes);
 
     CreatedMembershipLog cleared = LogOf(c.changes);
     cleared.clear();

@@ -86,7 +86,9 @@ std::optional<FreshRun> FreshRunOf(const PlacedKinds& placed, uint64_t first, ui
 // range of a list by walking from one block start.
 class ListBlocks {
  public:
-  static constexpr uint64_t kBlock = 4096;
+  // A list is filled a few hundred ids at a time, each run walking from the start of the block that holds its
+  // first position: blocks of about that size keep the walk before the run short.
+  static constexpr uint64_t kBlock = 512;
 
   // Counts the blocks in parallel; a kind that is not geometry is a broken invariant of the caller.
   explicit ListBlocks(std::span<const EntityType> kinds) : blocks_((kinds.size() + kBlock - 1) / kBlock) {

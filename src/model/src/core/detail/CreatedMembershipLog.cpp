@@ -139,7 +139,17 @@ void CreatedMembershipLog::AddNote(const Note& note) {
 
 void CreatedMembershipLog::Append(const CreatedMembershipLog& other) {
   if (other.size_ > capacity_ - size_) capacity_ = size_ + std::max(size_, other.size_);
-  for (const CreatedMembership& change : other) Encode(change);
+  if (!other.empty()) {
+    // Only the other's first change was encoded against an empty log; each later one against the change before
+    // it, as here, so their bytes are copied as they are.
+    Iterator second = other.begin();
+    Encode(*second++);
+    const auto rest = static_cast<size_t>(second.at_ - other.bytes_.data());
+    bytes_.insert(bytes_.end(), other.bytes_.begin() + static_cast<std::ptrdiff_t>(rest), other.bytes_.end());
+    size_ += other.size_ - 1;
+    last_context_ = other.last_context_;
+    last_id_ = other.last_id_;
+  }
   for (const Note& note : other.notes_) AddNote(note);
   notes_complete_ = notes_complete_ && other.notes_complete_;
 }
