@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "model/SectionPlane.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
+#include "project/detail/ProjectValidation.h"
 #include "project/detail/ProjectVerifier.h"
 
 namespace model::project {
@@ -224,6 +227,117 @@ TEST(ProjectDecodeTest, LongListsAreCheckedInRangesUnderTheWholeLimit) {
   const size_t at = reinterpret_cast<const uint8_t*>(middle) - broken.data();
   PutUint32(broken, at, static_cast<uint32_t>(at + 1000));
   EXPECT_EQ(VerifyProjectFile(broken), nullptr);
+}
+
+// Changes to the long edge and loop lists of LongElementLists.
+struct ElementDamage {
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> edge_ends;  // per edge, its start and end vertex
+  std::map<uint32_t, std::vector<uint32_t>> loop_edges;         // per loop, the edges it uses
+  uint32_t keyless_edge = ~uint32_t{0};                         // an edge whose plugin data has an empty key
+  bool nonfinite_vertex = false;
+};
+
+// 70,000 edges from vertex 0 to vertex 1, long enough for the verifier's ranges, which also check their contents;
+// with `loops`, as many loops, each using edge 0 three times, and no faces, so the loops are left unowned. Vertex 2
+// lies on vertex 0.
+std::vector<uint8_t> LongElementLists(const ElementDamage& damage, bool loops) {
+  constexpr uint32_t kCount = 70'000;
+  flatbuffers::FlatBufferBuilder builder;
+  const double last = damage.nonfinite_vertex ? std::numeric_limits<double>::quiet_NaN() : 1.0;
+  const Vec3 vertices[] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 0), Vec3(0, last, 0)};
+  const test::TableVector<KeyValue> keyless =
+      builder.CreateVector(std::vector{CreateKeyValue(builder, builder.CreateString(""), builder.CreateString("v"))});
+  std::vector<flatbuffers::Offset<Edge>> edges;
+  edges.reserve(kCount);
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const auto ends = damage.edge_ends.find(i);
+    const auto [start, end] = ends != damage.edge_ends.end() ? ends->second : std::pair<uint32_t, uint32_t>{0, 1};
+    edges.push_back(CreateEdge(builder, start, end, -1, false, false, false, i == damage.keyless_edge ? keyless : 0));
+  }
+  std::vector<flatbuffers::Offset<Loop>> loop_tables;
+  if (loops) {
+    loop_tables.reserve(kCount);
+    const EdgeUse triangle[] = {EdgeUse(0, false), EdgeUse(0, false), EdgeUse(0, false)};
+    const auto sound = CreateLoop(builder, builder.CreateVectorOfStructs(triangle, 3));
+    for (uint32_t i = 0; i < kCount; ++i) {
+      const auto changed = damage.loop_edges.find(i);
+      if (changed == damage.loop_edges.end()) {
+        loop_tables.push_back(sound);
+        continue;
+      }
+      std::vector<EdgeUse> uses;
+      for (const uint32_t edge : changed->second) uses.emplace_back(edge, false);
+      loop_tables.push_back(CreateLoop(builder, builder.CreateVectorOfStructs(uses)));
+    }
+  }
+  return test::FinishProject(builder, {.vertices = builder.CreateVectorOfStructs(vertices, 4),
+                                       .edges = builder.CreateVector(edges),
+                                       .loops = builder.CreateVector(loop_tables)});
+}
+
+// The verifier checks the contents of each edge and loop beside its table; the open then refuses exactly what the
+// checks in file order refuse, with the first failure they meet, and a broken table still counts first.
+TEST(ProjectDecodeTest, ElementChecksBesideTheVerifierRefuseWhatValidationRefuses) {
+  struct Case {
+    const char* name;
+    ElementDamage damage;
+    bool loops;
+    const char* message;  // nullptr: the file opens
+  };
+  const Case cases[] = {
+      {"sound edges", {}, false, nullptr},
+      {"an edge to a vertex beyond the list",
+       {.edge_ends = {{45'000, {0, 9}}}},
+       false,
+       "Project contains an invalid edge reference"},
+      {"a zero-length edge",
+       {.edge_ends = {{45'000, {0, 2}}}},
+       false,
+       "Project contains a zero-length edge: edge 45000 of the root contents"},
+      {"the first of two damaged edges in list order",
+       {.edge_ends = {{60'000, {0, 9}}, {50'000, {0, 2}}}},
+       false,
+       "Project contains a zero-length edge: edge 50000 of the root contents"},
+      {"plugin data without a key", {.keyless_edge = 40'000}, false, "Project contains invalid plugin data"},
+      {"a nonfinite vertex before a damaged edge",
+       {.edge_ends = {{45'000, {0, 9}}}, .nonfinite_vertex = true},
+       false,
+       "Project contains a nonfinite vertex"},
+      {"sound loops that no face owns", {}, true, "Project contains unowned loops"},
+      {"an empty loop", {.loop_edges = {{30'000, {}}}}, true, "Project contains an empty loop"},
+      {"a loop of an edge beyond the list",
+       {.loop_edges = {{30'000, {0, 70'000, 0}}}},
+       true,
+       "Project contains an invalid loop edge"},
+      {"a damaged edge before a damaged loop",
+       {.edge_ends = {{69'999, {9, 1}}}, .loop_edges = {{0, {}}}},
+       true,
+       "Project contains an invalid edge reference"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = LongElementLists(c.damage, c.loops);
+    const ProjectCheck in_file_order = ValidateProject(*GetSizePrefixedProject(bytes.data()));
+    const auto decoded = DecodeProject(bytes);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(in_file_order.has_value()) << in_file_order.error();
+      EXPECT_TRUE(decoded.has_value()) << decoded.error();
+      continue;
+    }
+    ASSERT_FALSE(in_file_order.has_value());
+    EXPECT_EQ(in_file_order.error(), c.message);
+    ASSERT_FALSE(decoded.has_value());
+    EXPECT_EQ(decoded.error(), c.message);
+  }
+
+  // A broken table among damaged contents: the structure is refused first.
+  std::vector<uint8_t> broken = LongElementLists({.edge_ends = {{10, {0, 2}}}}, false);
+  const Edge* middle = GetSizePrefixedProject(broken.data())->root_entities()->edges()->Get(35'000);
+  const size_t at = reinterpret_cast<const uint8_t*>(middle) - broken.data();
+  PutUint32(broken, at, static_cast<uint32_t>(at + 1000));
+  const auto decoded = DecodeProject(broken);
+  ASSERT_FALSE(decoded.has_value());
+  EXPECT_EQ(decoded.error(), kStructureMessage);
 }
 
 TEST(ProjectDecodeTest, SmallestProjectTakesTheFormatDefaults) {

@@ -132,8 +132,8 @@ std::vector<model::Scene> ReadScenes(const Project& project, const ProjectHandle
   return scenes;
 }
 
-Decoded DecodeVerified(const Project& project, const std::function<void()>& done_reading) {
-  if (auto valid = ValidateProject(project); !valid) return std::unexpected(std::move(valid.error()));
+Decoded DecodeVerified(const Project& project, ElementChecks checked, const std::function<void()>& done_reading) {
+  if (auto valid = ValidateProject(project, checked); !valid) return std::unexpected(std::move(valid.error()));
   detail::MarkStage("validate file");
 
   std::optional<camera::Camera> camera;
@@ -181,10 +181,12 @@ Decoded DecodeProject(std::span<const uint8_t> bytes, const std::function<void()
     aligned.assign(bytes.begin(), bytes.end());
     bytes = aligned;
   }
-  const Project* project = VerifyProjectFile(bytes);
-  if (project == nullptr) return std::unexpected("Invalid QRVL project structure or identifier");
+  const VerifiedProject verified = VerifyProjectFileCheckingElements(bytes, true);
+  if (verified.project == nullptr) return std::unexpected("Invalid QRVL project structure or identifier");
   detail::MarkStage("verify structure");
-  return DecodeVerified(*project, done_reading);
+  return DecodeVerified(*verified.project,
+                        verified.edges_and_loops_passed ? ElementChecks::kEdgesAndLoopsPassed : ElementChecks::kNone,
+                        done_reading);
 }
 
 }  // namespace model::project

@@ -27,8 +27,8 @@ namespace {
 
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
 constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
-// File buffers from this size on are given back on a thread of their own, and a replaced file of this size has its
-// blocks freed on one.
+// File buffers and a save's encoder from this size on are given back on a thread of their own, and a replaced file of
+// this size has its blocks freed on one.
 constexpr size_t kReleaseApartBytes = size_t{16} << 20;
 
 // From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
@@ -112,6 +112,17 @@ class ReplacedFile {
  private:
   int descriptor_;
 };
+
+// Drops what a save no longer needs on a thread of its own, as giving a hundred megabytes back to the system takes
+// milliseconds the save need not wait for. Nothing waits for the thread: the system takes the memory back at exit.
+template <typename T>
+void DropApart(std::unique_ptr<T> held) {
+  try {
+    std::thread([held = std::move(held)]() mutable { held.reset(); }).detach();
+  } catch (const std::system_error&) {
+    // A thread that could not start has dropped it as its start failed.
+  }
+}
 
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   std::error_code error;
@@ -213,10 +224,13 @@ std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& pa
     return std::unexpected(std::move(target.error()));
   }
   if (model.GetState() == nullptr) return std::unexpected(std::string("Could not encode project: model is not valid"));
-  ProjectEncoder encoder(*model.GetState(), kMaxProjectFileBytes, false);
-  const std::expected<std::span<const uint8_t>, std::string> file = encoder.Build(camera);
+  auto encoder = std::make_unique<ProjectEncoder>(*model.GetState(), kMaxProjectFileBytes, false);
+  const std::expected<std::span<const uint8_t>, std::string> file = encoder->Build(camera);
   if (!file) return std::unexpected(file.error());
-  return ReplaceProjectFile(path, *file, calls, [&] { return ProjectEncoder::CheckFile(*file); });
+  std::expected<void, std::string> saved =
+      ReplaceProjectFile(path, *file, calls, [&] { return ProjectEncoder::CheckFile(*file); });
+  if (file->size() >= kReleaseApartBytes) DropApart(std::move(encoder));
+  return saved;
 }
 
 }  // namespace model::project

@@ -1,5 +1,6 @@
 // The structural check of a project file, with a table limit that follows the file's size. The tables of the
-// long element lists are checked on several threads after the rest of the file.
+// long element lists are checked on several threads after the rest of the file, and the checks of each edge's and
+// each loop's contents may run beside them while the table is at hand.
 #include "project/detail/ProjectVerifier.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "foundation/parallel/ParallelFor.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 
@@ -31,11 +33,18 @@ bool FaceAligned(const Face& face, const uint8_t* file_start) {
   return Aligned(face.uv_transform(), file_start) && Aligned(face.back_uv_transform(), file_start);
 }
 
+// A noted list and the contents it belongs to.
+template <typename T>
+struct NotedList {
+  const TableList<T>* list;
+  const Entities* entities;
+};
+
 // The edge, loop and face lists of every drawing context, whose tables are left for the parallel phase.
 struct ElementLists {
-  std::vector<const TableList<Edge>*> edges;
-  std::vector<const TableList<Loop>*> loops;
-  std::vector<const TableList<Face>*> faces;
+  std::vector<NotedList<Edge>> edges;
+  std::vector<NotedList<Loop>> loops;
+  std::vector<NotedList<Face>> faces;
   uint64_t tables = 0;
 };
 
@@ -94,11 +103,14 @@ class StructureWalk {
     const flatbuffers::Table& table = AsTable(*entities);
     return table.VerifyTableStart(verifier_) && table.VerifyOffsetRequired(verifier_, Entities::VT_VERTICES) &&
            verifier_.VerifyVector(entities->vertices()) && Aligned(entities->vertices(), file_start_) &&
-           table.VerifyOffsetRequired(verifier_, Entities::VT_EDGES) && Defer(entities->edges(), elements_.edges) &&
+           table.VerifyOffsetRequired(verifier_, Entities::VT_EDGES) &&
+           Defer(entities->edges(), *entities, elements_.edges) &&
            table.VerifyOffsetRequired(verifier_, Entities::VT_CURVES) && verifier_.VerifyVector(entities->curves()) &&
            verifier_.VerifyVectorOfTables(entities->curves()) &&
-           table.VerifyOffsetRequired(verifier_, Entities::VT_LOOPS) && Defer(entities->loops(), elements_.loops) &&
-           table.VerifyOffsetRequired(verifier_, Entities::VT_FACES) && Defer(entities->faces(), elements_.faces) &&
+           table.VerifyOffsetRequired(verifier_, Entities::VT_LOOPS) &&
+           Defer(entities->loops(), *entities, elements_.loops) &&
+           table.VerifyOffsetRequired(verifier_, Entities::VT_FACES) &&
+           Defer(entities->faces(), *entities, elements_.faces) &&
            table.VerifyOffsetRequired(verifier_, Entities::VT_CONTAINERS) &&
            verifier_.VerifyVector(entities->containers()) && verifier_.VerifyVectorOfTables(entities->containers()) &&
            ContainersAligned(entities->containers()) && table.VerifyOffset(verifier_, Entities::VT_GUIDES) &&
@@ -113,10 +125,10 @@ class StructureWalk {
   }
 
   template <typename T>
-  bool Defer(const TableList<T>* list, std::vector<const TableList<T>*>& lists) {
+  bool Defer(const TableList<T>* list, const Entities& entities, std::vector<NotedList<T>>& lists) {
     if (!verifier_.VerifyVector(list)) return false;
     if (list != nullptr && list->size() != 0) {
-      lists.push_back(list);
+      lists.push_back({list, &entities});
       elements_.tables += list->size();
     }
     return true;
@@ -136,30 +148,67 @@ class StructureWalk {
 // Checks the tables of the noted lists in ranges on several threads, each range with its own verifier and its
 // share of the table limit in proportion to its elements, so that all ranges together visit at most the limit.
 // False also when a range needs more than its share; the caller then checks the whole file the library's way.
+// Given the project, each edge and loop whose table passed is also put through its content checks, which only
+// read what the walk and its own table check have covered; whether all of them passed is kept.
 class ElementCheck {
  public:
-  ElementCheck(std::span<const uint8_t> file, const flatbuffers::Verifier::Options& options, uint64_t elements)
-      : file_(file), options_(options), elements_(std::max<uint64_t>(elements, 1)) {}
+  ElementCheck(std::span<const uint8_t> file, const flatbuffers::Verifier::Options& options, uint64_t elements,
+               const Project* contents_of)
+      : file_(file),
+        options_(options),
+        elements_(std::max<uint64_t>(elements, 1)),
+        project_(contents_of),
+        counts_(contents_of != nullptr ? CountsOf(*contents_of) : ProjectCounts{}) {}
 
   bool Run(const ElementLists& lists) {
-    for (const auto* edges : lists.edges) Check(*edges, [](const Edge&) { return true; });
-    for (const auto* loops : lists.loops) Check(*loops, [](const Loop&) { return true; });
-    for (const auto* faces : lists.faces)
-      Check(*faces, [&](const Face& face) { return FaceAligned(face, file_.data()); });
+    const auto no_content_check = [](const Entities&, uint32_t) { return true; };
+    const auto edge_passes = [&](const Entities& entities, uint32_t i) {
+      return EdgePasses(entities, *project_, counts_, i);
+    };
+    const auto loop_passes = [](const Entities& entities, uint32_t i) { return LoopPasses(entities, i); };
+    const auto aligned = [&](const Face& face) { return FaceAligned(face, file_.data()); };
+    const auto any = [](const auto&) { return true; };
+    for (const auto& edges : lists.edges) {
+      if (project_ != nullptr) {
+        Check(edges, any, edge_passes);
+      } else {
+        Check(edges, any, no_content_check);
+      }
+    }
+    for (const auto& loops : lists.loops) {
+      if (project_ != nullptr) {
+        Check(loops, any, loop_passes);
+      } else {
+        Check(loops, any, no_content_check);
+      }
+    }
+    for (const auto& faces : lists.faces) Check(faces, aligned, no_content_check);
     return !failed_.load();
   }
 
+  // After a Run that passed with a project: whether every edge and loop passed its content checks.
+  bool ContentsPassed() const { return project_ != nullptr && !content_failed_.load(); }
+
  private:
-  template <typename T, typename Extra>
-  void Check(const TableList<T>& list, const Extra& extra) {
+  template <typename T, typename Extra, typename Content>
+  void Check(const NotedList<T>& noted, const Extra& extra, const Content& content) {
+    const TableList<T>& list = *noted.list;
     parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
       flatbuffers::Verifier::Options options = options_;
       options.max_tables = static_cast<flatbuffers::uoffset_t>(
           std::max<uint64_t>(1, uint64_t{options_.max_tables} * (end - begin) / elements_));
       flatbuffers::Verifier verifier(file_.data(), file_.size(), options);
+      // One failed content check leaves the rest to ValidateProject, which reports the first in its order.
+      bool contents = !content_failed_.load(std::memory_order_relaxed);
       for (size_t i = begin; i < end && !failed_.load(std::memory_order_relaxed); ++i) {
-        const T* table = list.Get(static_cast<flatbuffers::uoffset_t>(i));
-        if (!verifier.VerifyTable(table) || !extra(*table)) failed_.store(true, std::memory_order_relaxed);
+        const auto index = static_cast<flatbuffers::uoffset_t>(i);
+        const T* table = list.Get(index);
+        if (!verifier.VerifyTable(table) || !extra(*table)) {
+          failed_.store(true, std::memory_order_relaxed);
+        } else if (contents && !content(*noted.entities, index)) {
+          contents = false;
+          content_failed_.store(true, std::memory_order_relaxed);
+        }
       }
     });
   }
@@ -167,7 +216,10 @@ class ElementCheck {
   std::span<const uint8_t> file_;
   flatbuffers::Verifier::Options options_;
   uint64_t elements_;
+  const Project* project_;
+  ProjectCounts counts_;
   std::atomic<bool> failed_ = false;
+  std::atomic<bool> content_failed_ = false;
 };
 
 flatbuffers::Verifier::Options VerifierOptions(uint64_t size) {
@@ -185,8 +237,9 @@ const Project* VerifyOnOneThread(std::span<const uint8_t> file, const flatbuffer
   ElementLists elements;
   flatbuffers::Verifier walk_verifier(file.data(), file.size(), options);
   if (!StructureWalk(walk_verifier, file.data(), elements).WalkProject(*project)) return nullptr;
-  for (const auto* faces : elements.faces) {
-    if (!std::ranges::all_of(*faces, [&](const Face* face) { return FaceAligned(*face, file.data()); })) return nullptr;
+  for (const auto& faces : elements.faces) {
+    if (!std::ranges::all_of(*faces.list, [&](const Face* face) { return FaceAligned(*face, file.data()); }))
+      return nullptr;
   }
   return project;
 }
@@ -198,9 +251,9 @@ uint32_t MaxProjectTables(uint64_t size) {
   return static_cast<uint32_t>(std::max(kLibraryDefault, size / 8));
 }
 
-const Project* VerifyProjectFile(std::span<const uint8_t> file) {
+VerifiedProject VerifyProjectFileCheckingElements(std::span<const uint8_t> file, bool check_contents) {
   // The library's verifier asserts on buffers of 2 GiB and more, so they never reach it.
-  if (file.size() < 12 || file.size() >= FLATBUFFERS_MAX_BUFFER_SIZE) return nullptr;
+  if (file.size() < 12 || file.size() >= FLATBUFFERS_MAX_BUFFER_SIZE) return {};
   const flatbuffers::Verifier::Options options = VerifierOptions(file.size());
   flatbuffers::Verifier verifier(file.data(), file.size(), options);
   // The size prefix, the identifier and the root offset, as the library checks them.
@@ -208,16 +261,21 @@ const Project* VerifyProjectFile(std::span<const uint8_t> file) {
   if (!verifier.Verify<flatbuffers::uoffset_t>(0U) ||
       flatbuffers::ReadScalar<flatbuffers::uoffset_t>(file.data()) != file.size() - kRootStart ||
       !flatbuffers::BufferHasIdentifier(file.data() + kRootStart, ProjectIdentifier())) {
-    return nullptr;
+    return {};
   }
   const flatbuffers::uoffset_t root = verifier.VerifyOffset(kRootStart);
-  if (root == 0) return nullptr;
+  if (root == 0) return {};
   const auto* project = reinterpret_cast<const Project*>(file.data() + kRootStart + root);
 
   ElementLists elements;
-  if (!StructureWalk(verifier, file.data(), elements).WalkProject(*project)) return nullptr;
-  if (ElementCheck(file, options, elements.tables).Run(elements)) return project;
-  return VerifyOnOneThread(file, options);
+  if (!StructureWalk(verifier, file.data(), elements).WalkProject(*project)) return {};
+  ElementCheck check(file, options, elements.tables, check_contents ? project : nullptr);
+  if (check.Run(elements)) return {project, check.ContentsPassed()};
+  return {VerifyOnOneThread(file, options), false};
+}
+
+const Project* VerifyProjectFile(std::span<const uint8_t> file) {
+  return VerifyProjectFileCheckingElements(file, false).project;
 }
 
 }  // namespace model::project

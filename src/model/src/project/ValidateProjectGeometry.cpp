@@ -37,13 +37,6 @@ std::unexpected<std::string> OutsideRangeFailure(std::string_view what) {
   return std::unexpected("Project contains " + std::string(what) + " outside " + model::CoordinateRangeText());
 }
 
-// Counts of the project-wide lists that elements refer to.
-struct ProjectCounts {
-  uint64_t materials = 0;
-  uint64_t definitions = 0;
-  uint64_t layers = 0;
-};
-
 // Names a record of the checked context for a message: "edge 2 of the root contents", "face 0 of definition 1".
 // Only a failure asks, so finding a definition's place by its contents may walk the list.
 struct RecordNames {
@@ -128,18 +121,21 @@ ProjectCheck CheckVertices(const Entities& entities) {
 }
 
 // Editing merges points within the kernel's tolerance, so an edge shorter than that can only come from a file.
-ProjectCheck CheckEdges(const Entities& entities, const ProjectCounts& counts, const RecordNames& names) {
+ProjectCheck CheckEdge(const Entities& entities, const ProjectCounts& counts, const RecordNames& names,
+                       flatbuffers::uoffset_t i) {
   const auto& vertices = *entities.vertices();
-  const auto& edges = *entities.edges();
-  return CheckEach(edges.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
-    const Edge& edge = *edges.Get(i);
-    if (!IndexBelow(edge.start(), vertices.size()) || !IndexBelow(edge.end(), vertices.size()) ||
-        !OptionalIndexBelow(edge.material(), counts.materials) || !OptionalIndexBelow(edge.layer(), counts.layers))
-      return GeometryFailure("Project contains an invalid edge reference");
-    if (model::detail::SamePoint(ToPoint(*vertices.Get(edge.start())), ToPoint(*vertices.Get(edge.end()))))
-      return std::unexpected("Project contains a zero-length edge: " + names("edge", i));
-    return ValidatePluginData(edge.plugin_data());
-  });
+  const Edge& edge = *entities.edges()->Get(i);
+  if (!IndexBelow(edge.start(), vertices.size()) || !IndexBelow(edge.end(), vertices.size()) ||
+      !OptionalIndexBelow(edge.material(), counts.materials) || !OptionalIndexBelow(edge.layer(), counts.layers))
+    return GeometryFailure("Project contains an invalid edge reference");
+  if (model::detail::SamePoint(ToPoint(*vertices.Get(edge.start())), ToPoint(*vertices.Get(edge.end()))))
+    return std::unexpected("Project contains a zero-length edge: " + names("edge", i));
+  return ValidatePluginData(edge.plugin_data());
+}
+
+ProjectCheck CheckEdges(const Entities& entities, const ProjectCounts& counts, const RecordNames& names) {
+  return CheckEach(entities.edges()->size(),
+                   [&](flatbuffers::uoffset_t i) { return CheckEdge(entities, counts, names, i); });
 }
 
 // Frame, angle range and vertex positions of an arc curve whose edges are known to be in range.
@@ -198,17 +194,18 @@ ProjectCheck CheckCurves(const Entities& entities) {
   return {};
 }
 
-ProjectCheck CheckLoops(const Entities& entities) {
+ProjectCheck CheckLoop(const Entities& entities, flatbuffers::uoffset_t i) {
   const uint64_t edge_count = entities.edges()->size();
-  const auto& loops = *entities.loops();
-  return CheckEach(loops.size(), [&](flatbuffers::uoffset_t i) -> ProjectCheck {
-    const auto& uses = *loops.Get(i)->edge_uses();
-    if (uses.size() == 0) return GeometryFailure("Project contains an empty loop");
-    for (const EdgeUse* use : uses) {
-      if (!IndexBelow(use->edge(), edge_count)) return GeometryFailure("Project contains an invalid loop edge");
-    }
-    return {};
-  });
+  const auto& uses = *entities.loops()->Get(i)->edge_uses();
+  if (uses.size() == 0) return GeometryFailure("Project contains an empty loop");
+  for (const EdgeUse* use : uses) {
+    if (!IndexBelow(use->edge(), edge_count)) return GeometryFailure("Project contains an invalid loop edge");
+  }
+  return {};
+}
+
+ProjectCheck CheckLoops(const Entities& entities) {
+  return CheckEach(entities.loops()->size(), [&](flatbuffers::uoffset_t i) { return CheckLoop(entities, i); });
 }
 
 bool IsValidPlacement(const flatbuffers::Vector<double>* values) {
@@ -390,14 +387,31 @@ ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<Ke
   return {};
 }
 
-ProjectCheck ValidateGeometry(const Entities& entities, const Project& project) {
-  const ProjectCounts counts{project.materials()->size(), project.definitions()->size(),
-                             project.layers() == nullptr ? 0u : project.layers()->size()};
+ProjectCounts CountsOf(const Project& project) {
+  return {project.materials()->size(), project.definitions()->size(),
+          project.layers() == nullptr ? 0u : project.layers()->size()};
+}
+
+bool EdgePasses(const Entities& entities, const Project& project, const ProjectCounts& counts, uint32_t i) {
+  return CheckEdge(entities, counts, RecordNames{entities, project}, i).has_value();
+}
+
+bool LoopPasses(const Entities& entities, uint32_t i) {
+  return CheckLoop(entities, i).has_value();
+}
+
+ProjectCheck ValidateGeometry(const Entities& entities, const Project& project, ElementChecks checked) {
+  const ProjectCounts counts = CountsOf(project);
   const RecordNames names{entities, project};
+  const bool edges_and_loops_done = checked == ElementChecks::kEdgesAndLoopsPassed;
   if (auto result = CheckVertices(entities); !result) return result;
-  if (auto result = CheckEdges(entities, counts, names); !result) return result;
+  if (!edges_and_loops_done) {
+    if (auto result = CheckEdges(entities, counts, names); !result) return result;
+  }
   if (auto result = CheckCurves(entities); !result) return result;
-  if (auto result = CheckLoops(entities); !result) return result;
+  if (!edges_and_loops_done) {
+    if (auto result = CheckLoops(entities); !result) return result;
+  }
   if (auto result = CheckFaces(entities, counts, names); !result) return result;
   if (auto result = CheckContainers(entities, counts); !result) return result;
   return CheckAnnotations(entities, counts);

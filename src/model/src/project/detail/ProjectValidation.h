@@ -18,9 +18,13 @@ using ProjectCheck = std::expected<void, std::string>;
 // Every check below reads a buffer the verifier has accepted (or the encoder has just finished): offsets are in
 // bounds and required fields present. Nothing is repaired; the first problem ends the check.
 
+// What the checks of every context may leave out: the checks of each edge and each loop, when the verifier ran them
+// beside its check of their tables and every one passed.
+enum class ElementChecks : uint8_t { kNone, kEdgesAndLoopsPassed };
+
 // Version, units, materials, layers, the root contents, the definitions, their nesting, document plugin data, the
 // camera, scenes, transition and sun, in that order.
-[[nodiscard]] ProjectCheck ValidateProject(const Project& project);
+[[nodiscard]] ProjectCheck ValidateProject(const Project& project, ElementChecks checked = ElementChecks::kNone);
 // No definition places itself through its contents, and no chain of nested definitions is deeper than 256.
 [[nodiscard]] ProjectCheck ValidateDefinitionNesting(const Project& project);
 // Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
@@ -28,7 +32,20 @@ using ProjectCheck = std::expected<void, std::string>;
 
 // The contents of one drawing context: references, edge lengths, curves and arcs, loops, faces and their normals,
 // containers and annotations. `entities` is the project's root contents or one of its definitions'.
-[[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project);
+[[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project,
+                                            ElementChecks checked = ElementChecks::kNone);
+// Counts of the project-wide lists that elements refer to.
+struct ProjectCounts {
+  uint64_t materials = 0;
+  uint64_t definitions = 0;
+  uint64_t layers = 0;
+};
+[[nodiscard]] ProjectCounts CountsOf(const Project& project);
+// Whether the i-th edge, or the i-th loop, of `entities` passes the checks ValidateGeometry runs on it; its table
+// and the lists it refers to must have passed the verifier.
+[[nodiscard]] bool EdgePasses(const Entities& entities, const Project& project, const ProjectCounts& counts,
+                              uint32_t i);
+[[nodiscard]] bool LoopPasses(const Entities& entities, uint32_t i);
 // Non-empty keys, valid UTF-8, no key twice in one vector; an absent vector passes.
 [[nodiscard]] ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries);
 

@@ -20,4 +20,13 @@ uint32_t MaxProjectTables(uint64_t size);
 // address aligned to 8, as the file's numbers are read in place.
 const Project* VerifyProjectFile(std::span<const uint8_t> file);
 
+struct VerifiedProject {
+  const Project* project = nullptr;  // null when the structure fails
+  // Every edge and loop passed the content checks ValidateProject runs on them (EdgePasses, LoopPasses).
+  bool edges_and_loops_passed = false;
+};
+// VerifyProjectFile that, with `check_contents`, also puts each edge and loop through its content checks while its
+// table is at hand, so that ValidateProject can leave them out.
+VerifiedProject VerifyProjectFileCheckingElements(std::span<const uint8_t> file, bool check_contents);
+
 }  // namespace model::project
