@@ -178,6 +178,20 @@ TEST(ConvexHullTest, DropInteriorPointsKeepsPointsOnOrOutsideTheExtremeHull) {
   EXPECT_EQ(DropInteriorPoints(points, axes), expected);
 }
 
+// The passes run over chunks of the input side by side: with the points of the short input above scattered over
+// many chunks among interior points, the same points are kept in the same order. Ties among the extremes go to the
+// earlier point, which here lies in an earlier chunk, as in the short input.
+TEST(ConvexHullTest, DropInteriorPointsOfALargeInputKeepsWhatTheShortInputKeeps) {
+  const std::vector<cgmath::Vector3<double>> axes = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  const std::vector<P> scattered = {{0, 0, 0},       {1, 0, 0},     {0, 1, 0}, {0, 0, 1},      {1, 1, 1},
+                                    {0.2, 0.2, 0.2}, {0.5, 0.5, 0}, {1, 1, 0}, {0.3, 0.3, 0.3}};
+  std::mt19937 random(7);
+  std::vector<P> points = RandomInside(random, 300'000, 0.32, 0.38);
+  for (size_t i = 0; i < scattered.size(); ++i) points[5 + i * 33'331] = scattered[i];
+  const std::vector<P> expected = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {0.5, 0.5, 0}, {1, 1, 0}};
+  EXPECT_EQ(DropInteriorPoints(points, axes), expected);
+}
+
 TEST(ConvexHullTest, DropInteriorPointsKeepsEverythingWhenTheExtremesAreFlat) {
   const std::vector<P> points = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}};
   EXPECT_EQ(DropInteriorPoints(points, kHullFixedDirections), points);

@@ -284,6 +284,9 @@ std::expected<Model, ModelError> ModelBuilder::HandOver() {
   Impl& impl = Building();
   detail::ModelState& state = *impl.state;
   state.query_indices = detail::QueryIndices();
+  // The derived data hold the placed contexts' hulls, which the reach check then reads instead of computing them
+  // again: for a large import, the hull of a million points once rather than twice.
+  state.RebuildDerivedData();
   if (!detail::WorldReach(state).ModelStaysInRange()) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed geometry")));
   }

@@ -41,22 +41,45 @@ std::optional<uint64_t> WorldReach::DefinitionContext(EntityId definition) const
 
 const std::vector<Point3>* WorldReach::KeptHull(uint64_t context) {
   if (const auto known = kept_.find(context); known != kept_.end()) return known->second;
-  // Marked first, so that a context met again inside its own contents (a cycle) is not trusted.
-  kept_[context] = nullptr;
-  if (context >= state_.context_derived.size()) return nullptr;
-  const std::optional<std::vector<Point3>>& hull = state_.context_derived[context].hull;
-  if (!hull || !std::ranges::all_of(*hull, [](const Point3& point) { return cgmath::IsFinite(point); })) {
-    return nullptr;
+  // Contexts below first, on a stack of its own: nesting may run far deeper than the call stack could follow.
+  std::vector<std::pair<uint64_t, bool>> pending{{context, false}};
+  while (!pending.empty()) {
+    const auto [at, expanded] = pending.back();
+    if (!expanded) {
+      if (kept_.contains(at)) {
+        pending.pop_back();
+        continue;
+      }
+      // Marked first, so that a context met again inside its own contents (a cycle) is not trusted.
+      kept_[at] = nullptr;
+      if (!HoldsFiniteHull(at)) {
+        pending.pop_back();
+        continue;
+      }
+      pending.back().second = true;
+      ForEachPlacementOf(state_, state_.contexts[at], [&](const ContainerRecord& container) {
+        const std::optional<uint64_t> inner = DefinitionContext(container.definition);
+        if (inner && !kept_.contains(*inner)) pending.emplace_back(*inner, false);
+      });
+      continue;
+    }
+    pending.pop_back();
+    // A change of a placed context drops only that context's hull until the next rebuild: the hull of a context
+    // that places others holds only while every one of them keeps its own.
+    bool placed_kept = true;
+    ForEachPlacementOf(state_, state_.contexts[at], [&](const ContainerRecord& container) {
+      const std::optional<uint64_t> inner = DefinitionContext(container.definition);
+      placed_kept = placed_kept && inner && kept_.at(*inner) != nullptr;
+    });
+    if (placed_kept) kept_[at] = &*state_.context_derived[at].hull;
   }
-  // A change of a placed context drops only that context's hull until the next rebuild: the hull of a context that
-  // places others holds only while every one of them keeps its own.
-  bool placed_kept = true;
-  ForEachPlacementOf(state_, state_.contexts[context], [&](const ContainerRecord& container) {
-    const std::optional<uint64_t> inner = DefinitionContext(container.definition);
-    placed_kept = placed_kept && inner && KeptHull(*inner) != nullptr;
-  });
-  if (placed_kept) kept_[context] = &*hull;
-  return kept_[context];
+  return kept_.at(context);
+}
+
+bool WorldReach::HoldsFiniteHull(uint64_t context) const {
+  if (context >= state_.context_derived.size()) return false;
+  const std::optional<std::vector<Point3>>& hull = state_.context_derived[context].hull;
+  return hull && std::ranges::all_of(*hull, [](const Point3& point) { return cgmath::IsFinite(point); });
 }
 
 std::optional<EntityId> WorldReach::OwningDefinition(uint64_t context) {

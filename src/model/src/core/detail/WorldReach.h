@@ -36,6 +36,7 @@ class WorldReach {
   std::optional<EntityId> OwningDefinition(uint64_t context);
   // The hull the derived data keep for the context, when it answers ContentHull: the changes of the context drop it.
   const std::vector<cgmath::Point3<double>>* KeptHull(uint64_t context);
+  bool HoldsFiniteHull(uint64_t context) const;
 
   ModelState& state_;
   std::map<uint64_t, std::optional<std::vector<cgmath::Point3<double>>>> hulls_;
