@@ -28,7 +28,8 @@ std::array<CullingPlane, 6> CullingPlanes(const Matrix4& m) {
   return planes;
 }
 
-// The plane's value at the box corner where it is least, against a small tolerance relative to its terms.
+// Whether the whole box lies below the plane: its value at the corner where it is greatest stays under zero by a small
+// tolerance relative to its terms.
 bool IsBoxBelowPlane(const CullingPlane& plane, const cgmath::BBox3<double>& box) {
   const double x = plane[0] >= 0 ? box.max.x : box.min.x;
   const double y = plane[1] >= 0 ? box.max.y : box.min.y;
