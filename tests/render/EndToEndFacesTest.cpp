@@ -7,6 +7,7 @@
 
 #include "BuilderShapes.h"
 #include "EndToEndFixture.h"
+#include "SolidShapes.h"
 #include "foundation/image/PngEncode.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
@@ -174,6 +175,21 @@ TEST_F(EndToEndFacesTest, XRayBlendsEveryFaceAtHalfAlphaFarthestFirst) {
   const Rgba expected{(lit + sky.r) / 4, sky.g / 4, lit / 2 + sky.b / 4, 255};
   EXPECT_TRUE(Near(At(pixels, kViewSize / 2, kViewSize / 2), expected, 3))
       << At(pixels, kViewSize / 2, kViewSize / 2) << " against " << expected;
+}
+
+// A closed box skips its back faces only while they are hidden: from inside, all its faces show their backs.
+TEST_F(EndToEndFacesTest, ClosedBoxShowsItsInsideToAnEyeWithinIt) {
+  model::ModelBuilder builder;
+  model::test::SolidShapes(builder, builder.RootEntities()).AddBox({-2, -2, -2}, {2, 2, 2});
+  const model::Model model = end_to_end::BuildModel(builder);
+  Upload(model);
+  const int lit = FacesLit(1.0f);
+  for (const double eye_height : {10.0, 1.5}) {
+    SCOPED_TRACE(eye_height);
+    const std::vector<uint8_t> pixels = Render(Frame(model, {0, 0, eye_height}, {0, 0, -2}));
+    EXPECT_TRUE(Near(At(pixels, kViewSize / 2, kViewSize / 2), Rgba{lit, lit, lit, 255}))
+        << At(pixels, kViewSize / 2, kViewSize / 2);
+  }
 }
 
 }  // namespace

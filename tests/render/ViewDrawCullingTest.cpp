@@ -55,6 +55,33 @@ TEST(ViewDrawCullingTest, PerspectiveViewCullsWhatLiesBehindTheEye) {
   EXPECT_TRUE(IsBoxOutsideView(view.view_projection, {{20, -1, -1}, {21, 1, 1}}));
 }
 
+TEST(ViewDrawCullingTest, OnlyBoxesClearOfTheNearPlaneLieBeyondIt) {
+  // Looking from z = 5 down at the origin; the near plane is fitted in front of the unit box.
+  drawing::FrameSnapshot frame;
+  frame.camera = camera::Camera::MakeCamera({0, 0, 5}, {0, 0, 0}, {0, 1, 0}, true, 60);
+  frame.framebuffer_size = {100, 100};
+  const render::ViewConstants view = render::ComputeViewConstants(CullBox{{-1, -1, -1}, {1, 1, 1}}, frame, true);
+  const double near_z = 5.0 - view.near_plane;
+  struct Case {
+    std::string name;
+    CullBox box;
+    bool beyond;
+  };
+  const std::vector<Case> cases{
+      {"the fitted box", {{-1, -1, -1}, {1, 1, 1}}, true},
+      {"wide but beyond", {{-50, -50, -3}, {50, 50, near_z - 0.01}}, true},
+      {"touching the near plane", {{-1, -1, -1}, {1, 1, near_z}}, false},
+      {"within the tolerance before it", {{-1, -1, -1}, {1, 1, near_z - 1e-7}}, false},
+      {"crossing it", {{-1, -1, -1}, {1, 1, 4.5}}, false},
+      {"around the eye", {{-1, -1, 4}, {1, 1, 6}}, false},
+      {"behind the eye", {{-1, -1, 6}, {1, 1, 7}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(render::detail::IsBoxBeyondNearPlane(view.view_projection, c.box), c.beyond);
+  }
+}
+
 TEST(ViewDrawCullingTest, ContextFadeMarksInstancesOutsideTheActivePath) {
   struct Case {
     std::vector<uint64_t> active;

@@ -2,11 +2,14 @@
 // farthest to the nearest.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PlacedInstances.h"
 #include "detail/ViewDrawSurfaces.h"
+#include "render/ViewConstants.h"
 
 namespace {
 
@@ -108,6 +111,92 @@ TEST(ViewDrawSurfacesTest, XRayDrawsEveryRangeTransparent) {
   EXPECT_TRUE(entries.opaque.empty());
   // Two sides of: mesh 1's range once, and mesh 0's two visible ranges for three placements.
   EXPECT_EQ(entries.transparent.size(), 2u * (1 + 2 * 3));
+}
+
+// One closed mesh with one opaque range, drawn by a run of two placements, seen from z = 10.
+struct ClosedScene {
+  GpuMesh mesh;
+  std::vector<render::test::PlacedInstance> placed{2};
+  std::vector<render::detail::PlacementBounds> bounds{
+      {.visible = cgmath::BBox3<double>{{-1, -1, -1}, {1, 1, 1}},
+       .all = cgmath::BBox3<double>{{-1, -1, -1}, {1, 1, 1}}},
+      {.visible = cgmath::BBox3<double>{{2, -1, -1}, {4, 1, 1}}, .all = cgmath::BBox3<double>{{2, -1, -1}, {4, 1, 1}}},
+  };
+  bool camera_facing = false;
+  drawing::FrameSnapshot frame;
+
+  ClosedScene() {
+    mesh.closed = true;
+    mesh.ranges = {{.kind = drawing::kSurfaceOpaque}};
+    frame.camera = camera::Camera::MakeCamera({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, true, 60);
+    frame.framebuffer_size = {100, 100};
+  }
+
+  bool ShowsNoBackFaces() const {
+    render::detail::UploadedScene scene;
+    scene.instances = render::test::PlacementsOf(placed);
+    scene.instance_materials = {nullptr, nullptr};
+    scene.placement_order = {0, 1};
+    scene.placement_bounds = bounds;
+    scene.draw_batches = {
+        {.representative = 0, .camera_facing = camera_facing, .first_placement = 0, .placement_count = 2}};
+    const render::ViewConstants view =
+        render::ComputeViewConstants(cgmath::BBox3<double>{{-1, -1, -1}, {4, 1, 1}}, frame, true);
+    return render::detail::ShowsNoBackFaces(scene, mesh, {.batch = 0, .first_placement = 0, .placement_count = 2},
+                                            frame, view.view_projection);
+  }
+};
+
+TEST(ViewDrawSurfacesTest, OnlyWholeOpaqueClosedRunsBeyondTheNearPlaneSkipBackFaces) {
+  struct Case {
+    std::string name;
+    std::function<void(ClosedScene&)> change;
+    bool front_sides_only;
+  };
+  const auto planes = [](ClosedScene& s) {
+    for (render::test::PlacedInstance& instance : s.placed) instance.clip_planes = {{.normal = {0, 0, 1}}};
+  };
+  const std::vector<Case> cases{
+      {"closed and opaque", [](ClosedScene&) {}, true},
+      {"section planes while cuts are off",
+       [&](ClosedScene& s) {
+         planes(s);
+         s.frame.section_cuts = false;
+       },
+       true},
+      {"open", [](ClosedScene& s) { s.mesh.closed = false; }, false},
+      {"with a hidden range",
+       [](ClosedScene& s) { s.mesh.ranges.push_back({.kind = drawing::kSurfaceOpaque, .hidden = true}); }, false},
+      {"with a translucent range",
+       [](ClosedScene& s) { s.mesh.ranges.push_back({.kind = drawing::kSurfaceTranslucent}); }, false},
+      {"unpainted under a translucent tint",
+       [](ClosedScene& s) {
+         s.mesh.ranges = {{.kind = drawing::kSurfaceUnpainted}};
+         for (render::test::PlacedInstance& instance : s.placed) instance.color = std::array{1.0f, 0.0f, 0.0f, 0.5f};
+       },
+       false},
+      {"in x-ray", [](ClosedScene& s) { s.frame.face_style = 1; }, false},
+      {"hidden and shown",
+       [](ClosedScene& s) {
+         for (render::test::PlacedInstance& instance : s.placed) instance.hidden = true;
+         s.frame.hidden_objects = true;
+       },
+       false},
+      {"cut by a section plane", planes, false},
+      {"a placement around the eye",
+       [](ClosedScene& s) {
+         s.bounds[1].all = cgmath::BBox3<double>{{-1, -1, 9}, {1, 1, 11}};
+       },
+       false},
+      {"a placement without a box", [](ClosedScene& s) { s.bounds[1].all.reset(); }, false},
+      {"camera-facing", [](ClosedScene& s) { s.camera_facing = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClosedScene scene;
+    c.change(scene);
+    EXPECT_EQ(scene.ShowsNoBackFaces(), c.front_sides_only);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Joining collinear edge segments that meet end to end into runs drawn as single lines.
 #include "detail/EdgeRuns.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
+
+#include "detail/FloatPositionHash.h"
 
 namespace render::detail {
 
@@ -15,17 +15,6 @@ namespace {
 // Segments turning by less than this (the sine of the angle) continue one another: far below a pixel at any size.
 constexpr double kStraightSine = 1e-7;
 constexpr uint32_t kNoEnd = UINT32_MAX;
-
-using Position = std::array<float, 3>;
-
-struct PositionHash {
-  size_t operator()(const Position& p) const {
-    const uint64_t a = std::bit_cast<uint32_t>(p[0]);
-    const uint64_t b = std::bit_cast<uint32_t>(p[1]);
-    const uint64_t c = std::bit_cast<uint32_t>(p[2]);
-    return std::hash<uint64_t>{}((a * 0x9E3779B97F4A7C15ull) ^ (b << 21) ^ (c * 0xC2B2AE3D27D4EB4Full));
-  }
-};
 
 // End e of segment e / 2 is point e of the list; its other end is e ^ 1.
 bool Continues(std::span<const EdgePoint> points, uint32_t end, uint32_t other) {
@@ -55,7 +44,7 @@ bool Continues(std::span<const EdgePoint> points, uint32_t end, uint32_t other) 
 std::vector<EdgePoint> JoinEdgeRuns(std::span<const EdgePoint> points) {
   const auto ends = static_cast<uint32_t>(points.size() & ~size_t{1});
   // The ends meeting at each point, as a list through `next_at` from the point's first end.
-  std::unordered_map<Position, uint32_t, PositionHash> first_at;
+  std::unordered_map<FloatPosition, uint32_t, FloatPositionHash> first_at;
   first_at.reserve(ends);
   std::vector<uint32_t> next_at(ends, kNoEnd);
   for (uint32_t end = 0; end < ends; ++end) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "detail/ClosedSurface.h"
 #include "detail/EdgeRuns.h"
 #include "gfx/Device.h"
 
@@ -66,7 +67,8 @@ MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh) {
                             .edges = MakeEdgePoints(mesh.edge_vertices),
                             .edge_runs = {},
                             .soft_edges = MakeEdgePoints(mesh.soft_edge_vertices),
-                            .own_bounds = MeshBounds(mesh, {})};
+                            .own_bounds = MeshBounds(mesh, {}),
+                            .closed = IsClosedOutwardSurface(mesh.vertices, mesh.indices)};
   if (mesh.edge_vertices.size() >= 4) records.edge_runs = JoinEdgeRuns(records.edges);
   return records;
 }

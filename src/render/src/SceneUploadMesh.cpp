@@ -53,6 +53,7 @@ std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
   gpu_mesh->edge_runs = UploadEdgeRuns(records->edge_runs, gpu_mesh->edges);
   gpu_mesh->soft_edges = UploadEdgePoints(std::span<const EdgePoint>(records->soft_edges));
   gpu_mesh->own_bounds = records->own_bounds;
+  gpu_mesh->closed = records->closed;
   gpu_mesh->mesh = std::move(mesh);
 
   const bool surface_usable =

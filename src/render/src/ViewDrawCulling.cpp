@@ -1,6 +1,7 @@
 // Culling placements against the view frustum and gathering the visible ones into instanced runs.
 #include "detail/ViewDrawCulling.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,25 +28,41 @@ std::array<CullingPlane, 6> CullingPlanes(const Matrix4& m) {
   return planes;
 }
 
+// Whether the whole box lies below the plane: its value at the corner where it is greatest stays under zero by a small
+// tolerance relative to its terms.
+bool IsBoxBelowPlane(const CullingPlane& plane, const cgmath::BBox3<double>& box) {
+  const double x = plane[0] >= 0 ? box.max.x : box.min.x;
+  const double y = plane[1] >= 0 ? box.max.y : box.min.y;
+  const double z = plane[2] >= 0 ? box.max.z : box.min.z;
+  const double ax = plane[0] * x;
+  const double by = plane[1] * y;
+  const double cz = plane[2] * z;
+  const double d = plane[3];
+  return ax + by + cz + d < -0.00001 * (std::abs(ax) + std::abs(by) + std::abs(cz) + std::abs(d));
+}
+
+bool IsBoxOutsidePlanes(const std::array<CullingPlane, 6>& planes, const cgmath::BBox3<double>& box) {
+  return std::ranges::any_of(planes, [&](const CullingPlane& plane) { return IsBoxBelowPlane(plane, box); });
+}
+
 }  // namespace
 
 bool IsBoxOutsideView(const Matrix4& view_projection, const cgmath::BBox3<double>& box) {
-  for (const CullingPlane& plane : CullingPlanes(view_projection)) {
-    const double x = plane[0] >= 0 ? box.max.x : box.min.x;
-    const double y = plane[1] >= 0 ? box.max.y : box.min.y;
-    const double z = plane[2] >= 0 ? box.max.z : box.min.z;
-    const double ax = plane[0] * x;
-    const double by = plane[1] * y;
-    const double cz = plane[2] * z;
-    const double d = plane[3];
-    if (ax + by + cz + d < -0.00001 * (std::abs(ax) + std::abs(by) + std::abs(cz) + std::abs(d))) return true;
-  }
-  return false;
+  return IsBoxOutsidePlanes(CullingPlanes(view_projection), box);
+}
+
+bool IsBoxBeyondNearPlane(const Matrix4& view_projection, const cgmath::BBox3<double>& box) {
+  // The near plane is where clip z reaches w, in either clip depth range. The box lies wholly beyond it when it lies
+  // wholly below the plane turned towards the eye; the tolerance counts a box touching the plane as crossing it.
+  CullingPlane towards_eye = CullingPlanes(view_projection)[5];
+  for (double& term : towards_eye) term = -term;
+  return IsBoxBelowPlane(towards_eye, box);
 }
 
 std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, const drawing::FrameSnapshot& frame,
                                                 const Matrix4& view_projection) {
   const std::vector<uint64_t> active_path = ActivePathIds(frame);
+  const std::array<CullingPlane, 6> planes = CullingPlanes(view_projection);
   std::vector<VisibleBatch> visible;
   for (size_t index = 0; index < scene.draw_batches.size(); ++index) {
     const DrawBatch& batch = scene.draw_batches[index];
@@ -55,8 +72,10 @@ std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, cons
       const uint64_t instance = scene.placement_order[slot];
       const PlacementBounds& bounds = scene.placement_bounds[instance];
       const std::optional<cgmath::BBox3<double>>& box = frame.hidden_geometry ? bounds.all : bounds.visible;
-      if (!box || IsBoxOutsideView(view_projection, *box)) continue;
-      const float fade = ContextFade(active_path, scene.instances.PathOf(scene.instances[instance]));
+      if (!box || IsBoxOutsidePlanes(planes, *box)) continue;
+      // Outside any edited context nothing fades, and the placement's path need not be looked up.
+      const float fade =
+          active_path.empty() ? 0.0f : ContextFade(active_path, scene.instances.PathOf(scene.instances[instance]));
       if (!visible.empty()) {
         VisibleBatch& last = visible.back();
         if (last.batch == index && last.first_placement + last.placement_count == slot && last.context_fade == fade) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawMaterial.h"
@@ -146,11 +147,19 @@ class SurfaceDrawer {
 void DrawSurfaces(const ViewDrawContext& context, const FrameLight& light, bool shadow_applies) {
   const SurfaceEntries entries = CollectSurfaceEntries(context.scene, context.state.gpu_meshes, context.visible,
                                                        context.effective, context.frame, context.view.eye);
+  std::vector<bool> front_sides_only;
+  front_sides_only.reserve(context.visible.size());
+  for (const VisibleBatch& visible : context.visible) {
+    const GpuMesh& mesh = *context.state.gpu_meshes[context.scene.draw_batches[visible.batch].mesh_index];
+    front_sides_only.push_back(
+        ShowsNoBackFaces(context.scene, mesh, visible, context.frame, context.view.view_projection));
+  }
   SurfaceDrawer drawer(context, light, shadow_applies);
   for (const OpaqueEntry& entry : entries.opaque) {
     const VisibleBatch& visible = context.visible[entry.visible_batch];
     drawer.Draw({.visible = visible,
                  .range = entry.range,
+                 .side = front_sides_only[entry.visible_batch] ? kFrontSide : kBothSides,
                  .first_slot = visible.first_placement,
                  .placement_count = visible.placement_count});
   }

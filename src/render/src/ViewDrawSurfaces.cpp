@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <tuple>
 
+#include "detail/RendererState.h"
 #include "detail/ViewDrawFacing.h"
 #include "detail/ViewDrawFrame.h"
 #include "detail/ViewDrawMaterial.h"
+#include "detail/ViewDrawPlacements.h"
 #include "viewport/View.h"
 
 namespace render::detail {
@@ -19,6 +21,25 @@ bool IsRangeTransparent(const UploadedScene& scene, const GpuMesh& mesh, const D
       ClassifyRangeCoverage(mesh, range, representative.color, scene.instance_materials[batch.representative].get(),
                             IsPhysicallyBased(frame));
   return coverage.translucent || coverage.cutout_map != nullptr;
+}
+
+bool ShowsNoBackFaces(const UploadedScene& scene, const GpuMesh& mesh, const VisibleBatch& visible,
+                      const drawing::FrameSnapshot& frame, const Matrix4& view_projection) {
+  const DrawBatch& batch = scene.draw_batches[visible.batch];
+  const drawing::SceneInstance& representative = scene.instances[batch.representative];
+  if (!mesh.closed || batch.camera_facing || representative.hidden) return false;
+  if (!ClipsNothing(ClipPlanesOf(representative, frame))) return false;
+  // A hidden range leaves a hole, or shows through its pattern; a transparent one shows what lies behind it.
+  if (std::ranges::any_of(mesh.ranges, [&](const drawing::SurfaceRange& range) {
+        return range.hidden || IsRangeTransparent(scene, mesh, batch, range, frame);
+      })) {
+    return false;
+  }
+  for (uint64_t slot = visible.first_placement; slot < visible.first_placement + visible.placement_count; ++slot) {
+    const std::optional<cgmath::BBox3<double>>& box = scene.placement_bounds[scene.placement_order[slot]].all;
+    if (!box || !IsBoxBeyondNearPlane(view_projection, *box)) return false;
+  }
+  return true;
 }
 
 SurfaceEntries CollectSurfaceEntries(const UploadedScene& scene, std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,

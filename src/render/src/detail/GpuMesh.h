@@ -47,6 +47,8 @@ struct GpuMesh {
   std::vector<GpuMaterial> materials;
   // In the mesh's own coordinates, where the upload measured them: a placement that only moves the mesh moves these.
   std::optional<PlacementBounds> own_bounds;
+  // Its triangles close around solids, every face outward (see IsClosedOutwardSurface).
+  bool closed = false;
 
   GpuMesh() = default;
   GpuMesh(const GpuMesh&) = delete;

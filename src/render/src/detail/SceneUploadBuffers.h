@@ -39,6 +39,7 @@ struct MeshUploadRecords {
   std::vector<EdgePoint> edge_runs;  // EdgeRunsOf the edge vertices
   std::vector<EdgePoint> soft_edges;
   PlacementBounds own_bounds;
+  bool closed = false;  // IsClosedOutwardSurface of the triangles
 };
 [[nodiscard]] MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh);
 

@@ -25,6 +25,10 @@ struct VisibleBatch {
 // that keeps boxes touching a plane.
 [[nodiscard]] bool IsBoxOutsideView(const Matrix4& view_projection, const cgmath::BBox3<double>& box);
 
+// True when the box lies wholly beyond the near plane of `view_projection`, clear of it by the same relative
+// tolerance: the near plane cuts nothing of it away.
+[[nodiscard]] bool IsBoxBeyondNearPlane(const Matrix4& view_projection, const cgmath::BBox3<double>& box);
+
 // Walks the draw batches in order; camera-facing batches count only while the facing placement buffer exists.
 [[nodiscard]] std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene,
                                                               const drawing::FrameSnapshot& frame,

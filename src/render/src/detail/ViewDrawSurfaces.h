@@ -13,6 +13,7 @@
 #include "drawing/FrameSnapshot.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
+#include "render/Matrix4.h"
 
 namespace render::detail {
 
@@ -20,7 +21,7 @@ inline constexpr int kFrontSide = 0;
 inline constexpr int kBackSide = 1;
 inline constexpr int kBothSides = 2;
 
-// Drawn with every placement of its visible batch, both sides in one draw.
+// Drawn with every placement of its visible batch, both sides in one draw unless ShowsNoBackFaces.
 struct OpaqueEntry {
   size_t visible_batch = 0;
   size_t range = 0;  // into the GPU mesh's ranges
@@ -46,6 +47,13 @@ struct SurfaceEntries {
 // Whether the range draws blended, back to front.
 [[nodiscard]] bool IsRangeTransparent(const UploadedScene& scene, const GpuMesh& mesh, const DrawBatch& batch,
                                       const drawing::SurfaceRange& range, const drawing::FrameSnapshot& frame);
+
+// Whether the opaque ranges of a visible run show the same pixels drawn with their front sides only: its mesh closes
+// around solids with every face outward (GpuMesh::closed) and is drawn whole, opaque and solid, without section
+// planes, and every placement of the run lies beyond the near plane, so that no solid is cut open there. Camera-facing
+// runs keep both sides.
+[[nodiscard]] bool ShowsNoBackFaces(const UploadedScene& scene, const GpuMesh& mesh, const VisibleBatch& visible,
+                                    const drawing::FrameSnapshot& frame, const Matrix4& view_projection);
 
 // `effective` as ComputeEffectiveTransforms gave it.
 [[nodiscard]] SurfaceEntries CollectSurfaceEntries(const UploadedScene& scene,
