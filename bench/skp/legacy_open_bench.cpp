@@ -1,6 +1,6 @@
-// Reading SKP files of the older single-file format in-process: a large model to a converted model (and its parse
-// and conversion apart), the same sizes written as a zip file beside it, and a file whose right slot-base candidate is
-// the last of 10,000.
+// Reading SKP files of the older single-file format in-process: a large model to a converted model (and its parse,
+// the walk within it and the conversion apart), the same sizes written as a zip file beside it, and a file whose
+// right slot-base candidate is the last of 10,000.
 #include <benchmark/benchmark.h>
 
 #include "assembly/detail/Assembly.h"
@@ -41,6 +41,13 @@ void BM_ParseOlderFormat(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(openskp::load_skp_document(file, {}));
 }
 BENCHMARK(BM_ParseOlderFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The walk of the archive alone, the part of the parse that runs on one thread (the archive's teardown included).
+void BM_WalkOlderFormat(benchmark::State& state) {
+  static const skpwriter::Bytes file = skpwriter::legacy::LegacyLargeModelFile(kDefinitions, kPatchSide);
+  for (auto _ : state) benchmark::DoNotOptimize(openskp::walk_legacy_archive(file, {}));
+}
+BENCHMARK(BM_WalkOlderFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertOlderFormat(benchmark::State& state) {
   static const openskp::SkpDocument document =
