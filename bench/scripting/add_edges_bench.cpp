@@ -106,6 +106,13 @@ void BM_ScriptAddEdgesPolyline(benchmark::State& state) {
                               "; i++) points.push([i, i % 2, 0]);\n"
                               "quarvel.activeModel.operation('Polyline', () => "
                               "quarvel.activeModel.entities.addEdges(points));\n");
+  // The thread's engine starts and compiles its preludes with its first script, once a session: not a cost of the
+  // call measured here, whose C++ counterpart has no such start.
+  {
+    document::Document document(model::Model(), {});
+    const ScriptFile warm("add-edges", "warm.js", "quarvel.activeModel.operation('Warm', () => 0);\n");
+    Require((*scripting::Runtime::Create())->RunFile(document, warm.Path(), {}).has_value());
+  }
   for (auto _ : state) {
     state.PauseTiming();
     document::Document document(model::Model(), {});

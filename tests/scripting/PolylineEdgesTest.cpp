@@ -1,10 +1,9 @@
-// The indexed search for edges along a polyline finds what reading every edge of the context finds, in the same
-// order.
+// The indexed search for edges along a polyline, and a drawing's own report of them, find what reading every edge
+// of the context finds, in the same order.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "detail/PolylineEdges.h"
@@ -14,6 +13,7 @@
 #include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "model/OnSegment.h"
 
 namespace scripting::detail {
 namespace {
@@ -25,8 +25,8 @@ std::vector<model::EntityId> ScanEveryEdge(const model::Entities& context, const
   std::vector<model::EntityId> found;
   model::ForEachEdgeEnds(context, [&](const model::EdgeEnds& edge) {
     for (size_t i = 1; i < points.size(); ++i) {
-      if (OnSegment(edge.start_point, points[i - 1], points[i]) &&
-          OnSegment(edge.end_point, points[i - 1], points[i])) {
+      if (model::OnSegment(edge.start_point, points[i - 1], points[i]) &&
+          model::OnSegment(edge.end_point, points[i - 1], points[i])) {
         found.push_back(edge.edge);
         return;
       }
@@ -92,28 +92,36 @@ TEST_F(PolylineEdgesTest, FindsWhatAScanOfEveryEdgeFinds) {
   EXPECT_FALSE(Indexed(root, polylines[0]).empty());
 }
 
-// Segments drawn across, along and over the ends of what is there, each read back from its own insertion's report.
-TEST_F(PolylineEdgesTest, ADrawnSegmentsReportHoldsWhatAScanFinds) {
+// Segments and polylines drawn across, along, through and over the ends of what is there, and back onto
+// themselves, each read back from its own insertion's report: it names what a search finds afterwards.
+TEST_F(PolylineEdgesTest, ADrawingsReportHoldsWhatAScanFinds) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> coordinate(-6, 6);
   const auto random_point = [&] { return Point{coordinate(random), coordinate(random), 0}; };
   for (int edge = 0; edge < 60; ++edge) Draw({random_point(), random_point()});
   Draw({{-3, 1, 0}, {3, 1, 0}});
-  const std::vector<std::pair<Point, Point>> segments = {
-      {{-4, 1, 0}, {4, 1, 0}},          // over an edge and past both its ends
-      {{-1, 1, 0}, {1, 1 + 4e-10, 0}},  // inside it, one end a fraction of a nanometre off
-      {{-6, -6, 0}, {6, 6, 0}},         // across many
-      {{0, 0, 0}, {0, 0, 2}},           // out of the plane
+  Draw({{0.3 + 5e-10, -7, 0}, {0.3 + 5e-10, -8, 0}});
+  const std::vector<std::vector<Point>> drawings = {
+      {{-4, 1, 0}, {4, 1, 0}},                         // over an edge and past both its ends
+      {{-1, 1, 0}, {1, 1 + 4e-10, 0}},                 // inside it, one end a fraction of a nanometre off
+      {{-6, -6, 0}, {6, 6, 0}},                        // across many
+      {{0, 0, 0}, {0, 0, 2}},                          // out of the plane
+      {{-3, 1, 0}, {0, 4, 0}, {3, 1, 0}, {3, -2, 0}},  // through existing vertices
+      {{-5, 1, 0}, {-2, 1, 0}, {2, 1, 0}, {2, 3, 0}},  // along an existing edge
+      {{1, -2, 0}, {2, -2, 0}, {2, -1, 0}, {1.5, -2, 0}, {1.5, -3, 0}},  // back onto its own first segment
+      {{-2, -5, 0}, {-2, 5, 0}, {-1.999999999, 0, 0}, {0, 0, 0}},        // a nanometre beside itself
+      {{0, -7, 0}, {0.3, -7, 0}, {-6.7, 0, 0}},                          // a short step short of a vertex
   };
   const model::Entities root = model_.GetRootEntities();
   auto operation = model_.BeginOperation("Draw more");
   ASSERT_TRUE(operation.has_value());
-  for (const auto& [a, b] : segments) {
-    const auto drawn = root.AddEdge(*operation, a, b, std::nullopt, {});
-    ASSERT_TRUE(drawn.has_value());
+  for (const std::vector<Point>& points : drawings) {
+    const auto drawn = root.AddEdges(*operation, points, std::nullopt, {});
+    ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
     std::vector<model::EntityId> reported;
-    for (const model::Edge& edge : EdgesOnDrawnSegment(drawn->edges, a, b)) reported.push_back(edge.GetId());
-    EXPECT_EQ(reported, ScanEveryEdge(root, {a, b}));
+    for (const model::Edge& edge : InEdgeOrder(drawn->edges)) reported.push_back(edge.GetId());
+    EXPECT_EQ(reported, ScanEveryEdge(root, points));
+    EXPECT_EQ(reported, Indexed(root, points));
     EXPECT_FALSE(reported.empty());
   }
   ASSERT_TRUE(operation->Commit().has_value());

@@ -133,7 +133,8 @@ class Entities {
                                                                        const FaceFill& fill) const;
   // Draws the polyline through `points` (two or more) as AddEdge draws each of its segments in turn, all or
   // nothing; the faces and edges come out as drawing the segments one by one leaves them, though the new faces may
-  // be numbered otherwise. Returns the edges lying along the polyline from its first point to its last.
+  // be numbered otherwise. Returns the edges with both ends on one segment by model::OnSegment, segment by segment
+  // from the polyline's first point to its last.
   [[nodiscard]] std::expected<EdgeInsertionResult, ModelError> AddEdges(const ModelOperation& operation,
                                                                         std::span<const cgmath::Point3<double>> points,
                                                                         std::optional<Material> material,

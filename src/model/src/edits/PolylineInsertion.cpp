@@ -20,6 +20,7 @@
 #include "model/FaceFill.h"
 #include "model/Material.h"
 #include "model/ModelOperation.h"
+#include "model/OnSegment.h"
 #include "model/StopCheck.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
@@ -65,6 +66,24 @@ std::vector<EntityId> EdgesAlong(detail::ModelState& state, uint64_t context, co
     const Point3& start = detail::StoredPosition(state, record.start);
     const Point3& end = detail::StoredPosition(state, record.end);
     if (!WithinSegment(start, a, b) || !WithinSegment(end, a, b)) continue;
+    found.emplace_back(std::min(cgmath::Dot(start - a, b - a), cgmath::Dot(end - a, b - a)), edge);
+  }
+  std::ranges::sort(found);
+  std::vector<EntityId> edges;
+  edges.reserve(found.size());
+  for (const auto& [along, edge] : found) edges.push_back(edge);
+  return edges;
+}
+
+// The live edges of the context with both ends on the segment from `a` to `b` by OnSegment, ordered from `a`: the
+// report's rule, which callers searching for the drawn edges share.
+std::vector<EntityId> EdgesOnSegment(detail::ModelState& state, uint64_t context, const Point3& a, const Point3& b) {
+  std::vector<std::pair<double, EntityId>> found;
+  for (const EntityId edge : state.EdgesInBox(context, ReachOfSegment(a, b))) {
+    const detail::EdgeRecord& record = detail::StoredEdge(state, edge);
+    const Point3& start = detail::StoredPosition(state, record.start);
+    const Point3& end = detail::StoredPosition(state, record.end);
+    if (!OnSegment(start, a, b) || !OnSegment(end, a, b)) continue;
     found.emplace_back(std::min(cgmath::Dot(start - a, b - a), cgmath::Dot(end - a, b - a)), edge);
   }
   std::ranges::sort(found);
@@ -147,8 +166,17 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddEdges(const ModelOpe
                                                                   std::optional<Material> material,
                                                                   const FaceFill& fill) const {
   using namespace polyline_insertion;
-  // A lone segment has no run to share a rebuild with.
-  if (points.size() == 2) return AddEdge(operation, points[0], points[1], std::move(material), fill);
+  // A lone segment has no run to share a rebuild with; its report keeps what lies on it by the polyline's rule.
+  if (points.size() == 2) {
+    auto inserted = AddEdge(operation, points[0], points[1], std::move(material), fill);
+    if (inserted) {
+      std::erase_if(inserted->edges, [&](const Edge& edge) {
+        return !OnSegment(edge.GetStart().GetPosition(), points[0], points[1]) ||
+               !OnSegment(edge.GetEnd().GetPosition(), points[0], points[1]);
+      });
+    }
+    return inserted;
+  }
   auto locked =
       detail::LockActiveState(state_, operation, "edge insertion requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
@@ -180,7 +208,7 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddEdges(const ModelOpe
   result.made_faces = state.contexts[context_].faces.size() > faces_before;
   for (size_t i = 1; i < points.size(); ++i) {
     if (StopRequested()) return std::unexpected(StoppedError());
-    for (const EntityId edge : EdgesAlong(state, context_, points[i - 1], points[i])) {
+    for (const EntityId edge : EdgesOnSegment(state, context_, points[i - 1], points[i])) {
       if (result.edges.empty() || result.edges.back().GetId() != edge) result.edges.emplace_back(state_, edge);
     }
   }

@@ -11,17 +11,13 @@
 
 namespace scripting::detail {
 
-// Whether `point` lies on the segment from `a` to `b`, ends included, within a nanometre; a segment of length zero
-// holds no point.
-bool OnSegment(const cgmath::Point3<double>& point, const cgmath::Point3<double>& a, const cgmath::Point3<double>& b);
-
-// The edges of `context` whose two ends lie on one and the same segment of `points`, in the context's edge order.
+// The edges of `context` whose two ends lie on one and the same segment of `points` (model::OnSegment), in the
+// context's edge order.
 std::vector<model::Edge> FindEdgesOnPolyline(const model::Entities& context,
                                              std::span<const cgmath::Point3<double>> points);
 
-// What FindEdgesOnPolyline finds for the one segment from `a` to `b` right after it was drawn, read from the edges
-// the drawing reported instead of searched for: the insertion lists every edge that lies along its segment.
-std::vector<model::Edge> EdgesOnDrawnSegment(std::span<const model::Edge> drawn, const cgmath::Point3<double>& a,
-                                             const cgmath::Point3<double>& b);
+// The edges in the context's edge order, each once: what FindEdgesOnPolyline gives for a polyline right after
+// drawing it, from the edges the drawing reported, since that report holds the edges by the same rule.
+std::vector<model::Edge> InEdgeOrder(std::vector<model::Edge> edges);
 
 }  // namespace scripting::detail

@@ -16,6 +16,7 @@
 #include "model/FaceFill.h"
 #include "model/IdHash.h"
 #include "model/IntersectFaces.h"
+#include "model/OnSegment.h"
 #include "model/OwnerContext.h"
 #include "scripting/ScriptException.h"
 
@@ -67,7 +68,7 @@ cgmath::Vector3<double> OutlineNormal(std::span<const Point> corners) {
 
 bool OnOutline(const Point& point, std::span<const Point> closed) {
   for (size_t i = 1; i < closed.size(); ++i) {
-    if (OnSegment(point, closed[i - 1], closed[i])) return true;
+    if (model::OnSegment(point, closed[i - 1], closed[i])) return true;
   }
   return false;
 }
@@ -97,10 +98,7 @@ Value AddEdges(Call& call) {
     auto inserted = context.AddEdges(operation, points, std::nullopt, {});
     // A stop part way fails the call as the script's own stop does.
     if (!inserted) StopPoint();
-    const std::vector<model::Edge> drawn = Unwrap(std::move(inserted)).edges;
-    // A later segment may split the edges of an earlier one, so only a single segment's report is the whole answer.
-    const std::vector<model::Edge> edges =
-        points.size() == 2 ? EdgesOnDrawnSegment(drawn, points[0], points[1]) : FindEdgesOnPolyline(context, points);
+    const std::vector<model::Edge> edges = InEdgeOrder(Unwrap(std::move(inserted)).edges);
     return call.MakeEntityList(std::span<const model::Edge>(edges));
   });
 }
