@@ -22,6 +22,7 @@
 #include "model/ModelOperation.h"
 #include "model/OnSegment.h"
 #include "model/StopCheck.h"
+#include "model/Vertex.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
 #include "topology/detail/LaidRun.h"
