@@ -2,39 +2,27 @@
 #include "detail/ClosedSurface.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <numeric>
 #include <unordered_map>
 #include <vector>
 
 #include "detail/FloatPositionHash.h"
+#include "foundation/cgmath/Point.h"
+#include "foundation/geometry/DisjointSets.h"
 
 namespace render::detail {
 
 namespace {
 
-using Corner = std::array<double, 3>;
+// Positions as offsets from one corner, in double precision, so that sums of products stay exact enough.
+using Corner = cgmath::Vector3<double>;
 
 Corner CornerOf(const drawing::MeshVertex& vertex, const Corner& origin) {
-  return {double{vertex.position[0]} - origin[0], double{vertex.position[1]} - origin[1],
-          double{vertex.position[2]} - origin[2]};
-}
-
-Corner Cross(const Corner& a, const Corner& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Corner Minus(const Corner& a, const Corner& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-double Dot(const Corner& a, const Corner& b) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  return Corner{double{vertex.position[0]}, double{vertex.position[1]}, double{vertex.position[2]}} - origin;
 }
 
 double NormL1(const Corner& a) {
-  return std::abs(a[0]) + std::abs(a[1]) + std::abs(a[2]);
+  return std::abs(a.x) + std::abs(a.y) + std::abs(a.z);
 }
 
 // The area vectors of a closed surface sum to zero; most open meshes fail this without any matching.
@@ -44,28 +32,14 @@ bool AreaVectorsCancel(std::span<const drawing::MeshVertex> vertices, std::span<
   double total = 0.0;
   for (size_t i = 0; i < indices.size(); i += 3) {
     const Corner a = CornerOf(vertices[indices[i]], origin);
-    const Corner area = Cross(Minus(CornerOf(vertices[indices[i + 1]], origin), a),
-                              Minus(CornerOf(vertices[indices[i + 2]], origin), a));
-    for (int k = 0; k < 3; ++k) sum[k] += area[k];
+    const Corner area =
+        cgmath::Cross(CornerOf(vertices[indices[i + 1]], origin) - a, CornerOf(vertices[indices[i + 2]], origin) - a);
+    sum += area;
     total += NormL1(area);
   }
   // Far above the rounding of sums whose terms are exact products of single-precision differences.
   return total > 0.0 && NormL1(sum) <= 1e-9 * total;
 }
-
-class Shells {
- public:
-  explicit Shells(size_t corner_count) : parent_(corner_count) { std::iota(parent_.begin(), parent_.end(), 0u); }
-
-  uint32_t Root(uint32_t corner) {
-    while (parent_[corner] != corner) corner = parent_[corner] = parent_[parent_[corner]];
-    return corner;
-  }
-  void Join(uint32_t a, uint32_t b) { parent_[Root(a)] = Root(b); }
-
- private:
-  std::vector<uint32_t> parent_;
-};
 
 }  // namespace
 
@@ -105,7 +79,7 @@ bool IsClosedOutwardSurface(std::span<const drawing::MeshVertex> vertices, std::
   if (forward != backward) return false;
 
   // Each shell's signed volume, from the triangles' tetrahedra with the origin, and the area that scales it.
-  Shells shells(first_vertex.size());
+  geometry::DisjointSets shells(first_vertex.size());
   for (size_t i = 0; i < corners.size(); i += 3) {
     shells.Join(corners[i], corners[i + 1]);
     shells.Join(corners[i], corners[i + 2]);
@@ -117,8 +91,8 @@ bool IsClosedOutwardSurface(std::span<const drawing::MeshVertex> vertices, std::
     const Corner b = CornerOf(vertices[indices[i + 1]], origin);
     const Corner c = CornerOf(vertices[indices[i + 2]], origin);
     const uint32_t shell = shells.Root(corners[i]);
-    volume[shell] += Dot(a, Cross(b, c));
-    area[shell] += std::sqrt(Dot(Cross(Minus(b, a), Minus(c, a)), Cross(Minus(b, a), Minus(c, a))));
+    volume[shell] += cgmath::Dot(a, cgmath::Cross(b, c));
+    area[shell] += cgmath::Length(cgmath::Cross(b - a, c - a));
   }
   // A flat shell, such as a face doubled back to back, encloses nothing and shows either side.
   for (size_t shell = 0; shell < volume.size(); ++shell) {

@@ -244,5 +244,19 @@ std::expected<std::shared_ptr<ModelState>, ModelError> LockActiveState(const std
   return state;
 }
 
+std::expected<std::shared_ptr<ModelState>, ModelError> LockActiveContext(const std::weak_ptr<ModelState>& target,
+                                                                         const ModelOperation& operation,
+                                                                         std::string message, uint64_t context) {
+  auto state = LockActiveState(target, operation, std::move(message), true);
+  if (state && (context >= (*state)->contexts.size() || !(*state)->contexts[context].live)) {
+    return std::unexpected(InvalidContextError(context));
+  }
+  return state;
+}
+
+ModelError InvalidContextError(uint64_t context) {
+  return ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context});
+}
+
 }  // namespace detail
 }  // namespace model

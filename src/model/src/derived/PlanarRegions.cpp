@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <utility>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/RecordStore.h"
 #include "derived/detail/InteriorSamplePoint.h"
 #include "foundation/geometry/BoxTree.h"
+#include "foundation/geometry/DisjointSets.h"
 #include "foundation/geometry/PolygonNormal.h"
 
 namespace model::detail {
@@ -171,20 +171,6 @@ RegionHalfEdgeRing BuildRegionHalfEdges(const RegionGraph& graph, const std::vec
   return ring;
 }
 
-// Connected pieces over the non-bridge edges, as the root vertex of each.
-class RegionPieces {
- public:
-  explicit RegionPieces(size_t vertex_count) : parent_(vertex_count) { std::iota(parent_.begin(), parent_.end(), 0u); }
-  uint32_t Root(uint32_t vertex) {
-    while (parent_[vertex] != vertex) vertex = parent_[vertex] = parent_[parent_[vertex]];
-    return vertex;
-  }
-  void Join(uint32_t a, uint32_t b) { parent_[Root(a)] = Root(b); }
-
- private:
-  std::vector<uint32_t> parent_;
-};
-
 // A closed walk around one face of the arrangement.
 struct TracedRegionLoop {
   LoopEdges loop;
@@ -269,7 +255,8 @@ std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std:
                                                 const Plane& plane) {
   const RegionGraph graph = BuildRegionGraph(records, edges, plane);
   const RegionHalfEdgeRing ring = BuildRegionHalfEdges(graph, FindBridges(graph));
-  RegionPieces pieces(graph.positions.size());
+  // Connected pieces over the non-bridge edges, as the root vertex of each.
+  geometry::DisjointSets pieces(graph.positions.size());
   for (const RegionHalfEdge& half : ring.half_edges) pieces.Join(half.from, half.to);
 
   // Bounded regions trace counter-clockwise, the outside of every piece clockwise.

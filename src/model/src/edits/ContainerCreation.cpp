@@ -212,7 +212,7 @@ std::expected<Group, ModelError> Entities::AddGroup(const ModelOperation& operat
       detail::LockActiveState(state_, operation, "group creation requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   if (!IsValid()) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
+    return std::unexpected(detail::InvalidContextError(context_));
   }
   detail::ModelState& state = **locked;
   detail::MutationWriter writer(state);

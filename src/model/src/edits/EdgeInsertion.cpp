@@ -37,13 +37,10 @@ std::expected<std::optional<EntityId>, ModelError> EdgeMaterialIn(const ModelSta
 std::expected<EdgeInsertionResult, ModelError> Entities::InsertEdgeKeepingCurves(
     const ModelOperation& operation, const cgmath::Point3<double>& start, const cgmath::Point3<double>& end,
     std::optional<Material> material, const FaceFill& fill, CrossingLog& log) const {
-  auto locked =
-      detail::LockActiveState(state_, operation, "edge insertion requires the active operation for this model", true);
+  auto locked = detail::LockActiveContext(state_, operation,
+                                          "edge insertion requires the active operation for this model", context_);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
-  if (context_ >= state.contexts.size() || !state.contexts[context_].live) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
-  }
   if (std::optional<ModelError> refused = detail::SegmentEndsError(state, context_, start, end)) {
     return std::unexpected(std::move(*refused));
   }

@@ -19,10 +19,6 @@
 namespace model {
 namespace {
 
-ModelError EraseInvalidContext(uint64_t context) {
-  return ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context});
-}
-
 bool EraseIsLiveContext(const detail::ModelState& state, uint64_t context) {
   return context < state.contexts.size() && state.contexts[context].live;
 }
@@ -53,7 +49,7 @@ std::expected<void, ModelError> Entities::EraseEdges(const ModelOperation& opera
       detail::LockActiveState(state_, operation, "edge erasure requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
-  if (!EraseIsLiveContext(state, context_)) return std::unexpected(EraseInvalidContext(context_));
+  if (!EraseIsLiveContext(state, context_)) return std::unexpected(detail::InvalidContextError(context_));
 
   const detail::MemberIds& context_edges = state.contexts[context_].edges;
   std::vector<EntityId> ids;
@@ -95,7 +91,7 @@ std::expected<void, ModelError> Entities::EraseElements(const ModelOperation& op
       detail::LockActiveState(state_, operation, "element erasure requires the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
-  if (!EraseIsLiveContext(state, context_)) return std::unexpected(EraseInvalidContext(context_));
+  if (!EraseIsLiveContext(state, context_)) return std::unexpected(detail::InvalidContextError(context_));
 
   std::vector<const DrawingElement*> direct;
   std::vector<Edge> edges;

@@ -26,7 +26,7 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
   if (!IsValid()) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
+    return std::unexpected(detail::InvalidContextError(context_));
   }
   const detail::EntityRecord* record =
       detail::ResolveState(definition.GetState()) == &state ? state.entities.FindLive(definition.GetId()) : nullptr;

@@ -10,27 +10,22 @@ namespace {
 constexpr double kPointTolerance = 1e-9;
 constexpr double kParameterTolerance = 1e-9;
 
-double Dot(const cgmath::Vector3<double>& a, const cgmath::Vector3<double>& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 }  // namespace
 
 bool OnSegment(const cgmath::Point3<double>& point, const cgmath::Point3<double>& a, const cgmath::Point3<double>& b) {
   const cgmath::Vector3<double> along = b - a;
-  const double squared = Dot(along, along);
+  const double squared = cgmath::LengthSquared(along);
   if (squared == 0) return false;
-  const double t = Dot(point - a, along) / squared;
+  const double t = cgmath::Dot(point - a, along) / squared;
   if (t < -kParameterTolerance || t > 1 + kParameterTolerance) return false;
   const cgmath::Point3<double> foot = a + along * t;
-  const cgmath::Vector3<double> off = point - foot;
-  return std::sqrt(Dot(off, off)) <= kPointTolerance;
+  return cgmath::Length(point - foot) <= kPointTolerance;
 }
 
 // The parameter reaches past the ends by a fraction of the length and the point sits off the line by at most the
 // tolerance; twice both leaves room for rounding.
 cgmath::BBox3<double> ReachOfSegment(const cgmath::Point3<double>& a, const cgmath::Point3<double>& b) {
-  const double length = std::sqrt(Dot(b - a, b - a));
+  const double length = cgmath::Length(b - a);
   const double reach = 2 * (kParameterTolerance * length + kPointTolerance);
   cgmath::BBox3<double> box;
   box.min = {std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::min(a.z, b.z) - reach};

@@ -57,16 +57,16 @@ bool WithinSegment(const Point3& p, const Point3& a, const Point3& b) {
   return cgmath::Length(p - (a + along * t)) <= detail::kPlanarTolerance;
 }
 
-// The live edges of the context lying along the segment from `a` to `b`, ordered from `a`.
-std::vector<EntityId> EdgesAlong(detail::ModelState& state, uint64_t context, const Point3& a, const Point3& b) {
-  detail::BBox3 box = detail::BBox3::FromCorners(a, a);
-  box.Grow(b);
+// The live edges of the context in `box` with both ends on the segment from `a` to `b` by `on`, ordered from `a`.
+template <typename OnRule>
+std::vector<EntityId> EdgesWithEndsOn(detail::ModelState& state, uint64_t context, const detail::BBox3& box,
+                                      const Point3& a, const Point3& b, OnRule on) {
   std::vector<std::pair<double, EntityId>> found;
-  for (const EntityId edge : state.EdgesInBox(context, geometry::GrowSearchBox(box, detail::kPlanarTolerance))) {
+  for (const EntityId edge : state.EdgesInBox(context, box)) {
     const detail::EdgeRecord& record = detail::StoredEdge(state, edge);
     const Point3& start = detail::StoredPosition(state, record.start);
     const Point3& end = detail::StoredPosition(state, record.end);
-    if (!WithinSegment(start, a, b) || !WithinSegment(end, a, b)) continue;
+    if (!on(start, a, b) || !on(end, a, b)) continue;
     found.emplace_back(std::min(cgmath::Dot(start - a, b - a), cgmath::Dot(end - a, b - a)), edge);
   }
   std::ranges::sort(found);
@@ -76,22 +76,17 @@ std::vector<EntityId> EdgesAlong(detail::ModelState& state, uint64_t context, co
   return edges;
 }
 
-// The live edges of the context with both ends on the segment from `a` to `b` by OnSegment, ordered from `a`: the
-// report's rule, which callers searching for the drawn edges share.
+// The live edges of the context lying along the segment from `a` to `b` within the planar tolerance.
+std::vector<EntityId> EdgesAlong(detail::ModelState& state, uint64_t context, const Point3& a, const Point3& b) {
+  detail::BBox3 box = detail::BBox3::FromCorners(a, a);
+  box.Grow(b);
+  return EdgesWithEndsOn(state, context, geometry::GrowSearchBox(box, detail::kPlanarTolerance), a, b, WithinSegment);
+}
+
+// The live edges with both ends on the segment by OnSegment: the report's rule, which callers searching for the
+// drawn edges share.
 std::vector<EntityId> EdgesOnSegment(detail::ModelState& state, uint64_t context, const Point3& a, const Point3& b) {
-  std::vector<std::pair<double, EntityId>> found;
-  for (const EntityId edge : state.EdgesInBox(context, ReachOfSegment(a, b))) {
-    const detail::EdgeRecord& record = detail::StoredEdge(state, edge);
-    const Point3& start = detail::StoredPosition(state, record.start);
-    const Point3& end = detail::StoredPosition(state, record.end);
-    if (!OnSegment(start, a, b) || !OnSegment(end, a, b)) continue;
-    found.emplace_back(std::min(cgmath::Dot(start - a, b - a), cgmath::Dot(end - a, b - a)), edge);
-  }
-  std::ranges::sort(found);
-  std::vector<EntityId> edges;
-  edges.reserve(found.size());
-  for (const auto& [along, edge] : found) edges.push_back(edge);
-  return edges;
+  return EdgesWithEndsOn(state, context, ReachOfSegment(a, b), a, b, OnSegment);
 }
 
 // The box of the points, grown by the tolerance.
@@ -178,13 +173,10 @@ std::expected<EdgeInsertionResult, ModelError> Entities::AddEdges(const ModelOpe
     }
     return inserted;
   }
-  auto locked =
-      detail::LockActiveState(state_, operation, "edge insertion requires the active operation for this model", true);
+  auto locked = detail::LockActiveContext(state_, operation,
+                                          "edge insertion requires the active operation for this model", context_);
   if (!locked) return std::unexpected(std::move(locked.error()));
   detail::ModelState& state = **locked;
-  if (context_ >= state.contexts.size() || !state.contexts[context_].live) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
-  }
   if (points.size() < 2) {
     return std::unexpected(ModelError(ModelError::kGeometry, "a polyline requires two points", {}, {context_}));
   }

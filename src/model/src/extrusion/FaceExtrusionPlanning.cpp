@@ -7,6 +7,7 @@
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/OperationLock.h"
 #include "core/detail/WorldReach.h"
 #include "extrusion/detail/ExtrudeFacesPlanner.h"
 #include "model/Entities.h"
@@ -119,7 +120,7 @@ std::expected<FaceExtrusionPlan, ModelError> Entities::PlanFaceExtrusion(
     const std::optional<Face>& reference_face) const {
   const std::shared_ptr<detail::ModelState> state = state_.lock();
   if (state == nullptr || context_ >= state->contexts.size() || !state->contexts[context_].live) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
+    return std::unexpected(detail::InvalidContextError(context_));
   }
   if (faces.empty()) return std::unexpected(ModelError::Geometry("Select faces to extrude."));
   std::vector<EntityId> face_ids;

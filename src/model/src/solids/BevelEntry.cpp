@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/detail/ModelState.h"
+#include "core/detail/OperationLock.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Face.h"
@@ -17,7 +18,7 @@ std::expected<BevelPlan, ModelError> Entities::PlanBevel(std::span<const Edge> e
                                                          std::span<const Face> reference_faces) const {
   const std::shared_ptr<detail::ModelState> state = state_.lock();
   if (state == nullptr || context_ >= state->contexts.size() || !state->contexts[context_].live) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context_}));
+    return std::unexpected(detail::InvalidContextError(context_));
   }
   const bool with_faces = options.profile == BevelProfile::kBevel;
   if (with_faces && reference_faces.size() != edges.size()) {

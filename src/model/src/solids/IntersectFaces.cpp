@@ -379,7 +379,7 @@ std::expected<std::vector<Edge>, ModelError> IntersectFacesDrawing(const Entitie
   const std::shared_ptr<detail::ModelState>& state = *locked;
   const uint64_t context = target.GetContext();
   if (!target.IsValid()) {
-    return std::unexpected(ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context}));
+    return std::unexpected(detail::InvalidContextError(context));
   }
   const bool self = faces.data() == others.data() && faces.size() == others.size();
   auto first = detail::CollectIntersectionFaces(state, faces);

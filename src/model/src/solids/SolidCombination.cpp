@@ -46,8 +46,7 @@ std::expected<std::shared_ptr<ModelState>, ModelError> BeginSolidOperation(const
       LockActiveState(context.GetState(), operation, "solid tools require the active operation for this model", true);
   if (!locked) return std::unexpected(std::move(locked.error()));
   if (!context.IsValid()) {
-    return std::unexpected(
-        ModelError(ModelError::kInvalidEntity, "drawing context is invalid", {}, {context.GetContext()}));
+    return std::unexpected(detail::InvalidContextError(context.GetContext()));
   }
   return locked;
 }

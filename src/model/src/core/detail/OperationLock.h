@@ -1,6 +1,7 @@
 // Locking a model for one edit: the operation must be the model's active one.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -16,5 +17,11 @@ class ModelState;
 // is gone, the operation belongs to another model or is not its active one, or `valid` is false.
 [[nodiscard]] std::expected<std::shared_ptr<ModelState>, ModelError> LockActiveState(
     const std::weak_ptr<ModelState>& target, const ModelOperation& operation, std::string message, bool valid);
+// LockActiveState for an edit in `context`, which must also be a live context of the model (else
+// InvalidContextError).
+[[nodiscard]] std::expected<std::shared_ptr<ModelState>, ModelError> LockActiveContext(
+    const std::weak_ptr<ModelState>& target, const ModelOperation& operation, std::string message, uint64_t context);
+// Code 0, "drawing context is invalid", naming the context.
+[[nodiscard]] ModelError InvalidContextError(uint64_t context);
 
 }  // namespace model::detail
