@@ -1,5 +1,5 @@
-// The window's focus and the Esc key read straight from the X server: a script runs inside a frame, when no
-// events are pumped, and still has to notice the user's Esc.
+// The window's focus and the Esc key read straight from the X server and the window's event queue: a script runs
+// inside a frame, when no events are pumped, and still has to notice the user's Esc.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <X11/Xlib.h>
@@ -38,6 +38,32 @@ bool IsEscapeDown() {
   char keys[32] = {};
   XQueryKeymap(display, keys);
   return (keys[escape / 8] & (1 << (escape % 8))) != 0;
+}
+
+std::vector<QueuedKeyEvent> QueuedEscapeEvents() {
+  std::vector<QueuedKeyEvent> events;
+  const detail::RunState* run = detail::Current();
+  if (run == nullptr || run->window == nullptr) return events;
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return events;
+  struct Scan {
+    ::Window window;
+    KeyCode escape;
+    std::vector<QueuedKeyEvent>* events;
+  } scan{glfwGetX11Window(run->window), XKeysymToKeycode(display, XK_Escape), &events};
+  if (scan.escape == 0) return events;
+  // The predicate only looks: it takes nothing off the queue, so the window reads every event after the run.
+  const auto look = [](Display*, XEvent* event, XPointer argument) -> Bool {
+    const Scan& of = *reinterpret_cast<const Scan*>(argument);
+    if ((event->type == KeyPress || event->type == KeyRelease) && event->xkey.window == of.window &&
+        event->xkey.keycode == of.escape) {
+      of.events->push_back({.press = event->type == KeyPress, .time_ms = event->xkey.time});
+    }
+    return False;
+  };
+  XEvent unused;
+  XCheckIfEvent(display, &unused, look, reinterpret_cast<XPointer>(&scan));
+  return events;
 }
 
 }  // namespace platform

@@ -19,7 +19,8 @@ class EscWatcher {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Waits until the window's title carries the running notice, then holds Esc down for a while.
+  // Waits until the window's title carries the running notice, then taps Esc as quickly as a user does, often
+  // quicker than the time between the run's two looks at the key.
   explicit EscWatcher(std::string title) {
     thread_ = std::thread([this, title = std::move(title)] {
       using namespace std::chrono_literals;
@@ -32,7 +33,7 @@ class EscWatcher {
           saw_notice_ = true;
           driver->PressKey(XK_Escape);
           driver->Sync();
-          std::this_thread::sleep_for(300ms);
+          std::this_thread::sleep_for(30ms);
           driver->ReleaseKey(XK_Escape);
           driver->Sync();
           return;

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/WindowEvent.h"
 
 namespace app {
 
@@ -14,6 +17,9 @@ struct RunWatchWindow {
   std::function<void(std::string_view)> set_title;
   std::function<bool()> in_front;
   std::function<bool()> escape_down;
+  // Esc's presses and releases waiting in the window's queue, oldest first; nothing reads the queue while the run
+  // holds the frame, so it only grows.
+  std::function<std::vector<platform::QueuedKeyEvent>()> queued_escape;
   // Steady-clock nanoseconds.
   std::function<int64_t()> now;
 };
@@ -30,15 +36,20 @@ class ScriptRunTitle {
   // Puts the title back when the run changed it.
   ~ScriptRunTitle();
 
-  // True when the run is to stop: Esc is down now in the window in front, and it was seen up earlier in this run,
-  // so a key held since before the run began does not stop it.
+  // True when the run is to stop: in the window in front, Esc is down now or was pressed since the last poll (a tap
+  // between two polls counts), and it was seen up earlier in this run, so a key held since before the run began
+  // does not stop it, nor do its repeats.
   bool PollStop();
 
  private:
+  // Reads the queued Esc events not read yet; true when one is a press after Esc was seen up.
+  bool FreshPressQueued();
+
   std::string title_;
   RunWatchWindow window_;
   int64_t start_;
   bool armed_ = false;
+  size_t queued_read_ = 0;
   bool title_changed_ = false;
 };
 

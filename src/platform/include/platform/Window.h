@@ -61,6 +61,9 @@ void SetWindowTitle(std::string_view title);
 // poll them: whether the window has the keyboard focus, and whether Esc is held down. False without a window.
 bool IsWindowInFront();
 bool IsEscapeDown();
+// Esc's presses and releases that reached the window and wait in its queue, oldest first, left there for the
+// window's next read of events: a tap shorter than the time between two polls still shows. Empty without a window.
+std::vector<QueuedKeyEvent> QueuedEscapeEvents();
 // Sends a quit request event; the event handler may cancel it with CancelQuit.
 void RequestQuit();
 void CancelQuit();

@@ -6,6 +6,13 @@
 
 namespace platform {
 
+// A key's press or release as the window system queued it, before it became an Event; the time is the window
+// system's, in milliseconds.
+struct QueuedKeyEvent {
+  bool press = false;
+  uint64_t time_ms = 0;
+};
+
 enum class EventType : uint32_t {
   kInvalid = 0,
   kKeyDown = 1,
