@@ -106,13 +106,25 @@ class AppWindowPlugins : public AppWindowTest {
                               "run: () => {\n" +
                               bench_fixtures::kUniteGroupsScript +
                               "\n  } });\n"
-                              // Spends most of its minute first, so that its limit falls inside the union however
-                              // fast the union has become.
+                              // Spends most of its minute first, then unites the spheres over and over, each union
+                              // taken back by its throw, so that its limit falls inside a union however fast unions
+                              // become.
                               "  context.registerCommand({ id: 'unite-late', title: 'Unite Late', "
                               "run: () => {\n"
                               "    const start = Date.now();\n"
-                              "    while (Date.now() - start < 45000) {}\n" +
-                              bench_fixtures::kUniteGroupsScript + "\n  } });\n}\n"));
+                              "    while (Date.now() - start < 45000) {}\n"
+                              "    const m = quarvel.activeModel, again = new Error('again');\n"
+                              "    for (;;) {\n"
+                              "      try {\n"
+                              "        m.operation('Union', () => {\n"
+                              "          m.entities.union(m.entities.ofType('Group'));\n"
+                              "          throw again;\n"
+                              "        });\n"
+                              "      } catch (error) {\n"
+                              "        if (error !== again) throw error;\n"
+                              "      }\n"
+                              "    }\n"
+                              "  } });\n}\n"));
   }
   // The spheres made by the first command, before the second runs on its own.
   Step SpheresMade() {

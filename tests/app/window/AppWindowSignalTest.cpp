@@ -107,9 +107,12 @@ TEST_F(AppWindowTest, ASignalStopsABackgroundScript) {
 }
 
 TEST_F(AppWindowTest, ASignalDuringABooleanEndsTheProgramInOrder) {
+  // Fine enough that their union outlasts the second before the signal in an optimised build too.
+  constexpr int kSpheres = 40;
   AutomationRun session(folder_);
   ASSERT_FALSE(IsError(
-      session.Call(1, "run_script", {{"source", bench_fixtures::OverlappingSpheresScript()}, {"timeoutMs", 600000}})));
+      session.Call(1, "run_script",
+                   {{"source", bench_fixtures::OverlappingSpheresScript(kSpheres, 50, 96)}, {"timeoutMs", 600000}})));
   ASSERT_TRUE(session.Run().Write(
       ToolCall(2, "run_script", {{"source", bench_fixtures::kUniteGroupsScript}, {"timeoutMs", 600000}})));
   std::this_thread::sleep_for(std::chrono::seconds(1));
