@@ -44,7 +44,7 @@ struct ModelDrawSetup {
   gfx::Image depth;
   gfx::View depth_view;
 
-  static ModelDrawSetup Make(bool physically_based) {
+  static ModelDrawSetup Make(bool physically_based, int shadow_map_size = 1) {
     ModelDrawSetup made{.physically_based = physically_based};
     made.shader = gfx::MakeShader(physically_based ? render::PbrShaderDesc() : render::ModelShaderDesc());
     gfx::PipelineDesc pipeline{.shader = made.shader,
@@ -65,8 +65,8 @@ struct ModelDrawSetup {
     made.white_view = gfx::MakeView({.image = made.white});
     made.surface_sampler = gfx::MakeSampler({.min_filter = gfx::Filter::kLinear, .mag_filter = gfx::Filter::kLinear});
     made.shadow_map = gfx::MakeImage({.usage = gfx::ImageUsage::kDepthStencilAttachment,
-                                      .width = 1,
-                                      .height = 1,
+                                      .width = shadow_map_size,
+                                      .height = shadow_map_size,
                                       .format = gfx::PixelFormat::kDepth});
     made.shadow_view = gfx::MakeView({.image = made.shadow_map});
     made.shadow_depth_view = gfx::MakeView({.kind = gfx::ViewKind::kDepthStencilAttachment, .image = made.shadow_map});
@@ -102,6 +102,48 @@ struct ModelDrawSetup {
     pass.attachments.depth_stencil = shadow_depth_view;
     gfx::BeginPass(pass);
     gfx::EndPass();
+  }
+
+  // Clears the whole shadow map to depth 1, then writes depth 0 over its left half (texture u below 0.5) or its
+  // bottom half (v below 0.5), through the plain shadow program.
+  void ShadowHalfOfMap(bool left) const {
+    gfx::Shader shader = gfx::MakeShader(render::PlainShadowShaderDesc());
+    gfx::PipelineDesc desc{
+        .shader = shader,
+        .index_type = gfx::IndexType::kUInt32,
+        .depth = {.compare = gfx::CompareFunc::kAlways, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
+        .color_count = 0,
+        .sample_count = 1};
+    render::AddShadowVertexLayout(desc);
+    render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
+    gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+    std::vector<render::SurfaceVertex> vertices(4);
+    const float xs[] = {-1, left ? 0.0f : 1.0f, left ? 0.0f : 1.0f, -1};
+    const float ys[] = {-1, -1, left ? 1.0f : 0.0f, left ? 1.0f : 0.0f};
+    for (size_t i = 0; i < 4; ++i) vertices[i].position = {xs[i], ys[i], 0.0f};
+    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+    gfx::Bindings bindings;
+    bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = gfx_test::Bytes(vertices)});
+    bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = gfx_test::Bytes(instance)});
+    bindings.index_buffer = gfx::MakeBuffer({.usage = gfx::BufferUsage::kIndex, .data = gfx_test::Bytes(indices)});
+    bindings.textures[render::kCutoutMapSlot] = white_view;
+    bindings.samplers[render::kCutoutSamplerSlot] = surface_sampler;
+    gfx::PassDesc pass;
+    pass.action.depth = {.load = gfx::LoadAction::kClear, .store = gfx::StoreAction::kStore, .clear_value = 1.0f};
+    pass.attachments.depth_stencil = shadow_depth_view;
+    gfx::BeginPass(pass);
+    gfx::ApplyPipeline(pipeline);
+    gfx::ApplyBindings(bindings);
+    const render::ShadowVsParams params = render::MakeShadowVsParams(render::kIdentityMatrix, {}, false, std::nullopt);
+    gfx::ApplyUniforms(render::kVsParamsSlot, gfx_test::Bytes(params));
+    gfx::Draw(0, static_cast<int>(indices.size()), 1);
+    gfx::EndPass();
+    for (gfx::Buffer buffer : {bindings.vertex_buffers[0], bindings.vertex_buffers[1], bindings.index_buffer}) {
+      gfx::Destroy(buffer);
+    }
+    gfx::Destroy(pipeline);
+    gfx::Destroy(shader);
   }
 
   // Draws the square from -extent to extent (clip space, depth 0.5, facing +z) with one placement and reads back.
@@ -342,6 +384,56 @@ TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
     render::FrameLight light = ShaderTestLightAlong(c.light);
     light.sun = true;
     const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix, .shadow = c.shadow};
+    const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
+    ASSERT_FALSE(pixels.empty());
+    const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
+    EXPECT_TRUE(ShaderTestNear(centre, {c.centre, c.centre, c.centre, 255}))
+        << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+  }
+  EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
+  setup.Release();
+}
+
+// Across the edge of a shadow the sun's share follows the 3 x 3 grid of bilinear lookups one texel apart: on an 8 x 8
+// map with half its texels in shadow, a lookup at texel coordinate t (u * 8 - 0.5) weighs the texels from floor(t) - 1
+// to floor(t) + 2 by (1 - f, 1, 1, f) along that axis, f = t - floor(t), and the lit share of that weight over 3 is the
+// sun. The pixel is 255 * (0.5 + 0.55 * sun).
+TEST_F(ModelShadersGpuTest, SunFadesAcrossTheEdgeOfAShadowByTheFilterWeights) {
+  constexpr int kMapSize = 8;
+  const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
+  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+  const auto lookup_at = [](float u, float v) {
+    return render::ShadowLookup{.texture_matrix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u, v, 0.5f, 1},
+                                .normal_offset = 0.0f,
+                                .map_size = kMapSize};
+  };
+  const auto texel = [](float t) { return (t + 0.5f) / kMapSize; };
+  struct Case {
+    const char* name;
+    bool left_half_shadowed;  // else the bottom half
+    float u;
+    float v;
+    int centre;
+  };
+  const Case cases[] = {
+      // t = 3.25: texels 2, 3 shadowed, 4 (weight 1) and 5 (0.25) lit; sun 1.25 / 3.
+      {"a quarter past the last shadowed column", true, texel(3.25f), 0.5f, 186},
+      // t = 3.75: texel 4 (weight 1) and 5 (0.75) lit; sun 1.75 / 3.
+      {"three quarters past it", true, texel(3.75f), 0.5f, 209},
+      // t = 2.5: only texel 4 (weight 0.5) lit; sun 0.5 / 3.
+      {"half a texel before it", true, texel(2.5f), 0.5f, 151},
+      {"deep in the shadow", true, texel(1.5f), 0.5f, 128},
+      {"well out of it", true, texel(5.5f), 0.5f, 255},
+      {"a quarter past the last shadowed row", false, 0.5f, texel(3.25f), 186},
+      {"half a texel before that row", false, 0.5f, texel(2.5f), 151},
+  };
+  const ModelDrawSetup setup = ModelDrawSetup::Make(false, kMapSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setup.ShadowHalfOfMap(c.left_half_shadowed);
+    render::FrameLight light = ShaderTestLightAlong({0, 0, 1});
+    light.sun = true;
+    const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix, .shadow = lookup_at(c.u, c.v)};
     const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
     ASSERT_FALSE(pixels.empty());
     const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);

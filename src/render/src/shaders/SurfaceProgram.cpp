@@ -93,16 +93,24 @@ vec2 SurfaceUv() {
   return vec2(t.x, 1.0 - t.y);
 }
 
-// 1 where fully lit: a 3 x 3 comparison filter around c.xy at reference depth c.z; outside the map is lit.
+// 1 where fully lit: a 3 x 3 grid of bilinear comparisons one texel apart around c.xy at reference depth c.z, averaged;
+// outside the map is lit. Together the nine weigh the 4 x 4 texels under them by (1 - f, 1, 1, f) along each axis, f
+// being the lookup's place between texel centres, so four gathers of 2 x 2 comparisons give the same sum for less
+// than half the texel reads.
 float GetSunlight(vec3 c, float texel_size) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-  float sum = 0.0;
-  for (int i = -1; i <= 1; ++i) {
-    for (int j = -1; j <= 1; ++j) {
-      // An explicit level: the lookups sit in non-uniform control flow, where derivatives are undefined.
-      sum += textureLod(shadow_map, vec3(c.xy + vec2(float(i), float(j)) * texel_size, c.z), 0.0);
-    }
-  }
+  vec2 t = c.xy / texel_size - 0.5;
+  vec2 base = floor(t);
+  vec2 f = t - base;
+  vec2 g = 1.0 - f;
+  // A gather at the corner below and left of texel (i, j) returns the comparisons of texels (i - 1, j), (i, j),
+  // (i, j - 1) and (i - 1, j - 1) in that order.
+  vec4 low_low = textureGather(shadow_map, base * texel_size, c.z);
+  vec4 high_low = textureGather(shadow_map, (base + vec2(2.0, 0.0)) * texel_size, c.z);
+  vec4 low_high = textureGather(shadow_map, (base + vec2(0.0, 2.0)) * texel_size, c.z);
+  vec4 high_high = textureGather(shadow_map, (base + 2.0) * texel_size, c.z);
+  float sum = dot(low_low, vec4(g.x, 1.0, g.y, g.x * g.y)) + dot(high_low, vec4(1.0, f.x, f.x * g.y, g.y)) +
+              dot(low_high, vec4(g.x * f.y, f.y, 1.0, g.x)) + dot(high_high, vec4(f.y, f.x * f.y, f.x, 1.0));
   return sum * 0.111111111938953399658203125;
 }
 )";
