@@ -223,7 +223,7 @@ Archive::Archive(ByteSpan data, uint64_t start, int32_t major_version, uint64_t 
       slot_base(base),
       slots(base) {}
 
-ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
+ArchiveObject Archive::read_object(std::string_view expected) {
   object_tag_offset_ = cursor.pos;
   const uint16_t tag = cursor.u16();
   if (tag == kDeclarationTag) {
@@ -246,11 +246,11 @@ ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
   return read_back_ref(tag);
 }
 
-ArchiveObject Archive::read_class_ref(uint64_t slot, std::optional<std::string_view> expected) {
+ArchiveObject Archive::read_class_ref(uint64_t slot, std::string_view expected) {
   SlotEntry* found = slots.find(slot);
   if (!found) {
-    if (!expected) throw std::runtime_error("unknown legacy class slot");
-    const std::string_view name = file_class_slot(class_slots, std::string(*expected), slot);
+    if (expected.empty()) throw std::runtime_error("unknown legacy class slot");
+    const std::string_view name = file_class_slot(class_slots, std::string(expected), slot);
     found = &(slots[slot] = SlotEntry{.is_class = true, .class_name = name});
   }
   if (!found->is_class) throw std::runtime_error("class ref points to object");

@@ -15,21 +15,6 @@ uint32_t Word(R& cursor) {
 
 }  // namespace
 
-std::optional<uint64_t> Archive::read_entity_header(V* record, std::string* class_name) {
-  const ArchiveObject container = read_object("CAttributeContainer");
-  if (has_persistent_ids) {
-    const uint8_t mask = cursor.byte();
-    uint64_t id = 0;
-    for (uint32_t bit = 0; bit < 8; ++bit) {
-      if (mask & (1u << bit)) id |= static_cast<uint64_t>(cursor.byte()) << (8 * bit);
-    }
-    if (record) record->persistent_id = id;
-  }
-  if (class_name) *class_name = container.class_name;
-  if (container.class_name.empty()) return std::nullopt;
-  return container.slot;
-}
-
 std::optional<uint64_t> Archive::read_optional_header(V& record) {
   if (version <= 3) return std::nullopt;
   return read_entity_header(&record);

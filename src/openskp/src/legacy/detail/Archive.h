@@ -147,9 +147,10 @@ class Archive {
 
   ByteSpan data() const { return cursor.data; }
 
-  // The object protocol. Objects nested deeper than kMaxObjectDepth throw std::runtime_error.
-  ArchiveObject read_object(std::optional<std::string_view> expected = std::nullopt);
-  ArchiveObject read_class_ref(uint64_t slot, std::optional<std::string_view> expected);
+  // The object protocol. Objects nested deeper than kMaxObjectDepth throw std::runtime_error. `expected` names the
+  // class a reference to an undeclared class slot stands for; empty, such a reference throws.
+  ArchiveObject read_object(std::string_view expected = {});
+  ArchiveObject read_class_ref(uint64_t slot, std::string_view expected);
   ArchiveObject read_back_ref(uint64_t file_slot);
   // The internal number of a file slot number; absent when it lies in a reserved range.
   std::optional<uint64_t> map_back_ref(uint64_t file_slot) const;
@@ -165,7 +166,8 @@ class Archive {
   LegacySlotTable slot_table() { return {&slots, &class_slots, &next_slot}; }
 
   // The field readers of object bodies.
-  std::optional<uint64_t> read_entity_header(V* record, std::string* class_name = nullptr);
+  // Inline below: it opens most objects, and a call's optional result goes through memory.
+  std::optional<uint64_t> read_entity_header(V* record, std::string_view* class_name = nullptr);
   std::optional<uint64_t> read_optional_header(V& record);
   void read_drawing_element(V& record);
   std::vector<double> read_reals(size_t n);
@@ -184,6 +186,21 @@ class Archive {
   uint32_t object_depth_ = 0;
   uint64_t object_tag_offset_ = 0;  // where the object read_object last began, for naming it in a failure
 };
+
+inline std::optional<uint64_t> Archive::read_entity_header(V* record, std::string_view* class_name) {
+  const ArchiveObject container = read_object("CAttributeContainer");
+  if (has_persistent_ids) {
+    const uint8_t mask = cursor.byte();
+    uint64_t id = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit) {
+      if (mask & (1u << bit)) id |= static_cast<uint64_t>(cursor.byte()) << (8 * bit);
+    }
+    if (record) record->persistent_id = id;
+  }
+  if (class_name) *class_name = container.class_name;
+  if (container.class_name.empty()) return std::nullopt;
+  return container.slot;
+}
 
 // Collects one list of records while the objects read meanwhile collect theirs above it, and keeps it whole.
 class ListBuilder {
