@@ -48,21 +48,34 @@ bool text_at(ByteSpan data, uint64_t pos, std::string_view text);
 // Whether FF FE FF, which opens a string record, stands at pos.
 bool string_prefix_at(ByteSpan data, uint64_t pos);
 
-// A cursor over the file's bytes.
+// Throws std::out_of_range "legacy archive truncated".
+[[noreturn]] void throw_legacy_truncated();
+
+// A cursor over the file's bytes. The reads are inline: the walk makes one at nearly every field.
 struct R {
   ByteSpan data;
   uint64_t pos = 0;
 
   uint64_t remaining() const { return pos < data.size() ? data.size() - pos : 0; }
-  uint16_t u16();
-  uint32_t u32();
-  double f64();
+  uint16_t u16() { return Advance(read_u16(data, pos), 2); }
+  uint32_t u32() { return Advance(read_u32(data, pos), 4); }
+  double f64() { return Advance(read_f64(data, pos), 8); }
   // One byte; none left throws std::out_of_range "legacy archive truncated".
-  uint8_t byte();
+  uint8_t byte() {
+    if (!bytes_fit(data, pos, 1)) throw_legacy_truncated();
+    return data[pos++];
+  }
   // Moves on by n after checking they lie in the file (std::out_of_range "legacy archive truncated"), copying nothing.
   void skip(uint64_t n);
   // Whether the three bytes at pos + offset are FF FE FF (a string record's prefix).
   bool string_prefix_at(uint64_t offset = 0) const;
+
+ private:
+  template <typename Value>
+  Value Advance(Value value, uint64_t size) {
+    pos += size;
+    return value;
+  }
 };
 
 // The n bytes at the cursor, which moves past them; fewer left throws std::out_of_range "legacy archive truncated".
@@ -166,7 +179,7 @@ class Archive {
   LegacySlotTable slot_table() { return {&slots, &class_slots, &next_slot}; }
 
   // The field readers of object bodies.
-  // Inline below: it opens most objects, and a call's optional result goes through memory.
+  // Inline below: it opens most objects.
   std::optional<uint64_t> read_entity_header(V* record, std::string_view* class_name = nullptr);
   std::optional<uint64_t> read_optional_header(V& record);
   void read_drawing_element(V& record);
@@ -187,7 +200,9 @@ class Archive {
   uint64_t object_tag_offset_ = 0;  // where the object read_object last began, for naming it in a failure
 };
 
-inline std::optional<uint64_t> Archive::read_entity_header(V* record, std::string_view* class_name) {
+// Always inline: out of line, its optional result went through memory at every object and stalled the reader.
+[[gnu::always_inline]] inline std::optional<uint64_t> Archive::read_entity_header(V* record,
+                                                                                  std::string_view* class_name) {
   const ArchiveObject container = read_object("CAttributeContainer");
   if (has_persistent_ids) {
     const uint8_t mask = cursor.byte();
