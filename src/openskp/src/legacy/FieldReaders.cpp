@@ -15,11 +15,6 @@ uint32_t Word(R& cursor) {
 
 }  // namespace
 
-std::optional<uint64_t> Archive::read_optional_header(V& record) {
-  if (version <= 3) return std::nullopt;
-  return read_entity_header(&record);
-}
-
 void Archive::read_drawing_element(V& record) {
   const size_t size = version < 4 ? 5 : version == 4 ? 7 : 8;
   cursor.skip(size);
@@ -59,12 +54,6 @@ std::vector<double> Archive::read_reals(size_t n) {
   std::vector<double> values;
   for (size_t i = 0; i < n; ++i) values.push_back(cursor.f64());
   return values;
-}
-
-Vec3 Archive::read_point() {
-  const double x = cursor.f64();
-  const double y = cursor.f64();
-  return {x, y, cursor.f64()};
 }
 
 ParsedAttribute Archive::read_attribute_value(uint8_t type, uint32_t depth) {

@@ -181,11 +181,18 @@ class Archive {
   // The field readers of object bodies.
   // Inline below: it opens most objects.
   std::optional<uint64_t> read_entity_header(V* record, std::string_view* class_name = nullptr);
-  std::optional<uint64_t> read_optional_header(V& record);
+  std::optional<uint64_t> read_optional_header(V& record) {
+    if (version <= 3) return std::nullopt;
+    return read_entity_header(&record);
+  }
   void read_drawing_element(V& record);
   std::vector<double> read_reals(size_t n);
   std::array<double, 4> read_plane();
-  Vec3 read_point();
+  Vec3 read_point() {
+    const double x = cursor.f64();
+    const double y = cursor.f64();
+    return {x, y, cursor.f64()};
+  }
   ParsedAttribute read_attribute_value(uint8_t type, uint32_t depth = 0);
   void read_texture_block(V& record);
   std::optional<uint64_t> read_reference(bool allow_inline);
