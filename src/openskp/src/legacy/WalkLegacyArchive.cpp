@@ -141,11 +141,6 @@ RawParsed Walk(ByteSpan bytes, const ParseOptions& options) {
   assemble_legacy_geometry(result.root.contents, trial.prologue.roots, archive.slots);
   result.pages = read_legacy_scenes(bytes, archive.cursor.pos, major_version, archive);
   result.unreadable_item_count = archive.missing_count;
-  // Millions of records, each read once more as it goes: they go side by side while nothing else runs.
-  std::vector<std::unique_ptr<V[]>> records = archive.records.take_chunks();
-  parallel::ParallelFor(records.size(), 1, [&](size_t first, size_t last) {
-    for (size_t i = first; i < last; ++i) records[i].reset();
-  });
   const size_t count = result.definitions.size();
   options.report_progress(ParseStage::legacy_defs, count, count);
   options.log(LogLevel::Info, fmt::format("Parse complete: {} defs", count));

@@ -29,13 +29,6 @@ class StableStore {
     return chunks_[chunk][offset];
   }
 
-  // Every chunk, the store left empty: whoever takes them frees the elements, at once or side by side.
-  std::vector<std::unique_ptr<T[]>> take_chunks() {
-    ahead_.clear();
-    size_ = capacity_ = 0;
-    return std::exchange(chunks_, {});
-  }
-
   // A default-made element at the end.
   T& emplace_back() {
     if (size_ == capacity_) Grow();
