@@ -171,9 +171,8 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
   for (const auto& [vertex, position] : raw.vertices) {
     assembled.vertices.emplace(vertex, SkpVertex{vertex, position, stored_id(vertex)});
   }
-  constexpr int32_t kUnflaggedEdge = 0x06;
   for (const auto& [edge, ends] : raw.edges) {
-    const int32_t flags = Find(raw.edge_flags, edge, kUnflaggedEdge);
+    const int32_t flags = Find(raw.edge_flags, edge, kUnflaggedEdgeFlags);
     std::optional<int64_t> curve;
     if (const auto found = raw.edge_curves.find(edge); found != raw.edge_curves.end()) curve = found->second;
     AttributeDictionaries attributes;

@@ -68,16 +68,28 @@ std::string Count(uint64_t n) {
   return std::to_string(n);
 }
 
+// The root's capacity and then each definition's in the document's order: each walks all its faces' loops, so they
+// are counted side by side.
+std::vector<model::ContextCapacity> CapacitiesOf(const SkpDocument& document) {
+  std::vector<const SkpDefinition*> sources{&document.root};
+  for (const auto& [id, definition] : document.definitions) sources.push_back(&definition);
+  std::vector<model::ContextCapacity> capacities(sources.size());
+  parallel::ParallelFor(sources.size(), 1, [&](size_t first, size_t last) {
+    for (size_t i = first; i < last && !model::StopRequested(); ++i) capacities[i] = CapacityOf(*sources[i]);
+  });
+  return capacities;
+}
+
+// The records a definition's contents will make, for reserving the builder's tables.
+uint64_t EstimateSkpRecordCount(const SkpDefinition& definition, const model::ContextCapacity& capacity) {
+  return capacity.vertices + capacity.edges + capacity.faces + capacity.loops + capacity.edge_uses +
+         capacity.instances + definition.texts.size() + definition.dimensions.size();
+}
+
 }  // namespace
 
 ImportError MakeImportError(int32_t kind, std::string message) {
   return {kind, std::move(message)};
-}
-
-uint64_t EstimateSkpRecordCount(const SkpDefinition& definition) {
-  const model::ContextCapacity capacity = CapacityOf(definition);
-  return capacity.vertices + capacity.edges + capacity.faces + capacity.loops + capacity.edge_uses +
-         capacity.instances + definition.texts.size() + definition.dimensions.size();
 }
 
 uint32_t SkpLengthUnit(const std::optional<std::string>& units) {
@@ -126,15 +138,17 @@ SkpMaterialValues ConvertSkpMaterial(const SkpMaterial& material) {
 
 std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& document) {
   std::unordered_map<std::string, const SkpDefinition*> definitions_by_guid;
-  uint64_t estimate = EstimateSkpRecordCount(document.root);
+  const std::vector<model::ContextCapacity> capacities = CapacitiesOf(document);
+  uint64_t estimate = EstimateSkpRecordCount(document.root, capacities[0]);
+  size_t index = 1;
   for (const auto& [id, definition] : document.definitions) {
     definitions_by_guid[definition.guid] = &definition;
-    estimate += EstimateSkpRecordCount(definition);
+    estimate += EstimateSkpRecordCount(definition, capacities[index++]);
   }
   if (auto error = CheckSkpNesting(document, definitions_by_guid)) return std::unexpected(std::move(*error));
   if (auto error = CheckSkpExpansion(document, definitions_by_guid)) return std::unexpected(std::move(*error));
   model::ModelBuilder builder(SkpLengthUnit(document.units), document.definitions.size(), document.materials.size(),
-                              estimate, CapacityOf(document.root));
+                              estimate, capacities[0]);
   if (auto json = SkpAttributesToJson(document.model_attributes)) {
     if (auto stored = builder.SetPluginData(kSkpPluginId, std::move(*json)); !stored) {
       return std::unexpected(ToImportError(stored.error()));
@@ -160,9 +174,10 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   }
 
   std::map<int64_t, model::ComponentDefinition> built;
+  index = 1;
   for (const auto& [id, definition] : document.definitions) {
     const model::ComponentDefinition added = builder.AddComponentDefinition(
-        definition.is_group ? std::string() : RepairUtf8(definition.name), CapacityOf(definition));
+        definition.is_group ? std::string() : RepairUtf8(definition.name), capacities[index++]);
     builder.SetDefinitionFacingCamera(added, definition.faces_camera);
     built.emplace(id, added);
   }

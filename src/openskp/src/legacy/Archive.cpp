@@ -10,10 +10,6 @@
 namespace openskp {
 namespace {
 
-[[noreturn]] void Truncated() {
-  throw std::out_of_range("legacy archive truncated");
-}
-
 // Counts the nesting of object bodies for the lifetime of one body.
 class DepthGuard {
  public:
@@ -33,6 +29,10 @@ class DepthGuard {
 
 }  // namespace
 
+void throw_legacy_truncated() {
+  throw std::out_of_range("legacy archive truncated");
+}
+
 bool text_at(ByteSpan data, uint64_t pos, std::string_view text) {
   return bytes_fit(data, pos, text.size()) && std::memcmp(data.data() + pos, text.data(), text.size()) == 0;
 }
@@ -41,31 +41,8 @@ bool string_prefix_at(ByteSpan data, uint64_t pos) {
   return bytes_fit(data, pos, 3) && data[pos] == 0xFF && data[pos + 1] == 0xFE && data[pos + 2] == 0xFF;
 }
 
-uint16_t R::u16() {
-  const uint16_t value = read_u16(data, pos);
-  pos += 2;
-  return value;
-}
-
-uint32_t R::u32() {
-  const uint32_t value = read_u32(data, pos);
-  pos += 4;
-  return value;
-}
-
-double R::f64() {
-  const double value = read_f64(data, pos);
-  pos += 8;
-  return value;
-}
-
-uint8_t R::byte() {
-  if (!bytes_fit(data, pos, 1)) Truncated();
-  return data[pos++];
-}
-
 void R::skip(uint64_t n) {
-  if (!bytes_fit(data, pos, n)) Truncated();
+  if (!bytes_fit(data, pos, n)) throw_legacy_truncated();
   pos += n;
 }
 
@@ -74,7 +51,7 @@ bool R::string_prefix_at(uint64_t offset) const {
 }
 
 std::vector<uint8_t> read_bytes(R& cursor, uint64_t n) {
-  if (!bytes_fit(cursor.data, cursor.pos, n)) Truncated();
+  if (!bytes_fit(cursor.data, cursor.pos, n)) throw_legacy_truncated();
   const auto begin = cursor.data.begin() + static_cast<ptrdiff_t>(cursor.pos);
   std::vector<uint8_t> bytes(begin, begin + static_cast<ptrdiff_t>(n));
   cursor.pos += n;
@@ -223,7 +200,7 @@ Archive::Archive(ByteSpan data, uint64_t start, int32_t major_version, uint64_t 
       slot_base(base),
       slots(base) {}
 
-ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
+ArchiveObject Archive::read_object(std::string_view expected) {
   object_tag_offset_ = cursor.pos;
   const uint16_t tag = cursor.u16();
   if (tag == kDeclarationTag) {
@@ -246,11 +223,11 @@ ArchiveObject Archive::read_object(std::optional<std::string_view> expected) {
   return read_back_ref(tag);
 }
 
-ArchiveObject Archive::read_class_ref(uint64_t slot, std::optional<std::string_view> expected) {
+ArchiveObject Archive::read_class_ref(uint64_t slot, std::string_view expected) {
   SlotEntry* found = slots.find(slot);
   if (!found) {
-    if (!expected) throw std::runtime_error("unknown legacy class slot");
-    const std::string_view name = file_class_slot(class_slots, std::string(*expected), slot);
+    if (expected.empty()) throw std::runtime_error("unknown legacy class slot");
+    const std::string_view name = file_class_slot(class_slots, std::string(expected), slot);
     found = &(slots[slot] = SlotEntry{.is_class = true, .class_name = name});
   }
   if (!found->is_class) throw std::runtime_error("class ref points to object");

@@ -15,26 +15,6 @@ uint32_t Word(R& cursor) {
 
 }  // namespace
 
-std::optional<uint64_t> Archive::read_entity_header(V* record, std::string* class_name) {
-  const ArchiveObject container = read_object("CAttributeContainer");
-  if (has_persistent_ids) {
-    const uint8_t mask = cursor.byte();
-    uint64_t id = 0;
-    for (uint32_t bit = 0; bit < 8; ++bit) {
-      if (mask & (1u << bit)) id |= static_cast<uint64_t>(cursor.byte()) << (8 * bit);
-    }
-    if (record) record->persistent_id = id;
-  }
-  if (class_name) *class_name = container.class_name;
-  if (container.class_name.empty()) return std::nullopt;
-  return container.slot;
-}
-
-std::optional<uint64_t> Archive::read_optional_header(V& record) {
-  if (version <= 3) return std::nullopt;
-  return read_entity_header(&record);
-}
-
 void Archive::read_drawing_element(V& record) {
   const size_t size = version < 4 ? 5 : version == 4 ? 7 : 8;
   cursor.skip(size);
@@ -74,12 +54,6 @@ std::vector<double> Archive::read_reals(size_t n) {
   std::vector<double> values;
   for (size_t i = 0; i < n; ++i) values.push_back(cursor.f64());
   return values;
-}
-
-Vec3 Archive::read_point() {
-  const double x = cursor.f64();
-  const double y = cursor.f64();
-  return {x, y, cursor.f64()};
 }
 
 ParsedAttribute Archive::read_attribute_value(uint8_t type, uint32_t depth) {

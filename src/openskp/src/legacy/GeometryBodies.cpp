@@ -103,7 +103,7 @@ void Loop(Archive& archive, V& record, uint64_t slot) {
 }
 
 void Face(Archive& archive, V& record, uint64_t) {
-  std::string container_class;
+  std::string_view container_class;
   record.attributes_ref = archive.read_entity_header(&record, &container_class);
   record.kind = "face";
   archive.read_drawing_element(record);

@@ -163,8 +163,11 @@ void register_legacy_edge(GeometryBuilder& geometry, int64_t id, const V& edge, 
   if (edge.element_flag5 != 0) flags |= 1 << 3;
   if (edge.element_flag6 != 0) flags |= 1 << 4;
   if (edge.element_flag7) flags |= 1 << 5;
-  geometry.edge_flags[id] = flags;
-  geometry.edge_attributes[id] = collect_attribute_dictionaries(edge.attributes_ref, slots);
+  // The assembly reads a missing entry as this one; most edges carry it and no attributes, and file none.
+  if (flags != kUnflaggedEdgeFlags) geometry.edge_flags[id] = flags;
+  if (AttributeDictionaries attributes = collect_attribute_dictionaries(edge.attributes_ref, slots);
+      !attributes.empty())
+    geometry.edge_attributes[id] = std::move(attributes);
   if (!edge.curve) return;
   const auto curve = static_cast<int64_t>(*edge.curve);
   geometry.edge_curves[id] = curve;

@@ -6,19 +6,13 @@
 
 namespace openskp {
 
-SlotEntry* SlotTable::find(uint64_t slot) {
-  return const_cast<SlotEntry*>(std::as_const(*this).find(slot));
-}
-
-const SlotEntry* SlotTable::find(uint64_t slot) const {
-  if (slot >= base_ && slot - base_ < dense_.size()) return &dense_[slot - base_];
+SlotEntry* SlotTable::find_apart(uint64_t slot) {
   if (sparse_.empty()) return nullptr;
   const auto found = sparse_.find(slot);
   return found == sparse_.end() ? nullptr : &found->second;
 }
 
-SlotEntry& SlotTable::operator[](uint64_t slot) {
-  if (slot >= base_ && slot - base_ < dense_.size()) return dense_[slot - base_];
+SlotEntry& SlotTable::file_apart(uint64_t slot) {
   if (slot >= base_ && slot - base_ == dense_.size()) {
     // An entry filed out of turn under this number moves over, so that each slot has one entry.
     SlotEntry& entry = dense_.emplace_back();

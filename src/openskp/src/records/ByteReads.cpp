@@ -8,7 +8,7 @@ namespace openskp {
 namespace {
 
 void RequireBytes(ByteSpan bytes, uint64_t offset, uint64_t count) {
-  if (offset > bytes.size() || bytes.size() - offset < count) throw std::out_of_range("binary read exceeds buffer");
+  if (offset > bytes.size() || bytes.size() - offset < count) throw_read_exceeds_buffer();
 }
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -20,16 +20,8 @@ void AppendHex(std::string& text, uint8_t byte) {
 
 }  // namespace
 
-uint16_t read_u16(ByteSpan bytes, uint64_t offset) {
-  return static_cast<uint16_t>(read_uint_le(bytes, offset, 2));
-}
-
-uint32_t read_u32(ByteSpan bytes, uint64_t offset) {
-  return static_cast<uint32_t>(read_uint_le(bytes, offset, 4));
-}
-
-double read_f64(ByteSpan bytes, uint64_t offset) {
-  return std::bit_cast<double>(read_uint_le(bytes, offset, 8));
+void throw_read_exceeds_buffer() {
+  throw std::out_of_range("binary read exceeds buffer");
 }
 
 uint64_t read_uint_le(ByteSpan bytes, uint64_t offset, size_t n) {

@@ -14,9 +14,6 @@
 
 namespace openskp {
 
-// The records a definition's contents will make, for reserving the builder's tables.
-uint64_t EstimateSkpRecordCount(const SkpDefinition& definition);
-
 // The length unit index the unit text names ("Millimeters" 2, "Centimeters" 3, "Meters" 4, "Feet" 1, "Yards" 5);
 // inches (0) otherwise.
 uint32_t SkpLengthUnit(const std::optional<std::string>& units);

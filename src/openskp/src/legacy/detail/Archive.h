@@ -48,21 +48,34 @@ bool text_at(ByteSpan data, uint64_t pos, std::string_view text);
 // Whether FF FE FF, which opens a string record, stands at pos.
 bool string_prefix_at(ByteSpan data, uint64_t pos);
 
-// A cursor over the file's bytes.
+// Throws std::out_of_range "legacy archive truncated".
+[[noreturn]] void throw_legacy_truncated();
+
+// A cursor over the file's bytes. The reads are inline: the walk makes one at nearly every field.
 struct R {
   ByteSpan data;
   uint64_t pos = 0;
 
   uint64_t remaining() const { return pos < data.size() ? data.size() - pos : 0; }
-  uint16_t u16();
-  uint32_t u32();
-  double f64();
+  uint16_t u16() { return Advance(read_u16(data, pos), 2); }
+  uint32_t u32() { return Advance(read_u32(data, pos), 4); }
+  double f64() { return Advance(read_f64(data, pos), 8); }
   // One byte; none left throws std::out_of_range "legacy archive truncated".
-  uint8_t byte();
+  uint8_t byte() {
+    if (!bytes_fit(data, pos, 1)) throw_legacy_truncated();
+    return data[pos++];
+  }
   // Moves on by n after checking they lie in the file (std::out_of_range "legacy archive truncated"), copying nothing.
   void skip(uint64_t n);
   // Whether the three bytes at pos + offset are FF FE FF (a string record's prefix).
   bool string_prefix_at(uint64_t offset = 0) const;
+
+ private:
+  template <typename Value>
+  Value Advance(Value value, uint64_t size) {
+    pos += size;
+    return value;
+  }
 };
 
 // The n bytes at the cursor, which moves past them; fewer left throws std::out_of_range "legacy archive truncated".
@@ -147,9 +160,10 @@ class Archive {
 
   ByteSpan data() const { return cursor.data; }
 
-  // The object protocol. Objects nested deeper than kMaxObjectDepth throw std::runtime_error.
-  ArchiveObject read_object(std::optional<std::string_view> expected = std::nullopt);
-  ArchiveObject read_class_ref(uint64_t slot, std::optional<std::string_view> expected);
+  // The object protocol. Objects nested deeper than kMaxObjectDepth throw std::runtime_error. `expected` names the
+  // class a reference to an undeclared class slot stands for; empty, such a reference throws.
+  ArchiveObject read_object(std::string_view expected = {});
+  ArchiveObject read_class_ref(uint64_t slot, std::string_view expected);
   ArchiveObject read_back_ref(uint64_t file_slot);
   // The internal number of a file slot number; absent when it lies in a reserved range.
   std::optional<uint64_t> map_back_ref(uint64_t file_slot) const;
@@ -165,12 +179,20 @@ class Archive {
   LegacySlotTable slot_table() { return {&slots, &class_slots, &next_slot}; }
 
   // The field readers of object bodies.
-  std::optional<uint64_t> read_entity_header(V* record, std::string* class_name = nullptr);
-  std::optional<uint64_t> read_optional_header(V& record);
+  // Inline below: it opens most objects.
+  std::optional<uint64_t> read_entity_header(V* record, std::string_view* class_name = nullptr);
+  std::optional<uint64_t> read_optional_header(V& record) {
+    if (version <= 3) return std::nullopt;
+    return read_entity_header(&record);
+  }
   void read_drawing_element(V& record);
   std::vector<double> read_reals(size_t n);
   std::array<double, 4> read_plane();
-  Vec3 read_point();
+  Vec3 read_point() {
+    const double x = cursor.f64();
+    const double y = cursor.f64();
+    return {x, y, cursor.f64()};
+  }
   ParsedAttribute read_attribute_value(uint8_t type, uint32_t depth = 0);
   void read_texture_block(V& record);
   std::optional<uint64_t> read_reference(bool allow_inline);
@@ -184,6 +206,23 @@ class Archive {
   uint32_t object_depth_ = 0;
   uint64_t object_tag_offset_ = 0;  // where the object read_object last began, for naming it in a failure
 };
+
+// Always inline: out of line, its optional result went through memory at every object and stalled the reader.
+[[gnu::always_inline]] inline std::optional<uint64_t> Archive::read_entity_header(V* record,
+                                                                                  std::string_view* class_name) {
+  const ArchiveObject container = read_object("CAttributeContainer");
+  if (has_persistent_ids) {
+    const uint8_t mask = cursor.byte();
+    uint64_t id = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit) {
+      if (mask & (1u << bit)) id |= static_cast<uint64_t>(cursor.byte()) << (8 * bit);
+    }
+    if (record) record->persistent_id = id;
+  }
+  if (class_name) *class_name = container.class_name;
+  if (container.class_name.empty()) return std::nullopt;
+  return container.slot;
+}
 
 // Collects one list of records while the objects read meanwhile collect theirs above it, and keeps it whole.
 class ListBuilder {

@@ -15,11 +15,18 @@ class SlotTable {
  public:
   explicit SlotTable(uint64_t base = 0) : base_(base) {}
 
-  // The entry of the slot; null when nothing was filed there.
-  SlotEntry* find(uint64_t slot);
-  const SlotEntry* find(uint64_t slot) const;
+  // The entry of the slot; null when nothing was filed there. The numbers handed out in turn are found inline: the
+  // walk looks one up at nearly every reference.
+  SlotEntry* find(uint64_t slot) {
+    if (slot >= base_ && slot - base_ < dense_.size()) return &dense_[slot - base_];
+    return find_apart(slot);
+  }
+  const SlotEntry* find(uint64_t slot) const { return const_cast<SlotTable&>(*this).find(slot); }
   // The entry of the slot, made empty when there was none.
-  SlotEntry& operator[](uint64_t slot);
+  SlotEntry& operator[](uint64_t slot) {
+    if (slot >= base_ && slot - base_ < dense_.size()) return dense_[slot - base_];
+    return file_apart(slot);
+  }
   // The entry of the slot; none throws std::out_of_range.
   const SlotEntry& at(uint64_t slot) const;
 
@@ -31,6 +38,9 @@ class SlotTable {
   }
 
  private:
+  SlotEntry* find_apart(uint64_t slot);
+  SlotEntry& file_apart(uint64_t slot);
+
   uint64_t base_;
   StableStore<SlotEntry> dense_;  // the slots base_, base_ + 1, ...
   std::unordered_map<uint64_t, SlotEntry> sparse_;

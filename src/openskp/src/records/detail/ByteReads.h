@@ -13,10 +13,27 @@ namespace openskp {
 
 using ByteSpan = std::span<const uint8_t>;
 
-// Each throws std::out_of_range "binary read exceeds buffer" when the bytes don't all lie inside the buffer.
-uint16_t read_u16(ByteSpan bytes, uint64_t offset);
-uint32_t read_u32(ByteSpan bytes, uint64_t offset);
-double read_f64(ByteSpan bytes, uint64_t offset);
+// Throws std::out_of_range "binary read exceeds buffer".
+[[noreturn]] void throw_read_exceeds_buffer();
+
+// The fixed-size reads, inline as the readers make one at nearly every field. Each throws std::out_of_range "binary
+// read exceeds buffer" when the bytes don't all lie inside the buffer.
+template <typename Word>
+Word read_word_le(ByteSpan bytes, uint64_t offset) {
+  if (offset > bytes.size() || bytes.size() - offset < sizeof(Word)) throw_read_exceeds_buffer();
+  Word value = 0;
+  for (size_t i = sizeof(Word); i-- > 0;) value = static_cast<Word>(value << 8 | bytes[offset + i]);
+  return value;
+}
+inline uint16_t read_u16(ByteSpan bytes, uint64_t offset) {
+  return read_word_le<uint16_t>(bytes, offset);
+}
+inline uint32_t read_u32(ByteSpan bytes, uint64_t offset) {
+  return read_word_le<uint32_t>(bytes, offset);
+}
+inline double read_f64(ByteSpan bytes, uint64_t offset) {
+  return std::bit_cast<double>(read_word_le<uint64_t>(bytes, offset));
+}
 // The n bytes at offset, zero-extended; n above 8 throws std::overflow_error "varint exceeds 64 bits" once the bytes
 // are known to lie in the buffer.
 uint64_t read_uint_le(ByteSpan bytes, uint64_t offset, size_t n);

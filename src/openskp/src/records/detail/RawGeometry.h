@@ -152,10 +152,13 @@ struct RawMarkings {
   friend bool operator==(const RawMarkings&, const RawMarkings&) = default;
 };
 
+// The flags of an edge that files none: neither hidden, soft nor smooth.
+inline constexpr int32_t kUnflaggedEdgeFlags = 0x06;
+
 struct GeometryBuilder : RawMarkings {
   std::map<int64_t, Vec3> vertices;
   std::map<int64_t, RawEdge> edges;
-  std::map<int64_t, int32_t> edge_flags;  // 0 to 255
+  std::map<int64_t, int32_t> edge_flags;  // 0 to 255; an edge missing here has kUnflaggedEdgeFlags
   std::map<int64_t, int64_t> edge_curves;
   std::map<int64_t, RawArcCurve> arc_curves;
   std::map<int64_t, RawFace> faces;
