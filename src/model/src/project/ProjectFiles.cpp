@@ -28,7 +28,7 @@ namespace {
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
 constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
 // File buffers and a save's encoder from this size on are given back on a thread of their own, and a replaced file of
-// this size has its blocks freed on one.
+// this size has its blocks freed on one; a saved file of this size is read back into the cache on one.
 constexpr size_t kReleaseApartBytes = size_t{16} << 20;
 
 // From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
@@ -124,6 +124,26 @@ void DropApart(std::unique_ptr<T> held) {
   }
 }
 
+// A large file is written past the page cache, so that an open soon after the save would read it from the disk. This
+// asks the system to read it back into the cache in the background, which goes on after the process ends; nothing
+// waits for it, and a file the system cannot read ahead is only read later.
+void ReadAheadApart(const std::filesystem::path& path, size_t size) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  try {
+    std::thread([descriptor, size] {
+      // The system reads ahead at most a few megabytes a call.
+      constexpr size_t kStep = size_t{8} << 20;
+      for (size_t at = 0; at < size; at += kStep) {
+        ::posix_fadvise(descriptor, static_cast<off_t>(at), static_cast<off_t>(kStep), POSIX_FADV_WILLNEED);
+      }
+      ::close(descriptor);
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(descriptor);
+  }
+}
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -152,7 +172,10 @@ std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path&
                                      *target, content, [&] { return (accepted = accept()).has_value(); }, calls)
                                : files::ReplaceFileAtomically(*target, content, calls);
   detail::MarkStage(accept ? "check and write file" : "write file");
-  if (replaced) return {};
+  if (replaced) {
+    if (bytes.size() >= kReleaseApartBytes) ReadAheadApart(*target, bytes.size());
+    return {};
+  }
   const files::ReplaceFailure& failure = replaced.error();
   if (failure.step == files::ReplaceStep::kCheck) return std::unexpected(std::move(accepted.error()));
   // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
