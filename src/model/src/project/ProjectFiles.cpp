@@ -21,6 +21,7 @@
 #include "foundation/text/AsciiCase.h"
 #include "project/detail/DecodeProjectBytes.h"
 #include "project/detail/ProjectEncoder.h"
+#include "project/detail/WriteBehind.h"
 
 namespace model::project {
 namespace {
@@ -152,11 +153,14 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
   return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
-// Replaces the file as WriteProjectFile does, `accept` (when there is one) checking the bytes beside the write and
-// giving the message of a refusal.
-std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                                                    const files::FileCalls& calls,
-                                                    const std::function<std::expected<void, std::string>()>& accept) {
+// Replaces a file's content through a temporary file beside `target`, returning how that failed.
+using Replacing = std::function<std::expected<void, files::ReplaceFailure>(const std::filesystem::path& target)>;
+
+// Replaces the file as WriteProjectFile does with the `size` bytes `replace` writes; `refusal` is the message of
+// content refused in the check step, and `stage` names the stage that ends with the replacement.
+std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path& path, size_t size,
+                                                    const Replacing& replace, const std::string& refusal,
+                                                    std::string_view stage) {
   std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path);
   if (!target) return std::unexpected(std::move(target.error()));
   if (IsReadOnlyFile(*target)) {
@@ -165,19 +169,15 @@ std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path&
   }
   std::error_code error;
   const bool existed = std::filesystem::exists(*target, error);
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const ReplacedFile replaced_file(*target);
-  std::expected<void, std::string> accepted;
-  const auto replaced = accept ? files::ReplaceFileAtomicallyIfAccepted(
-                                     *target, content, [&] { return (accepted = accept()).has_value(); }, calls)
-                               : files::ReplaceFileAtomically(*target, content, calls);
-  detail::MarkStage(accept ? "check and write file" : "write file");
+  const auto replaced = replace(*target);
+  detail::MarkStage(stage);
   if (replaced) {
-    if (bytes.size() >= kReleaseApartBytes) ReadAheadApart(*target, bytes.size());
+    if (size >= kReleaseApartBytes) ReadAheadApart(*target, size);
     return {};
   }
   const files::ReplaceFailure& failure = replaced.error();
-  if (failure.step == files::ReplaceStep::kCheck) return std::unexpected(std::move(accepted.error()));
+  if (failure.step == files::ReplaceStep::kCheck) return std::unexpected(refusal);
   // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
   if (failure.step == files::ReplaceStep::kCreateTemporary) {
     return std::unexpected("Could not create a temporary file beside the project (" +
@@ -190,6 +190,46 @@ std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path&
   if (!existed) return std::unexpected("Could not write project: " + failure.Cause());
   return std::unexpected("Could not write or replace project: " + failure.Cause() +
                          "; the existing file was preserved");
+}
+
+// Files from this size on are written while most of their tables still are: the encoder lays out the whole file,
+// which fixes the place of every byte, and leaves the root's long lists to be written beside the disk write.
+constexpr uint64_t kWriteBehindBytes = kReleaseApartBytes;
+
+// Saves through an encoder that defers the root's lists, checking the finished file beside the end of the write;
+// none when a list outgrew its room, for the caller to save without deferring.
+std::optional<std::expected<void, std::string>> SaveWritingBehind(const std::filesystem::path& path,
+                                                                  ProjectEncoder& encoder,
+                                                                  const std::optional<camera::Camera>& camera,
+                                                                  const files::FileCalls& calls) {
+  encoder.DeferRootFills();
+  const std::expected<std::span<const uint8_t>, std::string> file = encoder.Build(camera);
+  if (!file) {
+    if (encoder.Outgrown()) return std::nullopt;
+    return std::unexpected(file.error());
+  }
+  std::string refusal;
+  const auto write = [&](int descriptor) {
+    WriteBehind writer(descriptor, *file, encoder.FinalFrom());
+    const std::expected<void, std::string> filled =
+        encoder.RunFills([&](size_t final_from) { writer.Finalize(final_from); });
+    detail::MarkStage("encode records beside the write");
+    std::expected<void, std::string> valid = filled;
+    if (valid) valid = ProjectEncoder::CheckFile(*file);
+    detail::MarkStage("check beside the write");
+    if (!valid) {
+      refusal = std::move(valid.error());
+      writer.Abandon();
+      return files::kRefused;
+    }
+    return writer.Finish();
+  };
+  std::expected<void, std::string> saved = ReplaceProjectFile(
+      path, file->size(),
+      [&](const std::filesystem::path& target) { return files::ReplaceFileAtomicallyWith(target, write, calls); },
+      refusal, "finish the write");
+  if (!saved && encoder.Outgrown()) return std::nullopt;
+  return saved;
 }
 
 }  // namespace
@@ -236,7 +276,11 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                                   const files::FileCalls& calls) {
-  return ReplaceProjectFile(path, bytes, calls, nullptr);
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ReplaceProjectFile(
+      path, bytes.size(),
+      [&](const std::filesystem::path& target) { return files::ReplaceFileAtomically(target, content, calls); }, "",
+      "write file");
 }
 
 std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& path, const model::Model& model,
@@ -248,10 +292,28 @@ std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& pa
   }
   if (model.GetState() == nullptr) return std::unexpected(std::string("Could not encode project: model is not valid"));
   auto encoder = std::make_unique<ProjectEncoder>(*model.GetState(), kMaxProjectFileBytes, false);
+  if (encoder->EstimatedBytes() >= kWriteBehindBytes) {
+    if (std::optional<std::expected<void, std::string>> saved = SaveWritingBehind(path, *encoder, camera, calls)) {
+      DropApart(std::move(encoder));
+      return *saved;
+    }
+    encoder = std::make_unique<ProjectEncoder>(*model.GetState(), kMaxProjectFileBytes, false);
+  }
   const std::expected<std::span<const uint8_t>, std::string> file = encoder->Build(camera);
   if (!file) return std::unexpected(file.error());
-  std::expected<void, std::string> saved =
-      ReplaceProjectFile(path, *file, calls, [&] { return ProjectEncoder::CheckFile(*file); });
+  std::string refusal;
+  const auto accept = [&] {
+    std::expected<void, std::string> valid = ProjectEncoder::CheckFile(*file);
+    if (!valid) refusal = std::move(valid.error());
+    return valid.has_value();
+  };
+  const std::string_view content(reinterpret_cast<const char*>(file->data()), file->size());
+  std::expected<void, std::string> saved = ReplaceProjectFile(
+      path, file->size(),
+      [&](const std::filesystem::path& target) {
+        return files::ReplaceFileAtomicallyIfAccepted(target, content, accept, calls);
+      },
+      refusal, "check and write file");
   if (file->size() >= kReleaseApartBytes) DropApart(std::move(encoder));
   return saved;
 }
