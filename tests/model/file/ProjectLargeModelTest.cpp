@@ -195,6 +195,14 @@ TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
     ASSERT_TRUE(reopened.has_value()) << reopened.error();
     EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
     EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+    // A save this large writes the file while its lists are still being encoded, into the same bytes.
+    ASSERT_GT(saved->size(), size_t{8} << 20);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quarvel-shapes-project-" + std::to_string(::getpid()) + ".qrvl");
+    ASSERT_TRUE(SaveProjectFile(path, original, std::nullopt).has_value());
+    const std::string written = ReadFileToString(path);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(std::ranges::equal(written, *saved, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
   }
 }
 

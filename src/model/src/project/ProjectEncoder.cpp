@@ -349,7 +349,7 @@ void ProjectEncoder::DrainFills() {
   CheckFillsInPlace();
   // Counted as run before running, so that a failure is not run again.
   while (filled_ < pending_fills_.size()) {
-    if (!pending_fills_[filled_++].fill()) throw RunWindowOutgrown();
+    if (!pending_fills_[filled_++].fill(nullptr)) throw RunWindowOutgrown();
   }
 }
 
@@ -361,8 +361,13 @@ size_t ProjectEncoder::FinalFrom() const {
 std::expected<void, std::string> ProjectEncoder::RunFills(const std::function<void(size_t final_from)>& finalized) {
   try {
     CheckFillsInPlace();
+    const uint8_t* const front = builder_.GetBufferPointer();
+    std::function<void(const uint8_t*)> partly;
+    if (finalized) {
+      partly = [&](const uint8_t* written_from) { finalized(static_cast<size_t>(written_from - front)); };
+    }
     for (; filled_ < pending_fills_.size();) {
-      if (!pending_fills_[filled_].fill()) throw RunWindowOutgrown();
+      if (!pending_fills_[filled_].fill(partly)) throw RunWindowOutgrown();
       ++filled_;
       if (finalized) finalized(FinalFrom());
     }

@@ -20,6 +20,9 @@ using model::EntityId;
 using model::EntityType;
 namespace detail = model::detail;
 
+// Runs filled between two reports of the bytes written so far, when a write waits for them: a few per thread.
+constexpr size_t kFillBatchRuns = 24;
+
 // Hands a run's builder its window of the encoder's buffer: the builder fills it from its top down.
 class RunWindowAllocator : public flatbuffers::Allocator {
  public:
@@ -310,13 +313,15 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       builder_.CreateUninitializedVector(table_count, sizeof(flatbuffers::uoffset_t), &slots);
   const flatbuffers::uoffset_t first_slot = builder_.GetSize() - sizeof(flatbuffers::uoffset_t);
 
-  // Writes the tables and their offsets; false when a window fell short.
+  // Writes the tables and their offsets, in batches of runs from the top down when there is `finalized` to tell
+  // after each batch from where down the windows are written; false when a window fell short.
   auto fill = [this, &members, kind, write, record_of, windows = std::move(layout.windows), tops = std::move(tops),
-               firsts = std::move(firsts), top, base, slots, first_slot] {
+               firsts = std::move(firsts), top, base, slots,
+               first_slot](const std::function<void(const uint8_t* written_from)>& finalized) {
     const size_t run_count = windows.size();
     std::vector<std::exception_ptr> failures(run_count);
     std::vector<uint8_t> outgrown(run_count, 0);
-    ForEachRun(members.size(), [&](size_t run) {
+    const auto fill_run = [&](size_t run) {
       uint8_t* const window_top = top - tops[run];
       const auto run_base = static_cast<flatbuffers::uoffset_t>(base + tops[run]);
       // Writes the run's tables through `out`; false when `out` leaves one to the builder.
@@ -361,7 +366,18 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       }
       // Below the tables lie the writer's notes, or nothing: the file holds zeros there.
       std::memset(window_top - windows[run], 0, windows[run] - written);
-    });
+    };
+    const size_t batch = finalized ? kFillBatchRuns : run_count;
+    for (size_t first = 0; first < run_count; first += batch) {
+      const size_t last = std::min(run_count, first + batch);
+      ForEachRunOf(members.size(), first, last, fill_run);
+      const auto failed = [&](const auto& flags) {
+        return std::any_of(flags.begin() + first, flags.begin() + last, [](const auto& flag) { return bool(flag); });
+      };
+      // Later batches would only fail later in the list.
+      if (failed(outgrown) || failed(failures)) break;
+      if (finalized && last < run_count) finalized(top - tops[last]);
+    }
     if (std::ranges::find(outgrown, 1) != outgrown.end()) return false;
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
@@ -375,7 +391,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     return TableVector<Table>(vector);
   }
   // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
-  if (!fill()) {
+  if (!fill(nullptr)) {
     builder_.PopBytes(builder_.GetSize() - size_before);
     return write_here();
   }

@@ -194,7 +194,7 @@ std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path&
 
 // Files from this size on are written while most of their tables still are: the encoder lays out the whole file,
 // which fixes the place of every byte, and leaves the root's long lists to be written beside the disk write.
-constexpr uint64_t kWriteBehindBytes = kReleaseApartBytes;
+constexpr uint64_t kWriteBehindBytes = uint64_t{8} << 20;
 
 // Saves through an encoder that defers the root's lists, checking the finished file beside the end of the write;
 // none when a list outgrew its room, for the caller to save without deferring.

@@ -222,10 +222,11 @@ class ProjectEncoder {
                                    std::optional<ContextIndexTable::Kind> kind, uint64_t shape_room,
                                    TableBound (*bound)(const Record&), const Write& write);
 
-  // The tables of one list left to write: true when written, false when a window fell short. They lie between
-  // `low` and `high`, below those of the list left before.
+  // The tables of one list left to write: true when written, false when a window fell short; when given, the
+  // function it takes hears of the bytes written so far from the top down. They lie between `low` and `high`, below
+  // those of the list left before.
   struct PendingFill {
-    std::function<bool()> fill;
+    std::function<bool(const std::function<void(const uint8_t* written_from)>&)> fill;
     const uint8_t* low;
     const uint8_t* high;
   };
