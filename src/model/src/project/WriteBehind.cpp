@@ -42,6 +42,9 @@ WriteBehind::WriteBehind(int descriptor, std::span<const uint8_t> bytes, size_t 
       unclaimed_(bytes.size()) {
   size_t chunk_bytes = bytes.size();
   if (bytes.size() >= kDirectWriteThreshold) {
+    // Blocks the file system gives at once, rather than write by write, let the direct writes run side by side; a
+    // file system that cannot is written all the same.
+    ::fallocate(descriptor_, 0, 0, static_cast<off_t>(bytes.size()));
     // The last part block is written the usual way first, so that every direct write is of whole blocks; it lies
     // in what is final from the start.
     const size_t whole = bytes.size() / kBlock * kBlock;
