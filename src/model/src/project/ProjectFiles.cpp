@@ -292,7 +292,8 @@ std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& pa
   }
   if (model.GetState() == nullptr) return std::unexpected(std::string("Could not encode project: model is not valid"));
   auto encoder = std::make_unique<ProjectEncoder>(*model.GetState(), kMaxProjectFileBytes, false);
-  if (encoder->EstimatedBytes() >= kWriteBehindBytes) {
+  // A write call of the caller's own takes the whole content at once, as it expects.
+  if (encoder->EstimatedBytes() >= kWriteBehindBytes && calls.write == files::SystemFileCalls().write) {
     if (std::optional<std::expected<void, std::string>> saved = SaveWritingBehind(path, *encoder, camera, calls)) {
       DropApart(std::move(encoder));
       return *saved;
