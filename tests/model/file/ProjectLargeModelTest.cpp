@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../foundation/support/InjectedFileFailures.h"
 #include "core/detail/ModelState.h"
 #include "file/SameRecords.h"
 #include "foundation/files/WholeFile.h"
@@ -120,6 +121,24 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   // The save's one call, whose buffer is never zeroed and whose check runs beside the write, writes the same bytes.
   ASSERT_TRUE(SaveProjectFile(path, original, std::nullopt).has_value());
   const std::string saved_at_once = ReadFileToString(path);
+  // A disk write that fails while the tables are still being written, near the file's end or its start, leaves
+  // the earlier file whole and no temporary file beside it.
+  ASSERT_TRUE(WriteProjectFile(path, std::vector<uint8_t>(4096, 0x5A)).has_value());
+  for (const rlim_t limit : {rlim_t{8192}, static_cast<rlim_t>(saved->size() - 4096)}) {
+    SCOPED_TRACE(limit);
+    std::expected<void, std::string> refused;
+    {
+      const ::test::FileSizeLimit lowered(limit);
+      refused = SaveProjectFile(path, original, std::nullopt);
+    }
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(),
+              "Could not write or replace project: writing failed (File too large); the existing file was preserved");
+    EXPECT_EQ(ReadFileToString(path), std::string(4096, 0x5A));
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("." + path.filename().string())) << entry.path();
+    }
+  }
   std::filesystem::remove(path);
   const auto same_bytes = [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; };
   EXPECT_TRUE(std::ranges::equal(written, *saved, same_bytes));
@@ -176,6 +195,14 @@ TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
     ASSERT_TRUE(reopened.has_value()) << reopened.error();
     EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{kSide} * kSide);
     EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+    // A save this large writes the file while its lists are still being encoded, into the same bytes.
+    ASSERT_GT(saved->size(), size_t{8} << 20);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quarvel-shapes-project-" + std::to_string(::getpid()) + ".qrvl");
+    ASSERT_TRUE(SaveProjectFile(path, original, std::nullopt).has_value());
+    const std::string written = ReadFileToString(path);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(std::ranges::equal(written, *saved, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
   }
 }
 

@@ -189,8 +189,9 @@ int WriteAccepting(int fd, std::string_view bytes, const FileCalls& calls, const
   return error;
 }
 
-std::expected<void, ReplaceFailure> Replace(const fs::path& path, std::string_view bytes, const FileCalls& calls,
-                                            const std::function<bool()>& accept) {
+// `write` fills the new temporary file: 0 or the error number it failed with.
+std::expected<void, ReplaceFailure> Replace(const fs::path& path, const std::function<int(int fd)>& write,
+                                            const FileCalls& calls) {
   const auto failure = [](const fs::path& file, ReplaceStep step, int error) {
     return std::unexpected(ReplaceFailure{file, step, error});
   };
@@ -222,9 +223,9 @@ std::expected<void, ReplaceFailure> Replace(const fs::path& path, std::string_vi
       ::fchmod(fd, existing.st_mode & 07777) != 0) {
     return fail(ReplaceStep::kKeepPermissions, errno);
   }
-  bool accepted = true;
-  if (const int error = WriteAccepting(fd, bytes, calls, accept, accepted)) return fail(ReplaceStep::kWrite, error);
-  if (!accepted) return fail(ReplaceStep::kCheck, 0);
+  if (const int error = write(fd)) {
+    return error == kRefused ? fail(ReplaceStep::kCheck, 0) : fail(ReplaceStep::kWrite, error);
+  }
   if (const int error = calls.flush(fd)) return fail(ReplaceStep::kFlush, error);
   const int closed = ::close(fd);
   fd = -1;
@@ -241,13 +242,27 @@ std::expected<void, ReplaceFailure> Replace(const fs::path& path, std::string_vi
 
 std::expected<void, ReplaceFailure> ReplaceFileAtomically(const fs::path& path, std::string_view bytes,
                                                           const FileCalls& calls) {
-  return Replace(path, bytes, calls, nullptr);
+  return Replace(
+      path, [&](int fd) { return calls.write(fd, bytes); }, calls);
 }
 
 std::expected<void, ReplaceFailure> ReplaceFileAtomicallyIfAccepted(const fs::path& path, std::string_view bytes,
                                                                     const std::function<bool()>& accept,
                                                                     const FileCalls& calls) {
-  return Replace(path, bytes, calls, accept);
+  return Replace(
+      path,
+      [&](int fd) {
+        bool accepted = true;
+        const int error = WriteAccepting(fd, bytes, calls, accept, accepted);
+        return error != 0 ? error : accepted ? 0 : kRefused;
+      },
+      calls);
+}
+
+std::expected<void, ReplaceFailure> ReplaceFileAtomicallyWith(const fs::path& path,
+                                                              const std::function<int(int descriptor)>& write,
+                                                              const FileCalls& calls) {
+  return Replace(path, write, calls);
 }
 
 }  // namespace files

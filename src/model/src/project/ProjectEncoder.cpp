@@ -115,9 +115,9 @@ std::vector<uint8_t> FileAllocator::Take(std::span<const uint8_t> bytes) {
 ProjectEncoder::ProjectEncoder(const detail::ModelState& state, uint64_t max_file_bytes, bool as_vector)
     : state_(state),
       max_file_bytes_(max_file_bytes),
+      estimated_bytes_(EstimatedProjectBytes(state, run_layouts_)),
       allocator_(as_vector),
-      builder_(static_cast<size_t>(std::min(EstimatedProjectBytes(state, run_layouts_), max_file_bytes + kTableRoom)),
-               &allocator_),
+      builder_(static_cast<size_t>(std::min(estimated_bytes_, max_file_bytes + kTableRoom)), &allocator_),
       context_indices_(state.entities.Count()) {}
 
 void ProjectEncoder::MakeRoomIn(const flatbuffers::FlatBufferBuilder& builder, uint64_t bytes) const {
@@ -321,7 +321,14 @@ std::expected<std::span<const uint8_t>, std::string> ProjectEncoder::Build(
         CreateProject(builder_, kFormatVersion, units.lengthUnit, units.decimals, units.showSuffix, materials,
                       definitions, root_entities, camera_table, plugin_data, scenes, layers, transition_table, sun);
     FinishSizePrefixedProjectBuffer(builder_, project);
+  } catch (const RunWindowOutgrown&) {
+    outgrown_ = true;
+    return std::unexpected(std::string("Could not encode project: a table outgrew the room laid out for it"));
   } catch (const std::exception& error) {
+    // A fill left for later would have failed before this step.
+    if (std::expected<void, std::string> filled = RunFills(nullptr); !filled) {
+      return std::unexpected(std::move(filled.error()));
+    }
     return std::unexpected(std::string("Could not encode project: ") + error.what());
   }
   const std::span<const uint8_t> file(builder_.GetBufferPointer(), builder_.GetSize());
@@ -332,6 +339,45 @@ std::expected<std::span<const uint8_t>, std::string> ProjectEncoder::Build(
   }
   detail::MarkStage("encode the rest");
   return file;
+}
+
+void ProjectEncoder::CheckFillsInPlace() const {
+  if (!pending_fills_.empty() && BufferEnd() != fills_end_) throw RunWindowOutgrown();
+}
+
+void ProjectEncoder::DrainFills() {
+  CheckFillsInPlace();
+  // Counted as run before running, so that a failure is not run again.
+  while (filled_ < pending_fills_.size()) {
+    if (!pending_fills_[filled_++].fill(nullptr)) throw RunWindowOutgrown();
+  }
+}
+
+size_t ProjectEncoder::FinalFrom() const {
+  if (filled_ == pending_fills_.size()) return 0;
+  return static_cast<size_t>(pending_fills_[filled_].high - builder_.GetBufferPointer());
+}
+
+std::expected<void, std::string> ProjectEncoder::RunFills(const std::function<void(size_t final_from)>& finalized) {
+  try {
+    CheckFillsInPlace();
+    const uint8_t* const front = builder_.GetBufferPointer();
+    std::function<void(const uint8_t*)> partly;
+    if (finalized) {
+      partly = [&](const uint8_t* written_from) { finalized(static_cast<size_t>(written_from - front)); };
+    }
+    for (; filled_ < pending_fills_.size();) {
+      if (!pending_fills_[filled_].fill(partly)) throw RunWindowOutgrown();
+      ++filled_;
+      if (finalized) finalized(FinalFrom());
+    }
+  } catch (const RunWindowOutgrown&) {
+    outgrown_ = true;
+    return std::unexpected(std::string("Could not encode project: a table outgrew the room laid out for it"));
+  } catch (const std::exception& error) {
+    return std::unexpected(std::string("Could not encode project: ") + error.what());
+  }
+  return {};
 }
 
 std::expected<void, std::string> ProjectEncoder::CheckFile(std::span<const uint8_t> file) {

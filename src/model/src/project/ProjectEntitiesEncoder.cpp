@@ -20,6 +20,9 @@ using model::EntityId;
 using model::EntityType;
 namespace detail = model::detail;
 
+// Runs filled between two reports of the bytes written so far, when a write waits for them: a few per thread.
+constexpr size_t kFillBatchRuns = 24;
+
 // Hands a run's builder its window of the encoder's buffer: the builder fills it from its top down.
 class RunWindowAllocator : public flatbuffers::Allocator {
  public:
@@ -170,6 +173,8 @@ std::optional<uint32_t> ProjectEncoder::WriteEdge(RunOutput& run, const detail::
 
 void ProjectEncoder::EncodeCurves(const detail::ContextContents& contents, WrittenContents& written) {
   if (contents.curves.empty()) return;
+  // Curves read the indices of the edges, which a deferred fill enters.
+  DrainFills();
   std::unordered_set<uint64_t> written_curves;
   for (EntityId id : contents.edges) {
     const detail::EntityRecord* record = Live(id, EntityType::kEdge);
@@ -270,11 +275,13 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
                                                                  uint64_t shape_room,
                                                                  TableBound (*bound)(const Record&),
                                                                  const Write& write) {
-  const auto record_of = [&](EntityId id) -> const Record* {
+  const auto record_of = [this, type](EntityId id) -> const Record* {
     const detail::EntityRecord* record = Live(id, type);
     return record == nullptr ? nullptr : &record->payload.template Get<Record>();
   };
   const auto write_here = [&] {
+    // The tables read the indices the deferred ones enter.
+    DrainFills();
     std::vector<flatbuffers::Offset<Table>> tables;
     ElementOutput out{builder_, {}, {}};
     for (const EntityId id : members) {
@@ -287,13 +294,11 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
   };
   if (members.size() < parallel::kMinItems) return write_here();
   const auto found = run_layouts_.find(&members);
-  const RunLayout layout =
+  RunLayout layout =
       found != run_layouts_.end() ? std::move(found->second) : LayOutRuns(state_, members, type, shape_room, bound);
-  const size_t run_count = layout.windows.size();
-  const std::vector<uint64_t>& windows = layout.windows;
   // Window tops as distances below the top of them all, and the index of each run's first table.
-  const std::vector<uint64_t> tops = RunStarts(windows);
-  const std::vector<uint32_t> firsts = RunStarts(layout.counts);
+  std::vector<uint64_t> tops = RunStarts(layout.windows);
+  std::vector<uint32_t> firsts = RunStarts(layout.counts);
   const uint64_t total = tops.back();
   const uint32_t table_count = firsts.back();
 
@@ -308,61 +313,87 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       builder_.CreateUninitializedVector(table_count, sizeof(flatbuffers::uoffset_t), &slots);
   const flatbuffers::uoffset_t first_slot = builder_.GetSize() - sizeof(flatbuffers::uoffset_t);
 
-  std::vector<std::exception_ptr> failures(run_count);
-  std::vector<uint8_t> outgrown(run_count, 0);
-  ForEachRun(members.size(), [&](size_t run) {
-    uint8_t* const window_top = top - tops[run];
-    const auto run_base = static_cast<flatbuffers::uoffset_t>(base + tops[run]);
-    // Writes the run's tables through `out`; false when `out` leaves one to the builder.
-    const auto write_run = [&](auto& out) {
-      uint32_t index = firsts[run];
-      bool complete = true;
-      ForEachMemberOfRun(members, run, [&](EntityId id) {
-        const Record* record = complete ? record_of(id) : nullptr;
-        if (record == nullptr) return;
-        if (kind) context_indices_.Enter(id, *kind, index);
-        const std::optional<uint32_t> written = TableOffset(write(out, id, *record));
-        if (!written) {
-          complete = false;
-          return;
+  // Writes the tables and their offsets, in batches of runs from the top down when there is `finalized` to tell
+  // after each batch from where down the windows are written; false when a window fell short.
+  auto fill = [this, &members, kind, write, record_of, windows = std::move(layout.windows), tops = std::move(tops),
+               firsts = std::move(firsts), top, base, slots,
+               first_slot](const std::function<void(const uint8_t* written_from)>& finalized) {
+    const size_t run_count = windows.size();
+    std::vector<std::exception_ptr> failures(run_count);
+    std::vector<uint8_t> outgrown(run_count, 0);
+    const auto fill_run = [&](size_t run) {
+      uint8_t* const window_top = top - tops[run];
+      const auto run_base = static_cast<flatbuffers::uoffset_t>(base + tops[run]);
+      // Writes the run's tables through `out`; false when `out` leaves one to the builder.
+      const auto write_run = [&](auto& out) {
+        uint32_t index = firsts[run];
+        bool complete = true;
+        ForEachMemberOfRun(members, run, [&](EntityId id) {
+          const Record* record = complete ? record_of(id) : nullptr;
+          if (record == nullptr) return;
+          if (kind) context_indices_.Enter(id, *kind, index);
+          const std::optional<uint32_t> written = TableOffset(write(out, id, *record));
+          if (!written) {
+            complete = false;
+            return;
+          }
+          const flatbuffers::uoffset_t table = run_base + *written;
+          // An offset counts from where it is stored.
+          flatbuffers::WriteScalar<flatbuffers::uoffset_t>(slots + sizeof(flatbuffers::uoffset_t) * index,
+                                                           first_slot - sizeof(flatbuffers::uoffset_t) * index - table);
+          ++index;
+        });
+        return complete;
+      };
+      size_t written = 0;
+      try {
+        RunOutput direct{RunTableWriter(window_top, windows[run]), {}, {}};
+        if (write_run(direct)) {
+          written = direct.writer.Size();
+        } else {
+          RunWindowAllocator window(window_top, windows[run]);
+          flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
+          ElementOutput out{run_builder, {}, {}};
+          write_run(out);
+          written = run_builder.GetSize();
         }
-        const flatbuffers::uoffset_t table = run_base + *written;
-        // An offset counts from where it is stored.
-        flatbuffers::WriteScalar<flatbuffers::uoffset_t>(slots + sizeof(flatbuffers::uoffset_t) * index,
-                                                         first_slot - sizeof(flatbuffers::uoffset_t) * index - table);
-        ++index;
-      });
-      return complete;
-    };
-    size_t written = 0;
-    try {
-      RunOutput direct{RunTableWriter(window_top, windows[run]), {}, {}};
-      if (write_run(direct)) {
-        written = direct.writer.Size();
-      } else {
-        RunWindowAllocator window(window_top, windows[run]);
-        flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
-        ElementOutput out{run_builder, {}, {}};
-        write_run(out);
-        written = run_builder.GetSize();
+      } catch (const RunWindowOutgrown&) {
+        outgrown[run] = 1;
+        return;
+      } catch (...) {
+        failures[run] = std::current_exception();
+        return;
       }
-    } catch (const RunWindowOutgrown&) {
-      outgrown[run] = 1;
-      return;
-    } catch (...) {
-      failures[run] = std::current_exception();
-      return;
+      // Below the tables lie the writer's notes, or nothing: the file holds zeros there.
+      std::memset(window_top - windows[run], 0, windows[run] - written);
+    };
+    const size_t batch = finalized ? kFillBatchRuns : run_count;
+    for (size_t first = 0; first < run_count; first += batch) {
+      const size_t last = std::min(run_count, first + batch);
+      ForEachRunOf(members.size(), first, last, fill_run);
+      const auto failed = [&](const auto& flags) {
+        return std::any_of(flags.begin() + first, flags.begin() + last, [](const auto& flag) { return bool(flag); });
+      };
+      // Later batches would only fail later in the list.
+      if (failed(outgrown) || failed(failures)) break;
+      if (finalized && last < run_count) finalized(top - tops[last]);
     }
-    // Below the tables lie the writer's notes, or nothing: the file holds zeros there.
-    std::memset(window_top - windows[run], 0, windows[run] - written);
-  });
+    if (std::ranges::find(outgrown, 1) != outgrown.end()) return false;
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    return true;
+  };
+  if (deferring_) {
+    CheckFillsInPlace();
+    fills_end_ = BufferEnd();
+    pending_fills_.push_back({std::move(fill), builder_.GetCurrentBufferPointer(), top});
+    return TableVector<Table>(vector);
+  }
   // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
-  if (std::ranges::find(outgrown, 1) != outgrown.end()) {
+  if (!fill(nullptr)) {
     builder_.PopBytes(builder_.GetSize() - size_before);
     return write_here();
-  }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
   }
   return TableVector<Table>(vector);
 }
@@ -451,6 +482,8 @@ flatbuffers::Offset<Entities> ProjectEncoder::EncodeEntities(uint64_t context) {
     throw std::out_of_range(fmt::format("drawing context {} is not live", context));
   }
   const detail::ContextContents& contents = state_.contexts[context];
+  // The root's contents come last, so nothing after them reads the tables they leave unwritten.
+  deferring_ = defer_fills_ && context == 0;
   WrittenContents written;
   EncodeVertices(contents, written);
   EncodeEdges(contents, written);

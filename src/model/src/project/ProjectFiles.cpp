@@ -21,6 +21,7 @@
 #include "foundation/text/AsciiCase.h"
 #include "project/detail/DecodeProjectBytes.h"
 #include "project/detail/ProjectEncoder.h"
+#include "project/detail/WriteBehind.h"
 
 namespace model::project {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 // The largest file read: the decoder accepts no larger one, and a size this large is refused before allocating.
 constexpr uint64_t kMaxProjectFileSize = 2'147'483'646;
 // File buffers and a save's encoder from this size on are given back on a thread of their own, and a replaced file of
-// this size has its blocks freed on one.
+// this size has its blocks freed on one; a saved file of this size is read back into the cache on one.
 constexpr size_t kReleaseApartBytes = size_t{16} << 20;
 
 // From the last dot of the last component to its end; none for ".", "..", a name without a dot and one whose only
@@ -124,6 +125,26 @@ void DropApart(std::unique_ptr<T> held) {
   }
 }
 
+// A large file is written past the page cache, so that an open soon after the save would read it from the disk. This
+// asks the system to read it back into the cache in the background, which goes on after the process ends; nothing
+// waits for it, and a file the system cannot read ahead is only read later.
+void ReadAheadApart(const std::filesystem::path& path, size_t size) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  try {
+    std::thread([descriptor, size] {
+      // The system reads ahead at most a few megabytes a call.
+      constexpr size_t kStep = size_t{8} << 20;
+      for (size_t at = 0; at < size; at += kStep) {
+        ::posix_fadvise(descriptor, static_cast<off_t>(at), static_cast<off_t>(kStep), POSIX_FADV_WILLNEED);
+      }
+      ::close(descriptor);
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(descriptor);
+  }
+}
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -132,11 +153,14 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
   return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
-// Replaces the file as WriteProjectFile does, `accept` (when there is one) checking the bytes beside the write and
-// giving the message of a refusal.
-std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                                                    const files::FileCalls& calls,
-                                                    const std::function<std::expected<void, std::string>()>& accept) {
+// Replaces a file's content through a temporary file beside `target`, returning how that failed.
+using Replacing = std::function<std::expected<void, files::ReplaceFailure>(const std::filesystem::path& target)>;
+
+// Replaces the file as WriteProjectFile does with the `size` bytes `replace` writes; `refusal` is the message of
+// content refused in the check step, and `stage` names the stage that ends with the replacement.
+std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path& path, size_t size,
+                                                    const Replacing& replace, const std::string& refusal,
+                                                    std::string_view stage) {
   std::expected<std::filesystem::path, std::string> target = NormalizeProjectPath(path);
   if (!target) return std::unexpected(std::move(target.error()));
   if (IsReadOnlyFile(*target)) {
@@ -145,16 +169,15 @@ std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path&
   }
   std::error_code error;
   const bool existed = std::filesystem::exists(*target, error);
-  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const ReplacedFile replaced_file(*target);
-  std::expected<void, std::string> accepted;
-  const auto replaced = accept ? files::ReplaceFileAtomicallyIfAccepted(
-                                     *target, content, [&] { return (accepted = accept()).has_value(); }, calls)
-                               : files::ReplaceFileAtomically(*target, content, calls);
-  detail::MarkStage(accept ? "check and write file" : "write file");
-  if (replaced) return {};
+  const auto replaced = replace(*target);
+  detail::MarkStage(stage);
+  if (replaced) {
+    if (size >= kReleaseApartBytes) ReadAheadApart(*target, size);
+    return {};
+  }
   const files::ReplaceFailure& failure = replaced.error();
-  if (failure.step == files::ReplaceStep::kCheck) return std::unexpected(std::move(accepted.error()));
+  if (failure.step == files::ReplaceStep::kCheck) return std::unexpected(refusal);
   // Nothing was written yet: the folder refuses new files (read-only, missing, full of names).
   if (failure.step == files::ReplaceStep::kCreateTemporary) {
     return std::unexpected("Could not create a temporary file beside the project (" +
@@ -167,6 +190,46 @@ std::expected<void, std::string> ReplaceProjectFile(const std::filesystem::path&
   if (!existed) return std::unexpected("Could not write project: " + failure.Cause());
   return std::unexpected("Could not write or replace project: " + failure.Cause() +
                          "; the existing file was preserved");
+}
+
+// Files from this size on are written while most of their tables still are: the encoder lays out the whole file,
+// which fixes the place of every byte, and leaves the root's long lists to be written beside the disk write.
+constexpr uint64_t kWriteBehindBytes = uint64_t{8} << 20;
+
+// Saves through an encoder that defers the root's lists, checking the finished file beside the end of the write;
+// none when a list outgrew its room, for the caller to save without deferring.
+std::optional<std::expected<void, std::string>> SaveWritingBehind(const std::filesystem::path& path,
+                                                                  ProjectEncoder& encoder,
+                                                                  const std::optional<camera::Camera>& camera,
+                                                                  const files::FileCalls& calls) {
+  encoder.DeferRootFills();
+  const std::expected<std::span<const uint8_t>, std::string> file = encoder.Build(camera);
+  if (!file) {
+    if (encoder.Outgrown()) return std::nullopt;
+    return std::unexpected(file.error());
+  }
+  std::string refusal;
+  const auto write = [&](int descriptor) {
+    WriteBehind writer(descriptor, *file, encoder.FinalFrom());
+    const std::expected<void, std::string> filled =
+        encoder.RunFills([&](size_t final_from) { writer.Finalize(final_from); });
+    detail::MarkStage("encode records beside the write");
+    std::expected<void, std::string> valid = filled;
+    if (valid) valid = ProjectEncoder::CheckFile(*file);
+    detail::MarkStage("check beside the write");
+    if (!valid) {
+      refusal = std::move(valid.error());
+      writer.Abandon();
+      return files::kRefused;
+    }
+    return writer.Finish();
+  };
+  std::expected<void, std::string> saved = ReplaceProjectFile(
+      path, file->size(),
+      [&](const std::filesystem::path& target) { return files::ReplaceFileAtomicallyWith(target, write, calls); },
+      refusal, "finish the write");
+  if (!saved && encoder.Outgrown()) return std::nullopt;
+  return saved;
 }
 
 }  // namespace
@@ -213,7 +276,11 @@ std::expected<DecodedProject, std::string> ReadProjectFile(const std::filesystem
 
 std::expected<void, std::string> WriteProjectFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                                   const files::FileCalls& calls) {
-  return ReplaceProjectFile(path, bytes, calls, nullptr);
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ReplaceProjectFile(
+      path, bytes.size(),
+      [&](const std::filesystem::path& target) { return files::ReplaceFileAtomically(target, content, calls); }, "",
+      "write file");
 }
 
 std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& path, const model::Model& model,
@@ -225,10 +292,29 @@ std::expected<void, std::string> SaveProjectFile(const std::filesystem::path& pa
   }
   if (model.GetState() == nullptr) return std::unexpected(std::string("Could not encode project: model is not valid"));
   auto encoder = std::make_unique<ProjectEncoder>(*model.GetState(), kMaxProjectFileBytes, false);
+  // A write call of the caller's own takes the whole content at once, as it expects.
+  if (encoder->EstimatedBytes() >= kWriteBehindBytes && calls.write == files::SystemFileCalls().write) {
+    if (std::optional<std::expected<void, std::string>> saved = SaveWritingBehind(path, *encoder, camera, calls)) {
+      DropApart(std::move(encoder));
+      return *saved;
+    }
+    encoder = std::make_unique<ProjectEncoder>(*model.GetState(), kMaxProjectFileBytes, false);
+  }
   const std::expected<std::span<const uint8_t>, std::string> file = encoder->Build(camera);
   if (!file) return std::unexpected(file.error());
-  std::expected<void, std::string> saved =
-      ReplaceProjectFile(path, *file, calls, [&] { return ProjectEncoder::CheckFile(*file); });
+  std::string refusal;
+  const auto accept = [&] {
+    std::expected<void, std::string> valid = ProjectEncoder::CheckFile(*file);
+    if (!valid) refusal = std::move(valid.error());
+    return valid.has_value();
+  };
+  const std::string_view content(reinterpret_cast<const char*>(file->data()), file->size());
+  std::expected<void, std::string> saved = ReplaceProjectFile(
+      path, file->size(),
+      [&](const std::filesystem::path& target) {
+        return files::ReplaceFileAtomicallyIfAccepted(target, content, accept, calls);
+      },
+      refusal, "check and write file");
   if (file->size() >= kReleaseApartBytes) DropApart(std::move(encoder));
   return saved;
 }

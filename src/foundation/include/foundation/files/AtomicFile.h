@@ -63,4 +63,12 @@ struct FileCalls {
     const std::filesystem::path& path, std::string_view bytes, const std::function<bool()>& accept,
     const FileCalls& calls = SystemFileCalls());
 
+// As ReplaceFileAtomically, with `write` filling the temporary file through its descriptor (at any offsets, from
+// any threads, all done when it returns): 0, the error number it failed with (the failure's step is kWrite), or
+// kRefused, for content the caller refused (the step is kCheck and the error 0).
+inline constexpr int kRefused = -1;
+[[nodiscard]] std::expected<void, ReplaceFailure> ReplaceFileAtomicallyWith(
+    const std::filesystem::path& path, const std::function<int(int descriptor)>& write,
+    const FileCalls& calls = SystemFileCalls());
+
 }  // namespace files

@@ -36,8 +36,8 @@ namespace model::project {
     const files::FileCalls& calls = files::SystemFileCalls());
 
 // Encodes the model and replaces the file with it as WriteProjectFile does, writing while the file is checked as
-// EncodeProject checks it: the bytes are EncodeProject's, and a model it refuses leaves the file as it was, with no
-// temporary file beside it.
+// EncodeProject checks it (and, for a large file and the system's write call, while most of it is still encoded):
+// the bytes are EncodeProject's, and a model it refuses leaves the file as it was, with no temporary file beside it.
 [[nodiscard]] std::expected<void, std::string> SaveProjectFile(
     const std::filesystem::path& path, const model::Model& model, const std::optional<camera::Camera>& camera,
     const files::FileCalls& calls = files::SystemFileCalls());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,20 @@ class ProjectEncoder {
   // Checks the file as a reader does.
   static std::expected<void, std::string> CheckFile(std::span<const uint8_t> file);
 
+  // Has Build leave the tables of the root's long lists unwritten in the room it lays out for them, for RunFills to
+  // write: the file's size and the place of each byte are then known before most of the bytes are.
+  void DeferRootFills() { defer_fills_ = true; }
+  // The bytes the file takes at most.
+  [[nodiscard]] uint64_t EstimatedBytes() const { return estimated_bytes_; }
+  // After Build: the offset in the file from which every byte is final.
+  [[nodiscard]] size_t FinalFrom() const;
+  // Writes what Build left unwritten, the parts nearest the file's end first, and calls `finalized` with the offset
+  // from which every byte is final after each part. The message of the first failure, as Build gives it; when a
+  // part outgrew its room (a fault of this encoder, with Outgrown true), the file must be encoded again without
+  // deferring.
+  std::expected<void, std::string> RunFills(const std::function<void(size_t final_from)>& finalized);
+  [[nodiscard]] bool Outgrown() const { return outgrown_; }
+
   // -1 for none; an id the numbering does not hold throws std::out_of_range.
   int32_t LayerIndex(const model::detail::OptionalId& layer) const;
   int32_t MaterialIndex(const model::detail::OptionalId& material) const;
@@ -153,6 +168,13 @@ class ProjectEncoder {
                                           const cgmath::Vector3<double>& up, bool perspective, double field_of_view);
   // The live record of `id` when it has `type`; null otherwise.
   const model::detail::EntityRecord* Live(model::EntityId id, model::EntityType type) const;
+
+  // Runs the fills left so far, first to last, rethrowing the first failure; one outgrown throws RunWindowOutgrown.
+  void DrainFills();
+  // The end of the builder's buffer, which stays put unless the buffer grows, moving what the fills write into.
+  const uint8_t* BufferEnd() const { return builder_.GetCurrentBufferPointer() + builder_.GetSize(); }
+  // Throws RunWindowOutgrown once the buffer moved under the fills left.
+  void CheckFillsInPlace() const;
 
   void EncodeMaterials();
   void EncodeLayers();
@@ -200,10 +222,20 @@ class ProjectEncoder {
                                    std::optional<ContextIndexTable::Kind> kind, uint64_t shape_room,
                                    TableBound (*bound)(const Record&), const Write& write);
 
+  // The tables of one list left to write: true when written, false when a window fell short; when given, the
+  // function it takes hears of the bytes written so far from the top down. They lie between `low` and `high`, below
+  // those of the list left before.
+  struct PendingFill {
+    std::function<bool(const std::function<void(const uint8_t* written_from)>&)> fill;
+    const uint8_t* low;
+    const uint8_t* high;
+  };
+
   const model::detail::ModelState& state_;
   uint64_t max_file_bytes_;
   // Found with the buffer's size, taken by the lists as they are written.
   RunLayouts run_layouts_;
+  uint64_t estimated_bytes_;
   FileAllocator allocator_;  // outlives the builder
   InPlaceBuilder builder_;
   SortedIdIndex materials_;
@@ -216,6 +248,14 @@ class ProjectEncoder {
   std::vector<flatbuffers::Offset<Layer>> layer_tables_;
   std::vector<flatbuffers::Offset<ComponentDefinition>> definition_tables_;
   std::vector<flatbuffers::Offset<Scene>> scene_tables_;
+  bool defer_fills_ = false;
+  // While the root's lists are written with defer_fills_.
+  bool deferring_ = false;
+  bool outgrown_ = false;
+  std::vector<PendingFill> pending_fills_;
+  const uint8_t* fills_end_ = nullptr;
+  // Fills [0, filled_) have run.
+  size_t filled_ = 0;
   // Reused between curves rather than reallocated.
   std::vector<uint32_t> index_scratch_;
 };
