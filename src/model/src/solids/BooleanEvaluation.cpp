@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/detail/ModelState.h"
@@ -157,18 +158,35 @@ std::optional<Verdict> DecideFace(const SolidOperands& operands, const Point3& p
   return Decide(*c0, *c1, mode);
 }
 
+// The operand tag (k + 1) of each face pasted from operand k, sorted by face.
+using PastedTags = std::vector<std::pair<EntityId, uint64_t>>;
+
 // Erases the faces no operand accounts for, cuts the rest along each other and keeps what bounds the result.
+// `known` holds the tags of faces that lie on their own operand's surface alone; the others are sampled.
 std::expected<void, ModelError> CutAndClassify(const ModelState& state, const ModelOperation& operation,
                                                const Entities& target, const SolidOperands& operands,
-                                               SolidBooleanMode mode) {
+                                               SolidBooleanMode mode, const PastedTags& known) {
   std::vector<DrawingElement> strays;
   std::vector<FaceOccurrence> occurrences;
   {
     const StageScope stage(EditStage::kClassification);
     const std::vector<Face> faces = target.GetFaces();
-    const auto tags = TestSamples<std::optional<uint64_t>>(
-        SampleFaces(state, faces), [&](const Point3& point) { return OperandTag(operands, point); });
+    std::vector<std::optional<uint64_t>> tags(faces.size());
+    std::vector<Face> unknown;
+    std::vector<size_t> unknown_at;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const auto at = std::ranges::lower_bound(known, faces[i].GetId(), {}, &PastedTags::value_type::first);
+      if (at != known.end() && at->first == faces[i].GetId()) {
+        tags[i] = at->second;
+      } else {
+        unknown.push_back(faces[i]);
+        unknown_at.push_back(i);
+      }
+    }
+    const auto sampled = TestSamples<std::optional<uint64_t>>(
+        SampleFaces(state, unknown), [&](const Point3& point) { return OperandTag(operands, point); });
     if (StopRequested()) return std::unexpected(StoppedError());
+    for (size_t u = 0; u < unknown.size(); ++u) tags[unknown_at[u]] = sampled[u];
     for (size_t i = 0; i < faces.size(); ++i) {
       if (!tags[i]) {
         strays.push_back(faces[i]);
@@ -366,6 +384,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     DeleteUnusedVertices(*state, operation, target, writer);
   }
   std::vector<DrawingElement> pasted;
+  boolean_evaluation::PastedTags pasted_tags;
   for (size_t k = 0; k < operands.count; ++k) {
     if (!snapshots[k]) continue;
     // The whole target is checked once below, after the operands are pasted and integrated.
@@ -375,6 +394,9 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
       return std::unexpected(std::move(adopted.error()));
     }
     pasted.insert(pasted.end(), copies->begin(), copies->end());
+    for (const DrawingElement& copy : *copies) {
+      if (copy.GetType() == EntityType::kFace) pasted_tags.emplace_back(copy.GetId(), k + 1);
+    }
   }
   stage.emplace(EditStage::kClassification);
   const bool touching = AnyShellsTouch(operands.shell);
@@ -392,7 +414,15 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   state->NoteContextChange(operation.GetToken(), context, ChangeCategory::kGeometry | ChangeCategory::kTopology);
   stage.reset();
 
-  if (auto cut = boolean_evaluation::CutAndClassify(*state, operation, target, operands, mode); !cut) {
+  // Shells that touch nowhere leave each pasted face as it came, on its operand's surface: its operand's tag then
+  // only spares it the cut against its own operand's faces, which meet it along its edges alone. Where they touch,
+  // integration may have merged faces, and every face is sampled.
+  if (touching) {
+    pasted_tags.clear();
+  } else {
+    std::ranges::sort(pasted_tags);
+  }
+  if (auto cut = boolean_evaluation::CutAndClassify(*state, operation, target, operands, mode, pasted_tags); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
   stage.emplace(EditStage::kCleanup);
