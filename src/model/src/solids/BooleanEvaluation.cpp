@@ -259,11 +259,17 @@ std::expected<void, ModelError> EraseDuplicates(const ModelState& state, const M
       std::ranges::sort(edges);
     }
   });
-  std::map<std::vector<EntityId>, std::vector<Face>> by_edges;
-  for (size_t i = 0; i < faces.size(); ++i) by_edges[std::move(face_edges[i])].push_back(faces[i]);
+  // Faces in order of their edge lists, those with equal lists in face order, so that alike faces lie together.
+  std::vector<size_t> order(faces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, [&](size_t a, size_t b) { return face_edges[a] < face_edges[b]; });
   std::vector<DrawingElement> erased;
-  for (const auto& [edges, alike] : by_edges) {
-    if (alike.size() < 2) continue;
+  std::vector<Face> alike;
+  for (size_t start = 0, next = 0; start < order.size(); start = next) {
+    for (next = start + 1; next < order.size() && face_edges[order[next]] == face_edges[order[start]];) ++next;
+    if (next - start < 2) continue;
+    alike.clear();
+    for (size_t m = start; m < next; ++m) alike.push_back(faces[order[m]]);
     const std::optional<Vector3> first = alike.front().GetNormal();
     const bool apart = first && std::ranges::any_of(alike, [&](const Face& face) {
                          const std::optional<Vector3> normal = face.GetNormal();
