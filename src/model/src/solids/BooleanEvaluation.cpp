@@ -56,22 +56,26 @@ std::expected<void, ModelError> Erase(const ModelOperation& operation, const Ent
 
 // Gives pasted faces and edges the operand's layer and paint where they have none of their own, and turns faces
 // that a mirror pasted inside out back to face outward.
-std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, MutationWriter& writer,
-                                            std::span<const DrawingElement> pasted, const SolidOperands& operands,
-                                            size_t k) {
+// Only records that take something are edited.
+template <typename Record, typename Attributes>
+void Adopt(const ModelState& state, MutationWriter& writer, EntityId id, const SolidOperands& operands, size_t k) {
+  const auto& read = state.entities[id].payload.Get<Record>().attributes;
+  const bool layer = !read->layer && operands.layer[k];
+  const bool material = !read->material && operands.material[k];
+  if (!layer && !material) return;
+  auto& attributes = writer.Edit(id).payload.Get<Record>().attributes;
+  if (layer) attributes.Set(&Attributes::layer, *operands.layer[k]);
+  if (material) attributes.Set(&Attributes::material, *operands.material[k]);
+}
+
+std::expected<void, ModelError> AdoptPasted(const ModelState& state, const ModelOperation& operation,
+                                            MutationWriter& writer, std::span<const DrawingElement> pasted,
+                                            const SolidOperands& operands, size_t k) {
   for (const DrawingElement& element : pasted) {
     if (element.GetType() == EntityType::kFace) {
-      FaceRecord& face = writer.Edit(element.GetId()).payload.Get<FaceRecord>();
-      if (!face.attributes->layer && operands.layer[k]) face.attributes.Set(&FaceAttributes::layer, *operands.layer[k]);
-      if (!face.attributes->material && operands.material[k]) {
-        face.attributes.Set(&FaceAttributes::material, *operands.material[k]);
-      }
+      Adopt<FaceRecord, FaceAttributes>(state, writer, element.GetId(), operands, k);
     } else if (element.GetType() == EntityType::kEdge) {
-      EdgeRecord& edge = writer.Edit(element.GetId()).payload.Get<EdgeRecord>();
-      if (!edge.attributes->layer && operands.layer[k]) edge.attributes.Set(&EdgeAttributes::layer, *operands.layer[k]);
-      if (!edge.attributes->material && operands.material[k]) {
-        edge.attributes.Set(&EdgeAttributes::material, *operands.material[k]);
-      }
+      Adopt<EdgeRecord, EdgeAttributes>(state, writer, element.GetId(), operands, k);
     }
   }
   if (operands.transformation[k].Determinant() >= 0) return {};
@@ -396,7 +400,7 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     // The whole target is checked once below, after the operands are pasted and integrated.
     auto copies = PasteSnapshot(target, operation, *snapshots[k], operands.transformation[k], PasteChecks::kByCaller);
     if (!copies) return std::unexpected(std::move(copies.error()));
-    if (auto adopted = boolean_evaluation::AdoptPasted(operation, writer, *copies, operands, k); !adopted) {
+    if (auto adopted = boolean_evaluation::AdoptPasted(*state, operation, writer, *copies, operands, k); !adopted) {
       return std::unexpected(std::move(adopted.error()));
     }
     pasted.insert(pasted.end(), copies->begin(), copies->end());
