@@ -282,7 +282,8 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
   }
 
   ++visit_stamp_;
-  std::vector<uint64_t> visible{face};
+  std::vector<uint64_t>& visible = visible_scratch_;
+  visible.assign(1, face);
   faces_[face].visit_stamp = visit_stamp_;
   for (size_t i = 0; i < visible.size(); ++i) {
     const uint64_t corners[3] = {faces_[visible[i]].a, faces_[visible[i]].b, faces_[visible[i]].c};
@@ -300,7 +301,8 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
   edges.clear();
   for (const uint64_t f : visible) AppendEdges(faces_[f], edges);
   std::ranges::sort(edges);
-  std::vector<uint64_t> orphans;
+  std::vector<uint64_t>& orphans = orphan_scratch_;
+  orphans.clear();
   for (const uint64_t f : visible) {
     HullFace& visible_face = faces_[f];
     visible_face.live = false;
@@ -325,17 +327,36 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
 
 // The live faces must close into a surface whose every edge has exactly one opposite, and no point may lie
 // noticeably above any face.
-std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices() {
+bool HullBuilder::ClosesByLastFaces() const {
+  for (uint64_t f = 0; f < faces_.size(); ++f) {
+    const HullFace& face = faces_[f];
+    if (!face.live) continue;
+    const uint64_t corners[3] = {face.a, face.b, face.c};
+    for (int j = 0; j < 3; ++j) {
+      const uint64_t* own = edge_faces_.Find({corners[j], corners[(j + 1) % 3]});
+      if (own == nullptr || *own != f) return false;
+      const uint64_t* opposite = edge_faces_.Find({corners[(j + 1) % 3], corners[j]});
+      if (opposite == nullptr || !faces_[*opposite].live) return false;
+    }
+  }
+  return true;
+}
+
+bool HullBuilder::ClosesBySortedEdges() const {
   std::vector<DirectedEdge> edges;
   edges.reserve(3 * faces_.size());
   for (const HullFace& face : faces_) {
     if (face.live) AppendEdges(face, edges);
   }
   std::ranges::sort(edges);
-  if (!EachEdgeOnce(edges)) return std::nullopt;
-  for (const DirectedEdge& edge : edges) {
-    if (!std::ranges::binary_search(edges, DirectedEdge{edge.second, edge.first})) return std::nullopt;
-  }
+  if (!EachEdgeOnce(edges)) return false;
+  return std::ranges::all_of(edges, [&](const DirectedEdge& edge) {
+    return std::ranges::binary_search(edges, DirectedEdge{edge.second, edge.first});
+  });
+}
+
+std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices() {
+  if (!ClosesByLastFaces() && !ClosesBySortedEdges()) return std::nullopt;
   BuildPointTree();
   std::vector<uint64_t> live;
   std::vector<bool> used(points_.size(), false);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/detail/ModelState.h"
@@ -55,22 +56,26 @@ std::expected<void, ModelError> Erase(const ModelOperation& operation, const Ent
 
 // Gives pasted faces and edges the operand's layer and paint where they have none of their own, and turns faces
 // that a mirror pasted inside out back to face outward.
-std::expected<void, ModelError> AdoptPasted(const ModelOperation& operation, MutationWriter& writer,
-                                            std::span<const DrawingElement> pasted, const SolidOperands& operands,
-                                            size_t k) {
+// Only records that take something are edited.
+template <typename Record, typename Attributes>
+void Adopt(const ModelState& state, MutationWriter& writer, EntityId id, const SolidOperands& operands, size_t k) {
+  const auto& read = state.entities[id].payload.Get<Record>().attributes;
+  const bool layer = !read->layer && operands.layer[k];
+  const bool material = !read->material && operands.material[k];
+  if (!layer && !material) return;
+  auto& attributes = writer.Edit(id).payload.Get<Record>().attributes;
+  if (layer) attributes.Set(&Attributes::layer, *operands.layer[k]);
+  if (material) attributes.Set(&Attributes::material, *operands.material[k]);
+}
+
+std::expected<void, ModelError> AdoptPasted(const ModelState& state, const ModelOperation& operation,
+                                            MutationWriter& writer, std::span<const DrawingElement> pasted,
+                                            const SolidOperands& operands, size_t k) {
   for (const DrawingElement& element : pasted) {
     if (element.GetType() == EntityType::kFace) {
-      FaceRecord& face = writer.Edit(element.GetId()).payload.Get<FaceRecord>();
-      if (!face.attributes->layer && operands.layer[k]) face.attributes.Set(&FaceAttributes::layer, *operands.layer[k]);
-      if (!face.attributes->material && operands.material[k]) {
-        face.attributes.Set(&FaceAttributes::material, *operands.material[k]);
-      }
+      Adopt<FaceRecord, FaceAttributes>(state, writer, element.GetId(), operands, k);
     } else if (element.GetType() == EntityType::kEdge) {
-      EdgeRecord& edge = writer.Edit(element.GetId()).payload.Get<EdgeRecord>();
-      if (!edge.attributes->layer && operands.layer[k]) edge.attributes.Set(&EdgeAttributes::layer, *operands.layer[k]);
-      if (!edge.attributes->material && operands.material[k]) {
-        edge.attributes.Set(&EdgeAttributes::material, *operands.material[k]);
-      }
+      Adopt<EdgeRecord, EdgeAttributes>(state, writer, element.GetId(), operands, k);
     }
   }
   if (operands.transformation[k].Determinant() >= 0) return {};
@@ -157,18 +162,35 @@ std::optional<Verdict> DecideFace(const SolidOperands& operands, const Point3& p
   return Decide(*c0, *c1, mode);
 }
 
+// The operand tag (k + 1) of each face pasted from operand k, sorted by face.
+using PastedTags = std::vector<std::pair<EntityId, uint64_t>>;
+
 // Erases the faces no operand accounts for, cuts the rest along each other and keeps what bounds the result.
+// `known` holds the tags of faces that lie on their own operand's surface alone; the others are sampled.
 std::expected<void, ModelError> CutAndClassify(const ModelState& state, const ModelOperation& operation,
                                                const Entities& target, const SolidOperands& operands,
-                                               SolidBooleanMode mode) {
+                                               SolidBooleanMode mode, const PastedTags& known) {
   std::vector<DrawingElement> strays;
   std::vector<FaceOccurrence> occurrences;
   {
     const StageScope stage(EditStage::kClassification);
     const std::vector<Face> faces = target.GetFaces();
-    const auto tags = TestSamples<std::optional<uint64_t>>(
-        SampleFaces(state, faces), [&](const Point3& point) { return OperandTag(operands, point); });
+    std::vector<std::optional<uint64_t>> tags(faces.size());
+    std::vector<Face> unknown;
+    std::vector<size_t> unknown_at;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const auto at = std::ranges::lower_bound(known, faces[i].GetId(), {}, &PastedTags::value_type::first);
+      if (at != known.end() && at->first == faces[i].GetId()) {
+        tags[i] = at->second;
+      } else {
+        unknown.push_back(faces[i]);
+        unknown_at.push_back(i);
+      }
+    }
+    const auto sampled = TestSamples<std::optional<uint64_t>>(
+        SampleFaces(state, unknown), [&](const Point3& point) { return OperandTag(operands, point); });
     if (StopRequested()) return std::unexpected(StoppedError());
+    for (size_t u = 0; u < unknown.size(); ++u) tags[unknown_at[u]] = sampled[u];
     for (size_t i = 0; i < faces.size(); ++i) {
       if (!tags[i]) {
         strays.push_back(faces[i]);
@@ -241,11 +263,17 @@ std::expected<void, ModelError> EraseDuplicates(const ModelState& state, const M
       std::ranges::sort(edges);
     }
   });
-  std::map<std::vector<EntityId>, std::vector<Face>> by_edges;
-  for (size_t i = 0; i < faces.size(); ++i) by_edges[std::move(face_edges[i])].push_back(faces[i]);
+  // Faces in order of their edge lists, those with equal lists in face order, so that alike faces lie together.
+  std::vector<size_t> order(faces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, [&](size_t a, size_t b) { return face_edges[a] < face_edges[b]; });
   std::vector<DrawingElement> erased;
-  for (const auto& [edges, alike] : by_edges) {
-    if (alike.size() < 2) continue;
+  std::vector<Face> alike;
+  for (size_t start = 0, next = 0; start < order.size(); start = next) {
+    for (next = start + 1; next < order.size() && face_edges[order[next]] == face_edges[order[start]];) ++next;
+    if (next - start < 2) continue;
+    alike.clear();
+    for (size_t m = start; m < next; ++m) alike.push_back(faces[order[m]]);
     const std::optional<Vector3> first = alike.front().GetNormal();
     const bool apart = first && std::ranges::any_of(alike, [&](const Face& face) {
                          const std::optional<Vector3> normal = face.GetNormal();
@@ -366,15 +394,19 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     DeleteUnusedVertices(*state, operation, target, writer);
   }
   std::vector<DrawingElement> pasted;
+  boolean_evaluation::PastedTags pasted_tags;
   for (size_t k = 0; k < operands.count; ++k) {
     if (!snapshots[k]) continue;
     // The whole target is checked once below, after the operands are pasted and integrated.
     auto copies = PasteSnapshot(target, operation, *snapshots[k], operands.transformation[k], PasteChecks::kByCaller);
     if (!copies) return std::unexpected(std::move(copies.error()));
-    if (auto adopted = boolean_evaluation::AdoptPasted(operation, writer, *copies, operands, k); !adopted) {
+    if (auto adopted = boolean_evaluation::AdoptPasted(*state, operation, writer, *copies, operands, k); !adopted) {
       return std::unexpected(std::move(adopted.error()));
     }
     pasted.insert(pasted.end(), copies->begin(), copies->end());
+    for (const DrawingElement& copy : *copies) {
+      if (copy.GetType() == EntityType::kFace) pasted_tags.emplace_back(copy.GetId(), k + 1);
+    }
   }
   stage.emplace(EditStage::kClassification);
   const bool touching = AnyShellsTouch(operands.shell);
@@ -392,7 +424,15 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
   state->NoteContextChange(operation.GetToken(), context, ChangeCategory::kGeometry | ChangeCategory::kTopology);
   stage.reset();
 
-  if (auto cut = boolean_evaluation::CutAndClassify(*state, operation, target, operands, mode); !cut) {
+  // Shells that touch nowhere leave each pasted face as it came, on its operand's surface: its operand's tag then
+  // only spares it the cut against its own operand's faces, which meet it along its edges alone. Where they touch,
+  // integration may have merged faces, and every face is sampled.
+  if (touching) {
+    pasted_tags.clear();
+  } else {
+    std::ranges::sort(pasted_tags);
+  }
+  if (auto cut = boolean_evaluation::CutAndClassify(*state, operation, target, operands, mode, pasted_tags); !cut) {
     return std::unexpected(std::move(cut.error()));
   }
   stage.emplace(EditStage::kCleanup);

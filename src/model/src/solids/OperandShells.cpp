@@ -9,6 +9,7 @@
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "foundation/geometry/SearchBox.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/StopCheck.h"
 
@@ -46,12 +47,22 @@ std::optional<FaceSample> SampleLoops(const PolygonSet& loops) {
   return FaceSample{*point, *normal};
 }
 
-// A shell's face boxes grown by the touch tolerance, and a tree over them.
+// A shell's face boxes grown by the touch tolerance, and a tree that finds every box meeting a given one: the
+// shell's own, whose boxes hold these, or else one over them.
 struct TouchBoxes {
   std::vector<cgmath::BBox3<double>> boxes;
-  geometry::BoxTree tree;
+  std::optional<geometry::BoxTree> own_tree;
+  const geometry::BoxTree* tree = nullptr;
 
-  explicit TouchBoxes(const OperandShell& shell) : boxes(FaceBoxes(shell.faces, kTouchTolerance)) { tree.Build(boxes); }
+  explicit TouchBoxes(const OperandShell& shell) : boxes(FaceBoxes(shell.faces, kTouchTolerance)) {
+    static_assert(kShellBoxMargin >= kTouchTolerance);
+    if (shell.tree) {
+      tree = &*shell.tree;
+    } else {
+      tree = &own_tree.emplace();
+      own_tree->Build(boxes);
+    }
+  }
 };
 
 // Whether face i of `a` has an outer-loop point on the plane of a face of `b` whose touch box meets its own.
@@ -59,7 +70,8 @@ bool FaceTouches(const OperandShell& a, const TouchBoxes& a_boxes, size_t i, con
                  const TouchBoxes& b_boxes) {
   // The shell bounds hold every touch box, so a face box outside them meets none.
   if (!b.bounds.Intersects(a_boxes.boxes[i])) return false;
-  for (const size_t j : b_boxes.tree.Query(a_boxes.boxes[i])) {
+  for (const size_t j : b_boxes.tree->Query(a_boxes.boxes[i])) {
+    if (!geometry::SearchBoxesOverlap(b_boxes.boxes[j], a_boxes.boxes[i])) continue;
     const FacePolygon& g = b.faces[j];
     const Point3& origin = g.loops.front().front();
     const bool touches = std::ranges::any_of(a.faces[i].loops.front(), [&](const Point3& s) {

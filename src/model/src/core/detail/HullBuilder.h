@@ -90,6 +90,11 @@ class HullBuilder {
   std::optional<uint64_t> NextPendingFace();
   bool AddEyePoint(uint64_t face);
   std::optional<std::vector<cgmath::Point3<double>>> ExtractVertices();
+  // The live faces close, each directed edge once with its opposite, proved by the last face made with each edge:
+  // two live faces sharing a directed edge cannot both be its last, and a last face holds the edge. False proves
+  // nothing; ClosesBySortedEdges then decides from the live faces' edges themselves.
+  bool ClosesByLastFaces() const;
+  bool ClosesBySortedEdges() const;
   void BuildPointTree();
   void BuildTreeNode(uint64_t first, uint64_t end);
   // No point lies noticeably above the face; `stack` is room for the tree walk.
@@ -111,8 +116,10 @@ class HullBuilder {
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
   std::vector<uint64_t> tree_order_;
   std::vector<PointTreeNode> tree_;
-  // The edges of the faces an eye point sees, reused from step to step.
+  // The faces an eye point sees, their edges and the conflict points they leave, reused from step to step.
+  std::vector<uint64_t> visible_scratch_;
   std::vector<DirectedEdge> edge_scratch_;
+  std::vector<uint64_t> orphan_scratch_;
 };
 
 }  // namespace model::detail
