@@ -355,13 +355,15 @@ void ProjectEncoder::DrainFills() {
 
 size_t ProjectEncoder::FinalFrom() const {
   if (filled_ == pending_fills_.size()) return 0;
-  return static_cast<size_t>(pending_fills_[filled_].high - builder_.GetBufferPointer());
+  return static_cast<size_t>(pending_fills_[filled_].high - builder_.GetCurrentBufferPointer());
 }
 
 std::expected<void, std::string> ProjectEncoder::RunFills(const std::function<void(size_t final_from)>& finalized) {
+  // A model refused before its first table has no buffer to point into.
+  if (filled_ == pending_fills_.size()) return {};
   try {
     CheckFillsInPlace();
-    const uint8_t* const front = builder_.GetBufferPointer();
+    const uint8_t* const front = builder_.GetCurrentBufferPointer();
     std::function<void(const uint8_t*)> partly;
     if (finalized) {
       partly = [&](const uint8_t* written_from) { finalized(static_cast<size_t>(written_from - front)); };
