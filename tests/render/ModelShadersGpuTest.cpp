@@ -20,6 +20,18 @@ constexpr std::array<float, 4> kSkyColor{0.1f, 0.2f, 0.3f, 1.0f};
 
 class ModelShadersGpuTest : public gfx_test::GfxTest {};
 
+// A depth-only pipeline over the surface vertices and their placements, as the shadow pass draws them.
+gfx::Pipeline MakeShadowPipeline(gfx::Shader shader, gfx::CompareFunc compare) {
+  gfx::PipelineDesc desc{.shader = shader,
+                         .index_type = gfx::IndexType::kUInt32,
+                         .depth = {.compare = compare, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
+                         .color_count = 0,
+                         .sample_count = 1};
+  render::AddShadowVertexLayout(desc);
+  render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
+  return gfx::MakePipeline(desc);
+}
+
 // The physically based material of a draw: its inputs and the views of its metallic, roughness, normal and opacity
 // maps (0 binds the white image).
 struct ShaderTestPbrMaterial {
@@ -108,15 +120,7 @@ struct ModelDrawSetup {
   // bottom half (v below 0.5), through the plain shadow program.
   void ShadowHalfOfMap(bool left) const {
     gfx::Shader shader = gfx::MakeShader(render::PlainShadowShaderDesc());
-    gfx::PipelineDesc desc{
-        .shader = shader,
-        .index_type = gfx::IndexType::kUInt32,
-        .depth = {.compare = gfx::CompareFunc::kAlways, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
-        .color_count = 0,
-        .sample_count = 1};
-    render::AddShadowVertexLayout(desc);
-    render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
-    gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+    gfx::Pipeline pipeline = MakeShadowPipeline(shader, gfx::CompareFunc::kAlways);
     std::vector<render::SurfaceVertex> vertices(4);
     const float xs[] = {-1, left ? 0.0f : 1.0f, left ? 0.0f : 1.0f, -1};
     const float ys[] = {-1, -1, left ? 1.0f : 0.0f, left ? 1.0f : 0.0f};
@@ -216,6 +220,22 @@ render::FrameLight ShaderTestLightAlong(std::array<float, 3> direction) {
   return {.direction = direction, .color = {2.4f, 2.4f, 2.4f}};
 }
 
+// Draws an unpainted upward square in sunlight along `toward`, looking its shadow up through `shadow`, and checks the
+// grey at its centre.
+void ExpectSunlitCentre(const ModelDrawSetup& setup, std::array<float, 3> toward,
+                        const std::optional<render::ShadowLookup>& shadow, int grey) {
+  const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
+  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
+  render::FrameLight light = ShaderTestLightAlong(toward);
+  light.sun = true;
+  const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix, .shadow = shadow};
+  const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
+  ASSERT_FALSE(pixels.empty());
+  const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
+  EXPECT_TRUE(ShaderTestNear(centre, {grey, grey, grey, 255}))
+      << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+}
+
 TEST_F(ModelShadersGpuTest, ProgramsCompileAndLinkAgainstTheirDescriptions) {
   struct Case {
     const char* name;
@@ -242,15 +262,7 @@ TEST_F(ModelShadersGpuTest, ShadowPipelinesReadTheSurfaceVerticesDepthOnly) {
     SCOPED_TRACE(shader_desc.label);
     log_.clear();
     gfx::Shader shader = gfx::MakeShader(shader_desc);
-    gfx::PipelineDesc desc{
-        .shader = shader,
-        .index_type = gfx::IndexType::kUInt32,
-        .depth = {.compare = gfx::CompareFunc::kLessEqual, .write_enabled = true, .format = gfx::PixelFormat::kDepth},
-        .color_count = 0,
-        .sample_count = 1};
-    render::AddShadowVertexLayout(desc);
-    render::AddPlacementInstanceLayout(desc, 1, render::kShadowPlacementLocation, -1, -1);
-    gfx::Pipeline pipeline = gfx::MakePipeline(desc);
+    gfx::Pipeline pipeline = MakeShadowPipeline(shader, gfx::CompareFunc::kLessEqual);
     EXPECT_EQ(gfx::QueryState(pipeline), gfx::ResourceState::kValid);
     EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
     gfx::Destroy(pipeline);
@@ -355,8 +367,6 @@ TEST_F(ModelShadersGpuTest, SectionPlanesAndHiddenPatternDiscardFragments) {
 // Sun lighting: 0.5 from the sky share of an upward face, plus 0.55 where the sun reaches it. The shadow map is
 // cleared to depth 0, so every lookup inside it finds the face shadowed.
 TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
-  const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
-  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
   // Every world point lands at (u, v, depth); the normal offset moves nothing since the matrix ignores position.
   const auto constant_lookup = [](float u, float v, float depth) {
     return render::ShadowLookup{
@@ -381,14 +391,7 @@ TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
   setup.ClearShadowMap(0.0f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    render::FrameLight light = ShaderTestLightAlong(c.light);
-    light.sun = true;
-    const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix, .shadow = c.shadow};
-    const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
-    ASSERT_FALSE(pixels.empty());
-    const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
-    EXPECT_TRUE(ShaderTestNear(centre, {c.centre, c.centre, c.centre, 255}))
-        << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+    ExpectSunlitCentre(setup, c.light, c.shadow, c.centre);
   }
   EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
   setup.Release();
@@ -400,8 +403,6 @@ TEST_F(ModelShadersGpuTest, SunLightsWhatTheShadowMapDoesNotCover) {
 // sun. The pixel is 255 * (0.5 + 0.55 * sun).
 TEST_F(ModelShadersGpuTest, SunFadesAcrossTheEdgeOfAShadowByTheFilterWeights) {
   constexpr int kMapSize = 8;
-  const render::SurfaceVertex unpainted{.normal = {0, 0, 1}};
-  const render::PlacementInstance instance = render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt);
   const auto lookup_at = [](float u, float v) {
     return render::ShadowLookup{.texture_matrix = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, u, v, 0.5f, 1},
                                 .normal_offset = 0.0f,
@@ -431,14 +432,7 @@ TEST_F(ModelShadersGpuTest, SunFadesAcrossTheEdgeOfAShadowByTheFilterWeights) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setup.ShadowHalfOfMap(c.left_half_shadowed);
-    render::FrameLight light = ShaderTestLightAlong({0, 0, 1});
-    light.sun = true;
-    const render::SurfaceDraw draw{.view_projection = render::kIdentityMatrix, .shadow = lookup_at(c.u, c.v)};
-    const std::vector<uint8_t> pixels = setup.DrawSquare(0.5f, unpainted, instance, draw, light);
-    ASSERT_FALSE(pixels.empty());
-    const std::array<int, 4> centre = ShaderTestPixel(pixels, kShaderTargetSize / 2, kShaderTargetSize / 2);
-    EXPECT_TRUE(ShaderTestNear(centre, {c.centre, c.centre, c.centre, 255}))
-        << centre[0] << ", " << centre[1] << ", " << centre[2] << ", " << centre[3];
+    ExpectSunlitCentre(setup, {0, 0, 1}, lookup_at(c.u, c.v), c.centre);
   }
   EXPECT_TRUE(log_.empty()) << (log_.empty() ? "" : log_.front());
   setup.Release();
