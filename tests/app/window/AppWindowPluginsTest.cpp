@@ -106,13 +106,14 @@ class AppWindowPlugins : public AppWindowTest {
                               "run: () => {\n" +
                               bench_fixtures::kUniteGroupsScript +
                               "\n  } });\n"
-                              // Spends most of its minute first, then unites the spheres over and over, each union
-                              // taken back by its throw, so that its limit falls inside a union however fast unions
-                              // become.
+                              // Spends all but four seconds of its minute first, then unites the spheres over and
+                              // over, each union taken back by its throw, so that its limit falls inside a union
+                              // however fast unions become; a union taken back still holds some of its memory, so
+                              // only a few run.
                               "  context.registerCommand({ id: 'unite-late', title: 'Unite Late', "
                               "run: () => {\n"
                               "    const start = Date.now();\n"
-                              "    while (Date.now() - start < 45000) {}\n"
+                              "    while (Date.now() - start < 56000) {}\n"
                               "    const m = quarvel.activeModel, again = new Error('again');\n"
                               "    for (;;) {\n"
                               "      try {\n"
