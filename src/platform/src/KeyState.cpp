@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <optional>
+
 // The library's X11 accessors, declared as glfw3native.h declares them; that header also wants the XRandR
 // development headers, which nothing else here needs.
 extern "C" {
@@ -16,41 +18,52 @@ Display* glfwGetX11Display(void);
 #include "platform/Window.h"
 
 namespace platform {
+namespace {
+
+// The X connection and window of the run in progress; none without a window.
+struct RunConnection {
+  Display* display;
+  ::Window window;
+};
+
+std::optional<RunConnection> CurrentRunConnection() {
+  const detail::RunState* run = detail::Current();
+  if (run == nullptr || run->window == nullptr) return std::nullopt;
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return std::nullopt;
+  return RunConnection{display, glfwGetX11Window(run->window)};
+}
+
+}  // namespace
 
 bool IsWindowInFront() {
-  const detail::RunState* run = detail::Current();
-  if (run == nullptr || run->window == nullptr) return false;
-  Display* display = glfwGetX11Display();
-  if (display == nullptr) return false;
+  const std::optional<RunConnection> run = CurrentRunConnection();
+  if (!run) return false;
   ::Window focus = 0;
   int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  return focus == glfwGetX11Window(run->window);
+  XGetInputFocus(run->display, &focus, &revert);
+  return focus == run->window;
 }
 
 bool IsEscapeDown() {
-  const detail::RunState* run = detail::Current();
-  if (run == nullptr || run->window == nullptr) return false;
-  Display* display = glfwGetX11Display();
-  if (display == nullptr) return false;
-  const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+  const std::optional<RunConnection> run = CurrentRunConnection();
+  if (!run) return false;
+  const KeyCode escape = XKeysymToKeycode(run->display, XK_Escape);
   if (escape == 0) return false;
   char keys[32] = {};
-  XQueryKeymap(display, keys);
+  XQueryKeymap(run->display, keys);
   return (keys[escape / 8] & (1 << (escape % 8))) != 0;
 }
 
 std::vector<QueuedKeyEvent> QueuedEscapeEvents() {
   std::vector<QueuedKeyEvent> events;
-  const detail::RunState* run = detail::Current();
-  if (run == nullptr || run->window == nullptr) return events;
-  Display* display = glfwGetX11Display();
-  if (display == nullptr) return events;
+  const std::optional<RunConnection> run = CurrentRunConnection();
+  if (!run) return events;
   struct Scan {
     ::Window window;
     KeyCode escape;
     std::vector<QueuedKeyEvent>* events;
-  } scan{glfwGetX11Window(run->window), XKeysymToKeycode(display, XK_Escape), &events};
+  } scan{run->window, XKeysymToKeycode(run->display, XK_Escape), &events};
   if (scan.escape == 0) return events;
   // The predicate only looks: it takes nothing off the queue, so the window reads every event after the run.
   const auto look = [](Display*, XEvent* event, XPointer argument) -> Bool {
@@ -62,7 +75,7 @@ std::vector<QueuedKeyEvent> QueuedEscapeEvents() {
     return False;
   };
   XEvent unused;
-  XCheckIfEvent(display, &unused, look, reinterpret_cast<XPointer>(&scan));
+  XCheckIfEvent(run->display, &unused, look, reinterpret_cast<XPointer>(&scan));
   return events;
 }
 

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <thread>
 
+#include "foundation/files/DirectWrite.h"
+
 namespace files {
 namespace {
 
@@ -74,20 +76,9 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Contents this large go to the disk past the page cache: they are flushed at once anyway, and on virtual machines
-// filling a hundred megabytes of fresh page-cache memory costs several times the disk write itself.
-constexpr size_t kDirectWriteThreshold = size_t{8} << 20;
-// Direct writes need addresses, offsets and lengths in whole blocks; this is a multiple of every common block size.
-constexpr size_t kDirectBlock = 4096;
-constexpr size_t kBounceBytes = size_t{4} << 20;
-
-struct FreeAligned {
-  void operator()(char* block) const { std::free(block); }
-};
-
 // The whole blocks of `bytes` that the next direct write takes, at most one bounce buffer's worth.
 size_t DirectChunk(std::string_view bytes) {
-  return std::min(kBounceBytes, bytes.size() / kDirectBlock * kDirectBlock);
+  return std::min(kDirectChunkBytes, bytes.size() / kDirectBlock * kDirectBlock);
 }
 
 // Writes as much of `bytes` as fits whole blocks with direct writes through two aligned bounce buffers, and removes
@@ -97,21 +88,20 @@ size_t DirectChunk(std::string_view bytes) {
 int WriteDirectPrefix(int fd, std::string_view& bytes) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return 0;
-  const std::unique_ptr<char, FreeAligned> bounce(
-      static_cast<char*>(std::aligned_alloc(kDirectBlock, 2 * kBounceBytes)));
+  const DirectBuffer bounce = AllocateDirectBuffer(2 * kDirectChunkBytes);
   int error = 0;
   size_t chunk = bounce != nullptr ? DirectChunk(bytes) : 0;
   if (chunk != 0) std::memcpy(bounce.get(), bytes.data(), chunk);
   for (size_t filled = 0; chunk != 0; filled = 1 - filled) {
-    char* const buffer = bounce.get() + filled * kBounceBytes;
+    uint8_t* const buffer = bounce.get() + filled * kDirectChunkBytes;
     const size_t next = DirectChunk(bytes.substr(chunk));
     std::thread copier;
     if (next != 0) {
       try {
-        copier =
-            std::thread([&] { std::memcpy(bounce.get() + (1 - filled) * kBounceBytes, bytes.data() + chunk, next); });
+        copier = std::thread(
+            [&] { std::memcpy(bounce.get() + (1 - filled) * kDirectChunkBytes, bytes.data() + chunk, next); });
       } catch (const std::system_error&) {
-        std::memcpy(bounce.get() + (1 - filled) * kBounceBytes, bytes.data() + chunk, next);
+        std::memcpy(bounce.get() + (1 - filled) * kDirectChunkBytes, bytes.data() + chunk, next);
       }
     }
     ssize_t written = -1;

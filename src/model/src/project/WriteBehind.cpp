@@ -6,30 +6,24 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
 
+#include "foundation/files/DirectWrite.h"
 #include "foundation/parallel/StopToken.h"
 
 namespace model::project {
 namespace {
 
-// Contents this large go to the disk past the page cache, as whole files do: they are flushed at once anyway.
-constexpr size_t kDirectWriteThreshold = size_t{8} << 20;
-// Direct writes need addresses, offsets and lengths in whole blocks; this is a multiple of every common block size.
-constexpr size_t kBlock = 4096;
-constexpr size_t kChunkBytes = size_t{4} << 20;
+using files::kDirectBlock;
+using files::kDirectChunkBytes;
+
 // Two writes under way keep the disk busy while each writer copies its next chunk into its aligned buffer.
 constexpr int kWriters = 2;
 
-struct FreeAligned {
-  void operator()(uint8_t* block) const { std::free(block); }
-};
-
 size_t RoundUp(size_t offset) {
-  return (offset + kBlock - 1) / kBlock * kBlock;
+  return (offset + kDirectBlock - 1) / kDirectBlock * kDirectBlock;
 }
 
 }  // namespace
@@ -41,13 +35,14 @@ WriteBehind::WriteBehind(int descriptor, std::span<const uint8_t> bytes, size_t 
       final_from_(final_from),
       unclaimed_(bytes.size()) {
   size_t chunk_bytes = bytes.size();
-  if (bytes.size() >= kDirectWriteThreshold) {
+  // Contents this large go to the disk past the page cache, as whole files do.
+  if (bytes.size() >= files::kDirectWriteThreshold) {
     // Blocks the file system gives at once, rather than write by write, let the direct writes run side by side; a
     // file system that cannot is written all the same.
     ::fallocate(descriptor_, 0, 0, static_cast<off_t>(bytes.size()));
     // The last part block is written the usual way first, so that every direct write is of whole blocks; it lies
     // in what is final from the start.
-    const size_t whole = bytes.size() / kBlock * kBlock;
+    const size_t whole = bytes.size() / kDirectBlock * kDirectBlock;
     if (final_from_ <= whole) {
       if (const int error = WriteAt(bytes.data() + whole, bytes.size() - whole, whole)) {
         Fail(error);
@@ -56,7 +51,7 @@ WriteBehind::WriteBehind(int descriptor, std::span<const uint8_t> bytes, size_t 
       unclaimed_ = whole;
       const int flags = ::fcntl(descriptor_, F_GETFL);
       direct_ = flags >= 0 && ::fcntl(descriptor_, F_SETFL, flags | O_DIRECT) == 0;
-      chunk_bytes = kChunkBytes;
+      chunk_bytes = kDirectChunkBytes;
     }
   }
   for (int k = 0; k < (direct_ ? kWriters : 1); ++k) {
@@ -85,7 +80,7 @@ int WriteBehind::Finish() {
   for (std::thread& writer : writers_) writer.join();
   writers_.clear();
   // No writer could start: the writing is left to this call.
-  if (unclaimed_ != 0 && error_ == 0 && !abandoned_) Write(direct_ ? kChunkBytes : bytes_.size());
+  if (unclaimed_ != 0 && error_ == 0 && !abandoned_) Write(direct_ ? kDirectChunkBytes : bytes_.size());
   return error_;
 }
 
@@ -121,9 +116,9 @@ bool WriteBehind::Claim(size_t chunk_bytes, size_t& begin, size_t& end) {
 }
 
 void WriteBehind::Write(size_t chunk_bytes) {
-  std::unique_ptr<uint8_t, FreeAligned> buffer;
+  files::DirectBuffer buffer;
   if (direct_) {
-    buffer.reset(static_cast<uint8_t*>(std::aligned_alloc(kBlock, chunk_bytes)));
+    buffer = files::AllocateDirectBuffer(chunk_bytes);
     if (buffer == nullptr) {
       Fail(ENOMEM);
       return;
