@@ -1,6 +1,10 @@
 // Tests of entity and drawing-element handles: validity, equality, bounds, visibility and typed access.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <semaphore>
+#include <thread>
+
 #include "CheckLog.h"
 #include "TestModel.h"
 #include "model/ComponentDefinition.h"
@@ -73,6 +77,38 @@ TEST_F(EntityTest, DeletedAndClosedModels) {
   EXPECT_FALSE(kept.IsValid());
   EXPECT_FALSE(kept.IsDeleted());
   EXPECT_FALSE(kept.GetBounds());
+}
+
+// Each thread keeps the last model it read at hand; a model closed elsewhere must still read as closed there,
+// and other models closing must not make it so.
+TEST_F(EntityTest, AModelClosedOnAnotherThreadReadsClosedOnAThreadThatReadItBefore) {
+  const Entity kept(model.state, vertex, EntityType::kVertex);
+  std::binary_semaphore read_now(0);
+  std::binary_semaphore was_read(0);
+  std::array<bool, 3> valid{};
+  std::thread reader([&] {
+    for (bool& answer : valid) {
+      read_now.acquire();
+      answer = kept.IsValid();
+      was_read.release();
+    }
+  });
+  const auto read = [&] {
+    read_now.release();
+    was_read.acquire();
+  };
+  read();
+  {
+    TestModel other;
+    other.AddVertex({});
+  }
+  read();
+  model.state.reset();
+  read();
+  reader.join();
+  EXPECT_TRUE(valid[0]);
+  EXPECT_TRUE(valid[1]) << "another model closing";
+  EXPECT_FALSE(valid[2]) << "its own model closed on another thread";
 }
 
 TEST_F(EntityTest, EqualityIgnoresTypeButNotModel) {

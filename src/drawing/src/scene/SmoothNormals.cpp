@@ -201,9 +201,9 @@ void SmoothNormals::Compute() {
   parallel::ParallelFor(smooth_runs.size(), [&](size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
       const SmoothRun& run = smooth_runs[r];
-      const model::Edge edge(state_, model::EntityId(run.first->edge_id));
       CornerAsk* ask = asks.data() + run.first_ask;
-      for (const cgmath::Point3<double>& point : {edge.GetStartPosition(), edge.GetEndPosition()}) {
+      for (const cgmath::Point3<double>& point :
+           model::Edge::EndPositions(state_, model::EntityId(run.first->edge_id))) {
         for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, point};
       }
     }

@@ -1,6 +1,7 @@
 // The handle of a straight edge between two vertices.
 #pragma once
 
+#include <array>
 #include <expected>
 #include <map>
 #include <memory>
@@ -34,6 +35,10 @@ class Edge : public DrawingElement {
   // on several threads would otherwise pass the model's reference count between them.
   cgmath::Point3<double> GetStartPosition() const;
   cgmath::Point3<double> GetEndPosition() const;
+  // Both ends' positions of the live edge `id` of `state`, read without making any handle: even the edge's own
+  // would write the shared count on every thread reading many edges side by side.
+  static std::array<cgmath::Point3<double>, 2> EndPositions(const std::weak_ptr<detail::ModelState>& state,
+                                                            EntityId id);
   // The faces the edge bounds, each once, in the order of their first use of the edge; empty for a loose edge.
   std::vector<Face> GetFaces() const;
   bool IsSoft() const;

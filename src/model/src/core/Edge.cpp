@@ -27,20 +27,26 @@ Vertex Edge::GetEnd() const {
 namespace {
 
 // A live edge's ends are live vertices.
-cgmath::Point3<double> PositionOfEnd(const Edge& edge, EntityId vertex) {
-  const auto* payload = detail::ResolveLivePayload<detail::VertexRecord>(edge.GetState(), vertex, EntityType::kVertex);
+cgmath::Point3<double> PositionOfEnd(const std::weak_ptr<detail::ModelState>& state, EntityId vertex) {
+  const auto* payload = detail::ResolveLivePayload<detail::VertexRecord>(state, vertex, EntityType::kVertex);
   detail::CheckEntityResolves(payload != nullptr, vertex);
   return payload->position;
 }
 
 }  // namespace
 
+std::array<cgmath::Point3<double>, 2> Edge::EndPositions(const std::weak_ptr<detail::ModelState>& state, EntityId id) {
+  const auto* edge = detail::ResolveLivePayload<detail::EdgeRecord>(state, id, EntityType::kEdge);
+  detail::CheckEntityResolves(edge != nullptr, id);
+  return {PositionOfEnd(state, edge->start), PositionOfEnd(state, edge->end)};
+}
+
 cgmath::Point3<double> Edge::GetStartPosition() const {
-  return PositionOfEnd(*this, detail::ResolvePayload<detail::EdgeRecord>(*this).start);
+  return PositionOfEnd(GetState(), detail::ResolvePayload<detail::EdgeRecord>(*this).start);
 }
 
 cgmath::Point3<double> Edge::GetEndPosition() const {
-  return PositionOfEnd(*this, detail::ResolvePayload<detail::EdgeRecord>(*this).end);
+  return PositionOfEnd(GetState(), detail::ResolvePayload<detail::EdgeRecord>(*this).end);
 }
 
 std::vector<Face> Edge::GetFaces() const {

@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "core/detail/ResolveRecord.h"
+
 namespace model::detail {
 namespace {
 
@@ -12,7 +14,9 @@ std::atomic<uint64_t> next_serial{1};
 
 ModelState::ModelState() : contexts(1), serial(next_serial.fetch_add(1, std::memory_order_relaxed)) {}
 
-ModelState::~ModelState() = default;
+ModelState::~ModelState() {
+  NoteStateEnded();
+}
 
 std::shared_ptr<ModelState> MakeModelState(uint32_t length_unit, uint64_t definitions, uint64_t materials,
                                            uint64_t other_records, const ContextCapacity& root) {

@@ -10,6 +10,9 @@ namespace model::detail {
 
 class ModelState;
 
+// Called by each model state as it is destroyed, before its memory goes.
+void NoteStateEnded();
+
 // The state behind a weak reference, or null when no owner remains. Never locks on a cache hit.
 ModelState* ResolveState(const std::weak_ptr<ModelState>& state);
 
