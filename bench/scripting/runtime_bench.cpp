@@ -109,9 +109,6 @@ void BM_FileRunStage(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FileRunStage)
-    ->ArgName("stage")
-    ->DenseRange(0, 4)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileRunStage)->ArgName("stage")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

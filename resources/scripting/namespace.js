@@ -1182,7 +1182,11 @@
 
     addEdges(points) {
       ownEntities(this);
-      return mutate(() => wrapAll(native.addEdges(contextIds.get(this), Array.from(points, coordinates))));
+      // An Array of coordinate arrays is read as it is; other points are made into one first.
+      return mutate(() => {
+        const context = contextIds.get(this);
+        return wrapAll(native.addEdges(context, points, true) ?? native.addEdges(context, Array.from(points, coordinates)));
+      });
     }
     addFace(points) {
       ownEntities(this);
