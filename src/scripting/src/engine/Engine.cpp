@@ -59,6 +59,7 @@ Engine::~Engine() {
   if (thread == nullptr) return;
   JSContext* context = thread->Context();
   JS::Zone* zone = js::GetObjectZoneFromAnyThread(*state_->global);
+  const uint64_t zone_bytes = js::GetGCHeapUsageForObjectZone(*state_->global);
   // Callbacks of the collector must no longer find this engine through its global.
   JS::SetRealmPrivate(JS::GetObjectRealmOrNull(*state_->global), nullptr);
   thread->ForgetEngine(*state_);
@@ -67,10 +68,9 @@ Engine::~Engine() {
     collection_owed = context;
     return;
   }
-  // Nothing refers to the engine's zone any more. Collected at once, it does not pile up over a run of scripts
-  // (every file run makes a new engine), which the collector's own triggers would let happen.
-  JS::PrepareZoneForGC(context, zone);
-  JS::NonIncrementalGC(context, JS::GCOptions::Normal, JS::GCReason::API);
+  // Nothing refers to the engine's zone any more: collected with those of other engines gone, it does not pile up
+  // over a run of scripts (every file run makes a new engine), which the collector's own triggers would let happen.
+  thread->CollectDeadZone(zone, zone_bytes);
 }
 
 std::optional<std::string> Engine::SetupError() const {
