@@ -40,8 +40,9 @@ EngineTeardownBatch::~EngineTeardownBatch() {
   JS::NonIncrementalGC(context, JS::GCOptions::Normal, JS::GCReason::API);
 }
 
-Engine::Engine(const EngineExtension* extension) : state_(std::make_unique<detail::EngineState>()) {
+Engine::Engine(const EngineExtension* extension, ConsoleUse console) : state_(std::make_unique<detail::EngineState>()) {
   state_->extension = extension;
+  state_->takes_console_input = extension == nullptr && console == ConsoleUse::kTakesInput;
   detail::ThreadContext* thread = detail::ThreadContext::Get();
   if (thread == nullptr) return;
   JSContext* context = thread->Context();
