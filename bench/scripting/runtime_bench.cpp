@@ -1,13 +1,15 @@
 // What a script run costs: the first run on a thread (the thread's JavaScript context is made then), a later file
-// run (a fresh global and prelude each time), a console input, and the memory an idle runtime and 1,000 file runs
-// leave behind.
+// run (a fresh global and prelude each time), a console input, the memory an idle runtime and 1,000 file runs leave
+// behind, and a later file run stage by stage, up to drawing a 1,000-point polyline.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "ScriptFile.h"
 #include "application/document/Document.h"
 #include "scripting/Runtime.h"
 
@@ -79,5 +81,34 @@ void BM_ResidentAfterFileRuns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResidentAfterFileRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Each stage does what the one before it did and one thing more: a plain script, naming the namespace, an empty
+// operation, building 1,000 points, drawing them as one polyline. Every run gets a fresh document.
+constexpr const char* kStageScripts[] = {
+    "const total = 1 + 1;\n",
+    "const made = quarvel;\n",
+    "quarvel.activeModel.operation('Empty', () => 0);\n",
+    "const points = [];\n"
+    "for (let i = 0; i < 1000; i++) points.push([i, i % 2, 0]);\n"
+    "quarvel.activeModel.operation('Empty', () => points.length);\n",
+    "const points = [];\n"
+    "for (let i = 0; i < 1000; i++) points.push([i, i % 2, 0]);\n"
+    "quarvel.activeModel.operation('Polyline', () => quarvel.activeModel.entities.addEdges(points));\n",
+};
+
+void BM_FileRunStage(benchmark::State& state) {
+  const bench_fixtures::ScriptFile script("runtime-stage", "stage.js", kStageScripts[state.range(0)]);
+  auto runtime = scripting::Runtime::Create();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = std::make_unique<document::Document>(model::Model(), std::filesystem::path());
+    state.ResumeTiming();
+    if (!(*runtime)->RunFile(*document, script.Path(), {})) std::abort();
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FileRunStage)->ArgName("stage")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -327,26 +327,50 @@
   // Lenient conversion: anything else passes unchanged, so that the native refuses it inside the operation.
   const coordinates = (value) => (value instanceof Point3d || value instanceof Vector3d ? value.toArray() : value);
 
+  // Every getter, setter and method of the entity classes, the model, its view, its selection and the entity
+  // collections first checks its receiver, so that a member called on anything else (`get.call(1)` names entity 1
+  // to a native) reads and changes nothing. The checks are written into the members, not wrapped around them: an
+  // engine would otherwise make a wrapper for every member at every start.
+  const entityOfKind = (value, Kind) => {
+    if (idOf(value) === undefined) throw new TypeError("Expected a Quarvel entity");
+    if (!(value instanceof Kind)) throw new TypeError("Entity has the wrong type for this operation");
+  };
+  // The model, its view and its selection are one object each, made once the classes are.
+  const theOne = (value, object, message) => {
+    if (value !== object) throw new TypeError(message);
+  };
+  const ownModel = (value) => theOne(value, model, "Expected quarvel.activeModel");
+  const ownView = (value) => theOne(value, view, "Expected quarvel.activeModel.activeView");
+  const ownSelection = (value) => theOne(value, selection, "Expected quarvel.activeModel.selection");
+  const ownEntities = (value) => {
+    if (!contextIds.has(value)) throw new TypeError("Expected a quarvel.Entities collection");
+  };
+
   // The engine makes entity objects with these prototypes; no script constructs one.
   class Entity {
     constructor(key) {
       check(key);
     }
     get entityId() {
+      entityOfKind(this, Entity);
       return native.entityId(this);
     }
     get isValid() {
+      entityOfKind(this, Entity);
       return native.valid(this);
     }
     get isDeleted() {
+      entityOfKind(this, Entity);
       return native.deleted(this);
     }
     toJSON() {
+      entityOfKind(this, Entity);
       const json = { type: this.type, entityId: this.entityId };
       if ("name" in this) json.name = this.name;
       return json;
     }
     toString() {
+      entityOfKind(this, Entity);
       return `${this.type}(${this.entityId})`;
     }
   }
@@ -367,25 +391,32 @@
 
   class DrawingElement extends Entity {
     get hidden() {
+      entityOfKind(this, DrawingElement);
       return native.hidden(this);
     }
     set hidden(value) {
+      entityOfKind(this, DrawingElement);
       mutate(() => native.setHidden(this, value));
     }
     get visible() {
+      entityOfKind(this, DrawingElement);
       return !this.hidden;
     }
     // Anything but a boolean goes through unchanged, so the edit refuses it inside the operation.
     set visible(value) {
+      entityOfKind(this, DrawingElement);
       mutate(() => native.setHidden(this, typeof value === "boolean" ? !value : value));
     }
     get layer() {
+      entityOfKind(this, DrawingElement);
       return wrap(native.layer(this));
     }
     set layer(value) {
+      entityOfKind(this, DrawingElement);
       mutate(() => native.setLayer(this, layerId(value)));
     }
     get bounds() {
+      entityOfKind(this, DrawingElement);
       return bounds(native.bounds(this));
     }
   }
@@ -396,70 +427,90 @@
 
   classes.Vertex = class Vertex extends Entity {
     get position() {
+      entityOfKind(this, Vertex);
       return point(native.vertexPosition(this));
     }
     set position(value) {
+      entityOfKind(this, Vertex);
       mutate(() => native.setVertexPosition(this, Point3d.from(value).toArray()));
     }
     get edges() {
+      entityOfKind(this, Vertex);
       return list(native.vertexEdges(this));
     }
   };
 
   classes.Edge = class Edge extends DrawingElement {
     get start() {
+      entityOfKind(this, Edge);
       return wrap(native.edgeStart(this));
     }
     get end() {
+      entityOfKind(this, Edge);
       return wrap(native.edgeEnd(this));
     }
     get length() {
+      entityOfKind(this, Edge);
       return native.edgeLength(this);
     }
     get soft() {
+      entityOfKind(this, Edge);
       return native.edgeSoft(this);
     }
     set soft(value) {
+      entityOfKind(this, Edge);
       mutate(() => native.setEdgeSoft(this, value));
     }
     get smooth() {
+      entityOfKind(this, Edge);
       return native.edgeSmooth(this);
     }
     set smooth(value) {
+      entityOfKind(this, Edge);
       mutate(() => native.setEdgeSmooth(this, value));
     }
     get curve() {
+      entityOfKind(this, Edge);
       return wrap(native.edgeCurve(this));
     }
     get material() {
+      entityOfKind(this, Edge);
       return wrap(native.edgeMaterial(this));
     }
     set material(value) {
+      entityOfKind(this, Edge);
       mutate(() => native.setEdgeMaterial(this, materialId(value)));
     }
     get faces() {
+      entityOfKind(this, Edge);
       return list(native.edgeFaces(this));
     }
     transformedLength(transformation) {
+      entityOfKind(this, Edge);
       return native.edgeLengthIn(this, matrix(transformation));
     }
   };
 
   classes.Face = class Face extends DrawingElement {
     get normal() {
+      entityOfKind(this, Face);
       return vector(native.faceNormal(this));
     }
     get area() {
+      entityOfKind(this, Face);
       return native.faceArea(this);
     }
     get outerLoop() {
+      entityOfKind(this, Face);
       return wrap(native.faceOuterLoop(this));
     }
     get loops() {
+      entityOfKind(this, Face);
       return list(native.faceLoops(this));
     }
     // Corners by three, each triangle counterclockwise seen from the front.
     get triangles() {
+      entityOfKind(this, Face);
       const corners = native.faceTriangles(this);
       const triangles = [];
       for (let index = 0; index + 2 < corners.length; index += 3) {
@@ -468,24 +519,30 @@
       return freeze(triangles);
     }
     reverse() {
+      entityOfKind(this, Face);
       mutate(() => native.reverseFace(this));
     }
     get material() {
+      entityOfKind(this, Face);
       return wrap(native.faceMaterial(this));
     }
     set material(value) {
+      entityOfKind(this, Face);
       mutate(() => native.setFaceMaterial(this, materialId(value)));
     }
     // A row-major 3×3 projective matrix in inches, or null while the texture follows the default projection.
     get uvTransform() {
+      entityOfKind(this, Face);
       const placement = native.faceUvTransform(this);
       return placement === null ? null : freeze(placement);
     }
     set uvTransform(value) {
+      entityOfKind(this, Face);
       mutate(() => native.setFaceUvTransform(this, value === null ? null : Array.from(value)));
     }
     // Each pin is { point, uv }, uv in repeats of the material's image.
     positionTexture(pins) {
+      entityOfKind(this, Face);
       const given = Array.from(pins);
       mutate(() => {
         const points = given.map((pin) => coordinates(pin.point));
@@ -494,154 +551,197 @@
       });
     }
     uvAt(point) {
+      entityOfKind(this, Face);
       return freeze(native.faceTextureCoordinates(this, coordinates(point)));
     }
     extrude(distance) {
+      entityOfKind(this, Face);
       return mutate(() => wrap(native.extrude(this, distance)));
     }
     sweep(path) {
+      entityOfKind(this, Face);
       mutate(() => native.sweepFace(this, Array.from(path, coordinates)));
     }
     transformedArea(transformation) {
+      entityOfKind(this, Face);
       return native.faceAreaIn(this, matrix(transformation));
     }
   };
 
   classes.Loop = class Loop extends Entity {
     get edgeUses() {
+      entityOfKind(this, Loop);
       return list(native.loopEdgeUses(this));
     }
     get edges() {
+      entityOfKind(this, Loop);
       return list(native.loopEdges(this));
     }
     get face() {
+      entityOfKind(this, Loop);
       return wrap(native.loopFace(this));
     }
   };
 
   classes.EdgeUse = class EdgeUse extends Entity {
     get edge() {
+      entityOfKind(this, EdgeUse);
       return wrap(native.edgeUseEdge(this));
     }
     get start() {
+      entityOfKind(this, EdgeUse);
       return wrap(native.edgeUseStart(this));
     }
     get end() {
+      entityOfKind(this, EdgeUse);
       return wrap(native.edgeUseEnd(this));
     }
     get isReversed() {
+      entityOfKind(this, EdgeUse);
       return native.edgeUseReversed(this);
     }
   };
 
   classes.Curve = class Curve extends Entity {
     get edges() {
+      entityOfKind(this, Curve);
       return list(native.curveEdges(this));
     }
   };
 
   classes.ArcCurve = class ArcCurve extends classes.Curve {
     get center() {
+      entityOfKind(this, ArcCurve);
       return point(native.arcCenter(this));
     }
     get normal() {
+      entityOfKind(this, ArcCurve);
       return vector(native.arcNormal(this));
     }
     get xAxis() {
+      entityOfKind(this, ArcCurve);
       return vector(native.arcXAxis(this));
     }
     get radius() {
+      entityOfKind(this, ArcCurve);
       return native.arcRadius(this);
     }
     get startAngle() {
+      entityOfKind(this, ArcCurve);
       return native.arcStartAngle(this);
     }
     get endAngle() {
+      entityOfKind(this, ArcCurve);
       return native.arcEndAngle(this);
     }
     get isCircle() {
+      entityOfKind(this, ArcCurve);
       return native.arcIsCircle(this);
     }
   };
 
   classes.ComponentDefinition = class ComponentDefinition extends Entity {
     get name() {
+      entityOfKind(this, ComponentDefinition);
       return native.definitionName(this);
     }
     set name(value) {
+      entityOfKind(this, ComponentDefinition);
       mutate(() => native.setDefinitionName(this, value));
     }
     get facingCamera() {
+      entityOfKind(this, ComponentDefinition);
       return native.definitionFacingCamera(this);
     }
     set facingCamera(value) {
+      entityOfKind(this, ComponentDefinition);
       mutate(() => native.setDefinitionFacingCamera(this, value));
     }
     get entities() {
+      entityOfKind(this, ComponentDefinition);
       return entities(native.definitionEntities(this));
     }
   };
 
-  // The members groups and component instances share.
-  const container = Object.getOwnPropertyDescriptors({
-    get definition() {
-      return wrap(native.containerDefinition(this));
-    },
-    // Maps definition coordinates into the parent context.
-    get transformation() {
-      return transformation(native.containerTransformation(this));
-    },
-    set transformation(value) {
-      mutate(() => native.setContainerTransformation(this, matrix(value)));
-    },
-    // The new transformation is `value` times the old one.
-    transform(value) {
-      mutate(() => native.transformContainer(this, matrix(value)));
-    },
-    get material() {
-      return wrap(native.containerMaterial(this));
-    },
-    set material(value) {
-      mutate(() => native.setContainerMaterial(this, materialId(value)));
-    },
-    get isSolid() {
-      return native.contextIsSolid(native.definitionEntities(native.containerDefinition(this)));
-    },
-    // Cubic metres under the container's own transformation, or null when it is no solid.
-    get volume() {
-      const definition = native.containerDefinition(this);
-      return native.contextVolume(native.definitionEntities(definition), native.containerTransformation(this));
-    },
-  });
+  // The members groups and component instances share, each kind checking its own receivers.
+  const container = (Kind) =>
+    Object.getOwnPropertyDescriptors({
+      get definition() {
+        entityOfKind(this, Kind);
+        return wrap(native.containerDefinition(this));
+      },
+      // Maps definition coordinates into the parent context.
+      get transformation() {
+        entityOfKind(this, Kind);
+        return transformation(native.containerTransformation(this));
+      },
+      set transformation(value) {
+        entityOfKind(this, Kind);
+        mutate(() => native.setContainerTransformation(this, matrix(value)));
+      },
+      // The new transformation is `value` times the old one.
+      transform(value) {
+        entityOfKind(this, Kind);
+        mutate(() => native.transformContainer(this, matrix(value)));
+      },
+      get material() {
+        entityOfKind(this, Kind);
+        return wrap(native.containerMaterial(this));
+      },
+      set material(value) {
+        entityOfKind(this, Kind);
+        mutate(() => native.setContainerMaterial(this, materialId(value)));
+      },
+      get isSolid() {
+        entityOfKind(this, Kind);
+        return native.contextIsSolid(native.definitionEntities(native.containerDefinition(this)));
+      },
+      // Cubic metres under the container's own transformation, or null when it is no solid.
+      get volume() {
+        entityOfKind(this, Kind);
+        const definition = native.containerDefinition(this);
+        return native.contextVolume(native.definitionEntities(definition), native.containerTransformation(this));
+      },
+    });
 
   classes.ComponentInstance = class ComponentInstance extends DrawingElement {
     get name() {
+      entityOfKind(this, ComponentInstance);
       return native.instanceName(this);
     }
     set name(value) {
+      entityOfKind(this, ComponentInstance);
       mutate(() => native.setInstanceName(this, value));
     }
     makeUnique() {
+      entityOfKind(this, ComponentInstance);
       mutate(() => native.makeInstanceUnique(this));
     }
   };
 
   classes.Group = class Group extends DrawingElement {
     get name() {
+      entityOfKind(this, Group);
       return native.groupName(this);
     }
     set name(value) {
+      entityOfKind(this, Group);
       mutate(() => native.setGroupName(this, value));
     }
     get entities() {
+      entityOfKind(this, Group);
       return this.definition.entities;
     }
     makeUnique() {
+      entityOfKind(this, Group);
       mutate(() => native.makeGroupUnique(this));
     }
   };
-  for (const descriptor of Object.values(container)) descriptor.enumerable = false;
-  for (const made of [classes.ComponentInstance, classes.Group]) Object.defineProperties(made.prototype, container);
+  for (const made of [classes.ComponentInstance, classes.Group]) {
+    const members = container(made);
+    for (const descriptor of Object.values(members)) descriptor.enumerable = false;
+    Object.defineProperties(made.prototype, members);
+  }
 
   // Colours read back as the stored single-precision values.
   const color = ([r, g, b, a]) => freeze({ r, g, b, a });
@@ -663,42 +763,54 @@
 
   classes.Material = class Material extends Entity {
     get name() {
+      entityOfKind(this, Material);
       return native.materialName(this);
     }
     set name(value) {
+      entityOfKind(this, Material);
       mutate(() => native.setMaterialName(this, value));
     }
     get color() {
+      entityOfKind(this, Material);
       return color(native.materialColor(this));
     }
     set color(value) {
+      entityOfKind(this, Material);
       mutate(() => native.setMaterialColor(this, rgba(value)));
     }
     get texture() {
+      entityOfKind(this, Material);
       const texture = native.materialTexture(this);
       return texture === null ? null : freeze({ image: texture[0], width: texture[1], height: texture[2] });
     }
     set texture(value) {
+      entityOfKind(this, Material);
       mutate(() => native.setMaterialTexture(this, ...textureArguments(value)));
     }
     get metallic() {
+      entityOfKind(this, Material);
       return native.materialFinish(this)[0];
     }
     set metallic(value) {
+      entityOfKind(this, Material);
       const roughness = this.roughness;
       mutate(() => native.setMaterialFinish(this, finite(value, "Metallic values"), roughness));
     }
     get roughness() {
+      entityOfKind(this, Material);
       return native.materialFinish(this)[1];
     }
     set roughness(value) {
+      entityOfKind(this, Material);
       const metallic = this.metallic;
       mutate(() => native.setMaterialFinish(this, metallic, finite(value, "Roughness values")));
     }
     getMap(kind) {
+      entityOfKind(this, Material);
       return native.materialMap(this, mapKind(kind));
     }
     setMap(kind, image) {
+      entityOfKind(this, Material);
       if (image !== null && !byteArrays(image)) {
         throw new TypeError("Maps need the bytes of a PNG or JPEG file as a Uint8Array, or null");
       }
@@ -708,21 +820,27 @@
 
   classes.Layer = class Layer extends Entity {
     get name() {
+      entityOfKind(this, Layer);
       return native.layerName(this);
     }
     set name(value) {
+      entityOfKind(this, Layer);
       mutate(() => native.setLayerName(this, value));
     }
     get color() {
+      entityOfKind(this, Layer);
       return color(native.layerColor(this));
     }
     set color(value) {
+      entityOfKind(this, Layer);
       mutate(() => native.setLayerColor(this, rgba(value)));
     }
     get visible() {
+      entityOfKind(this, Layer);
       return native.layerVisible(this);
     }
     set visible(value) {
+      entityOfKind(this, Layer);
       if (typeof value !== "boolean") throw new TypeError("Layer visibility must be a boolean");
       mutate(() => native.setLayerVisible(this, value));
     }
@@ -730,12 +848,15 @@
 
   classes.Guide = class Guide extends DrawingElement {
     get position() {
+      entityOfKind(this, Guide);
       return point(native.guidePosition(this));
     }
     get direction() {
+      entityOfKind(this, Guide);
       return vector(native.guideDirection(this));
     }
     get isPoint() {
+      entityOfKind(this, Guide);
       return native.guideIsPoint(this);
     }
   };
@@ -743,44 +864,56 @@
   // The style natives take the font, the size and the colour together: a setter of one reads the other two first.
   classes.Text = class Text extends DrawingElement {
     get text() {
+      entityOfKind(this, Text);
       return native.textText(this);
     }
     set text(value) {
+      entityOfKind(this, Text);
       mutate(() => native.setTextText(this, String(value)));
     }
     get point() {
+      entityOfKind(this, Text);
       return point(native.textPoint(this));
     }
     get leader() {
+      entityOfKind(this, Text);
       return vector(native.textLeader(this));
     }
     get screenPosition() {
+      entityOfKind(this, Text);
       const position = native.textScreenPosition(this);
       return position === null ? null : freeze({ x: position[0], y: position[1] });
     }
     get isScreenText() {
+      entityOfKind(this, Text);
       return this.screenPosition !== null;
     }
     get font() {
+      entityOfKind(this, Text);
       return native.textFont(this);
     }
     set font(value) {
+      entityOfKind(this, Text);
       if (typeof value !== "string") throw new TypeError("Text fonts must be font id strings");
       const [size, ...rgbaNow] = native.textStyle(this);
       mutate(() => native.setTextStyle(this, value, size, rgbaNow));
     }
     get size() {
+      entityOfKind(this, Text);
       return native.textStyle(this)[0];
     }
     set size(value) {
+      entityOfKind(this, Text);
       const [, ...rgbaNow] = native.textStyle(this);
       const font = this.font;
       mutate(() => native.setTextStyle(this, font, finite(value, "Text size"), rgbaNow));
     }
     get color() {
+      entityOfKind(this, Text);
       return color(native.textStyle(this).slice(1));
     }
     set color(value) {
+      entityOfKind(this, Text);
       const [size] = native.textStyle(this);
       const font = this.font;
       mutate(() => native.setTextStyle(this, font, size, rgba(value)));
@@ -789,51 +922,66 @@
 
   classes.LinearDimension = class LinearDimension extends DrawingElement {
     get start() {
+      entityOfKind(this, LinearDimension);
       return point(native.dimensionStart(this));
     }
     get end() {
+      entityOfKind(this, LinearDimension);
       return point(native.dimensionEnd(this));
     }
     get offset() {
+      entityOfKind(this, LinearDimension);
       return vector(native.dimensionOffset(this));
     }
     get length() {
+      entityOfKind(this, LinearDimension);
       return native.distance(native.dimensionStart(this), native.dimensionEnd(this));
     }
     get text() {
+      entityOfKind(this, LinearDimension);
       return native.dimensionText(this);
     }
     set text(value) {
+      entityOfKind(this, LinearDimension);
       mutate(() => native.setDimensionText(this, String(value)));
     }
   };
 
   classes.SectionPlane = class SectionPlane extends DrawingElement {
     get point() {
+      entityOfKind(this, SectionPlane);
       return point(native.sectionPoint(this));
     }
     get normal() {
+      entityOfKind(this, SectionPlane);
       return vector(native.sectionNormal(this));
     }
     get name() {
+      entityOfKind(this, SectionPlane);
       return native.sectionName(this);
     }
     set name(value) {
+      entityOfKind(this, SectionPlane);
       mutate(() => native.setSectionName(this, String(value)));
     }
     get symbol() {
+      entityOfKind(this, SectionPlane);
       return native.sectionSymbol(this);
     }
     set symbol(value) {
+      entityOfKind(this, SectionPlane);
       mutate(() => native.setSectionSymbol(this, String(value)));
     }
     get active() {
+      entityOfKind(this, SectionPlane);
       return native.sectionActive(this);
     }
     set active(value) {
+      entityOfKind(this, SectionPlane);
       mutate(() => native.setSectionActive(this, Boolean(value)));
     }
     reverse() {
+      entityOfKind(this, SectionPlane);
       mutate(() => native.reverseSection(this));
     }
   };
@@ -841,46 +989,6 @@
     Object.defineProperty(made.prototype, "type", { value: kind, writable: false, enumerable: false, configurable: false });
   }
 
-  // Every getter, setter and method of the classes below first checks its receiver with `accepts`, so that a member
-  // called on anything else (`get.call(1)` names entity 1 to a native) reads and changes nothing.
-  const named = (made, original) => Object.defineProperty(made, "name", { value: original.name });
-  const guardMembers = (prototype, accepts) => {
-    for (const key of Reflect.ownKeys(prototype)) {
-      if (key === "constructor" || key === "type") continue;
-      const descriptor = Object.getOwnPropertyDescriptor(prototype, key);
-      const { get, set, value } = descriptor;
-      if (get !== undefined) {
-        descriptor.get = named(function () {
-          accepts(this);
-          return get.call(this);
-        }, get);
-      }
-      if (set !== undefined) {
-        descriptor.set = named(function (given) {
-          accepts(this);
-          set.call(this, given);
-        }, set);
-      }
-      if (typeof value === "function") {
-        descriptor.value = named(function () {
-          accepts(this);
-          return value.apply(this, arguments);
-        }, value);
-      }
-      Object.defineProperty(prototype, key, descriptor);
-    }
-  };
-  const entityOfKind = (Kind) => (value) => {
-    if (idOf(value) === undefined) throw new TypeError("Expected a Quarvel entity");
-    if (!(value instanceof Kind)) throw new TypeError("Entity has the wrong type for this operation");
-  };
-  guardMembers(Entity.prototype, entityOfKind(Entity));
-  guardMembers(DrawingElement.prototype, entityOfKind(DrawingElement));
-  for (const made of Object.values(classes)) guardMembers(made.prototype, entityOfKind(made));
-  // The model, its view and its selection are one object each.
-  const theOne = (object, message) => (value) => {
-    if (value !== object) throw new TypeError(message);
-  };
 
   // One live object per reference number. The cache holds its objects weakly: once one is collected, its number is
   // handed back to the engine, unless a newer object for the same number took the cache entry meanwhile (that one
@@ -1014,6 +1122,13 @@
 
   // Whether the entity object lies directly in the context; a deleted one lies nowhere and is named as such.
   const contextIds = new WeakMap();
+  const walkContext = function* (context) {
+    const references = native.contextElements(context);
+    for (let start = 0; start < references.length; start += walkBatch) {
+      const batch = wrapAll(references.slice(start, start + walkBatch));
+      for (let index = 0; index < batch.length; index++) yield batch[index];
+    }
+  };
   class Entities {
     constructor(key, reference) {
       check(key);
@@ -1021,50 +1136,64 @@
       freeze(this);
     }
     toArray() {
+      ownEntities(this);
       return wrapAll(native.contextElements(contextIds.get(this)));
     }
     get length() {
+      ownEntities(this);
       return native.contextElements(contextIds.get(this)).length;
     }
     at(index) {
+      ownEntities(this);
       const reference = at(native.contextElements(contextIds.get(this)), index);
       return reference === undefined ? undefined : wrap(reference);
     }
     ofType(type) {
+      ownEntities(this);
       return this.toArray().filter((element) => element.type === type);
     }
     // The objects are made a batch at a time as the walk reaches them: one native call per batch, and the walk
     // holds no more of what it visited than one batch.
-    *[Symbol.iterator]() {
-      const references = native.contextElements(contextIds.get(this));
-      for (let start = 0; start < references.length; start += walkBatch) {
-        const batch = wrapAll(references.slice(start, start + walkBatch));
-        for (let index = 0; index < batch.length; index++) yield batch[index];
-      }
+    // The receiver is checked as the walk is asked for, not at its first step.
+    [Symbol.iterator]() {
+      ownEntities(this);
+      return walkContext(contextIds.get(this));
     }
     toJSON() {
+      ownEntities(this);
       return this.toArray();
     }
     toString() {
+      ownEntities(this);
       return `Entities(${this.length})`;
     }
     get bounds() {
+      ownEntities(this);
       return bounds(native.contextBounds(contextIds.get(this)));
     }
     get isSolid() {
+      ownEntities(this);
       return native.contextIsSolid(contextIds.get(this));
     }
     get volume() {
+      ownEntities(this);
       return native.contextVolume(contextIds.get(this), native.identity());
     }
 
     addEdges(points) {
-      return mutate(() => wrapAll(native.addEdges(contextIds.get(this), Array.from(points, coordinates))));
+      ownEntities(this);
+      // An Array of coordinate arrays is read as it is; other points are made into one first.
+      return mutate(() => {
+        const context = contextIds.get(this);
+        return wrapAll(native.addEdges(context, points, true) ?? native.addEdges(context, Array.from(points, coordinates)));
+      });
     }
     addFace(points) {
+      ownEntities(this);
       return mutate(() => wrap(native.addFace(contextIds.get(this), Array.from(points, coordinates), false)));
     }
     addRectangle(origin, width, height, options) {
+      ownEntities(this);
       return mutate(() => {
         const corner = Point3d.from(origin);
         const plane = frame(options);
@@ -1075,6 +1204,7 @@
       });
     }
     addCircle(center, radius, options) {
+      ownEntities(this);
       return mutate(() => {
         const segments = count(options?.segments ?? 24, "segments");
         const middle = Point3d.from(center);
@@ -1084,6 +1214,7 @@
       });
     }
     addPolygon(center, radius, sides, options) {
+      ownEntities(this);
       return mutate(() => {
         const middle = Point3d.from(center);
         positive(radius, "radius");
@@ -1093,9 +1224,11 @@
       });
     }
     addCurve(points) {
+      ownEntities(this);
       return mutate(() => list(native.addCurve(contextIds.get(this), Array.from(points, coordinates))));
     }
     addArc(center, radius, startAngle, endAngle, options) {
+      ownEntities(this);
       return mutate(() => {
         const middle = Point3d.from(center);
         const plane = frame(options);
@@ -1119,6 +1252,7 @@
       });
     }
     addMesh(mesh, options) {
+      ownEntities(this);
       const smoothAngle = options?.smoothAngle ?? 0;
       return mutate(() => {
         const arrays = meshArrays(mesh);
@@ -1127,6 +1261,7 @@
       });
     }
     moveVertices(vertices, offsets) {
+      ownEntities(this);
       return mutate(() => {
         native.moveVertices(
           contextIds.get(this),
@@ -1136,6 +1271,7 @@
       });
     }
     mergeVertices(kept, merged) {
+      ownEntities(this);
       return mutate(() => {
         if (!(kept instanceof classes.Vertex) || !(merged instanceof classes.Vertex)) {
           throw new TypeError("mergeVertices expects two vertices");
@@ -1144,29 +1280,36 @@
       });
     }
     mergeCollinearEdges(vertices) {
+      ownEntities(this);
       return mutate(() =>
         native.mergeCollinearEdges(contextIds.get(this), vertices === undefined ? [] : Array.from(vertices, idOf)),
       );
     }
     weld(edges) {
+      ownEntities(this);
       return mutate(() => wrap(native.weldEdges(contextIds.get(this), Array.from(edges, idOf))));
     }
     findFaces(edge) {
+      ownEntities(this);
       return mutate(() => {
         if (!(edge instanceof classes.Edge)) throw new TypeError("findFaces expects an Edge");
         return wrapAll(native.findFaces(contextIds.get(this), idOf(edge)));
       });
     }
     get vertices() {
+      ownEntities(this);
       return list(native.contextVertices(contextIds.get(this)));
     }
     addGroup(elements = []) {
+      ownEntities(this);
       return mutate(() => wrap(native.addGroup(contextIds.get(this), elementIds(elements))));
     }
     addComponent(elements, name = "Component") {
+      ownEntities(this);
       return mutate(() => wrap(native.addComponent(contextIds.get(this), elementIds(elements), name)));
     }
     addInstance(definition, transformation = new Transformation()) {
+      ownEntities(this);
       return mutate(() => {
         if (!(definition instanceof classes.ComponentDefinition)) {
           throw new TypeError("addInstance expects a ComponentDefinition");
@@ -1175,6 +1318,7 @@
       });
     }
     addBox(origin, width, depth, height, options) {
+      ownEntities(this);
       return mutate(() => {
         const base = Point3d.from(origin);
         const plane = frame(options);
@@ -1188,6 +1332,7 @@
       });
     }
     addCylinder(center, radius, height, options) {
+      ownEntities(this);
       return mutate(() => {
         const base = Point3d.from(center);
         const plane = frame(options);
@@ -1204,6 +1349,7 @@
       });
     }
     addCone(center, radius, height, options) {
+      ownEntities(this);
       return mutate(() => {
         const base = Point3d.from(center);
         const plane = frame(options);
@@ -1228,6 +1374,7 @@
       });
     }
     addSphere(center, radius, options) {
+      ownEntities(this);
       return mutate(() => {
         const base = Point3d.from(center);
         const plane = frame(options);
@@ -1248,33 +1395,41 @@
       });
     }
     explode(containers) {
+      ownEntities(this);
       return mutate(() => wrapAll(native.explode(contextIds.get(this), elementIds(containers))));
     }
     erase(entity) {
+      ownEntities(this);
       mutate(() => native.erase(contextIds.get(this), idOf(entity)));
     }
     eraseEdges(edges) {
+      ownEntities(this);
       mutate(() => native.eraseEdges(contextIds.get(this), elementIds(edges)));
     }
     transformEntities(transformation, entities) {
+      ownEntities(this);
       return mutate(() => native.transformEntities(contextIds.get(this), matrix(transformation), elementIds(entities)));
     }
     copyEntities(transformation, entities) {
+      ownEntities(this);
       return mutate(() =>
         wrapAll(native.copyEntities(contextIds.get(this), matrix(transformation), elementIds(entities))),
       );
     }
     fillet(edges, radius, options) {
+      ownEntities(this);
       const segments = options?.segments ?? 6;
       if (!Number.isInteger(segments)) throw new TypeError("segments must be an integer");
       const edgeIds = elementIds(edges);
       mutate(() => native.bevel(contextIds.get(this), edgeIds, 0, positive(radius, "radius"), segments, 0, 0, []));
     }
     chamfer(edges, distance) {
+      ownEntities(this);
       const edgeIds = elementIds(edges);
       mutate(() => native.bevel(contextIds.get(this), edgeIds, 1, positive(distance, "distance"), 1, 0, 0, []));
     }
     bevel(edges, referenceFaces, distance, options) {
+      ownEntities(this);
       const edgeIds = elementIds(edges);
       const faces = referenceFaces instanceof classes.Face ? edgeIds.map(() => referenceFaces) : Array.from(referenceFaces);
       if (faces.length !== edgeIds.length) throw new RangeError("Give one reference face, or one per edge");
@@ -1287,6 +1442,7 @@
       });
     }
     splitEdge(edge, at) {
+      ownEntities(this);
       return mutate(() => {
         if (!(edge instanceof classes.Edge)) throw new TypeError("splitEdge expects an Edge");
         const context = contextIds.get(this);
@@ -1308,6 +1464,7 @@
     }
     // A positive distance moves the outline into the face.
     offsetFace(face, distance) {
+      ownEntities(this);
       return mutate(() => {
         if (!(face instanceof classes.Face)) throw new TypeError("offsetFace expects a Face");
         const context = contextIds.get(this);
@@ -1324,6 +1481,7 @@
       });
     }
     mergeCoplanarFaces(options) {
+      ownEntities(this);
       const sameMaterials = options?.sameMaterials ?? true;
       return mutate(() => {
         const context = contextIds.get(this);
@@ -1334,6 +1492,7 @@
       });
     }
     intersectFaces(faces, others) {
+      ownEntities(this);
       return mutate(() => {
         const identity = native.identity();
         const occurrences = (items) => {
@@ -1359,28 +1518,34 @@
     }
 
     get activeSectionPlane() {
+      ownEntities(this);
       return wrap(native.contextActiveSection(contextIds.get(this)));
     }
     addGuidePoint(position) {
+      ownEntities(this);
       return mutate(() => wrap(native.addGuide(contextIds.get(this), Point3d.from(position).toArray(), [0, 0, 0])));
     }
     addGuideLine(position, direction) {
+      ownEntities(this);
       return mutate(() => {
         const along = Vector3d.from(direction).normalize();
         return wrap(native.addGuide(contextIds.get(this), Point3d.from(position).toArray(), along.toArray()));
       });
     }
     addText(text, point, leader = [0, 0, 0]) {
+      ownEntities(this);
       return mutate(() =>
         wrap(native.addText(contextIds.get(this), String(text), Point3d.from(point).toArray(), Vector3d.from(leader).toArray())),
       );
     }
     addScreenText(text, position) {
+      ownEntities(this);
       const x = finite(position?.x, "Screen positions");
       const y = finite(position?.y, "Screen positions");
       return mutate(() => wrap(native.addScreenText(contextIds.get(this), String(text), x, y)));
     }
     addDimension(start, end, offset, text = "") {
+      ownEntities(this);
       return mutate(() => {
         const from = Point3d.from(start).toArray();
         const to = Point3d.from(end).toArray();
@@ -1388,6 +1553,7 @@
       });
     }
     addSectionPlane(point, normal, options) {
+      ownEntities(this);
       return mutate(() => {
         const at = Point3d.from(point).toArray();
         const facing = Vector3d.from(normal).toArray();
@@ -1398,6 +1564,7 @@
     }
 
     intersectWith(elements, others) {
+      ownEntities(this);
       return mutate(() => {
         const first = Array.from(elements, idOf);
         const second = others === undefined ? first : Array.from(others, idOf);
@@ -1405,26 +1572,33 @@
       });
     }
     union(solids) {
+      ownEntities(this);
       return mutate(() => wrap(native.solidUnion(contextIds.get(this), Array.from(solids, idOf))));
     }
     subtract(target, cutter) {
+      ownEntities(this);
       return mutate(() => wrap(native.solidSubtract(contextIds.get(this), [idOf(target), idOf(cutter)])));
     }
     intersect(solids) {
+      ownEntities(this);
       return mutate(() => wrap(native.solidIntersect(contextIds.get(this), Array.from(solids, idOf))));
     }
     trim(target, cutter) {
+      ownEntities(this);
       return mutate(() => wrap(native.solidTrim(contextIds.get(this), [idOf(target), idOf(cutter)])));
     }
     split(first, second) {
+      ownEntities(this);
       return mutate(() => wrapAll(native.solidSplit(contextIds.get(this), [idOf(first), idOf(second)])));
     }
     modifySolid(target, modifier, operation) {
+      ownEntities(this);
       return mutate(() => {
         native.solidModify(contextIds.get(this), [idOf(target), idOf(modifier)], operation);
       });
     }
     outerShell(solids) {
+      ownEntities(this);
       return mutate(() => wrap(native.solidOuterShell(contextIds.get(this), Array.from(solids, idOf))));
     }
   }
@@ -1443,33 +1617,43 @@
       freeze(this);
     }
     toArray() {
+      ownSelection(this);
       return wrapAll(native.selectionElements());
     }
     get length() {
+      ownSelection(this);
       return native.selectionElements().length;
     }
     at(index) {
+      ownSelection(this);
       return at(this.toArray(), index);
     }
     [Symbol.iterator]() {
+      ownSelection(this);
       return this.toArray()[Symbol.iterator]();
     }
     toJSON() {
+      ownSelection(this);
       return this.toArray();
     }
     toString() {
+      ownSelection(this);
       return `Selection(${this.length})`;
     }
     has(entity) {
+      ownSelection(this);
       return native.selectionHas(idOf(entity));
     }
     add(entity) {
+      ownSelection(this);
       return native.selectionAdd(idOf(entity));
     }
     remove(entity) {
+      ownSelection(this);
       return native.selectionRemove(idOf(entity));
     }
     clear() {
+      ownSelection(this);
       native.selectionClear();
     }
   }
@@ -1514,13 +1698,16 @@
       freeze(this);
     }
     get camera() {
+      ownView(this);
       return Camera[token](...native.camera());
     }
     set camera(value) {
+      ownView(this);
       if (!(value instanceof Camera)) throw new TypeError("View.camera expects a Camera");
       native.setCamera(...cameraValues(value));
     }
     writeImage(filename, options) {
+      ownView(this);
       const width = options?.width ?? 800;
       const height = options?.height ?? 600;
       if (typeof filename !== "string") throw new TypeError("writeImage expects a file name string");
@@ -1530,6 +1717,7 @@
       native.writeImage(filename, width, height);
     }
     toString() {
+      ownView(this);
       return "View";
     }
   }
@@ -1557,6 +1745,7 @@
 
     // Runs `body` as one named undo step; a throw, or a body that is not synchronous, rolls it back.
     operation(name, body) {
+      ownModel(this);
       if (typeof name !== "string") throw new TypeError("Operation names must be strings");
       if (typeof body !== "function") throw new TypeError("model.operation expects a function");
       native.startOperation(name);
@@ -1576,14 +1765,17 @@
     }
 
     get entities() {
+      ownModel(this);
       return entities(native.rootContext());
     }
 
     get activeEntities() {
+      ownModel(this);
       return entities(native.activeContext());
     }
 
     purgeUnused() {
+      ownModel(this);
       return mutate(() => {
         const [definitions, materials, layers] = native.purgeUnused();
         return freeze({ definitions, materials, layers });
@@ -1591,65 +1783,81 @@
     }
 
     undo() {
+      ownModel(this);
       native.undo();
     }
 
     redo() {
+      ownModel(this);
       native.redo();
     }
 
     get selection() {
+      ownModel(this);
       return this.#selection;
     }
     get definitions() {
+      ownModel(this);
       return list(native.definitions());
     }
     get materials() {
+      ownModel(this);
       return list(native.materials());
     }
     getMaterial(name) {
+      ownModel(this);
       if (typeof name !== "string") throw new TypeError("Material names are strings");
       return this.materials.find((material) => material.name === name) ?? null;
     }
     get layers() {
+      ownModel(this);
       return list(native.layers());
     }
     getLayer(name) {
+      ownModel(this);
       if (typeof name !== "string") throw new TypeError("Layer names are strings");
       return this.layers.find((layer) => layer.name === name) ?? null;
     }
     addMaterial(name, options) {
+      ownModel(this);
       if (typeof name !== "string") throw new TypeError("Material names must be strings");
       const color = options?.color ?? { r: 1, g: 1, b: 1, a: 1 };
       const texture = options?.texture ?? null;
       return mutate(() => wrap(native.createMaterial(name, rgba(color), ...textureArguments(texture))));
     }
     removeMaterial(material) {
+      ownModel(this);
       if (!(material instanceof classes.Material)) throw new TypeError("removeMaterial expects a Material");
       mutate(() => native.eraseMaterial(idOf(material)));
     }
     addLayer(name, options) {
+      ownModel(this);
       if (typeof name !== "string") throw new TypeError("Layer names must be strings");
       const color = options?.color ?? { r: 0.5, g: 0.5, b: 0.5, a: 1 };
       return mutate(() => wrap(native.createLayer(name, rgba(color))));
     }
     removeLayer(layer) {
+      ownModel(this);
       if (!(layer instanceof classes.Layer)) throw new TypeError("removeLayer expects a Layer");
       mutate(() => native.eraseLayer(idOf(layer)));
     }
 
     get activeView() {
+      ownModel(this);
       return this.#view;
     }
     get activePath() {
+      ownModel(this);
       return list(native.activePath());
     }
     // Maps the coordinates of the context being edited to world coordinates.
     get activeTransformation() {
+      ownModel(this);
       return this.activePath.reduce((product, container) => product.multiply(container.transformation), new Transformation());
     }
 
     get units() {
+      ownModel(this);
       return freeze({
         lengthUnit: native.unitsLengthUnit(),
         decimals: native.unitsDecimals(),
@@ -1657,20 +1865,25 @@
       });
     }
     parseLength(text) {
+      ownModel(this);
       if (typeof text !== "string") throw new TypeError("parseLength expects a string");
       return native.parseLength(text);
     }
     formatLength(meters) {
+      ownModel(this);
       return native.formatLength(finite(meters, "Lengths"));
     }
     formatArea(squareMeters) {
+      ownModel(this);
       return native.formatArea(finite(squareMeters, "Areas"));
     }
     formatVolume(cubicMeters) {
+      ownModel(this);
       return native.formatVolume(finite(cubicMeters, "Volumes"));
     }
 
     raytest(origin, direction, options) {
+      ownModel(this);
       const includeHidden = Boolean(options?.includeHidden ?? false);
       const hit = native.raytest(Point3d.from(origin).toArray(), Vector3d.from(direction).toArray(), includeHidden);
       if (hit === null) return null;
@@ -1678,6 +1891,7 @@
       return freeze({ point: new Point3d(x, y, z), face: wrap(face), path: list(path), distance });
     }
     isDrawingElementVisible(path, options) {
+      ownModel(this);
       return native.isVisible(
         Array.from(path, idOf),
         Boolean(options?.showHiddenGeometry ?? false),
@@ -1686,15 +1900,18 @@
     }
 
     get scenes() {
+      ownModel(this);
       return freeze(native.scenes().map(scene));
     }
     addScene(name, camera) {
+      ownModel(this);
       return mutate(() => {
         native.addScene(...sceneArguments(name, camera));
         return this.scenes.at(-1);
       });
     }
     updateScene(index, changes) {
+      ownModel(this);
       return mutate(() => {
         const current = Number.isInteger(index) ? this.scenes[index] : undefined;
         if (current === undefined) throw new RangeError("There is no such scene");
@@ -1703,9 +1920,11 @@
       });
     }
     removeScene(index) {
+      ownModel(this);
       mutate(() => native.removeScene(sceneIndex(index)));
     }
     moveScene(index, newIndex) {
+      ownModel(this);
       return mutate(() => {
         native.moveScene(sceneIndex(index), sceneIndex(newIndex));
         return this.scenes[newIndex];
@@ -1713,12 +1932,8 @@
     }
   }
   const model = new Model(token);
-  guardMembers(Model.prototype, theOne(model, "Expected quarvel.activeModel"));
-  guardMembers(View.prototype, theOne(model.activeView, "Expected quarvel.activeModel.activeView"));
-  guardMembers(Selection.prototype, theOne(model.selection, "Expected quarvel.activeModel.selection"));
-  guardMembers(Entities.prototype, (value) => {
-    if (!contextIds.has(value)) throw new TypeError("Expected a quarvel.Entities collection");
-  });
+  const view = model.activeView;
+  const selection = model.selection;
 
   const quarvel = freeze({
     Point3d,

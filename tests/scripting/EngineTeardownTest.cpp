@@ -21,6 +21,11 @@ constexpr std::string_view kHolder =
 // Each engine keeps 100,000 objects of four properties: more than 4 MB of collected heap.
 constexpr uint64_t kHeldBytes = 4'000'000;
 
+// Names the namespace, which a small run's engine makes: a few hundred kilobytes of collected heap.
+constexpr std::string_view kSmall = "const made = quarvel.activeModel;";
+// Small engines gone are collected together once they hold this much, in a few megabytes of heap.
+constexpr uint64_t kSmallEnginesOwed = 4 << 20;
+
 class EngineTeardownTest : public testing::ScriptFixture {
  protected:
   static uint64_t HeapBytes() {
@@ -38,6 +43,14 @@ class EngineTeardownTest : public testing::ScriptFixture {
       EXPECT_TRUE(run) << run.error().message;
     }
     return engines;
+  }
+  // Runs one small script in a new engine, which then goes away.
+  void RunSmallEngine() {
+    Engine engine;
+    const RunResult run = runtime_->Execute(document_, {}, "small", [&](Lease& lease, const RunOptions& options) {
+      return engine.RunModule(lease, options, folder_ / "small.js", kSmall);
+    });
+    EXPECT_TRUE(run) << run.error().message;
   }
   // Reads the heap without collecting, so that what a batch still owes is seen.
   static uint64_t HeapBytesAsIs() { return JS_GetGCParameter(detail::ThreadContext::Get()->Context(), JSGC_BYTES); }
@@ -67,6 +80,19 @@ TEST_F(EngineTeardownTest, ABatchCollectsWhatItsEnginesHeldWhenItsOutermostLevel
   std::vector<std::unique_ptr<Engine>> later = HoldingEngines();
   later.clear();
   EXPECT_LT(HeapBytesAsIs(), before + kHeldBytes);
+}
+
+// Small engines leave their zones to a collection of several at once, so that many runs pile up no more than a few
+// megabytes; a full collection in between destroys those zones, which the next collection must no longer name.
+TEST_F(EngineTeardownTest, SmallEnginesGoingAwayAreCollectedTogether) {
+  const uint64_t before = HeapBytes();
+  for (int i = 0; i < 3; ++i) RunSmallEngine();
+  // Destroys the three zones.
+  EXPECT_LT(HeapBytes(), before + kHeldBytes);
+  for (int i = 0; i < 100; ++i) {
+    RunSmallEngine();
+    ASSERT_LT(HeapBytesAsIs(), before + kSmallEnginesOwed) << "after " << i + 1 << " more engines";
+  }
 }
 
 }  // namespace

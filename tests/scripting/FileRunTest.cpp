@@ -79,6 +79,26 @@ TEST_F(FileRunTest, OutcomesOfScripts) {
   }
 }
 
+// Each file run has a world of its own: what one run changes in the built-in objects, the namespace's classes and
+// the global is gone for the next, also while the engines gone are not yet collected.
+TEST_F(FileRunTest, ChangesToBuiltinsAndTheNamespaceStayInTheirRun) {
+  constexpr std::string_view kTamper =
+      "Array.prototype.push = () => 'tampered';\n"
+      "Object.prototype.polluted = true;\n"
+      "quarvel.Entities.prototype.addEdges = () => 'tampered';\n"
+      "Object.defineProperty(quarvel.Point3d.prototype, 'toString', { value: () => 'tampered' });\n"
+      "globalThis.left = 1;\n";
+  constexpr std::string_view kLook =
+      "const edges = quarvel.activeModel.operation('Look', () =>\n"
+      "  quarvel.activeModel.entities.addEdges([[0, 0, 0], [1, 0, 0]]));\n"
+      "console.log([].push(1), ({}).polluted, edges.length, String(new quarvel.Point3d(1, 2, 3)), typeof left);\n";
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(RunText(kTamper).has_value()) << runtime_->Output();
+    ASSERT_TRUE(RunText(kLook).has_value()) << runtime_->Output();
+    EXPECT_EQ(runtime_->Output(), "1 undefined 1 Point3d(1, 2, 3) undefined\n");
+  }
+}
+
 TEST_F(FileRunTest, TimeLimitStopsLoopsThatCatchOrAwait) {
   const struct {
     const char* name;

@@ -39,6 +39,33 @@ TEST_F(GeometryTest, EdgesAlongAPolylineComeInModelOrder) {
   RunSteps(steps);
 }
 
+// Arrays of coordinate arrays are read as they are and every other form of points is converted first: each form
+// draws the same two edges, whichever of its elements is a point object.
+TEST_F(GeometryTest, EveryFormOfPointsDrawsTheSamePolyline) {
+  const Step steps[] = {
+      {kStart, "\"function\"\n"},
+      {"const shape = (y) => [[0, y, 0], [1, y, 0], [1, y + 0.5, 0]];\n"
+       "const drawn = (points, y) => draw(() => ents.addEdges(points)).map((e) => [e.length, e.end.position.y === y]);"
+       "\ntypeof drawn",
+       "\"function\"\n"},
+      {"drawn(shape(0), 0)", "[[1, true], [0.5, false]]\n"},
+      {"drawn(shape(2).map((p, i) => (i === 1 ? new quarvel.Point3d(...p) : p)), 2)", "[[1, true], [0.5, false]]\n"},
+      {"drawn(shape(4).map((p, i) => (i === 2 ? new quarvel.Vector3d(...p) : p)), 4)", "[[1, true], [0.5, false]]\n"},
+      {"drawn(shape(6).map((p) => new quarvel.Point3d(...p)), 6)", "[[1, true], [0.5, false]]\n"},
+      {"drawn(new Set(shape(8)), 8)", "[[1, true], [0.5, false]]\n"},
+      {"drawn((function* () { yield* shape(10); })(), 10)", "[[1, true], [0.5, false]]\n"},
+      {"drawn({ length: 3, ...shape(12) }, 12)", "[[1, true], [0.5, false]]\n"},
+      {"drawn(new Proxy(shape(14), {}), 14)", "[[1, true], [0.5, false]]\n"},
+      {"draw(() => ents.addEdges([[0, 16, 0], , [1, 16, 0]]))",
+       "TypeError: Expected a Point3d, Vector3d, or array of three numbers", true},
+      {"draw(() => ents.addEdges([[0, 18, 0], new quarvel.Point3d(1, 18, 0), [1, 18]]))",
+       "TypeError: Expected three coordinates", true},
+      {"draw(() => ents.addEdges([[0, 20, 0], [1, 20, 1e300 * 1e300]]))", "RangeError: Coordinates must be finite",
+       true},
+  };
+  RunSteps(steps);
+}
+
 TEST_F(GeometryTest, FacesFollowTheirOutline) {
   const Step steps[] = {
       {kStart, "\"function\"\n"},

@@ -130,7 +130,7 @@ RunResult Runtime::RunFile(document::TaskHost& host, const std::filesystem::path
       return ScriptError{ScriptError::kScriptFailed, "Could not read script '" + absolute.string() + "'" + why,
                          std::nullopt};
     }
-    Engine engine;
+    Engine engine(nullptr, ConsoleUse::kNone);
     if (std::optional<std::string> setup_error = engine.SetupError()) {
       return ScriptError{ScriptError::kEngineNotMade, std::move(*setup_error), std::nullopt};
     }

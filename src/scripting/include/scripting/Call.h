@@ -115,6 +115,8 @@ class Call {
   std::vector<model::Entity> GetEntityList(size_t index) const;
   std::vector<cgmath::Affine3<double>> GetTransformationList(size_t index) const;
   std::vector<cgmath::Point3<double>> GetPointList(size_t index) const;
+  // An Array of coordinate Arrays, each read as GetPoint reads one; none when the value or an element is no Array.
+  std::optional<std::vector<cgmath::Point3<double>>> GetPointArrays(size_t index) const;
   // An Array of point lists ("Expected an array of contours" otherwise); `after_each` runs after each list is read.
   std::vector<std::vector<cgmath::Point3<double>>> GetPointLists(size_t index,
                                                                  const std::function<void()>& after_each) const;

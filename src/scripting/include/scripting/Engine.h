@@ -35,10 +35,14 @@ class EngineTeardownBatch {
   ~EngineTeardownBatch();
 };
 
+// Whether an engine without an extension is given console input. One that is not (a file run's) is spared making
+// the console's rewrite for top-level await.
+enum class ConsoleUse : bool { kTakesInput, kNone };
+
 class Engine {
  public:
   // The extension, if any, must outlive the engine.
-  explicit Engine(const EngineExtension* extension = nullptr);
+  explicit Engine(const EngineExtension* extension = nullptr, ConsoleUse console = ConsoleUse::kTakesInput);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine();

@@ -5,6 +5,7 @@
 #include <js/CallAndConstruct.h>
 #include <js/experimental/TypedData.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -29,6 +30,7 @@ using detail::StopPoint;
 
 constexpr std::string_view kNotCoordinates = "Expected a Point3d, Vector3d, or array of three numbers";
 constexpr std::string_view kNotTransformation = "Expected a Transformation";
+constexpr uint32_t kReservedPoints = 1 << 20;
 
 [[noreturn]] void Fail(int kind, std::string_view message) {
   throw ScriptException(kind, std::string(message));
@@ -105,6 +107,26 @@ std::vector<cgmath::Point3<double>> ReadPointList(JSContext* context, JS::Handle
     const cgmath::Vector3<double> vector = ReadVector(context, element);
     return cgmath::Point3<double>{vector.x, vector.y, vector.z};
   });
+}
+
+// The points of an Array whose elements are all coordinate Arrays, read in one pass; none for any other value, or
+// at the first element that is no Array (a Point3d, say): the prelude converts those first.
+std::optional<std::vector<cgmath::Point3<double>>> ReadPointArrays(JSContext* context, JS::HandleValue value) {
+  JS::RootedObject array(context, AsArray(context, value));
+  if (array == nullptr) return std::nullopt;
+  const uint32_t length = ArrayLength(context, array);
+  std::vector<cgmath::Point3<double>> points;
+  // A proxy may give any length: only what an ordinary array could hold is reserved ahead.
+  points.reserve(std::min<uint32_t>(length, kReservedPoints));
+  JS::RootedValue element(context);
+  for (uint32_t index = 0; index < length; ++index) {
+    StopPoint();
+    RequireEngine(JS_GetElement(context, array, index, &element));
+    if (AsArray(context, element) == nullptr) return std::nullopt;
+    const cgmath::Vector3<double> vector = ReadVector(context, element);
+    points.push_back({vector.x, vector.y, vector.z});
+  }
+  return points;
 }
 
 // A slot number below `size`: a fraction is dropped; NaN, negatives and non-numbers give none.
@@ -238,6 +260,10 @@ std::vector<cgmath::Affine3<double>> Call::GetTransformationList(size_t index) c
 
 std::vector<cgmath::Point3<double>> Call::GetPointList(size_t index) const {
   return ReadPointList(frame_.Context(), frame_.Get(Arg(index)));
+}
+
+std::optional<std::vector<cgmath::Point3<double>>> Call::GetPointArrays(size_t index) const {
+  return ReadPointArrays(frame_.Context(), frame_.Get(Arg(index)));
 }
 
 std::vector<std::vector<cgmath::Point3<double>>> Call::GetPointLists(size_t index,

@@ -40,8 +40,9 @@ EngineTeardownBatch::~EngineTeardownBatch() {
   JS::NonIncrementalGC(context, JS::GCOptions::Normal, JS::GCReason::API);
 }
 
-Engine::Engine(const EngineExtension* extension) : state_(std::make_unique<detail::EngineState>()) {
+Engine::Engine(const EngineExtension* extension, ConsoleUse console) : state_(std::make_unique<detail::EngineState>()) {
   state_->extension = extension;
+  state_->takes_console_input = extension == nullptr && console == ConsoleUse::kTakesInput;
   detail::ThreadContext* thread = detail::ThreadContext::Get();
   if (thread == nullptr) return;
   JSContext* context = thread->Context();
@@ -59,6 +60,7 @@ Engine::~Engine() {
   if (thread == nullptr) return;
   JSContext* context = thread->Context();
   JS::Zone* zone = js::GetObjectZoneFromAnyThread(*state_->global);
+  const uint64_t zone_bytes = js::GetGCHeapUsageForObjectZone(*state_->global);
   // Callbacks of the collector must no longer find this engine through its global.
   JS::SetRealmPrivate(JS::GetObjectRealmOrNull(*state_->global), nullptr);
   thread->ForgetEngine(*state_);
@@ -67,10 +69,9 @@ Engine::~Engine() {
     collection_owed = context;
     return;
   }
-  // Nothing refers to the engine's zone any more. Collected at once, it does not pile up over a run of scripts
-  // (every file run makes a new engine), which the collector's own triggers would let happen.
-  JS::PrepareZoneForGC(context, zone);
-  JS::NonIncrementalGC(context, JS::GCOptions::Normal, JS::GCReason::API);
+  // Nothing refers to the engine's zone any more: collected with those of other engines gone, it does not pile up
+  // over a run of scripts (every file run makes a new engine), which the collector's own triggers would let happen.
+  thread->CollectDeadZone(zone, zone_bytes);
 }
 
 std::optional<std::string> Engine::SetupError() const {

@@ -90,7 +90,9 @@ struct EngineState {
   // What the extension's prelude returned: the object whose functions are the entries.
   std::unique_ptr<JS::PersistentRootedValue> extension_value;
 
-  // Rewrites console input that needs top-level await (console-await.js).
+  // Rewrites console input that needs top-level await (console-await.js), made only for an engine that takes it:
+  // an extension's engine (a plugin's) and a file run's take none.
+  bool takes_console_input = false;
   std::unique_ptr<JS::PersistentRootedValue> console_rewriter;
 
   std::deque<PendingJob> jobs;

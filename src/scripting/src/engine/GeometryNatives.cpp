@@ -89,10 +89,15 @@ std::optional<model::Face> FaceBoundedBy(const std::vector<model::Edge>& found) 
 
 }  // namespace
 
+// With a third argument, the points are an Array of coordinate Arrays as given, and null is returned (nothing
+// drawn) when one is not, for the prelude to convert them.
 Value AddEdges(Call& call) {
   return call.EditInOperation([&](const model::ModelOperation& operation) {
     const model::Entities context = call.GetContext(0);
-    const std::vector<Point> points = call.GetPointList(1);
+    std::optional<std::vector<Point>> given =
+        call.IsUndefined(2) ? std::optional(call.GetPointList(1)) : call.GetPointArrays(1);
+    if (!given) return call.MakeNull();
+    const std::vector<Point>& points = *given;
     if (points.size() < 2) Fail(ScriptException::kRangeError, "addEdges requires at least two points");
     StopPoint();
     auto inserted = context.AddEdges(operation, points, std::nullopt, {});

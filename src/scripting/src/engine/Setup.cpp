@@ -155,11 +155,9 @@ std::optional<std::string> SetUp(JSContext* context, EngineState& engine) {
   JS::RootedValue natives(context);
   JS::RootedValue internals(context);
   const auto failed = [&] { return TakeException(context, "").message; };
-  // Only the console types await at the top level; an extension's engine (a plugin's) never takes console input.
-  const bool takes_console_input = engine.extension == nullptr;
   // The standard classes are made as code first names them (the global class resolves them): most plugins touch
   // few of them, and making all of them in every engine cost more than the rest of a small plugin's set-up.
-  if ((takes_console_input && !MakeConsoleRewriter(context, engine, global)) ||
+  if ((engine.takes_console_input && !MakeConsoleRewriter(context, engine, global)) ||
       !EvaluateBuiltin(context, "quarvel:prelude", PreludeSource(), Compiled::kMarkedFunctions, &prelude)) {
     return failed();
   }

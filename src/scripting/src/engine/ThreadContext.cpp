@@ -8,6 +8,7 @@
 #include <js/Modules.h>
 #include <js/Promise.h>
 #include <js/Stack.h>
+#include <js/Zone.h>
 
 #include <algorithm>
 #include <cassert>
@@ -66,6 +67,14 @@ void SetWarmUp(JSContext* context) {
     JS_SetGlobalJitCompilerOption(context, JSJITCOMPILER_BASELINE_WARMUP_TRIGGER, kCacheWarmUpRuns);
   });
 }
+
+// Zones of engines gone are collected once they hold this much together. A file run naming the namespace leaves
+// about 250 KB: collecting each as its engine went cost about as much as the rest of a small run's set-up, and more
+// on a busy machine, where the collection waits for the engine's helper threads.
+constexpr uint64_t kDeadZoneBytes = 3 << 20;
+
+// The context of this thread while it may destroy zones, for the callback that has no data of its own.
+thread_local ThreadContext* zone_owner = nullptr;
 
 bool OnInterrupt(JSContext* context) {
   EngineState* engine = CurrentEngine(context);
@@ -126,6 +135,8 @@ bool ThreadContext::Start() {
   JS::SetHostCleanupFinalizationRegistryCallback(context_, OnFinalizationCleanup, this);
   if (!JS_AddWeakPointerZonesCallback(context_, OnWeakPointerSweep, this)) return false;
   JS_AddInterruptCallback(context_, OnInterrupt);
+  zone_owner = this;
+  JS_SetDestroyZoneCallback(context_, OnZoneDestroyed);
   InstallModuleHooks(JS_GetRuntime(context_));
   watchdog_ = std::thread([this] { WatchdogLoop(); });
   return true;
@@ -141,6 +152,7 @@ ThreadContext::~ThreadContext() {
     watchdog_.join();
   }
   cleanups_.reset();
+  if (zone_owner == this) zone_owner = nullptr;
   if (context_ != nullptr) JS_DestroyContext(context_);
 }
 
@@ -190,6 +202,26 @@ void ThreadContext::RememberEngine(EngineState& engine) {
 void ThreadContext::ForgetEngine(const EngineState& engine) {
   RemoveCleanups(engine, [](JSObject*) {});
   std::erase(engines_, &engine);
+}
+
+void ThreadContext::CollectDeadZone(JS::Zone* zone, uint64_t bytes) {
+  dead_zones_.push_back({zone, bytes});
+  dead_zone_bytes_ += bytes;
+  if (dead_zone_bytes_ < kDeadZoneBytes) return;
+  for (const DeadZone& dead : dead_zones_) JS::PrepareZoneForGC(context_, dead.zone);
+  JS::NonIncrementalGC(context_, JS::GCOptions::Normal, JS::GCReason::API);
+  // A zone something still held is left to the collector's own schedule.
+  dead_zones_.clear();
+  dead_zone_bytes_ = 0;
+}
+
+void ThreadContext::OnZoneDestroyed(JS::GCContext* /*gc*/, JS::Zone* zone) {
+  ThreadContext* thread = zone_owner;
+  if (thread == nullptr) return;
+  const auto dead = std::ranges::find(thread->dead_zones_, zone, &DeadZone::zone);
+  if (dead == thread->dead_zones_.end()) return;
+  thread->dead_zone_bytes_ -= dead->bytes;
+  thread->dead_zones_.erase(dead);
 }
 
 void ThreadContext::OnWeakPointerSweep(JSTracer* tracer, void* data) {

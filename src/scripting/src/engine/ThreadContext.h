@@ -6,6 +6,7 @@
 #include <jsapi.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,9 @@ class ThreadContext {
   void RememberEngine(EngineState& engine);
   // Forgets what the context holds for an engine that is going away.
   void ForgetEngine(const EngineState& engine);
+  // Takes the zone of an engine that went away, holding `bytes` of collected heap, for a collection of the zones
+  // so left: at once when they hold enough together, else with a later engine's.
+  void CollectDeadZone(JS::Zone* zone, uint64_t bytes);
 
  private:
   class JobQueue;
@@ -41,6 +45,12 @@ class ThreadContext {
   void RemoveCleanups(const EngineState& engine, const std::function<void(JSObject*)>& take);
   static void OnFinalizationCleanup(JSFunction* cleanup, JSObject* incumbent_global, void* data);
   static void OnWeakPointerSweep(JSTracer* tracer, void* data);
+  static void OnZoneDestroyed(JS::GCContext* gc, JS::Zone* zone);
+
+  struct DeadZone {
+    JS::Zone* zone;
+    uint64_t bytes;
+  };
 
   JSContext* context_ = nullptr;
   std::unique_ptr<JobQueue> job_queue_;
@@ -48,6 +58,9 @@ class ThreadContext {
   std::unique_ptr<JS::PersistentRooted<JS::GCVector<JSObject*, 0, js::SystemAllocPolicy>>> cleanups_;
   std::vector<EngineState*> cleanup_engines_;
   std::vector<EngineState*> engines_;
+  // Zones of engines gone and not yet collected; any collection that destroys one takes it off.
+  std::vector<DeadZone> dead_zones_;
+  uint64_t dead_zone_bytes_ = 0;
   std::thread watchdog_;
   std::mutex mutex_;
   std::condition_variable wake_;
