@@ -39,18 +39,20 @@ bool GridNumberMatches(int every, int number) {
   return every != 0 && number % every == 0;
 }
 
-// A grid of `side` by `side` unit squares sharing their edges: 2 side (side + 1) edges, side^2 loops and faces.
-model::Model MakeSquareGrid(int side, const GridProperties& properties = {}) {
+model::ContextCapacity SquareGridCapacity(int side) {
   const auto count = static_cast<uint64_t>(side);
-  const model::ContextCapacity capacity{.vertices = (count + 1) * (count + 1),
-                                        .edges = 2 * count * (count + 1),
-                                        .edge_uses = 4 * count * count,
-                                        .loops = count * count,
-                                        .faces = count * count};
-  model::ModelBuilder builder(4, 0, 0, 0, capacity);
-  const model::Entities root = builder.RootEntities();
-  const model::Material material = builder.AddMaterial("Slate", {0.3f, 0.3f, 0.35f, 1});
-  builder.AddLayer("Grid", {0.5f, 0.5f, 0.5f, 1}, true);
+  return {.vertices = (count + 1) * (count + 1),
+          .edges = 2 * count * (count + 1),
+          .edge_uses = 4 * count * count,
+          .loops = count * count,
+          .faces = count * count};
+}
+
+// Fills `root` with a grid of `side` by `side` unit squares sharing their edges: 2 side (side + 1) edges, side^2
+// loops and faces.
+void AddSquareGrid(model::ModelBuilder& builder, const model::Entities& root, int side,
+                   const GridProperties& properties, const model::Material& material) {
+  const model::ContextCapacity capacity = SquareGridCapacity(side);
   const auto material_of = [&](int number) {
     return GridNumberMatches(properties.material_every, number) ? std::optional(material) : std::nullopt;
   };
@@ -92,6 +94,19 @@ model::Model MakeSquareGrid(int side, const GridProperties& properties = {}) {
     }
     std::swap(below, above);
   }
+}
+
+// A model of a square grid (see AddSquareGrid); with a `definition_side`, also a definition of a grid that size.
+model::Model MakeSquareGrid(int side, const GridProperties& properties = {}, int definition_side = 0) {
+  model::ModelBuilder builder(4, definition_side > 0 ? 1 : 0, 0, 0, SquareGridCapacity(side));
+  const model::Material material = builder.AddMaterial("Slate", {0.3f, 0.3f, 0.35f, 1});
+  builder.AddLayer("Grid", {0.5f, 0.5f, 0.5f, 1}, true);
+  if (definition_side > 0) {
+    const model::ComponentDefinition definition =
+        builder.AddComponentDefinition("Tile", SquareGridCapacity(definition_side));
+    AddSquareGrid(builder, definition.GetEntities(), definition_side, properties, material);
+  }
+  AddSquareGrid(builder, builder.RootEntities(), side, properties, material);
   auto built = builder.Build();
   EXPECT_TRUE(built.has_value()) << built.error().message;
   return built ? std::move(*built) : model::Model();
@@ -145,6 +160,18 @@ TEST(ProjectLargeModelTest, ModelOfMoreThanAMillionTablesReopens) {
   EXPECT_TRUE(std::ranges::equal(saved_at_once, *saved, same_bytes));
   ASSERT_TRUE(read.has_value()) << read.error();
   EXPECT_EQ(test::FirstRecordDifference(original, read->model), "");
+}
+
+// Contexts of many faces are built with the places of their loops that the file's checks found: a large definition
+// and a root of another size each get their own.
+TEST(ProjectLargeModelTest, LargeDefinitionAndRootReopen) {
+  const model::Model original = MakeSquareGrid(257, {.material_every = 3}, 260);
+  auto saved = EncodeProject(original, std::nullopt);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  auto reopened = DecodeProject(*saved);
+  ASSERT_TRUE(reopened.has_value()) << reopened.error();
+  EXPECT_EQ(reopened->model.GetRootEntities().GetFaces().size(), size_t{257} * 257);
+  EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
 }
 
 // Every few edges and faces also get the grid's layer, which the builder does not set, and every few of those

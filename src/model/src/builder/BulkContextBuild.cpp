@@ -196,9 +196,11 @@ void BulkContextBuild::EnterRange(EntityType type, uint64_t first, uint64_t coun
 EntityId BulkContextBuild::AddLoopsAndFaces(const BulkLoops& loops, const BulkFaces& faces) {
   RecordStore& records = State().entities;
   const LoopLayout layout(records.Count(), loops);
-  const std::vector<uint64_t> face_of_loop = FacesOfLoops(loops.count, faces);
+  const std::vector<uint64_t> face_of_loop =
+      faces.face_of_loop ? std::vector<uint64_t>() : FacesOfLoops(loops.count, faces);
   const uint64_t first_face = layout.End();
   const auto face_id = [&](uint64_t loop) {
+    if (faces.face_of_loop) return EntityId(first_face + faces.face_of_loop(loop));
     return face_of_loop[loop] == 0 ? EntityId() : EntityId(first_face + face_of_loop[loop] - 1);
   };
 

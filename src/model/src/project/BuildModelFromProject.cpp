@@ -47,9 +47,25 @@ model::detail::OptionalId IdAt(const std::vector<Handle>& handles, int32_t index
   return handles[static_cast<size_t>(index)].GetId();
 }
 
+// Set by the record callbacks, which read every table anyway, when one of them carries plugin data: most large
+// lists carry none, and their second pass is then left out.
+class PluginDataSeen {
+ public:
+  template <typename Table>
+  void Note(const Table& table) {
+    if (table.plugin_data() != nullptr) seen_.store(true, std::memory_order_relaxed);
+  }
+  bool Any() const { return seen_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> seen_ = false;
+};
+
 // The positions of the tables that carry plugin data, ascending: few of millions, looked for on several threads.
 template <typename Table>
-std::vector<uint32_t> WithPluginData(const flatbuffers::Vector<flatbuffers::Offset<Table>>& tables) {
+std::vector<uint32_t> WithPluginData(const flatbuffers::Vector<flatbuffers::Offset<Table>>& tables,
+                                     const PluginDataSeen& seen) {
+  if (!seen.Any()) return {};
   std::mutex mutex;
   std::vector<uint32_t> found;
   parallel::ParallelFor(tables.size(), [&](size_t begin, size_t end) {
@@ -83,8 +99,10 @@ struct ContextBuild {
     first_vertex =
         bulk.AddVertices(vertices.size(), [&](uint64_t i) { return ToPoint(*vertices.Get(static_cast<uint32_t>(i))); });
     const auto& edges = *entities.edges();
+    PluginDataSeen plugin_data;
     first_edge = bulk.AddEdges(edges.size(), [&](uint64_t i) {
       const Edge& edge = *edges.Get(static_cast<uint32_t>(i));
+      plugin_data.Note(edge);
       model::detail::EdgeRecord record;
       record.start = VertexId(edge.start());
       record.end = VertexId(edge.end());
@@ -95,7 +113,7 @@ struct ContextBuild {
       record.hidden = edge.hidden();
       return record;
     });
-    for (const uint32_t i : WithPluginData(edges))
+    for (const uint32_t i : WithPluginData(edges, plugin_data))
       ApplyElementPluginData(builder, model::Edge(context.GetState(), EdgeId(i)), edges.Get(i)->plugin_data());
   }
 
@@ -113,7 +131,8 @@ struct ContextBuild {
     }
   }
 
-  void AddLoopsAndFaces(model::detail::BulkContextBuild& bulk, const Entities& entities) {
+  void AddLoopsAndFaces(model::detail::BulkContextBuild& bulk, const Entities& entities,
+                        const LoopPlaces* loop_places) {
     const auto& loops = *entities.loops();
     const auto& faces = *entities.faces();
     model::detail::BulkLoops loop_source;
@@ -132,8 +151,13 @@ struct ContextBuild {
     face_source.loop_at = [&](uint64_t face, uint32_t j) -> uint64_t {
       return faces.Get(static_cast<uint32_t>(face))->loops()->Get(j);
     };
+    if (loop_places != nullptr) {
+      face_source.face_of_loop = [&places = loop_places->places](uint64_t loop) { return places[loop] >> 32; };
+    }
+    PluginDataSeen plugin_data;
     face_source.face_at = [&](uint64_t i) {
       const Face& face = *faces.Get(static_cast<uint32_t>(i));
+      plugin_data.Note(face);
       // The back material and its placement count only for a face without a front material.
       const bool back = face.material() == -1 && face.back_material() != -1;
       model::detail::FaceRecord record;
@@ -145,7 +169,7 @@ struct ContextBuild {
       return record;
     };
     const model::EntityId first_face = bulk.AddLoopsAndFaces(loop_source, face_source);
-    for (const uint32_t i : WithPluginData(faces)) {
+    for (const uint32_t i : WithPluginData(faces, plugin_data)) {
       ApplyElementPluginData(builder, model::Face(context.GetState(), model::EntityId(first_face.GetValue() + i)),
                              faces.Get(i)->plugin_data());
     }
@@ -239,12 +263,12 @@ void ApplyElementPluginData(model::ModelBuilder& builder, const model::Entity& e
 }
 
 void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& context, const Entities& entities,
-                           ProjectHandles& handles) {
+                           ProjectHandles& handles, const LoopPlaces* loop_places) {
   ContextBuild build{builder, context, handles, {}, {}, {}};
   model::detail::BulkContextBuild bulk(builder, context);
   build.AddVerticesAndEdges(bulk, entities);
   build.AddCurves(entities);
-  build.AddLoopsAndFaces(bulk, entities);
+  build.AddLoopsAndFaces(bulk, entities, loop_places);
   build.AddAnnotations(entities);
   build.AddContainers(entities);
 }

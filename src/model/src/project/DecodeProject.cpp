@@ -1,6 +1,7 @@
 // Decoding a project file: size, structure and contents are checked before the model builder sees anything.
 #include "model/project/DecodeProject.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -133,7 +134,9 @@ std::vector<model::Scene> ReadScenes(const Project& project, const ProjectHandle
 }
 
 Decoded DecodeVerified(const Project& project, ElementChecks checked, const std::function<void()>& done_reading) {
-  if (auto valid = ValidateProject(project, checked); !valid) return std::unexpected(std::move(valid.error()));
+  KeptLoopPlaces loop_places;
+  if (auto valid = ValidateProject(project, checked, &loop_places); !valid)
+    return std::unexpected(std::move(valid.error()));
   detail::MarkStage("validate file");
 
   std::optional<camera::Camera> camera;
@@ -147,11 +150,17 @@ Decoded DecodeVerified(const Project& project, ElementChecks checked, const std:
   // Every definition exists before any contents, so a container may place any of them. Definitions first and the
   // root last numbers the section planes project-wide.
   handles.section_planes.reserve(CountSectionPlanes(project));
+  const auto places_of = [&](const Entities& entities) -> const LoopPlaces* {
+    const auto found = std::ranges::find(loop_places, &entities, &LoopPlaces::entities);
+    return found == loop_places.end() ? nullptr : &*found;
+  };
   for (uint32_t i = 0; i < handles.definitions.size(); ++i) {
-    BuildModelFromProject(builder, handles.definitions[i].GetEntities(), *project.definitions()->Get(i)->entities(),
-                          handles);
+    const Entities& entities = *project.definitions()->Get(i)->entities();
+    BuildModelFromProject(builder, handles.definitions[i].GetEntities(), entities, handles, places_of(entities));
   }
-  BuildModelFromProject(builder, builder.RootEntities(), *project.root_entities(), handles);
+  BuildModelFromProject(builder, builder.RootEntities(), *project.root_entities(), handles,
+                        places_of(*project.root_entities()));
+  loop_places = {};
   // ValidateProject has checked every reference and position the bulk steps placed.
   detail::BulkContextBuild::TrustCheckedGeometry(builder);
   detail::MarkStage("build records");

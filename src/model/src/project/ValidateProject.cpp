@@ -123,7 +123,7 @@ ProjectCheck ValidateDefinitionNesting(const Project& project) {
   return {};
 }
 
-ProjectCheck ValidateProject(const Project& project, ElementChecks checked) {
+ProjectCheck ValidateProject(const Project& project, ElementChecks checked, KeptLoopPlaces* kept) {
   if (project.version() != 1)
     return std::unexpected("Unsupported project version " + std::to_string(project.version()) + "; update Quarvel");
   const units::UnitSettings units{project.length_unit(), project.decimals(), project.show_unit_suffix()};
@@ -137,11 +137,11 @@ ProjectCheck ValidateProject(const Project& project, ElementChecks checked) {
       if (!IsValidColor(*layer->color())) return ProjectFailure("Project contains invalid layer color");
     }
   }
-  if (auto result = ValidateGeometry(*project.root_entities(), project, checked); !result) return result;
+  if (auto result = ValidateGeometry(*project.root_entities(), project, checked, kept); !result) return result;
   for (const ComponentDefinition* definition : *project.definitions()) {
     if (!IsValidUtf8(*definition->name()))
       return ProjectFailure("Project contains a definition name with invalid UTF-8");
-    if (auto result = ValidateGeometry(*definition->entities(), project, checked); !result) return result;
+    if (auto result = ValidateGeometry(*definition->entities(), project, checked, kept); !result) return result;
     if (auto result = ValidatePluginData(definition->plugin_data()); !result) return result;
   }
   if (auto result = ValidateDefinitionNesting(project); !result) return result;

@@ -262,10 +262,11 @@ bool HasNormal(const Face& face, const Entities& entities) {
   return has_normal;
 }
 
-ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts, const RecordNames& names) {
+ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts, const RecordNames& names,
+                        KeptLoopPlaces* kept) {
   const uint64_t loop_count = entities.loops()->size();
   const auto& faces = *entities.faces();
-  const LoopListings listings = ListLoops(faces, loop_count);
+  LoopListings listings = ListLoops(faces, loop_count);
   auto checked = CheckEach(faces.size(), [&](flatbuffers::uoffset_t f) -> ProjectCheck {
     const Face& face = *faces.Get(f);
     if (face.loops()->size() == 0 || !OptionalIndexBelow(face.material(), counts.materials) ||
@@ -286,6 +287,7 @@ ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts, c
   if (!checked) return checked;
   // Every face passed, so each listed loop is a distinct one: the count tells whether any is left out.
   if (listings.count != loop_count) return GeometryFailure("Project contains unowned loops");
+  if (kept != nullptr && faces.size() >= parallel::kMinItems) kept->push_back({&entities, std::move(listings.first)});
   return {};
 }
 
@@ -400,7 +402,8 @@ bool LoopPasses(const Entities& entities, uint32_t i) {
   return CheckLoop(entities, i).has_value();
 }
 
-ProjectCheck ValidateGeometry(const Entities& entities, const Project& project, ElementChecks checked) {
+ProjectCheck ValidateGeometry(const Entities& entities, const Project& project, ElementChecks checked,
+                              KeptLoopPlaces* kept) {
   const ProjectCounts counts = CountsOf(project);
   const RecordNames names{entities, project};
   const bool edges_and_loops_done = checked == ElementChecks::kEdgesAndLoopsPassed;
@@ -412,7 +415,7 @@ ProjectCheck ValidateGeometry(const Entities& entities, const Project& project, 
   if (!edges_and_loops_done) {
     if (auto result = CheckLoops(entities); !result) return result;
   }
-  if (auto result = CheckFaces(entities, counts, names); !result) return result;
+  if (auto result = CheckFaces(entities, counts, names, kept); !result) return result;
   if (auto result = CheckContainers(entities, counts); !result) return result;
   return CheckAnnotations(entities, counts);
 }

@@ -30,6 +30,9 @@ struct BulkFaces {
   std::function<uint64_t(uint64_t face, uint32_t j)> loop_at;
   // Everything of the face's record but its loops, which are filled in.
   std::function<FaceRecord(uint64_t face)> face_at;
+  // When set, the face that lists each loop, for a caller that has found every loop listed by exactly one face:
+  // the faces are then not walked for it.
+  std::function<uint64_t(uint64_t loop)> face_of_loop;
 };
 
 // Faces each after its loops, each loop after its edge uses: the order one face after another takes through the

@@ -6,6 +6,7 @@
 #include "model/ContextCapacity.h"
 #include "model/ModelBuilder.h"
 #include "project/detail/ProjectFile_generated.h"
+#include "project/detail/ProjectValidation.h"
 
 namespace model::project {
 
@@ -23,9 +24,10 @@ struct ProjectHandles {
 model::ContextCapacity ContentCounts(const Entities& entities);
 
 // Fills `context` from `entities`, which validation has accepted: indices are in range and required fields present.
-// Nothing fails here; a record the builder refuses becomes its pending error, which Build reports.
+// Nothing fails here; a record the builder refuses becomes its pending error, which Build reports. `loop_places`,
+// when given, are the places of the loops that validation kept for these contents.
 void BuildModelFromProject(model::ModelBuilder& builder, const model::Entities& context, const Entities& entities,
-                           ProjectHandles& handles);
+                           ProjectHandles& handles, const LoopPlaces* loop_places = nullptr);
 
 // The element's plugin data in stored order; a refused entry is dropped and the next one still applied.
 void ApplyElementPluginData(model::ModelBuilder& builder, const model::Entity& element,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <vector>
 
 #include "foundation/camera/Camera.h"
 #include "project/detail/ProjectFile_generated.h"
@@ -22,9 +23,19 @@ using ProjectCheck = std::expected<void, std::string>;
 // beside its check of their tables and every one passed.
 enum class ElementChecks : uint8_t { kNone, kEdgesAndLoopsPassed };
 
+// Per loop of a context whose faces passed, where the one face that lists it does: the face's position in the high
+// half, the loop's position in that face's list in the low half. The checks find them, and keep them for contexts of
+// many faces when asked, so that building those need not walk the faces for them again.
+struct LoopPlaces {
+  const Entities* entities = nullptr;
+  std::vector<uint64_t> places;
+};
+using KeptLoopPlaces = std::vector<LoopPlaces>;
+
 // Version, units, materials, layers, the root contents, the definitions, their nesting, document plugin data, the
 // camera, scenes, transition and sun, in that order.
-[[nodiscard]] ProjectCheck ValidateProject(const Project& project, ElementChecks checked = ElementChecks::kNone);
+[[nodiscard]] ProjectCheck ValidateProject(const Project& project, ElementChecks checked = ElementChecks::kNone,
+                                           KeptLoopPlaces* kept = nullptr);
 // No definition places itself through its contents, and no chain of nested definitions is deeper than 256.
 [[nodiscard]] ProjectCheck ValidateDefinitionNesting(const Project& project);
 // Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
@@ -33,7 +44,8 @@ enum class ElementChecks : uint8_t { kNone, kEdgesAndLoopsPassed };
 // The contents of one drawing context: references, edge lengths, curves and arcs, loops, faces and their normals,
 // containers and annotations. `entities` is the project's root contents or one of its definitions'.
 [[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project,
-                                            ElementChecks checked = ElementChecks::kNone);
+                                            ElementChecks checked = ElementChecks::kNone,
+                                            KeptLoopPlaces* kept = nullptr);
 // Counts of the project-wide lists that elements refer to.
 struct ProjectCounts {
   uint64_t materials = 0;
