@@ -87,12 +87,11 @@ class FaceIndexReach {
         if (const auto* use = FaceIndexPayload<EdgeUseRecord>(state_, id)) faces_.push_back(use->face);
         break;
       case ListNumber::kEdges:
-        AddEdge(id);
+        edges_.push_back(id);
         break;
       case ListNumber::kVertices: {
         const std::span<const EntityId> at = state_.EdgesAtVertex(context_, id);
-        const std::vector<EntityId> edges(at.begin(), at.end());
-        for (const EntityId edge : edges) AddEdge(edge);
+        edges_.insert(edges_.end(), at.begin(), at.end());
         break;
       }
       default:
@@ -102,6 +101,10 @@ class FaceIndexReach {
 
   // Ascending and distinct.
   std::vector<EntityId> Take() {
+    // A run of edits names most edges several times, as edges and around their vertices: each is followed once.
+    std::ranges::sort(edges_);
+    edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+    for (const EntityId edge : edges_) AddEdge(edge);
     std::ranges::sort(faces_);
     faces_.erase(std::unique(faces_.begin(), faces_.end()), faces_.end());
     return std::move(faces_);
@@ -116,6 +119,7 @@ class FaceIndexReach {
 
   ModelState& state_;
   uint64_t context_;
+  std::vector<EntityId> edges_;
   std::vector<EntityId> faces_;
 };
 
