@@ -517,7 +517,14 @@ StoppedTriangulation TriangulateStopped(const Rings& rings, std::chrono::millise
   StoppedTriangulation outcome;
   steady_clock::time_point stopped_at;
   steady_clock::time_point ended;
+  std::atomic<bool> began{false};
+  // The delay counts from the triangulation's start: on a busy machine the pass may reach a worker later than the
+  // delay, and a stop before then would leave the triangulation to this thread.
   std::thread stopper([&] {
+    const auto start = steady_clock::now();
+    while (!began && steady_clock::now() - start < std::chrono::seconds(10)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::this_thread::sleep_for(delay);
     stopped_at = steady_clock::now();
     token.Stop(parallel::StopCause::kRequested);
@@ -525,7 +532,6 @@ StoppedTriangulation TriangulateStopped(const Rings& rings, std::chrono::millise
   {
     const parallel::StopScope scope(&token);
     const std::thread::id owner = std::this_thread::get_id();
-    std::atomic<bool> began{false};
     const auto run = [&] {
       outcome.result = TriangulatePolygonUnlessStopped(rings);
       ended = steady_clock::now();
