@@ -204,6 +204,14 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
   return assembled;
 }
 
+SkpDefinition resolve_and_assemble_definition(const RawParsed& parsed, RawDefinition&& definition, int64_t id,
+                                              AssemblyLog& log) {
+  const ParseOptions logged{
+      .log_callback = [&log](LogLevel level, std::string_view text) { log.emplace_back(level, text); }};
+  resolve_definition_layers(parsed, logged, definition);
+  return assemble_definition(std::move(definition), id);
+}
+
 namespace {
 
 // The definitions are assembled side by side on the shared workers; what each logs is passed on in their order.
@@ -212,17 +220,15 @@ void AssembleDefinitions(RawParsed& parsed, const ParseOptions& options, SkpDocu
   raw.reserve(parsed.definitions.size());
   for (auto& entry : parsed.definitions) raw.push_back(&entry);
   std::vector<SkpDefinition> assembled(raw.size());
-  std::vector<std::vector<std::pair<LogLevel, std::string>>> logs(raw.size());
+  std::vector<AssemblyLog> logs(raw.size());
   parallel::ParallelFor(raw.size(), 1, [&](size_t first, size_t last) {
     for (size_t k = first; k < last; ++k) {
       // The caller asks the stop again once the pass is over and drops the document.
       if (parallel::StopRequested()) return;
-      const ParseOptions logged{
-          .log_callback = [&logs, k](LogLevel level, std::string_view text) { logs[k].emplace_back(level, text); }};
-      resolve_definition_layers(parsed, logged, raw[k]->second);
-      assembled[k] = assemble_definition(std::move(raw[k]->second), raw[k]->first);
+      assembled[k] = resolve_and_assemble_definition(parsed, std::move(raw[k]->second), raw[k]->first, logs[k]);
     }
   });
+  document.definitions = std::move(parsed.assembled_definitions);
   for (size_t k = 0; k < raw.size(); ++k) {
     for (const auto& [level, text] : logs[k]) options.log(level, text);
     document.definitions.emplace_hint(document.definitions.end(), raw[k]->first, std::move(assembled[k]));
