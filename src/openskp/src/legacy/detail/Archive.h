@@ -202,7 +202,17 @@ class Archive {
   // A text's or dimension's connection record; true when it names nothing.
   bool connection_paths();
 
+  // The slot filed for the layer class, once it is filed; it follows the class's later filings. Found once, not at
+  // every drawing element.
+  const uint64_t* layer_class_slot() {
+    if (!layer_class_slot_) {
+      if (const auto layer = class_slots.find("CLayer"); layer != class_slots.end()) layer_class_slot_ = &layer->second;
+    }
+    return layer_class_slot_;
+  }
+
  private:
+  const uint64_t* layer_class_slot_ = nullptr;  // into class_slots, whose entries stay where they are
   uint32_t object_depth_ = 0;
   uint64_t object_tag_offset_ = 0;  // where the object read_object last began, for naming it in a failure
 };
