@@ -139,6 +139,32 @@ TEST(LegacyWalk, TheHouseAtEveryVersionWhereALayoutSwitches) {
   }
 }
 
+// Assembled as it reads them, the walk leaves the definitions just as the assembly makes them from its raw ones.
+TEST(LegacyWalk, DefinitionsAssembledWhileReadAreTheRawOnesAssembled) {
+  const std::vector<std::pair<std::string, Bytes>> files{
+      {"house 5", skpwriter::legacy::LegacyHouseFile(5, true)},
+      {"house 20", skpwriter::legacy::LegacyHouseFile(20, true)},
+      {"patches", skpwriter::legacy::LegacyLargeModelFile(3, 2)},
+  };
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    RawParsed raw = walk_legacy_archive(file, {});
+    const RawParsed assembled = walk_legacy_archive(file, {}, /*assembled=*/true);
+    EXPECT_TRUE(assembled.definitions.empty());
+    ASSERT_EQ(assembled.assembled_definitions.size(), raw.definitions.size());
+    ASSERT_FALSE(raw.definitions.empty());
+    for (auto& [id, definition] : raw.definitions) {
+      SCOPED_TRACE(definition.name);
+      AssemblyLog log;
+      const SkpDefinition expected = resolve_and_assemble_definition(raw, std::move(definition), id, log);
+      ASSERT_TRUE(assembled.assembled_definitions.contains(id));
+      EXPECT_EQ(assembled.assembled_definitions.at(id), expected);
+      EXPECT_FALSE(expected.faces.empty());
+    }
+    EXPECT_EQ(assembled.root.contents, raw.root.contents);
+  }
+}
+
 TEST(LegacyWalk, VersionAndAnchor) {
   EXPECT_EQ(legacy_major_version(skpwriter::Header("{8.5.12}")), 8);
   EXPECT_THROW(legacy_major_version(skpwriter::Header("8.5")), std::invalid_argument);

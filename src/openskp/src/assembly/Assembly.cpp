@@ -168,8 +168,9 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
                           .text_5504 = std::move(definition.text_5504),
                           .has_5507 = definition.has_5507};
   static_cast<RawMarkings&>(assembled) = std::move(raw);
+  // Each table is filed in its raw table's order, so every entry goes at the end.
   for (const auto& [vertex, position] : raw.vertices) {
-    assembled.vertices.emplace(vertex, SkpVertex{vertex, position, stored_id(vertex)});
+    assembled.vertices.emplace_hint(assembled.vertices.end(), vertex, SkpVertex{vertex, position, stored_id(vertex)});
   }
   for (const auto& [edge, ends] : raw.edges) {
     const int32_t flags = Find(raw.edge_flags, edge, kUnflaggedEdgeFlags);
@@ -179,29 +180,38 @@ SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id) {
     if (const auto found = raw.edge_attributes.find(edge); found != raw.edge_attributes.end()) {
       attributes = std::move(found->second);
     }
-    assembled.edges.emplace(edge, SkpEdge{.id = edge,
-                                          .start = ends.has_start ? ends.start_vertex_id : 0,
-                                          .end = ends.has_end ? ends.end_vertex_id : 0,
-                                          .soft = (flags & 0x08) != 0,
-                                          .smooth = (flags & 0x10) != 0,
-                                          .hidden = (flags & 0x01) != 0,
-                                          .curve_id = curve,
-                                          .stored_id = stored_id(edge),
-                                          .flag_bit5 = (flags & 0x20) != 0,
-                                          .flag_bit1 = (flags & 0x02) != 0,
-                                          .flag_bit2 = (flags & 0x04) != 0,
-                                          .attributes = std::move(attributes)});
+    assembled.edges.emplace_hint(assembled.edges.end(), edge,
+                                 SkpEdge{.id = edge,
+                                         .start = ends.has_start ? ends.start_vertex_id : 0,
+                                         .end = ends.has_end ? ends.end_vertex_id : 0,
+                                         .soft = (flags & 0x08) != 0,
+                                         .smooth = (flags & 0x10) != 0,
+                                         .hidden = (flags & 0x01) != 0,
+                                         .curve_id = curve,
+                                         .stored_id = stored_id(edge),
+                                         .flag_bit5 = (flags & 0x20) != 0,
+                                         .flag_bit1 = (flags & 0x02) != 0,
+                                         .flag_bit2 = (flags & 0x04) != 0,
+                                         .attributes = std::move(attributes)});
   }
   for (const auto& [curve, values] : raw.arc_curves) {
-    assembled.arc_curves.emplace(curve, SkpArcCurve{values, stored_id(curve)});
+    assembled.arc_curves.emplace_hint(assembled.arc_curves.end(), curve, SkpArcCurve{values, stored_id(curve)});
   }
   for (auto& [face_id, face] : raw.faces) {
-    assembled.faces.emplace(face_id, SkpFace{std::move(face), face_id, stored_id(face_id)});
+    assembled.faces.emplace_hint(assembled.faces.end(), face_id, SkpFace{std::move(face), face_id, stored_id(face_id)});
   }
   assembled.instances.reserve(raw.instances.size());
   for (RawInstance& instance : raw.instances) assembled.instances.push_back(AssembleInstance(std::move(instance)));
   definition = RawDefinition{};
   return assembled;
+}
+
+SkpDefinition resolve_and_assemble_definition(const RawParsed& parsed, RawDefinition&& definition, int64_t id,
+                                              AssemblyLog& log) {
+  const ParseOptions logged{
+      .log_callback = [&log](LogLevel level, std::string_view text) { log.emplace_back(level, text); }};
+  resolve_definition_layers(parsed, logged, definition);
+  return assemble_definition(std::move(definition), id);
 }
 
 namespace {
@@ -212,17 +222,15 @@ void AssembleDefinitions(RawParsed& parsed, const ParseOptions& options, SkpDocu
   raw.reserve(parsed.definitions.size());
   for (auto& entry : parsed.definitions) raw.push_back(&entry);
   std::vector<SkpDefinition> assembled(raw.size());
-  std::vector<std::vector<std::pair<LogLevel, std::string>>> logs(raw.size());
+  std::vector<AssemblyLog> logs(raw.size());
   parallel::ParallelFor(raw.size(), 1, [&](size_t first, size_t last) {
     for (size_t k = first; k < last; ++k) {
       // The caller asks the stop again once the pass is over and drops the document.
       if (parallel::StopRequested()) return;
-      const ParseOptions logged{
-          .log_callback = [&logs, k](LogLevel level, std::string_view text) { logs[k].emplace_back(level, text); }};
-      resolve_definition_layers(parsed, logged, raw[k]->second);
-      assembled[k] = assemble_definition(std::move(raw[k]->second), raw[k]->first);
+      assembled[k] = resolve_and_assemble_definition(parsed, std::move(raw[k]->second), raw[k]->first, logs[k]);
     }
   });
+  document.definitions = std::move(parsed.assembled_definitions);
   for (size_t k = 0; k < raw.size(); ++k) {
     for (const auto& [level, text] : logs[k]) options.log(level, text);
     document.definitions.emplace_hint(document.definitions.end(), raw[k]->first, std::move(assembled[k]));

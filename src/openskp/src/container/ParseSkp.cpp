@@ -127,9 +127,9 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
   }
   if (is_legacy_container(bytes)) {
     options.log(LogLevel::Warning, "Detected legacy archive container; routing to legacy walker");
-    result = walk_legacy_archive(bytes, options);
+    result = walk_legacy_archive(bytes, options, /*assembled=*/true);
     // The walk frees far more than it keeps, and only this thread's allocator could reuse that memory: the pages go
-    // back before the definitions are assembled on the workers, which would otherwise take fresh ones.
+    // back before the conversion, on another thread, takes fresh ones.
     malloc_trim(0);
     return;
   }

@@ -234,7 +234,7 @@ ArchiveObject Archive::read_class_ref(uint64_t slot, std::string_view expected) 
   return read_new_object(found->class_name);
 }
 
-std::optional<uint64_t> Archive::map_back_ref(uint64_t file_slot) const {
+std::optional<uint64_t> Archive::map_reserved_back_ref(uint64_t file_slot) const {
   const auto after = std::ranges::upper_bound(reserved_ranges, file_slot, {}, &ReservedRange::start);
   if (after == reserved_ranges.begin()) return file_slot;
   const ReservedRange& range = *std::prev(after);
@@ -243,14 +243,18 @@ std::optional<uint64_t> Archive::map_back_ref(uint64_t file_slot) const {
 }
 
 ArchiveObject Archive::read_back_ref(uint64_t file_slot) {
-  const std::optional<uint64_t> internal = map_back_ref(file_slot);
-  if (!internal) return {.object = nullptr, .class_name = "reserved", .slot = file_slot};
-  if (const SlotEntry* found = slots.find(*internal)) {
-    if (found->is_class) throw std::runtime_error("legacy backref to class");
-    return {.object = found->object, .class_name = found->class_name, .slot = *internal};
+  uint64_t internal = file_slot;
+  if (!maps_to_itself(file_slot)) {
+    const std::optional<uint64_t> mapped = map_reserved_back_ref(file_slot);
+    if (!mapped) return {.object = nullptr, .class_name = "reserved", .slot = file_slot};
+    internal = *mapped;
   }
-  if (*internal >= slot_base) throw std::runtime_error("legacy backref to unknown slot");
-  return {.object = nullptr, .class_name = "premodel", .slot = *internal};
+  if (const SlotEntry* found = slots.find(internal)) {
+    if (found->is_class) throw std::runtime_error("legacy backref to class");
+    return {.object = found->object, .class_name = found->class_name, .slot = internal};
+  }
+  if (internal >= slot_base) throw std::runtime_error("legacy backref to unknown slot");
+  return {.object = nullptr, .class_name = "premodel", .slot = internal};
 }
 
 uint64_t Archive::add_slot(SlotEntry entry) {

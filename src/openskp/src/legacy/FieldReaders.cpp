@@ -29,8 +29,7 @@ void Archive::read_drawing_element(V& record) {
     record.element_flag7 = size == 8 && block[7] != 0;
   }
   const uint16_t tag = read_u16(data(), cursor.pos);
-  if (const auto layer = class_slots.find("CLayer");
-      layer != class_slots.end() && layer->second <= 0x7FFF && tag == (layer->second | kClassBit)) {
+  if (const uint64_t* layer = layer_class_slot(); layer && *layer <= 0x7FFF && tag == (*layer | kClassBit)) {
     read_object("CLayer");
     record.layer = 0;
     return;

@@ -219,14 +219,15 @@ void Relationship(Archive& archive, V& record, uint64_t) {
 
 const V* read_legacy_entity(Archive& archive, std::string_view class_name, uint64_t slot) {
   using Body = void (*)(Archive&, V&, uint64_t);
+  // The most frequent classes first: the walk looks one up at every object.
   static constexpr std::pair<std::string_view, Body> kBodies[] = {
-      {"CVertex", legacy::Vertex},
+      {"CEdgeUse", legacy::EdgeUse},
       {"CEdge", legacy::Edge},
+      {"CVertex", legacy::Vertex},
+      {"CFace", legacy::Face},
+      {"CLoop", legacy::Loop},
       {"CCurve", legacy::Curve},
       {"CArcCurve", legacy::ArcCurve},
-      {"CEdgeUse", legacy::EdgeUse},
-      {"CLoop", legacy::Loop},
-      {"CFace", legacy::Face},
       {"CFaceTextureCoords", legacy::FaceTextureCoords},
       {"CAttributeContainer", legacy::AttributeContainer},
       {"CAttributeNamed", legacy::AttributeNamed},

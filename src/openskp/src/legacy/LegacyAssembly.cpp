@@ -144,17 +144,18 @@ AttributeDictionaries collect_attribute_dictionaries(std::optional<uint64_t> con
 }
 
 void register_legacy_edge(GeometryBuilder& geometry, int64_t id, const V& edge, const SlotTable& slots) {
-  if (geometry.edges.contains(id)) return;
+  const auto [filed, added] = geometry.edges.try_emplace(id);
+  if (!added) return;
   for (const uint64_t end : {edge.start_vertex, edge.end_vertex}) {
     if (const V* vertex = RecordOfKind(slots, end, "vertex")) {
       geometry.vertices[static_cast<int64_t>(end)] = vertex->point;
       geometry.entity_ids[static_cast<int64_t>(end)] = static_cast<int64_t>(vertex->persistent_id);
     }
   }
-  geometry.edges[id] = {.start_vertex_id = static_cast<int64_t>(edge.start_vertex),
-                        .has_start = true,
-                        .end_vertex_id = static_cast<int64_t>(edge.end_vertex),
-                        .has_end = true};
+  filed->second = {.start_vertex_id = static_cast<int64_t>(edge.start_vertex),
+                   .has_start = true,
+                   .end_vertex_id = static_cast<int64_t>(edge.end_vertex),
+                   .has_end = true};
   geometry.entity_ids[id] = static_cast<int64_t>(edge.persistent_id);
   int32_t flags = 0;
   if (edge.element_flag2 != 0) flags |= 1 << 0;

@@ -16,6 +16,7 @@ SlotEntry& SlotTable::file_apart(uint64_t slot) {
   if (slot >= base_ && slot - base_ == dense_.size()) {
     // An entry filed out of turn under this number moves over, so that each slot has one entry.
     SlotEntry& entry = dense_.emplace_back();
+    if (sparse_.empty()) return entry;
     if (const auto earlier = sparse_.find(slot); earlier != sparse_.end()) {
       entry = earlier->second;
       sparse_.erase(earlier);

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <set>
 
+#include "assembly/detail/Assembly.h"
 #include "container/detail/Header.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopToken.h"
 #include "legacy/detail/Archive.h"
 #include "legacy/detail/LegacyAssembly.h"
 #include "legacy/detail/LegacyPages.h"
@@ -94,7 +96,9 @@ void TransferLayers(const LegacyPrologue& prologue, const SlotTable& slots, RawP
   result.layer_hidden.try_emplace(std::string(kLayer0Name), false);
 }
 
-void TransferDefinitions(const SlotTable& slots, RawParsed& result) {
+// Assembled, each definition is also resolved and assembled while its tables are still in the worker's cache; what
+// each logs is passed on in their order.
+void TransferDefinitions(const SlotTable& slots, const ParseOptions& options, bool assembled, RawParsed& result) {
   std::set<uint64_t> image_definitions;
   std::set<uint64_t> group_definitions;
   std::vector<std::pair<uint64_t, const V*>> definition_records;
@@ -107,8 +111,12 @@ void TransferDefinitions(const SlotTable& slots, RawParsed& result) {
   });
   // Each definition reads the shared records and fills only its own contents, so they assemble side by side.
   std::vector<RawDefinition> definitions(definition_records.size());
+  std::vector<SkpDefinition> assembled_definitions(assembled ? definitions.size() : 0);
+  std::vector<AssemblyLog> logs(assembled_definitions.size());
   parallel::ParallelFor(definitions.size(), 1, [&](size_t first, size_t last) {
     for (size_t i = first; i < last; ++i) {
+      // The caller asks the stop again once the walk is over and drops what it read.
+      if (assembled && parallel::StopRequested()) return;
       const auto [slot, record] = definition_records[i];
       RawDefinition& definition = definitions[i];
       definition = {.guid = record->detail().guid,
@@ -120,12 +128,23 @@ void TransferDefinitions(const SlotTable& slots, RawParsed& result) {
                     .text_5504 = record->detail().definition_text2};
       definition.kind_is_2 = image_definitions.contains(slot);
       assemble_legacy_geometry(definition.contents, record->detail().entities, slots);
+      if (!assembled) continue;
+      const int64_t id = definition.id;
+      assembled_definitions[i] = resolve_and_assemble_definition(result, std::move(definition), id, logs[i]);
     }
   });
+  if (assembled) {
+    for (size_t i = 0; i < assembled_definitions.size(); ++i) {
+      for (const auto& [level, text] : logs[i]) options.log(level, text);
+      const int64_t id = assembled_definitions[i].record_id;
+      result.assembled_definitions.insert_or_assign(id, std::move(assembled_definitions[i]));
+    }
+    return;
+  }
   for (RawDefinition& definition : definitions) result.definitions[definition.id] = std::move(definition);
 }
 
-RawParsed Walk(ByteSpan bytes, const ParseOptions& options) {
+RawParsed Walk(ByteSpan bytes, const ParseOptions& options, bool assembled) {
   options.log(LogLevel::Info, fmt::format("Parsing legacy archive container ({} bytes)", bytes.size()));
   RawParsed result;
   result.version = read_version_text(bytes);
@@ -137,11 +156,11 @@ RawParsed Walk(ByteSpan bytes, const ParseOptions& options) {
   Archive& archive = trial.archive;
   TransferMaterials(trial.prologue, archive.slots, result);
   TransferLayers(trial.prologue, archive.slots, result);
-  TransferDefinitions(archive.slots, result);
+  TransferDefinitions(archive.slots, options, assembled, result);
   assemble_legacy_geometry(result.root.contents, trial.prologue.roots, archive.slots);
   result.pages = read_legacy_scenes(bytes, archive.cursor.pos, major_version, archive);
   result.unreadable_item_count = archive.missing_count;
-  const size_t count = result.definitions.size();
+  const size_t count = result.definitions.size() + result.assembled_definitions.size();
   options.report_progress(ParseStage::legacy_defs, count, count);
   options.log(LogLevel::Info, fmt::format("Parse complete: {} defs", count));
   return result;
@@ -163,9 +182,9 @@ std::string ObjectKind(std::string_view class_name) {
 
 }  // namespace
 
-RawParsed walk_legacy_archive(ByteSpan bytes, const ParseOptions& options) {
+RawParsed walk_legacy_archive(ByteSpan bytes, const ParseOptions& options, bool assembled) {
   try {
-    return Walk(bytes, options);
+    return Walk(bytes, options, assembled);
   } catch (const SkpParseError&) {
     throw;
   } catch (const LegacyObjectFailure& failure) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "assembly/detail/SkpDocument.h"
@@ -28,6 +29,14 @@ void resolve_definition_layers(const RawParsed& parsed, const ParseOptions& opti
 
 // The definition's tables as self-contained records; consumes the definition.
 SkpDefinition assemble_definition(RawDefinition&& definition, int64_t id);
+
+// What resolving a definition's layers logged, kept to be passed on in the definitions' order.
+using AssemblyLog = std::vector<std::pair<LogLevel, std::string>>;
+
+// resolve_definition_layers, its log kept in `log`, then assemble_definition under the definition's own id. Reads
+// only `parsed`'s layer table, so definitions may be assembled side by side.
+SkpDefinition resolve_and_assemble_definition(const RawParsed& parsed, RawDefinition&& definition, int64_t id,
+                                              AssemblyLog& log);
 
 // Consumes the parse result.
 SkpDocument assemble_document(RawParsed& parsed, const ParseOptions& options);

@@ -91,6 +91,7 @@ struct SkpDefinition : RawMarkings {
   std::string text_5503;
   std::string text_5504;
   bool has_5507 = false;
+  friend bool operator==(const SkpDefinition&, const SkpDefinition&) = default;
 };
 
 struct SkpLayer {

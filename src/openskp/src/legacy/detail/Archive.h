@@ -166,7 +166,14 @@ class Archive {
   ArchiveObject read_class_ref(uint64_t slot, std::string_view expected);
   ArchiveObject read_back_ref(uint64_t file_slot);
   // The internal number of a file slot number; absent when it lies in a reserved range.
-  std::optional<uint64_t> map_back_ref(uint64_t file_slot) const;
+  std::optional<uint64_t> map_back_ref(uint64_t file_slot) const {
+    return maps_to_itself(file_slot) ? std::optional(file_slot) : map_reserved_back_ref(file_slot);
+  }
+  // Whether the file slot number is its internal number: no reserved range lies at or below it. Asked apart from
+  // map_back_ref at every back-reference, whose optional result went through memory and stalled the reader.
+  bool maps_to_itself(uint64_t file_slot) const {
+    return reserved_ranges.empty() || file_slot < reserved_ranges.front().start;
+  }
   uint64_t add_slot(SlotEntry entry);
   ArchiveObject read_new_object(std::string_view class_name);
   std::vector<ArchiveObject> read_object_list(uint32_t count, bool lenient);
@@ -201,8 +208,21 @@ class Archive {
   void skip_reference_pad(uint64_t own_slot);
   // A text's or dimension's connection record; true when it names nothing.
   bool connection_paths();
+  // map_back_ref from the first reserved range on.
+  std::optional<uint64_t> map_reserved_back_ref(uint64_t file_slot) const;
+
+  // The slot filed for the layer class, once it is filed; it follows the class's later filings. Found once, not at
+  // every drawing element.
+  const uint64_t* layer_class_slot() {
+    if (!layer_class_slot_) {
+      if (const auto layer = class_slots.find("CLayer"); layer != class_slots.end()) layer_class_slot_ = &layer->second;
+    }
+    return layer_class_slot_;
+  }
 
  private:
+  const uint64_t* layer_class_slot_ = nullptr;  // into class_slots, whose entries stay where they are
+
   uint32_t object_depth_ = 0;
   uint64_t object_tag_offset_ = 0;  // where the object read_object last began, for naming it in a failure
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assembly/detail/SkpDocument.h"
 #include "container/detail/MaterialXml.h"
 #include "container/detail/StyleXml.h"
 #include "records/detail/AttributeText.h"
@@ -35,6 +36,8 @@ struct RawParsed {
   std::map<std::string, std::shared_ptr<RawMaterial>> materials_by_folder;  // the same objects, by folder
   std::vector<RawStyle> styles;
   RawDefinitions definitions;
+  // Definitions the reader assembled as it read them, beside (never the same ids as) the raw ones.
+  std::map<int64_t, SkpDefinition> assembled_definitions;
   RawDefinition root{.guid = "ROOT", .name = "ROOT_MODEL"};
   AttributeDictionaries model_attributes;
   std::map<std::string, int64_t> layer_ids;  // the largest id of a name
