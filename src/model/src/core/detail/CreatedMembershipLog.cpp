@@ -274,8 +274,12 @@ void CreatedMembershipLog::AppendInsertionRun(uint64_t context, uint64_t first, 
 void CreatedMembershipLog::reserve(uint64_t changes) {
   if (changes <= capacity_) return;
   capacity_ = changes;
-  // Most changes name the next id in the same context: one byte.
-  bytes_.reserve(changes);
+  // Most changes name the next id in the same context: one byte each past the bytes already written. A bulk run is
+  // followed by a few changes of the edit that made it (listing its definition, placing it), so room is left for
+  // them: one of them growing a log of millions would copy it whole into fresh memory on one thread. A small log
+  // gets at most as much room again as it asked for, as a vector's growth would give it.
+  const uint64_t more = changes - size_;
+  bytes_.reserve(bytes_.size() + more + std::min<uint64_t>(more, kFollowingChangeBytes));
 }
 
 void CreatedMembershipLog::clear() {

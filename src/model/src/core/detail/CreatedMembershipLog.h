@@ -120,6 +120,8 @@ class CreatedMembershipLog {
   void AppendInsertionRun(uint64_t context, uint64_t first, std::span<const EntityType> kinds,
                           const InsertionsByKind& insertions);
   void reserve(uint64_t changes);
+  // The most bytes reserve leaves beyond the changes it was asked for.
+  static constexpr uint64_t kFollowingChangeBytes = 4096;
   // Forgets the changes and keeps the capacity, as a vector does.
   void clear();
 
