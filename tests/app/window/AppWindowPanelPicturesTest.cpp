@@ -33,6 +33,9 @@ namespace pictures {
 namespace {
 
 const std::filesystem::path kPictures = QUARVEL_PANEL_PICTURES;
+// Releases of the software rasteriser round a blend differently now and then, by a level or so in a few pixels;
+// a changed panel differs by far more.
+constexpr int kChannelSlack = 2;
 
 // Two named groups, one inside the other, a third beside them on a layer of its own, and one painted material.
 std::vector<uint8_t> SmallModel() {
@@ -150,7 +153,8 @@ class AppWindowPanelPictures : public AppWindowTest {
     }
     size_t differing = 0;
     for (size_t at = 0; at < drawn.pixels.size(); at += 4) {
-      differing += !std::equal(drawn.pixels.begin() + at, drawn.pixels.begin() + at + 3, expected->pixels.begin() + at);
+      differing += !std::equal(drawn.pixels.begin() + at, drawn.pixels.begin() + at + 3, expected->pixels.begin() + at,
+                               [](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) <= kChannelSlack; });
     }
     if (differing != 0) keep();
     EXPECT_EQ(differing, 0u) << panel.picture << " differs from " << reference << " in " << differing << " pixels";
