@@ -2,6 +2,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -132,6 +137,63 @@ TEST_F(ApplicationModalsTest, LoadingKeepsAllInputAndStopsTheFrame) {
   presentation.loading = false;
   Settle(presentation);
   EXPECT_FALSE(gui_->IsModalActive());
+}
+
+// The window skips drawing the 3D view while the interface says it covers the window; the view must show nowhere.
+TEST_F(ApplicationModalsTest, TheLoadingScreenCoversTheWholeWindowAndOnlyWhileItShows) {
+  PresentationState presentation = EditablePresentation();
+  Settle(presentation);
+  EXPECT_FALSE(gui_->CoversWindow());
+  presentation.loading = true;
+  presentation.loading_name = "warehouse.skp";
+  Settle(presentation);
+  EXPECT_TRUE(gui_->CoversWindow());
+  view_stand_in_ = {0.0f, 0.0f, 0.0f};
+  Frame(presentation);
+  const std::vector<uint8_t> over_black = ReadPixels();
+  // The logo's animation moves by a negligible step between the two frames.
+  frame_seconds_ = 1e-4;
+  view_stand_in_ = {1.0f, 1.0f, 1.0f};
+  Frame(presentation);
+  const std::vector<uint8_t> over_white = ReadPixels();
+  ASSERT_EQ(over_black.size(), over_white.size());
+  size_t shown_through = 0;
+  for (size_t i = 0; i < over_black.size(); ++i) {
+    if (std::abs(int{over_black[i]} - int{over_white[i]}) > 2) ++shown_through;
+  }
+  EXPECT_EQ(shown_through, 0u) << "channels where the view shows through the loading screen";
+
+  presentation.loading = false;
+  Settle(presentation);
+  EXPECT_FALSE(gui_->CoversWindow());
+}
+
+// The loading screen leaves out the modal dimming over its backdrop; a question asked after the load dims the window
+// again.
+TEST_F(ApplicationModalsTest, AQuestionAfterALoadDimsTheWindowAgain) {
+  PresentationState presentation = EditablePresentation();
+  presentation.loading = true;
+  Settle(presentation);
+  presentation.loading = false;
+  Settle(presentation);
+  const std::optional<application::ViewportRect> view = gui_->ViewportRect();
+  ASSERT_TRUE(view.has_value());
+  // A point of the view away from the dialog in the middle of the window.
+  const size_t x = static_cast<size_t>(view->x + 4), y = static_cast<size_t>(view->y + view->height - 4);
+  const auto pixel = [&](const std::vector<uint8_t>& pixels) {
+    const size_t at = (y * static_cast<size_t>(width_) + x) * 4;
+    return std::array<uint8_t, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};
+  };
+  view_stand_in_ = {1.0f, 1.0f, 1.0f};
+  Frame(presentation);
+  const std::array<uint8_t, 3> undimmed = pixel(ReadPixels());
+  presentation.save_prompt_pending = true;
+  Settle(presentation);
+  ASSERT_TRUE(PopupOpen("Unsaved changes"));
+  Frame(presentation);
+  const std::array<uint8_t, 3> dimmed = pixel(ReadPixels());
+  for (size_t channel = 0; channel < 3; ++channel)
+    EXPECT_LT(int{dimmed[channel]} + 40, int{undimmed[channel]}) << channel;
 }
 
 }  // namespace

@@ -55,8 +55,7 @@ std::vector<application::Action> GuiTest::Frame(const application::PresentationS
   after_draw();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width_, height_);
-  // A plain backdrop stands in for the 3D view.
-  glClearColor(0.79f, 0.8f, 0.81f, 1.0f);
+  glClearColor(view_stand_in_[0], view_stand_in_[1], view_stand_in_[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   gui_->Render();
   return actions;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,6 +56,8 @@ class GuiTest : public ::testing::Test {
   float content_scale_ = 1.0f;
   int32_t width_ = 1000;
   int32_t height_ = 600;
+  // The plain colour each frame clears to, standing in for the 3D view.
+  std::array<float, 3> view_stand_in_ = {0.79f, 0.8f, 0.81f};
   std::optional<gui::Gui> gui_;
 
   // Sizes the framebuffer to the frame size and binds it.

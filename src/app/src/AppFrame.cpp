@@ -211,9 +211,12 @@ GuiFrame App::Impl::RunGuiFrame(int32_t width, int32_t height, float pixel_scale
 }
 
 void App::Impl::DrawWindow(const GuiFrame& frame) {
-  renderer.RenderShadowMap(frame.view);
+  // Behind the loading screen the view shows nothing, yet would cost the software rasteriser a whole frame at every
+  // frame of the load, on the cores the load runs on.
+  const bool view_shows = frame.interface_offscreen || !gui.CoversWindow();
+  if (view_shows) renderer.RenderShadowMap(frame.view);
   gfx::BeginPass({.action = ViewPassAction(), .swapchain = platform::CurrentSwapchain(), .label = "window"});
-  renderer.DrawView(frame.view);
+  if (view_shows) renderer.DrawView(frame.view);
   if (!frame.interface_offscreen) gui.Render();
   gfx::EndPass();
 }

@@ -150,6 +150,9 @@ void DrawLoadingModal(const application::PresentationState& presentation) {
     ClosePopup(ImGui::GetID(kLoadingModel));
     return;
   }
+  // The backdrop has the dimming's own colour: dimming it too would blend the whole window again each frame and
+  // change no pixel. The next frame without the loading screen sets the dimming again.
+  theme::SetModalDimming(false);
   const ImGuiViewport& viewport = *ImGui::GetMainViewport();
   ImGui::GetBackgroundDrawList()->AddRectFilled(viewport.Pos,
                                                 {viewport.Pos.x + viewport.Size.x, viewport.Pos.y + viewport.Size.y},

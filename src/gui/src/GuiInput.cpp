@@ -90,6 +90,10 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
   return platform::IsUserInput(event.type);
 }
 
+bool Gui::CoversWindow() const {
+  return data_->loading;
+}
+
 bool Gui::IsModalActive() const {
   return data_->loading || data_->file_dialogs.IsOpen() || data_->feedback.IsOpen() || data_->ModalPopupOpen();
 }

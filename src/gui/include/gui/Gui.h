@@ -106,6 +106,9 @@ class Gui {
                                                       const std::optional<AutomationPresentation>& automation);
   // Draws the interface into the pass the caller has begun.
   void Render();
+  // The last drawn frame covers the whole window with opaque pixels of its own (the loading screen), so nothing the
+  // pass holds before the interface, the 3D view included, shows.
+  [[nodiscard]] bool CoversWindow() const;
 
   // True when the interface keeps the event from the rest of the program.
   bool HandleEvent(const platform::WindowEvent& event);
