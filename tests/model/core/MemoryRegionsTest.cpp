@@ -1,7 +1,8 @@
-// Kept memory comes back aligned and whole, and resizing large arrays with their pages mapped in from several
-// threads keeps what was there and fills the rest.
+// Kept memory comes back aligned and whole, and resizing large arrays with their pages mapped in, or filled, from
+// several threads keeps what was there and fills the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,25 @@ TEST(ResizeMappedInParallel, KeepsTheEntriesAndFillsTheGrowthWhateverItsSize) {
     ASSERT_EQ(values.size(), size);
     for (size_t i = 0; i < size; ++i) {
       const uint32_t expected = i < before ? static_cast<uint32_t>(i) : 0xabcdef01u;
+      if (values[i] != expected) FAIL() << "entry " << i << " holds " << values[i];
+    }
+  }
+}
+
+TEST(ResizeFilledInParallel, KeepsTheEntriesFillsTheGrowthAndShrinks) {
+  // Growths filled on the calling thread and on workers, from empty and from a filled vector, a shrink, and a
+  // growth after the shrink, whose entries were set before and must be set again.
+  const size_t sizes[] = {0, 3, 70'000, 2'500'000, 10, 300'000};
+  UnsetVector<uint32_t> values;
+  uint32_t fill = 0xabcdef00u;
+  for (const size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const size_t before = std::min(values.size(), size);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint32_t>(i);
+    ResizeFilledInParallel<uint32_t>(values, size, ++fill);
+    ASSERT_EQ(values.size(), size);
+    for (size_t i = 0; i < size; ++i) {
+      const uint32_t expected = i < before ? static_cast<uint32_t>(i) : fill;
       if (values[i] != expected) FAIL() << "entry " << i << " holds " << values[i];
     }
   }

@@ -30,7 +30,8 @@ constexpr size_t kShortRun = 256;
 class LoopLayout {
  public:
   LoopLayout(uint64_t base, const BulkLoops& loops) : base_(base) {
-    ResizeMappedInParallel<uint64_t>(starts_, loops.count + 1, 0);
+    // Left unset: the workers write every entry, taking the faults of its fresh pages side by side.
+    starts_.resize(loops.count + 1);
     starts_[0] = base;
     parallel::ParallelFor(loops.count, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) starts_[i + 1] = loops.use_count(i) + 1;
@@ -60,7 +61,7 @@ class LoopLayout {
   uint64_t UsesBefore(uint64_t loop) const { return starts_[loop] - base_ - loop; }
 
   uint64_t base_;
-  std::vector<uint64_t> starts_;  // per loop, its first use's id; then the first id after the loops
+  UnsetVector<uint64_t> starts_;  // per loop, its first use's id; then the first id after the loops
 };
 
 // Per loop, 1 + the number of the face that lists it, or 0. A loop two faces list ends with the later one, as

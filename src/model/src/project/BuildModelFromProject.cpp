@@ -242,14 +242,6 @@ model::ContextCapacity ContentCounts(const Entities& entities) {
   counts.curves = entities.curves()->size();
   counts.loops = entities.loops()->size();
   counts.faces = entities.faces()->size();
-  const auto& loops = *entities.loops();
-  std::atomic<uint64_t> edge_uses = 0;
-  parallel::ParallelFor(loops.size(), [&](size_t begin, size_t end) {
-    uint64_t uses = 0;
-    for (size_t i = begin; i < end; ++i) uses += loops.Get(static_cast<uint32_t>(i))->edge_uses()->size();
-    edge_uses.fetch_add(uses, std::memory_order_relaxed);
-  });
-  counts.edge_uses = edge_uses.load();
   for (const Container* container : *entities.containers())
     ++(container->is_group() ? counts.groups : counts.instances);
   return counts;

@@ -220,13 +220,13 @@ bool IsValidPlacement(const flatbuffers::Vector<double>* values) {
 // Per loop, the first place a face lists it: the face's position in the high half, the loop's position in the
 // face's list in the low half. A loop listed again anywhere after that place is shared.
 struct LoopListings {
-  std::vector<uint64_t> first;
+  model::detail::UnsetVector<uint64_t> first;
   uint64_t count = 0;  // loops listed by all faces together
 };
 
 LoopListings ListLoops(const flatbuffers::Vector<flatbuffers::Offset<Face>>& faces, uint64_t loop_count) {
-  std::vector<uint64_t> first;
-  model::detail::ResizeMappedInParallel(first, loop_count, ~uint64_t{0});
+  model::detail::UnsetVector<uint64_t> first;
+  model::detail::ResizeFilledInParallel(first, loop_count, ~uint64_t{0});
   std::atomic<uint64_t> count = 0;
   parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
     uint64_t listed = 0;

@@ -46,7 +46,7 @@ void ElementBoundsTable::Resize(uint64_t size) {
   for (uint64_t id = size; id < entries_.size(); ++id) {
     if (entries_[id] == kKept) kept_.Erase(EntityId(id));
   }
-  ResizeMappedInParallel(entries_, size, kNone);
+  ResizeFilledInParallel(entries_, size, kNone);
 }
 
 std::optional<BBox3> ElementBoundsTable::Bounds(const RecordStore& records, EntityId id) const {

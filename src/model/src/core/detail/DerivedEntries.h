@@ -8,6 +8,7 @@
 
 #include "core/detail/Check.h"
 #include "core/detail/FlatMap.h"
+#include "core/detail/MemoryRegions.h"
 #include "foundation/cgmath/BBox3.h"
 #include "model/Id.h"
 #include "model/IdHash.h"
@@ -66,7 +67,7 @@ class ElementBoundsTable {
   static constexpr uint8_t kFromRecords = 1;
   static constexpr uint8_t kKept = 2;  // the box is in `kept_`
 
-  std::vector<uint8_t> entries_;  // one per id
+  UnsetVector<uint8_t> entries_;  // one per id
   FlatMap<EntityId, BBox3> kept_;
 };
 

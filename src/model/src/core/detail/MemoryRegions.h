@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 
@@ -76,6 +79,40 @@ void ResizeMappedInParallel(std::vector<T>& values, size_t count, const T& value
     parallel::MapPagesInParallel(values.data() + values.size(), (count - values.size()) * sizeof(T));
   }
   values.resize(count, value);
+}
+
+// Leaves the entries a vector's growth adds unset, so that a large array is written once, by a fill of its own.
+template <typename T>
+struct UnsetEntries : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetEntries<U>;
+  };
+  template <typename U>
+  void construct(U* entry) noexcept {
+    ::new (static_cast<void*>(entry)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* entry, Args&&... args) {
+    std::construct_at(entry, std::forward<Args>(args)...);
+  }
+};
+template <typename T>
+using UnsetVector = std::vector<T, UnsetEntries<T>>;
+
+// Resizes the vector to `count`, new entries set to `value` from several threads, which take the faults of its
+// fresh pages side by side as they write: faster than mapping the pages in first and filling them on one thread.
+// The capacity at least doubles, as a vector's does.
+template <typename T>
+void ResizeFilledInParallel(UnsetVector<T>& values, size_t count, const T& value) {
+  const size_t before = values.size();
+  if (count > values.capacity()) values.reserve(std::max(count, 2 * values.capacity()));
+  values.resize(count);
+  if (count <= before) return;
+  parallel::ParallelFor(count - before, [&](size_t begin, size_t end) {
+    std::fill(values.begin() + static_cast<std::ptrdiff_t>(before + begin),
+              values.begin() + static_cast<std::ptrdiff_t>(before + end), value);
+  });
 }
 
 }  // namespace model::detail

@@ -22,10 +22,10 @@ class OwnerTable {
 
   void Set(uint64_t id, uint64_t context) { owners_[id] = Narrow(context); }
   // New slots hold `context`; a large growth is written from several threads.
-  void resize(uint64_t size, uint64_t context = kNoContext) { ResizeMappedInParallel(owners_, size, Narrow(context)); }
+  void resize(uint64_t size, uint64_t context = kNoContext) { ResizeFilledInParallel(owners_, size, Narrow(context)); }
   void assign(uint64_t size, uint64_t context) {
     owners_.clear();
-    ResizeMappedInParallel(owners_, size, Narrow(context));
+    ResizeFilledInParallel(owners_, size, Narrow(context));
   }
   // Grows to `size` with unowned slots; appending one slot at a time, as record creation does, stays inline.
   void GrowTo(uint64_t size) {
@@ -46,7 +46,7 @@ class OwnerTable {
   static uint32_t Narrow(uint64_t context) { return context == kNoContext ? kNone : static_cast<uint32_t>(context); }
   static uint64_t Widen(uint32_t context) { return context == kNone ? kNoContext : context; }
 
-  std::vector<uint32_t> owners_;
+  UnsetVector<uint32_t> owners_;
 };
 
 }  // namespace model::detail

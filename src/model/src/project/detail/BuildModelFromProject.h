@@ -19,8 +19,9 @@ struct ProjectHandles {
   std::vector<model::SectionPlane> section_planes;
 };
 
-// The capacity hints of a context: its vector lengths, the edge uses of all its loops, and its containers split
-// into component instances and groups.
+// The capacity hints of a context: its vector lengths and its containers split into component instances and
+// groups. The edge uses are left uncounted: the bulk steps size their lists exactly, and counting them would be a
+// pass over every loop.
 model::ContextCapacity ContentCounts(const Entities& entities);
 
 // Fills `context` from `entities`, which validation has accepted: indices are in range and required fields present.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/detail/MemoryRegions.h"
 #include "foundation/camera/Camera.h"
 #include "project/detail/ProjectFile_generated.h"
 
@@ -28,7 +29,7 @@ enum class ElementChecks : uint8_t { kNone, kEdgesAndLoopsPassed };
 // many faces when asked, so that building those need not walk the faces for them again.
 struct LoopPlaces {
   const Entities* entities = nullptr;
-  std::vector<uint64_t> places;
+  model::detail::UnsetVector<uint64_t> places;
 };
 using KeptLoopPlaces = std::vector<LoopPlaces>;
 
