@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "assembly/detail/ReleaseLater.h"
 #include "container/detail/ParseSkp.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/StopToken.h"
@@ -230,6 +231,11 @@ void AssembleDefinitions(RawParsed& parsed, const ParseOptions& options, SkpDocu
       assembled[k] = resolve_and_assemble_definition(parsed, std::move(raw[k]->second), raw[k]->first, logs[k]);
     }
   });
+  // A stopped pass leaves the raw definitions to the caller, which drops the whole read.
+  if (parallel::StopRequested()) {
+    ReleaseLater(std::move(assembled));
+    return;
+  }
   document.definitions = std::move(parsed.assembled_definitions);
   for (size_t k = 0; k < raw.size(); ++k) {
     for (const auto& [level, text] : logs[k]) options.log(level, text);
@@ -266,7 +272,14 @@ SkpDocument load_skp_document(std::vector<uint8_t> bytes, const ParseOptions& op
   RawParsed parsed;
   parse_skp(parsed, bytes, options);
   bytes = {};
-  return assemble_document(parsed, options);
+  // A stopped read is dropped unassembled; the caller asks the stop again and drops the document.
+  if (parallel::StopRequested()) {
+    ReleaseLater(std::move(parsed));
+    return {};
+  }
+  SkpDocument document = assemble_document(parsed, options);
+  if (parallel::StopRequested()) ReleaseLater(std::move(parsed));
+  return document;
 }
 
 }  // namespace openskp

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "assembly/detail/Assembly.h"
+#include "assembly/detail/ReleaseLater.h"
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/GeometryBuild.h"
@@ -338,19 +339,24 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
       }
     }).join();
     if (failure) std::rethrow_exception(failure);
-    // A stopped assembly leaves definitions out.
+    // A stopped assembly leaves definitions out; what was read goes on a thread of its own, so that the stop is
+    // answered at once.
     if (model::StopRequested()) {
+      ReleaseLater(std::move(*document));
       return std::unexpected(
           MakeImportError(1, fmt::format("failed to open '{}': {}", shown, model::StoppedError().message)));
     }
     auto converted = ConvertSkpModel(*document);
+    if (!converted) {
+      ReleaseLater(std::move(*document));
+      converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
+      return converted;
+    }
     ReleaseDefinitions(*document);
     document.reset();
     // The document's pages stay with its thread's allocator, which nothing allocates from again: they go back now,
     // before drawing the model takes as many again.
     malloc_trim(0);
-    if (!converted)
-      converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
     return converted;
   } catch (const SkpParseError& error) {
     return std::unexpected(ParseFailure(shown, error));
