@@ -6,6 +6,7 @@
 #include <map>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 #include "drawing/scene/BuildMeshResource.h"
 #include "drawing/scene/RenderScene.h"
@@ -48,6 +49,15 @@ void SplitIntoChunks(std::vector<Handle>& handles, std::map<uint64_t, ChunkConte
     while (end < all.size() && ChunkOfId(all[end]) == chunk) ++end;
     chunks[chunk].*member = all.subspan(begin, end - begin);
     begin = end;
+  }
+}
+
+// Frees the triangulations of a chunk whose mesh is built: they hold each face's corners a second time, and a
+// million-face context's add up to some 180 MB on top of its meshes.
+void ReleaseTriangulations(std::span<TriangulatedFace> faces) {
+  for (TriangulatedFace& face : faces) {
+    std::vector<cgmath::Point3<double>>().swap(face.vertices);
+    std::vector<uint32_t>().swap(face.indices);
   }
 }
 
@@ -194,14 +204,16 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   }
   normals.Compute();
 
-  // Chunks assemble independently, reading the model and the finished normals only.
+  // Chunks assemble independently, reading the model and the finished normals only; each chunk's triangulations
+  // are its own, so they are dropped as soon as its mesh is built.
   const std::vector<uint64_t> dirty_order(dirty.begin(), dirty.end());
   std::vector<std::expected<MeshResource, SceneError>> built(dirty_order.size());
   parallel::WorkerPool::Shared().Run(dirty_order.size(), [&](size_t i) {
     const ChunkContents& contents = chunks.at(dirty_order[i]);
     const uint32_t start = chunk_starts.at(dirty_order[i]);
-    const std::span<const TriangulatedFace> slice = std::span(*triangulations).subspan(start, contents.faces.size());
+    const std::span<TriangulatedFace> slice = std::span(*triangulations).subspan(start, contents.faces.size());
     built[i] = BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
+    ReleaseTriangulations(slice);
   });
   std::vector<ChunkMesh> result;
   result.reserve(chunks.size());
