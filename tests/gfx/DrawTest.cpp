@@ -118,6 +118,38 @@ TEST_F(DrawTest, ReversedDepthKeepsTheNearerOfTwoTriangles) {
   }
 }
 
+// A flush hands the draws so far to the driver mid-pass: the pipeline, bindings, uniforms and the depth written
+// before it still hold for the draws after it, which need nothing applied again.
+TEST_F(DrawTest, FlushInsideAPassKeepsItsStateAndWhatWasDrawn) {
+  DrawSetup setup = MakeDrawSetup({.compare = gfx::CompareFunc::kGreaterEqual, .write_enabled = true});
+  std::vector<ColoredVertex> vertices = Triangle(0.0f, 0.0f, 0.8f, 0.9f, {1, 0, 0, 1});
+  const std::vector<ColoredVertex> far = Triangle(0.0f, 0.0f, 0.8f, 0.1f, {0, 1, 0, 1});
+  const std::vector<ColoredVertex> aside = Triangle(0.6f, 0.6f, 0.2f, 0.5f, {0, 1, 0, 1});
+  vertices.insert(vertices.end(), far.begin(), far.end());
+  vertices.insert(vertices.end(), aside.begin(), aside.end());
+  const std::vector<float> offset{0.0f, 0.0f};
+  gfx::Bindings bindings;
+  bindings.vertex_buffers[0] = gfx::MakeBuffer({.data = Bytes(vertices)});
+  bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = Bytes(offset)});
+
+  gfx::BeginPass(setup.target.Pass(ClearTo({0, 0, 0, 1}, 0.0f)));
+  gfx::ApplyPipeline(setup.pipeline);
+  gfx::ApplyBindings(bindings);
+  const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
+  gfx::ApplyUniforms(0, Bytes(white));
+  gfx::Draw(0, 3, 1);
+  gfx::Flush();
+  gfx::Draw(3, 6, 1);
+  gfx::EndPass();
+  const auto pixels = gfx::ReadPixels(setup.target.ReadImage());
+  ASSERT_TRUE(pixels.has_value()) << pixels.error();
+  EXPECT_EQ(PixelAt(*pixels, kTargetSize, kTargetSize / 2, kTargetSize / 2), kRed);
+  EXPECT_EQ(PixelAt(*pixels, kTargetSize, 4 * kTargetSize / 5, kTargetSize / 5), kGreen);
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  for (gfx::Buffer buffer : bindings.vertex_buffers) gfx::Destroy(buffer);
+  setup.Release();
+}
+
 TEST_F(DrawTest, CullingFollowsTheWinding) {
   struct Case {
     const char* name;

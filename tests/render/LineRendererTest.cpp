@@ -280,6 +280,47 @@ TEST_F(LineRendererTest, InstancedEdgesDrawOncePerPlacementFadedByTheGreyMix) {
   gfx::Destroy(edge);
 }
 
+// Edges of one colour drawn with that colour from the block look exactly as when each point carries it, faded or
+// not, clipped or not; edges of a translucent colour blend the same too.
+TEST_F(LineRendererTest, EdgesOfASharedColourDrawTheSamePixelsAsEdgesCarryingIt) {
+  const std::array section{cgmath::Plane3<double>{.point = {0.0, 0.0, 0.0}, .normal = {1.0, 0.0, 0.0}}};
+  const std::array instances{
+      render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt),
+      render::MakePlacementInstance(cgmath::Affine3<double>::Translation({0.25, -0.5, 0.0}), std::nullopt)};
+  const gfx::Buffer instance_buffer = gfx::MakeBuffer({.data = std::as_bytes(std::span(instances))});
+  struct Case {
+    const char* name;
+    std::array<float, 4> color;
+    float grey_mix;
+    bool clipped;
+  };
+  const std::vector<Case> cases{
+      {"red", kLineRed, 0.0f, false},
+      {"faded", {0.1f, 0.6f, 0.3f, 1.0f}, 0.35f, false},
+      {"grey", {0.1f, 0.6f, 0.3f, 1.0f}, 1.0f, false},
+      {"clipped", {0.9f, 0.2f, 0.7f, 1.0f}, 0.2f, true},
+      {"translucent", {0.2f, 0.4f, 1.0f, 0.5f}, 0.5f, false},
+  };
+  frame_.section_cuts = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const gfx::Buffer edge = MakeEdgeBuffer({-0.75, 0.09375, 0.5}, {0.75, 0.40625, 0.5}, c.color);
+    const std::span<const cgmath::Plane3<double>> planes =
+        c.clipped ? std::span<const cgmath::Plane3<double>>(section) : std::span<const cgmath::Plane3<double>>();
+    const auto draw = [&](std::optional<std::array<float, 4>> shared) {
+      return DrawLines([&] {
+        renderer_.DrawInstancedEdges(edge, 1, instance_buffer, 0, 2, frame_, view_, c.grey_mix, planes, shared);
+      });
+    };
+    const std::vector<uint8_t> carried = draw(std::nullopt);
+    ASSERT_NE(carried, DrawLines([] {})) << "the edges drew nothing";
+    EXPECT_EQ(draw(c.color), carried);
+    gfx::Destroy(edge);
+  }
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  gfx::Destroy(instance_buffer);
+}
+
 TEST_F(LineRendererTest, CreationWithoutADeviceFailsWithARendererErrorAndKeepsNothing) {
   renderer_.Destroy();
   gfx::Shutdown();

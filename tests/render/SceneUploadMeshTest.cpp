@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,49 @@ TEST_F(SceneUploadMeshTest, EdgeSegmentsComeFromVertexPairs) {
       EXPECT_TRUE(gfx::IsUsable(edges.buffer));
     }
     gfx::Destroy(edges.buffer);
+  }
+}
+
+// Edges without a material of their own are black; the joined runs, drawn solid, know the colour all their points
+// share, whether they are the edges' own buffer or one of their own.
+TEST_F(SceneUploadMeshTest, EdgeRunsKnowTheColourAllTheirPointsShare) {
+  constexpr std::array<float, 4> kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+  constexpr std::array<float, 4> kTeal{0.0f, 0.5f, 0.5f, 1.0f};
+  const auto coloured = [](std::vector<MeshVertex> vertices, size_t first_vertex, std::array<float, 4> colour) {
+    for (size_t i = first_vertex; i < vertices.size(); ++i) {
+      vertices[i].has_material = 1;
+      vertices[i].colour = colour;
+    }
+    return vertices;
+  };
+  // Vertices 0-1 and 2-3 leave a gap; 0-1 and 1-2 join into one run.
+  std::vector<MeshVertex> touching = UploadMeshEdgeVertices(4);
+  touching[2].position = touching[1].position;
+  touching[3].position = {2.0f, 0.0f, 0.0f};
+  struct Case {
+    const char* name;
+    std::vector<MeshVertex> edge_vertices;
+    bool joined;
+    std::optional<std::array<float, 4>> shared;
+  };
+  const std::vector<Case> cases{
+      {"apart, no materials", UploadMeshEdgeVertices(4), false, kBlack},
+      {"joined, no materials", touching, true, kBlack},
+      {"one edge of its own colour", coloured(UploadMeshEdgeVertices(4), 2, kTeal), false, std::nullopt},
+      {"joined, one of its own colour", coloured(touching, 2, kTeal), false, std::nullopt},
+      {"all of one colour", coloured(UploadMeshEdgeVertices(4), 0, kTeal), false, kTeal},
+      {"joined, all of one colour", coloured(touching, 0, kTeal), true, kTeal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshResource mesh;
+    mesh.edge_vertices = c.edge_vertices;
+    auto uploaded = Upload(std::move(mesh));
+    ASSERT_TRUE(uploaded.has_value()) << uploaded.error().message;
+    const GpuMesh& gpu = **uploaded;
+    EXPECT_EQ(gpu.edge_runs.segment_count, c.joined ? 1 : 2);
+    EXPECT_EQ(gpu.edge_runs.buffer.id != gpu.edges.buffer.id, c.joined);
+    EXPECT_EQ(gpu.edge_runs.shared_color, c.shared);
   }
 }
 

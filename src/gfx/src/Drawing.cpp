@@ -247,6 +247,10 @@ void Draw(int base_element, int element_count, int instance_count) {
                           instance_count);
 }
 
+void Flush() {
+  if (detail::Device() != nullptr) glFlush();
+}
+
 DrawStats QueryDrawStats() {
   const detail::DeviceState* device = detail::Device();
   return device != nullptr ? device->pass_draws : DrawStats{};

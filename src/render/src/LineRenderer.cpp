@@ -73,8 +73,13 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   if (!gfx::IsUsable(lines_shader)) return fail("failed to create the line shader");
   model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc());
   if (!gfx::IsUsable(model_lines_shader)) return fail("failed to create the model edge shader");
-  plain_model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc(true));
-  if (!gfx::IsUsable(plain_model_lines_shader)) return fail("failed to create the model edge shader");
+  plain_model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc({.plain = true}));
+  shared_color_model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc({.shared_color = true}));
+  plain_shared_color_model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc({.plain = true, .shared_color = true}));
+  for (gfx::Shader shader :
+       {plain_model_lines_shader, shared_color_model_lines_shader, plain_shared_color_model_lines_shader}) {
+    if (!gfx::IsUsable(shader)) return fail("failed to create the model edge shader");
+  }
 
   gfx::PipelineDesc world = LinePipelineBase(lines_shader, sample_count, "world-line-pipeline");
   world.depth.bias = 1.0f;
@@ -89,17 +94,26 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   gfx::PipelineDesc instanced = LinePipelineBase(model_lines_shader, sample_count, "instanced-edge-pipeline");
   instanced.primitive = gfx::PrimitiveType::kLines;
   AddEdgePointLayout(instanced);
-  gfx::PipelineDesc plain_instanced = instanced;
-  plain_instanced.shader = plain_model_lines_shader;
-  plain_instanced.label = "plain-instanced-edge-pipeline";
+  const auto instanced_with = [&](gfx::Shader shader, std::string label) {
+    gfx::PipelineDesc desc = instanced;
+    desc.shader = shader;
+    desc.label = std::move(label);
+    return desc;
+  };
 
   world_line_pipeline = gfx::MakePipeline(world);
   screen_line_pipeline = gfx::MakePipeline(screen);
   edge_point_line_pipeline = gfx::MakePipeline(edge_points);
   instanced_edge_pipeline = gfx::MakePipeline(instanced);
-  plain_instanced_edge_pipeline = gfx::MakePipeline(plain_instanced);
-  for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
-                                 instanced_edge_pipeline, plain_instanced_edge_pipeline}) {
+  plain_instanced_edge_pipeline =
+      gfx::MakePipeline(instanced_with(plain_model_lines_shader, "plain-instanced-edge-pipeline"));
+  shared_color_edge_pipeline =
+      gfx::MakePipeline(instanced_with(shared_color_model_lines_shader, "shared-color-edge-pipeline"));
+  plain_shared_color_edge_pipeline =
+      gfx::MakePipeline(instanced_with(plain_shared_color_model_lines_shader, "plain-shared-color-edge-pipeline"));
+  for (gfx::Pipeline pipeline :
+       {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline,
+        plain_instanced_edge_pipeline, shared_color_edge_pipeline, plain_shared_color_edge_pipeline}) {
     if (!gfx::IsUsable(pipeline)) return fail("failed to create a line render pipeline");
   }
   return {};
@@ -107,17 +121,20 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
 
 void LineRenderer::Destroy() {
   if (gfx::IsValid()) {
-    for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
-                                   instanced_edge_pipeline, plain_instanced_edge_pipeline}) {
+    for (gfx::Pipeline pipeline :
+         {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline,
+          plain_instanced_edge_pipeline, shared_color_edge_pipeline, plain_shared_color_edge_pipeline}) {
       gfx::Destroy(pipeline);
     }
-    gfx::Destroy(lines_shader);
-    gfx::Destroy(model_lines_shader);
-    gfx::Destroy(plain_model_lines_shader);
+    for (gfx::Shader shader : {lines_shader, model_lines_shader, plain_model_lines_shader,
+                               shared_color_model_lines_shader, plain_shared_color_model_lines_shader}) {
+      gfx::Destroy(shader);
+    }
   }
   world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = instanced_edge_pipeline = {};
-  plain_instanced_edge_pipeline = {};
+  plain_instanced_edge_pipeline = shared_color_edge_pipeline = plain_shared_color_edge_pipeline = {};
   lines_shader = model_lines_shader = plain_model_lines_shader = {};
+  shared_color_model_lines_shader = plain_shared_color_model_lines_shader = {};
 }
 
 void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, const std::array<float, 4>& color,
@@ -166,15 +183,21 @@ void LineRenderer::DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawi
 void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Buffer instances, int instance_offset,
                                       int instance_count, const drawing::FrameSnapshot& frame,
                                       const ViewConstants& view, float grey_mix,
-                                      std::span<const cgmath::Plane3<double>> section_planes) const {
+                                      std::span<const cgmath::Plane3<double>> section_planes,
+                                      const std::optional<std::array<float, 4>>& shared_color) const {
   if (edge_count <= 0 || instance_count <= 0) return;
   ModelLinesVsParams params{
       .view_projection = view.view_projection,
-      .options = ModelLinesOptions(grey_mix, frame.camera.IsPerspective(), clip_depth_zero_to_one)};
+      .options = ModelLinesOptions(grey_mix, frame.camera.IsPerspective(), clip_depth_zero_to_one),
+      .shared_color = shared_color.value_or(std::array<float, 4>{})};
   FillClipPlanes(params.clip_planes, section_planes, frame);
   constexpr std::array<float, 4> kNoPlane{};
   const bool clipped = std::ranges::any_of(params.clip_planes, [&](const auto& plane) { return plane != kNoPlane; });
-  gfx::ApplyPipeline(clipped ? instanced_edge_pipeline : plain_instanced_edge_pipeline);
+  if (shared_color) {
+    gfx::ApplyPipeline(clipped ? shared_color_edge_pipeline : plain_shared_color_edge_pipeline);
+  } else {
+    gfx::ApplyPipeline(clipped ? instanced_edge_pipeline : plain_instanced_edge_pipeline);
+  }
   gfx::Bindings bindings;
   bindings.vertex_buffers[0] = edges;
   bindings.vertex_buffers[1] = instances;

@@ -1,8 +1,10 @@
 // Turning a render mesh's vertices into surface vertex records and edge segment buffers.
 #include "detail/SceneUploadBuffers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "detail/ClosedSurface.h"
 #include "detail/EdgeRuns.h"
@@ -40,6 +42,15 @@ std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> verti
   return result;
 }
 
+std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> points) {
+  if (points.empty()) return std::nullopt;
+  const std::array<float, 4>& first = points.front().color;
+  const bool shared = std::ranges::all_of(points, [&](const EdgePoint& point) {
+    return std::memcmp(point.color.data(), first.data(), sizeof(first)) == 0;
+  });
+  return shared ? std::optional(first) : std::nullopt;
+}
+
 GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices) {
   return UploadEdgePoints(MakeEdgePoints(vertices));
 }
@@ -48,7 +59,8 @@ GpuEdgePoints UploadEdgePoints(std::span<const EdgePoint> points) {
   if (points.size() < 2) return {};
   return {.buffer = gfx::MakeBuffer(
               {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(points), .label = "model-edge-points"}),
-          .segment_count = static_cast<int32_t>(points.size() / 2)};
+          .segment_count = static_cast<int32_t>(points.size() / 2),
+          .shared_color = SharedColorOf(points)};
 }
 
 std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices) {
@@ -59,7 +71,8 @@ GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoint
   if (runs.empty() || runs.size() == 2 * static_cast<size_t>(edges.segment_count)) return edges;
   return {.buffer = gfx::MakeBuffer(
               {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(runs)), .label = "model-edge-runs"}),
-          .segment_count = static_cast<int32_t>(runs.size() / 2)};
+          .segment_count = static_cast<int32_t>(runs.size() / 2),
+          .shared_color = SharedColorOf(runs)};
 }
 
 MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh) {

@@ -8,6 +8,7 @@
 #include "detail/ViewDrawLight.h"
 #include "detail/ViewDrawPasses.h"
 #include "detail/ViewDrawPlacements.h"
+#include "gfx/Device.h"
 #include "render/Renderer.h"
 #include "viewport/View.h"
 
@@ -75,6 +76,8 @@ void Renderer::DrawView(const drawing::FrameSnapshot& frame) {
   }
   if (frame.overlay_on) overlays.Draw(frame.overlay, kOverlayFillPass, true);
   if (frame.tool_overlay_on) overlays.Draw(frame.tool_overlay, kOverlayFillPass);
+  // A software rasteriser fills the surfaces' pixels on its workers while this thread issues the edges.
+  gfx::Flush();
   detail::DrawEdges(context);
   if (frame.section_cuts) {
     if (frame.section_fill && frame.face_style == viewport::kFaceStyleShaded)

@@ -25,7 +25,7 @@ void DrawEdges(const ViewDrawContext& context) {
       const PlacementBinding placements = PlacementBindingOf(scene, batch, visible.first_placement);
       lines.DrawInstancedEdges(mesh.edge_runs.buffer, mesh.edge_runs.segment_count, placements.buffer,
                                placements.offset, static_cast<int>(visible.placement_count), context.frame,
-                               context.view, visible.context_fade, section_planes);
+                               context.view, visible.context_fade, section_planes, mesh.edge_runs.shared_color);
     }
     if (!representative.hidden && !context.frame.hidden_geometry) continue;
     for (uint64_t slot = visible.first_placement; slot < visible.first_placement + visible.placement_count; ++slot) {

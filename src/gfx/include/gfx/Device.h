@@ -82,6 +82,9 @@ void ApplyBindings(const Bindings& bindings);
 // The data must be exactly the size the current pipeline's shader declares for the block.
 void ApplyUniforms(int slot, std::span<const std::byte> data);
 void Draw(int base_element, int element_count, int instance_count);
+// Hands the draws issued so far to the driver without waiting for them, so that it can work on them while more are
+// issued. The pass goes on as before.
+void Flush();
 void EndPass();
 
 // The draws issued in the current pass, or in the last one once it ended; zero without a device.

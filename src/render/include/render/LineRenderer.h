@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -56,15 +57,21 @@ struct ModelLinesVsParams {
   Matrix4 view_projection{};
   Vec4 options{};  // grey mix, depth scale offset, depth w-offset, 0
   ClipPlanes clip_planes{};
+  Vec4 shared_color{};  // every edge's colour, read by the shared-colour programs only
 };
-static_assert(sizeof(ModelLinesVsParams) == 144);
+static_assert(sizeof(ModelLinesVsParams) == 160);
 static_assert(offsetof(ModelLinesVsParams, clip_planes) == 80);
 
 // Both shaders discard fragments on the negative side of any clip plane. `lines_shader` draws six vertices per
 // segment instance; `model_lines_shader` draws edge points as lines, once per placement instance.
 [[nodiscard]] gfx::ShaderDesc LinesShaderDesc();
-// The plain `model_lines_shader` leaves the clip planes out, for draws where none is set.
-[[nodiscard]] gfx::ShaderDesc ModelLinesShaderDesc(bool plain = false);
+// The plain `model_lines_shader` leaves the clip planes out, for draws where none is set; the shared-colour one takes
+// every edge's colour from the block instead of from its points.
+struct ModelLinesVariant {
+  bool plain = false;
+  bool shared_color = false;
+};
+[[nodiscard]] gfx::ShaderDesc ModelLinesShaderDesc(ModelLinesVariant variant = {});
 
 // One instance per consecutive pair of points, in the given colour as the line's own; a last unpaired point is left
 // out.
@@ -89,18 +96,25 @@ class LineRenderer {
   void DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame, const ViewConstants& view,
                       const Matrix4& model, float width, float grey_mix, bool dotted,
                       std::span<const cgmath::Plane3<double>> section_planes) const;
+  // `shared_color`, when given, must be the colour of every edge point: the edges are then drawn in it without
+  // passing a colour per line.
   void DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Buffer instances, int instance_offset,
                           int instance_count, const drawing::FrameSnapshot& frame, const ViewConstants& view,
-                          float grey_mix, std::span<const cgmath::Plane3<double>> section_planes) const;
+                          float grey_mix, std::span<const cgmath::Plane3<double>> section_planes,
+                          const std::optional<std::array<float, 4>>& shared_color = std::nullopt) const;
 
   gfx::Shader lines_shader;
   gfx::Shader model_lines_shader;
   gfx::Shader plain_model_lines_shader;
+  gfx::Shader shared_color_model_lines_shader;
+  gfx::Shader plain_shared_color_model_lines_shader;
   gfx::Pipeline world_line_pipeline;
   gfx::Pipeline screen_line_pipeline;
   gfx::Pipeline edge_point_line_pipeline;
   gfx::Pipeline instanced_edge_pipeline;
   gfx::Pipeline plain_instanced_edge_pipeline;  // for draws without clip planes
+  gfx::Pipeline shared_color_edge_pipeline;     // for edges of one colour
+  gfx::Pipeline plain_shared_color_edge_pipeline;
   bool clip_depth_zero_to_one = ClipDepthZeroToOne();
 
  private:

@@ -1,6 +1,7 @@
 // The graphics buffers of one render mesh, shared by the uploads that keep the mesh.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ namespace render::detail {
 struct GpuEdgePoints {
   gfx::Buffer buffer;  // 0 when the list has fewer than two vertices
   int32_t segment_count = 0;
+  std::optional<std::array<float, 4>> shared_color;  // set when every point has this colour
 };
 
 // World boxes of one placement, or a mesh's own boxes; unset when there is no such geometry.

@@ -1,6 +1,8 @@
 // The graphics records a render mesh's vertices become, and the buffers of edge segments made from them.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace render::detail {
 // Two records per segment from the pairs (0, 1), (2, 3), ...; a last unpaired vertex is left out. Both records take
 // the colour and flag of the segment's first vertex: its own colour when it has a material, else opaque black.
 [[nodiscard]] std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> vertices);
+
+// The colour every point has, if they all have one (bit for bit); none for no points.
+[[nodiscard]] std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> points);
 
 // "model-edge-points" of the segments; no buffer and no segments for fewer than two vertices. The caller checks the
 // buffer's state.

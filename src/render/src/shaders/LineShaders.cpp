@@ -97,7 +97,17 @@ void main() {
 
 // A plain program serves frames without section planes: no clip distances, and no discard, which would keep the
 // depth test from running before the fragments. The colour is the same at both ends of an edge, so it is flat: a
-// software rasteriser sets up every value passed per line, and a flat one costs least.
+// software rasteriser sets up every value passed per line, and a flat one costs least. When every edge of the draw
+// has the same colour, it comes from the block and nothing is passed at all.
+constexpr std::string_view kModelLinesBlock = R"(
+layout(std140) uniform model_lines_vs_params {
+  mat4 view_projection;
+  vec4 options;
+  vec4 clip_planes[4];
+  vec4 shared_color;
+};
+)";
+
 constexpr std::string_view kModelLinesVertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
@@ -105,12 +115,9 @@ layout(location = 2) in vec4 placement0;
 layout(location = 3) in vec4 placement1;
 layout(location = 4) in vec4 placement2;
 layout(location = 5) in vec4 placement3;
-layout(std140) uniform model_lines_vs_params {
-  mat4 view_projection;
-  vec4 options;
-  vec4 clip_planes[4];
-};
+#ifndef SHARED_COLOR
 flat out vec4 line_color;
+#endif
 #ifndef PLAIN_LINES
 out vec4 clip_distance;
 #endif
@@ -123,12 +130,18 @@ void main() {
   vec4 clip = view_projection * world;
   clip.z += options.y * clip.z + options.z * clip.w;
   gl_Position = clip;
+#ifndef SHARED_COLOR
   line_color = vec4(mix(color.rgb, vec3(0.8), options.x), color.a);
+#endif
 }
 )";
 
 constexpr std::string_view kModelLinesFragmentSource = R"(
+#ifdef SHARED_COLOR
+#define line_color vec4(mix(shared_color.rgb, vec3(0.8), options.x), shared_color.a)
+#else
 flat in vec4 line_color;
+#endif
 #ifndef PLAIN_LINES
 in vec4 clip_distance;
 #endif
@@ -141,10 +154,19 @@ void main() {
 }
 )";
 
-std::string ModelLinesSource(std::string_view body, bool plain) {
-  std::string source = plain ? "#version 410\n#define PLAIN_LINES\n" : "#version 410\n";
+std::string ModelLinesSource(std::string_view body, ModelLinesVariant variant) {
+  std::string source = "#version 410\n";
+  if (variant.plain) source += "#define PLAIN_LINES\n";
+  if (variant.shared_color) source += "#define SHARED_COLOR\n";
+  source += kModelLinesBlock;
   source += body;
   return source;
+}
+
+std::string ModelLinesLabel(ModelLinesVariant variant) {
+  std::string label = variant.plain ? "plain-" : "";
+  if (variant.shared_color) label += "shared-color-";
+  return label + "model-lines-shader";
 }
 
 }  // namespace
@@ -159,14 +181,14 @@ gfx::ShaderDesc LinesShaderDesc() {
           .label = "lines-shader"};
 }
 
-gfx::ShaderDesc ModelLinesShaderDesc(bool plain) {
-  return {.vertex_source = ModelLinesSource(kModelLinesVertexSource, plain),
-          .fragment_source = ModelLinesSource(kModelLinesFragmentSource, plain),
+gfx::ShaderDesc ModelLinesShaderDesc(ModelLinesVariant variant) {
+  return {.vertex_source = ModelLinesSource(kModelLinesVertexSource, variant),
+          .fragment_source = ModelLinesSource(kModelLinesFragmentSource, variant),
           .uniform_blocks = {{.slot = kVsParamsSlot,
                               .stage = gfx::ShaderStage::kVertex,
                               .size = sizeof(ModelLinesVsParams),
                               .glsl_name = "model_lines_vs_params"}},
-          .label = plain ? "plain-model-lines-shader" : "model-lines-shader"};
+          .label = ModelLinesLabel(variant)};
 }
 
 }  // namespace render
