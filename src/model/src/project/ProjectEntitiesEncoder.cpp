@@ -75,6 +75,13 @@ std::optional<uint32_t> TableOffset(flatbuffers::Offset<Table> offset) {
   return offset.o;
 }
 
+template <typename Table>
+constexpr ElementList kListOf = ElementList::kEdges;
+template <>
+constexpr ElementList kListOf<Loop> = ElementList::kLoops;
+template <>
+constexpr ElementList kListOf<Face> = ElementList::kFaces;
+
 // The positions of the runs' first items in a list of `counts` items per run, and the total, in the last entry.
 template <typename T>
 std::vector<T> RunStarts(const std::vector<T>& counts) {
@@ -316,8 +323,8 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
   // Writes the tables and their offsets, in batches of runs from the top down when there is `finalized` to tell
   // after each batch from where down the windows are written; false when a window fell short.
   auto fill = [this, &members, kind, write, record_of, windows = std::move(layout.windows), tops = std::move(tops),
-               firsts = std::move(firsts), top, base, slots,
-               first_slot](const std::function<void(const uint8_t* written_from)>& finalized) {
+               firsts = std::move(firsts), top, base, slots, first_slot](
+                  const std::function<void(const uint8_t* written_from)>& finalized, const TablesFinal* tables_final) {
     const size_t run_count = windows.size();
     std::vector<std::exception_ptr> failures(run_count);
     std::vector<uint8_t> outgrown(run_count, 0);
@@ -366,6 +373,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       }
       // Below the tables lie the writer's notes, or nothing: the file holds zeros there.
       std::memset(window_top - windows[run], 0, windows[run] - written);
+      if (tables_final != nullptr) (*tables_final)(kListOf<Table>, firsts[run], firsts[run + 1]);
     };
     const size_t batch = finalized ? kFillBatchRuns : run_count;
     for (size_t first = 0; first < run_count; first += batch) {
@@ -391,7 +399,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     return TableVector<Table>(vector);
   }
   // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
-  if (!fill(nullptr)) {
+  if (!fill(nullptr, nullptr)) {
     builder_.PopBytes(builder_.GetSize() - size_before);
     return write_here();
   }
