@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -231,6 +232,78 @@ TEST(ProjectLargeModelTest, LongListsOfTablesOfEveryShapeReopen) {
     std::filesystem::remove(path);
     EXPECT_TRUE(std::ranges::equal(written, *saved, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
   }
+}
+
+// A save this large checks its root lists run by run as they are written and the rest of the file after them; a
+// model the check refuses, in any of those parts or in several, is refused with the message the check of the whole
+// file in order gives, leaving the earlier file whole and no temporary file beside it.
+TEST(ProjectLargeModelTest, SaveBesideTheWriteRefusesWithTheWholeFilesFirstMessage) {
+  constexpr int kSide = 300;  // 90,000 faces: edges, loops and faces all written in runs
+  using model::detail::ModelState;
+  const auto move_vertex = [](ModelState& state, size_t position, cgmath::Point3<double> to) {
+    const model::EntityId vertex = state.contexts[0].vertices[position];
+    state.entities[vertex].payload.Get<model::detail::VertexRecord>().position = to;
+    state.NoteRecordChange(vertex, model::EntityType::kVertex);
+  };
+  // The corners of the grid's last row of squares lie at y = kSide - 1 and kSide.
+  const size_t last_row = size_t{kSide} * (kSide + 1);
+  const auto zero_length_edge = [&](ModelState& state) {
+    move_vertex(state, last_row + kSide - 1, {double(kSide), double(kSide), 0});
+  };
+  const auto vertex_out_of_range = [&](ModelState& state) { move_vertex(state, 5, {1e30, 0, 0}); };
+  // The last face lists the first face's loop as its own.
+  const auto shared_loop = [](ModelState& state) {
+    const model::detail::MemberIds& faces = state.contexts[0].faces;
+    const auto& first = state.entities[faces.front()].payload.Get<model::detail::FaceRecord>();
+    auto& last = state.entities[faces.back()].payload.Get<model::detail::FaceRecord>();
+    last.loops = first.loops;
+    state.NoteRecordChange(faces.back(), model::EntityType::kFace);
+  };
+  // A second loop over the first face's edges that no face lists.
+  const auto unowned_loop = [](ModelState& state) {
+    const model::detail::MemberIds& faces = state.contexts[0].faces;
+    const auto& face = state.entities[faces.front()].payload.Get<model::detail::FaceRecord>();
+    model::detail::LoopRecord loop = state.entities[face.loops[0]].payload.Get<model::detail::LoopRecord>();
+    loop.face = model::EntityId();
+    const model::EntityId id = state.entities.Append(model::EntityType::kLoop, std::move(loop));
+    state.contexts[0].loops.PushBack(id);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::function<void(ModelState&)>> defects;
+    const char* message;  // its start
+  };
+  const Case cases[] = {
+      {"a zero-length edge in the last run", {zero_length_edge}, "Project contains a zero-length edge: edge "},
+      {"a vertex out of range, checked after the lists", {vertex_out_of_range}, "Project contains a vertex outside"},
+      {"a vertex out of range before a zero-length edge",
+       {zero_length_edge, vertex_out_of_range},
+       "Project contains a vertex outside"},
+      {"a loop listed by two faces", {shared_loop}, "Project contains invalid or shared face loops"},
+      {"a loop no face lists", {unowned_loop}, "Project contains unowned loops"},
+  };
+  const auto sound = EncodeProject(MakeSquareGrid(kSide), std::nullopt);
+  ASSERT_TRUE(sound.has_value()) << sound.error();
+  ASSERT_GT(sound->size(), size_t{8} << 20);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quarvel-refused-project-" + std::to_string(::getpid()) + ".qrvl");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Model model = MakeSquareGrid(kSide);
+    for (const auto& defect : c.defects) defect(*model.GetState());
+    const auto encoded = EncodeProject(model, std::nullopt);
+    ASSERT_FALSE(encoded.has_value());
+    EXPECT_TRUE(encoded.error().starts_with(c.message)) << encoded.error();
+    ASSERT_TRUE(WriteProjectFile(path, std::vector<uint8_t>(4096, 0x5A)).has_value());
+    const auto saved = SaveProjectFile(path, model, std::nullopt);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), encoded.error());
+    EXPECT_EQ(ReadFileToString(path), std::string(4096, 0x5A));
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("." + path.filename().string())) << entry.path();
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ void ProjectEncoder::DrainFills() {
   CheckFillsInPlace();
   // Counted as run before running, so that a failure is not run again.
   while (filled_ < pending_fills_.size()) {
-    if (!pending_fills_[filled_++].fill(nullptr)) throw RunWindowOutgrown();
+    if (!pending_fills_[filled_++].fill(nullptr, nullptr)) throw RunWindowOutgrown();
   }
 }
 
@@ -358,7 +358,8 @@ size_t ProjectEncoder::FinalFrom() const {
   return static_cast<size_t>(pending_fills_[filled_].high - builder_.GetCurrentBufferPointer());
 }
 
-std::expected<void, std::string> ProjectEncoder::RunFills(const std::function<void(size_t final_from)>& finalized) {
+std::expected<void, std::string> ProjectEncoder::RunFills(const std::function<void(size_t final_from)>& finalized,
+                                                          const TablesFinal& tables_final) {
   // A model refused before its first table has no buffer to point into.
   if (filled_ == pending_fills_.size()) return {};
   try {
@@ -369,7 +370,7 @@ std::expected<void, std::string> ProjectEncoder::RunFills(const std::function<vo
       partly = [&](const uint8_t* written_from) { finalized(static_cast<size_t>(written_from - front)); };
     }
     for (; filled_ < pending_fills_.size();) {
-      if (!pending_fills_[filled_].fill(partly)) throw RunWindowOutgrown();
+      if (!pending_fills_[filled_].fill(partly, tables_final ? &tables_final : nullptr)) throw RunWindowOutgrown();
       ++filled_;
       if (finalized) finalized(FinalFrom());
     }

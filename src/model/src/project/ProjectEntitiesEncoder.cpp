@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
@@ -19,9 +20,6 @@ namespace {
 using model::EntityId;
 using model::EntityType;
 namespace detail = model::detail;
-
-// Runs filled between two reports of the bytes written so far, when a write waits for them: a few per thread.
-constexpr size_t kFillBatchRuns = 24;
 
 // Hands a run's builder its window of the encoder's buffer: the builder fills it from its top down.
 class RunWindowAllocator : public flatbuffers::Allocator {
@@ -74,6 +72,13 @@ template <typename Table>
 std::optional<uint32_t> TableOffset(flatbuffers::Offset<Table> offset) {
   return offset.o;
 }
+
+template <typename Table>
+constexpr ElementList kListOf = ElementList::kEdges;
+template <>
+constexpr ElementList kListOf<Loop> = ElementList::kLoops;
+template <>
+constexpr ElementList kListOf<Face> = ElementList::kFaces;
 
 // The positions of the runs' first items in a list of `counts` items per run, and the total, in the last entry.
 template <typename T>
@@ -313,11 +318,11 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       builder_.CreateUninitializedVector(table_count, sizeof(flatbuffers::uoffset_t), &slots);
   const flatbuffers::uoffset_t first_slot = builder_.GetSize() - sizeof(flatbuffers::uoffset_t);
 
-  // Writes the tables and their offsets, in batches of runs from the top down when there is `finalized` to tell
-  // after each batch from where down the windows are written; false when a window fell short.
+  // Writes the tables and their offsets, telling `finalized`, when there is one, from where down the windows are
+  // written and `tables_final`, when given, of each run's tables; false when a window fell short.
   auto fill = [this, &members, kind, write, record_of, windows = std::move(layout.windows), tops = std::move(tops),
-               firsts = std::move(firsts), top, base, slots,
-               first_slot](const std::function<void(const uint8_t* written_from)>& finalized) {
+               firsts = std::move(firsts), top, base, slots, first_slot](
+                  const std::function<void(const uint8_t* written_from)>& finalized, const TablesFinal* tables_final) {
     const size_t run_count = windows.size();
     std::vector<std::exception_ptr> failures(run_count);
     std::vector<uint8_t> outgrown(run_count, 0);
@@ -366,18 +371,28 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       }
       // Below the tables lie the writer's notes, or nothing: the file holds zeros there.
       std::memset(window_top - windows[run], 0, windows[run] - written);
+      if (tables_final != nullptr) (*tables_final)(kListOf<Table>, firsts[run], firsts[run + 1]);
     };
-    const size_t batch = finalized ? kFillBatchRuns : run_count;
-    for (size_t first = 0; first < run_count; first += batch) {
-      const size_t last = std::min(run_count, first + batch);
-      ForEachRunOf(members.size(), first, last, fill_run);
-      const auto failed = [&](const auto& flags) {
-        return std::any_of(flags.begin() + first, flags.begin() + last, [](const auto& flag) { return bool(flag); });
-      };
-      // Later batches would only fail later in the list.
-      if (failed(outgrown) || failed(failures)) break;
-      if (finalized && last < run_count) finalized(top - tops[last]);
-    }
+    // The runs written from the top down with none missing, whose windows the write may take: runs finish in any
+    // order, and each one that closes a gap tells at once rather than at the end of a batch of runs.
+    std::mutex written_mutex;
+    std::vector<uint8_t> written(run_count, 0);
+    size_t written_from_top = 0;
+    const auto fill_and_tell = [&](size_t run) {
+      fill_run(run);
+      if (!finalized || outgrown[run] != 0 || failures[run]) return;
+      size_t below = 0;
+      {
+        const std::scoped_lock lock(written_mutex);
+        written[run] = 1;
+        const size_t before = written_from_top;
+        while (written_from_top < run_count && written[written_from_top] != 0) ++written_from_top;
+        if (written_from_top == before || written_from_top == run_count) return;
+        below = written_from_top;
+      }
+      finalized(top - tops[below]);
+    };
+    ForEachRun(members.size(), fill_and_tell);
     if (std::ranges::find(outgrown, 1) != outgrown.end()) return false;
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
@@ -391,7 +406,7 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     return TableVector<Table>(vector);
   }
   // A bound that fell short is a fault of this encoder, not of the model: the list is written again here.
-  if (!fill(nullptr)) {
+  if (!fill(nullptr, nullptr)) {
     builder_.PopBytes(builder_.GetSize() - size_before);
     return write_here();
   }

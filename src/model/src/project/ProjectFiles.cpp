@@ -21,6 +21,7 @@
 #include "foundation/text/AsciiCase.h"
 #include "project/detail/DecodeProjectBytes.h"
 #include "project/detail/ProjectEncoder.h"
+#include "project/detail/RootListChecks.h"
 #include "project/detail/WriteBehind.h"
 
 namespace model::project {
@@ -211,12 +212,14 @@ std::optional<std::expected<void, std::string>> SaveWritingBehind(const std::fil
   std::string refusal;
   const auto write = [&](int descriptor) {
     WriteBehind writer(descriptor, *file, encoder.FinalFrom());
+    RootListChecks checks(*file);
     const std::expected<void, std::string> filled =
-        encoder.RunFills([&](size_t final_from) { writer.Finalize(final_from); });
-    detail::MarkStage("encode records beside the write");
+        encoder.RunFills([&](size_t final_from) { writer.Finalize(final_from); },
+                         [&](ElementList list, uint32_t begin, uint32_t end) { checks.Check(list, begin, end); });
+    detail::MarkStage("encode and check records beside the write");
     std::expected<void, std::string> valid = filled;
-    if (valid) valid = ProjectEncoder::CheckFile(*file);
-    detail::MarkStage("check beside the write");
+    if (valid) valid = checks.Verdict();
+    detail::MarkStage("check the rest beside the write");
     if (!valid) {
       refusal = std::move(valid.error());
       writer.Abandon();

@@ -123,7 +123,8 @@ ProjectCheck ValidateDefinitionNesting(const Project& project) {
   return {};
 }
 
-ProjectCheck ValidateProject(const Project& project, ElementChecks checked, KeptLoopPlaces* kept) {
+ProjectCheck ValidateProject(const Project& project, ElementChecks checked, KeptLoopPlaces* kept,
+                             PassedRootLists passed_root) {
   if (project.version() != 1)
     return std::unexpected("Unsupported project version " + std::to_string(project.version()) + "; update Quarvel");
   const units::UnitSettings units{project.length_unit(), project.decimals(), project.show_unit_suffix()};
@@ -137,7 +138,8 @@ ProjectCheck ValidateProject(const Project& project, ElementChecks checked, Kept
       if (!IsValidColor(*layer->color())) return ProjectFailure("Project contains invalid layer color");
     }
   }
-  if (auto result = ValidateGeometry(*project.root_entities(), project, checked, kept); !result) return result;
+  if (auto result = ValidateGeometry(*project.root_entities(), project, checked, kept, passed_root); !result)
+    return result;
   for (const ComponentDefinition* definition : *project.definitions()) {
     if (!IsValidUtf8(*definition->name()))
       return ProjectFailure("Project contains a definition name with invalid UTF-8");

@@ -262,6 +262,17 @@ bool HasNormal(const Face& face, const Entities& entities) {
   return has_normal;
 }
 
+// What a face holds of its own: loops, material and layer indices, plugin data and texture placements.
+ProjectCheck CheckFaceFields(const Face& face, const ProjectCounts& counts) {
+  if (face.loops()->size() == 0 || !OptionalIndexBelow(face.material(), counts.materials) ||
+      !OptionalIndexBelow(face.back_material(), counts.materials) || !OptionalIndexBelow(face.layer(), counts.layers))
+    return GeometryFailure("Project contains invalid face data");
+  if (auto plugin_data = ValidatePluginData(face.plugin_data()); !plugin_data) return plugin_data;
+  if (!IsValidPlacement(face.uv_transform()) || !IsValidPlacement(face.back_uv_transform()))
+    return GeometryFailure("Project contains invalid texture coordinates");
+  return {};
+}
+
 ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts, const RecordNames& names,
                         KeptLoopPlaces* kept) {
   const uint64_t loop_count = entities.loops()->size();
@@ -269,12 +280,7 @@ ProjectCheck CheckFaces(const Entities& entities, const ProjectCounts& counts, c
   LoopListings listings = ListLoops(faces, loop_count);
   auto checked = CheckEach(faces.size(), [&](flatbuffers::uoffset_t f) -> ProjectCheck {
     const Face& face = *faces.Get(f);
-    if (face.loops()->size() == 0 || !OptionalIndexBelow(face.material(), counts.materials) ||
-        !OptionalIndexBelow(face.back_material(), counts.materials) || !OptionalIndexBelow(face.layer(), counts.layers))
-      return GeometryFailure("Project contains invalid face data");
-    if (auto plugin_data = ValidatePluginData(face.plugin_data()); !plugin_data) return plugin_data;
-    if (!IsValidPlacement(face.uv_transform()) || !IsValidPlacement(face.back_uv_transform()))
-      return GeometryFailure("Project contains invalid texture coordinates");
+    if (auto fields = CheckFaceFields(face, counts); !fields) return fields;
     const auto& loops = *face.loops();
     for (flatbuffers::uoffset_t j = 0; j < loops.size(); ++j) {
       if (!IndexBelow(loops[j], loop_count) || listings.first[loops[j]] != ((uint64_t{f} << 32) | j))
@@ -402,20 +408,32 @@ bool LoopPasses(const Entities& entities, uint32_t i) {
   return CheckLoop(entities, i).has_value();
 }
 
+bool FacePasses(const Entities& entities, const ProjectCounts& counts, uint32_t i, LoopClaims& claims) {
+  const Face& face = *entities.faces()->Get(i);
+  if (!CheckFaceFields(face, counts)) return false;
+  const uint64_t loop_count = entities.loops()->size();
+  for (const uint32_t loop : *face.loops()) {
+    if (!IndexBelow(loop, loop_count) || !claims.Claim(loop)) return false;
+  }
+  return HasNormal(face, entities);
+}
+
 ProjectCheck ValidateGeometry(const Entities& entities, const Project& project, ElementChecks checked,
-                              KeptLoopPlaces* kept) {
+                              KeptLoopPlaces* kept, PassedRootLists passed) {
   const ProjectCounts counts = CountsOf(project);
   const RecordNames names{entities, project};
   const bool edges_and_loops_done = checked == ElementChecks::kEdgesAndLoopsPassed;
   if (auto result = CheckVertices(entities); !result) return result;
-  if (!edges_and_loops_done) {
+  if (!edges_and_loops_done && !passed.edges) {
     if (auto result = CheckEdges(entities, counts, names); !result) return result;
   }
   if (auto result = CheckCurves(entities); !result) return result;
-  if (!edges_and_loops_done) {
+  if (!edges_and_loops_done && !passed.loops) {
     if (auto result = CheckLoops(entities); !result) return result;
   }
-  if (auto result = CheckFaces(entities, counts, names, kept); !result) return result;
+  if (!passed.faces) {
+    if (auto result = CheckFaces(entities, counts, names, kept); !result) return result;
+  }
   if (auto result = CheckContainers(entities, counts); !result) return result;
   return CheckAnnotations(entities, counts);
 }

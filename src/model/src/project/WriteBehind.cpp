@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "foundation/files/DirectWrite.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/StopToken.h"
 
 namespace model::project {
@@ -54,9 +55,19 @@ WriteBehind::WriteBehind(int descriptor, std::span<const uint8_t> bytes, size_t 
       chunk_bytes = kDirectChunkBytes;
     }
   }
+  if (direct_) {
+    // The writers' buffers are fresh memory: mapped in here at once, rather than page by page as the first chunks
+    // are copied in, which held back the first write by milliseconds.
+    buffers_ = files::AllocateDirectBuffer(kWriters * kDirectChunkBytes);
+    if (buffers_ == nullptr) {
+      Fail(ENOMEM);
+      return;
+    }
+    parallel::MapPagesInParallel(buffers_.get(), kWriters * kDirectChunkBytes);
+  }
   for (int k = 0; k < (direct_ ? kWriters : 1); ++k) {
     try {
-      writers_.emplace_back([this, chunk_bytes] { Write(chunk_bytes); });
+      writers_.emplace_back([this, chunk_bytes, k] { Write(chunk_bytes, k); });
     } catch (const std::system_error&) {
       break;  // Finish writes what no writer takes
     }
@@ -80,7 +91,7 @@ int WriteBehind::Finish() {
   for (std::thread& writer : writers_) writer.join();
   writers_.clear();
   // No writer could start: the writing is left to this call.
-  if (unclaimed_ != 0 && error_ == 0 && !abandoned_) Write(direct_ ? kDirectChunkBytes : bytes_.size());
+  if (unclaimed_ != 0 && error_ == 0 && !abandoned_) Write(direct_ ? kDirectChunkBytes : bytes_.size(), 0);
   return error_;
 }
 
@@ -115,22 +126,15 @@ bool WriteBehind::Claim(size_t chunk_bytes, size_t& begin, size_t& end) {
   }
 }
 
-void WriteBehind::Write(size_t chunk_bytes) {
-  files::DirectBuffer buffer;
-  if (direct_) {
-    buffer = files::AllocateDirectBuffer(chunk_bytes);
-    if (buffer == nullptr) {
-      Fail(ENOMEM);
-      return;
-    }
-  }
+void WriteBehind::Write(size_t chunk_bytes, int writer) {
+  uint8_t* const buffer = direct_ ? buffers_.get() + writer * kDirectChunkBytes : nullptr;
   size_t begin = 0;
   size_t end = 0;
   while (Claim(chunk_bytes, begin, end)) {
     const uint8_t* from = bytes_.data() + begin;
     if (buffer != nullptr) {
-      std::memcpy(buffer.get(), from, end - begin);
-      from = buffer.get();
+      std::memcpy(buffer, from, end - begin);
+      from = buffer;
     }
     if (const int error = WriteAt(from, end - begin, begin)) {
       Fail(error);

@@ -19,6 +19,7 @@
 #include "foundation/camera/Camera.h"
 #include "project/detail/ProjectFile_generated.h"
 #include "project/detail/ProjectTableBounds.h"
+#include "project/detail/ProjectValidation.h"
 #include "project/detail/RunTableWriter.h"
 
 namespace model::project {
@@ -123,8 +124,11 @@ class ProjectEncoder {
   // Writes what Build left unwritten, the parts nearest the file's end first, and calls `finalized` with the offset
   // from which every byte is final after each part. The message of the first failure, as Build gives it; when a
   // part outgrew its room (a fault of this encoder, with Outgrown true), the file must be encoded again without
-  // deferring.
-  std::expected<void, std::string> RunFills(const std::function<void(size_t final_from)>& finalized);
+  // deferring. `tables_final`, when given, hears of each run of a root list whose tables are final, by their
+  // positions in the list, on the thread that wrote them, while the later runs are still written.
+  using TablesFinal = std::function<void(ElementList list, uint32_t begin, uint32_t end)>;
+  std::expected<void, std::string> RunFills(const std::function<void(size_t final_from)>& finalized,
+                                            const TablesFinal& tables_final = nullptr);
   [[nodiscard]] bool Outgrown() const { return outgrown_; }
 
   // -1 for none; an id the numbering does not hold throws std::out_of_range.
@@ -223,10 +227,10 @@ class ProjectEncoder {
                                    TableBound (*bound)(const Record&), const Write& write);
 
   // The tables of one list left to write: true when written, false when a window fell short; when given, the
-  // function it takes hears of the bytes written so far from the top down. They lie between `low` and `high`, below
-  // those of the list left before.
+  // functions it takes hear of the bytes written so far from the top down and of each run's final tables. They lie
+  // between `low` and `high`, below those of the list left before.
   struct PendingFill {
-    std::function<bool(const std::function<void(const uint8_t* written_from)>&)> fill;
+    std::function<bool(const std::function<void(const uint8_t* written_from)>&, const TablesFinal*)> fill;
     const uint8_t* low;
     const uint8_t* high;
   };

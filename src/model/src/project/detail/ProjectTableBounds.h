@@ -28,18 +28,6 @@ void ForEachRun(size_t items, const Each& each) {
   });
 }
 
-// As ForEachRun, for the runs [first, last) only.
-template <typename Each>
-void ForEachRunOf(size_t items, size_t first, size_t last, const Each& each) {
-  const size_t first_item = first * kRunTables;
-  const size_t end_item = std::min(items, last * kRunTables);
-  parallel::ParallelFor(end_item - first_item, [&](size_t begin, size_t end) {
-    for (size_t run = (first_item + begin + kRunTables - 1) / kRunTables; run * kRunTables < first_item + end; ++run) {
-      each(run);
-    }
-  });
-}
-
 // Calls visit(id) for the members of one run, in order.
 template <typename Visit>
 void ForEachMemberOfRun(const model::detail::MemberIds& members, size_t run, const Visit& visit) {

@@ -2,6 +2,7 @@
 // one drawing context's contents, and the UTF-8 and plugin-data tests both share.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -33,10 +34,20 @@ struct LoopPlaces {
 };
 using KeptLoopPlaces = std::vector<LoopPlaces>;
 
+// The long lists of the root contents, whose elements a save may check run by run as their tables are written.
+enum class ElementList : uint8_t { kEdges, kLoops, kFaces };
+// The root contents' lists that passed such checks element by element, which the root's checks then leave out; for
+// the faces, with every loop listed by one face only and every loop listed.
+struct PassedRootLists {
+  bool edges = false;
+  bool loops = false;
+  bool faces = false;
+};
+
 // Version, units, materials, layers, the root contents, the definitions, their nesting, document plugin data, the
 // camera, scenes, transition and sun, in that order.
 [[nodiscard]] ProjectCheck ValidateProject(const Project& project, ElementChecks checked = ElementChecks::kNone,
-                                           KeptLoopPlaces* kept = nullptr);
+                                           KeptLoopPlaces* kept = nullptr, PassedRootLists passed_root = {});
 // No definition places itself through its contents, and no chain of nested definitions is deeper than 256.
 [[nodiscard]] ProjectCheck ValidateDefinitionNesting(const Project& project);
 // Finite values, eye and target apart, up neither zero nor along the view, field of view in (0, 180) degrees.
@@ -46,7 +57,7 @@ using KeptLoopPlaces = std::vector<LoopPlaces>;
 // containers and annotations. `entities` is the project's root contents or one of its definitions'.
 [[nodiscard]] ProjectCheck ValidateGeometry(const Entities& entities, const Project& project,
                                             ElementChecks checked = ElementChecks::kNone,
-                                            KeptLoopPlaces* kept = nullptr);
+                                            KeptLoopPlaces* kept = nullptr, PassedRootLists passed = {});
 // Counts of the project-wide lists that elements refer to.
 struct ProjectCounts {
   uint64_t materials = 0;
@@ -59,6 +70,24 @@ struct ProjectCounts {
 [[nodiscard]] bool EdgePasses(const Entities& entities, const Project& project, const ProjectCounts& counts,
                               uint32_t i);
 [[nodiscard]] bool LoopPasses(const Entities& entities, uint32_t i);
+
+// One bit per loop of a context, claimed at most once, from any thread.
+class LoopClaims {
+ public:
+  explicit LoopClaims(uint64_t loop_count) : words_((loop_count + 63) / 64) {}
+  // False when the loop was claimed already.
+  bool Claim(uint32_t loop) {
+    const uint64_t bit = uint64_t{1} << (loop % 64);
+    return (words_[loop / 64].fetch_or(bit, std::memory_order_relaxed) & bit) == 0;
+  }
+
+ private:
+  std::vector<std::atomic<uint64_t>> words_;
+};
+// Whether the i-th face of `entities` passes the checks ValidateGeometry runs on it, its loops claimed in `claims`
+// (a loop claimed before fails it); the vertices, edges and loops it refers to must be final. Every face passes
+// the face checks exactly when each passes this with one shared set of claims and they list every loop.
+[[nodiscard]] bool FacePasses(const Entities& entities, const ProjectCounts& counts, uint32_t i, LoopClaims& claims);
 // Non-empty keys, valid UTF-8, no key twice in one vector; an absent vector passes.
 [[nodiscard]] ProjectCheck ValidatePluginData(const flatbuffers::Vector<flatbuffers::Offset<KeyValue>>* entries);
 

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/files/DirectWrite.h"
+
 namespace parallel {
 class StopToken;
 }
@@ -35,7 +37,8 @@ class WriteBehind {
   void Abandon();
 
  private:
-  void Write(size_t chunk_bytes);
+  // Writes what it claims, through the `writer`-th bounce buffer when writing past the page cache.
+  void Write(size_t chunk_bytes, int writer);
   // Claims the next part to write, waiting for it to be final: false once nothing is left, or on a stop.
   bool Claim(size_t chunk_bytes, size_t& begin, size_t& end);
   int WriteAt(const uint8_t* from, size_t bytes, size_t offset);
@@ -45,6 +48,8 @@ class WriteBehind {
   std::span<const uint8_t> bytes_;
   parallel::StopToken* stop_;
   bool direct_ = false;
+  // One chunk per writer, for direct writes.
+  files::DirectBuffer buffers_;
   std::mutex mutex_;
   std::condition_variable finalized_;
   // The bytes from `final_from_` on are final; those from `unclaimed_` on are written or being written.
