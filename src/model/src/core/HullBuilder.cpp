@@ -494,18 +494,17 @@ std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices(
 }
 
 void HullBuilder::BuildPointTree() {
-  tree_order_.resize(points_.size());
-  for (uint64_t i = 0; i < points_.size(); ++i) tree_order_[i] = i;
+  tree_points_.assign(points_.begin(), points_.end());
   tree_.clear();
   tree_.reserve(points_.size() / 8 + 1);
   BuildTreeNode(0, points_.size());
 }
 
 void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
-  Point3 low = points_[tree_order_[first]];
+  Point3 low = tree_points_[first];
   Point3 high = low;
   for (uint64_t i = first; i < end; ++i) {
-    const Point3& p = points_[tree_order_[i]];
+    const Point3& p = tree_points_[i];
     low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
   }
@@ -517,10 +516,10 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
 
   const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
   const uint64_t median = first + (end - first) / 2;
-  std::nth_element(tree_order_.begin() + static_cast<std::ptrdiff_t>(first),
-                   tree_order_.begin() + static_cast<std::ptrdiff_t>(median),
-                   tree_order_.begin() + static_cast<std::ptrdiff_t>(end), [&](uint64_t a, uint64_t b) {
-                     return hull_builder::Coordinate(points_[a], axis) < hull_builder::Coordinate(points_[b], axis);
+  std::nth_element(tree_points_.begin() + static_cast<std::ptrdiff_t>(first),
+                   tree_points_.begin() + static_cast<std::ptrdiff_t>(median),
+                   tree_points_.begin() + static_cast<std::ptrdiff_t>(end), [&](const Point3& a, const Point3& b) {
+                     return hull_builder::Coordinate(a, axis) < hull_builder::Coordinate(b, axis);
                    });
   BuildTreeNode(first, median);
   tree_[node].right = tree_.size();
@@ -535,9 +534,9 @@ PointSlab HullBuilder::SlabOf(const Vector3& centre, uint64_t first, uint64_t en
   const double length = cgmath::Length(outward);
   if (!(length > 0.0) || !std::isfinite(length)) return slab;
   slab.axis = outward / length;
-  slab.low = slab.high = cgmath::Dot(slab.axis, points_[tree_order_[first]] - cgmath::AsPoint(centre));
+  slab.low = slab.high = cgmath::Dot(slab.axis, tree_points_[first] - cgmath::AsPoint(centre));
   for (uint64_t i = first; i < end; ++i) {
-    const Vector3 offset = points_[tree_order_[i]] - cgmath::AsPoint(centre);
+    const Vector3 offset = tree_points_[i] - cgmath::AsPoint(centre);
     const double along = cgmath::Dot(slab.axis, offset);
     slab.low = std::min(slab.low, along);
     slab.high = std::max(slab.high, along);
@@ -569,9 +568,12 @@ bool HullBuilder::IsSupportingFace(const HullFace& face, std::vector<uint64_t>& 
       stack.push_back(index + 1);
       continue;
     }
+    // Every point of the leaf is tested, without a branch per point, as the leaf's points lie side by side.
+    bool above = false;
     for (uint64_t i = node.first; i < node.end; ++i) {
-      if (Height(face, tree_order_[i]) > 2 * tolerance_) return false;
+      above |= cgmath::Dot(n, cgmath::AsVector(tree_points_[i])) - face.offset > 2 * tolerance_;
     }
+    if (above) return false;
   }
   return true;
 }

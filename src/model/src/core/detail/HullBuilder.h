@@ -46,7 +46,7 @@ struct PointSlab {
 };
 
 // A node of the box tree over the builder's points: the box of the points at positions [first, end) of the tree's
-// permuted index list. The left child is always the next node.
+// permuted copy of them. The left child is always the next node.
 struct PointTreeNode {
   cgmath::Vector3<double> centre;
   cgmath::Vector3<double> half_extents;
@@ -136,7 +136,7 @@ class HullBuilder {
   uint64_t visit_stamp_ = 0;
   bool three_dimensional_ = false;
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
-  std::vector<uint64_t> tree_order_;
+  std::vector<cgmath::Point3<double>> tree_points_;
   std::vector<PointTreeNode> tree_;
   // The faces an eye point sees, their edges and the conflict points they leave, reused from step to step.
   std::vector<uint64_t> visible_scratch_;
