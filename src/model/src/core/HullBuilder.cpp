@@ -495,6 +495,9 @@ std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices(
 
 void HullBuilder::BuildPointTree() {
   tree_points_.assign(points_.begin(), points_.end());
+  Vector3 sum{0, 0, 0};
+  for (const Point3& p : points_) sum += cgmath::AsVector(p);
+  points_centre_ = cgmath::AsPoint(sum / static_cast<double>(points_.size()));
   tree_.clear();
   tree_.reserve(points_.size() / 8 + 1);
   BuildTreeNode(0, points_.size());
@@ -526,11 +529,12 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
   BuildTreeNode(median, end);
 }
 
-// The slab along the direction from the interior point to the node's centre. Points on a curved hull surface lie in
-// a thin slab along that direction, where their box is as deep as it is wide.
+// The slab along the direction from the points' centre to the node's centre. Points on a curved hull surface lie
+// in a thin slab along that direction, where their box is as deep as it is wide; the closer the direction is to
+// the surface's normal there, the thinner the slab.
 PointSlab HullBuilder::SlabOf(const Vector3& centre, uint64_t first, uint64_t end) const {
   PointSlab slab;
-  const Vector3 outward = centre - cgmath::AsVector(interior_point_);
+  const Vector3 outward = centre - cgmath::AsVector(points_centre_);
   const double length = cgmath::Length(outward);
   if (!(length > 0.0) || !std::isfinite(length)) return slab;
   slab.axis = outward / length;

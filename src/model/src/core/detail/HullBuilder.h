@@ -137,6 +137,8 @@ class HullBuilder {
   bool three_dimensional_ = false;
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
   std::vector<cgmath::Point3<double>> tree_points_;
+  // The mean of the points, inside their hull: the slabs point away from it.
+  cgmath::Point3<double> points_centre_;
   std::vector<PointTreeNode> tree_;
   // The faces an eye point sees, their edges and the conflict points they leave, reused from step to step.
   std::vector<uint64_t> visible_scratch_;
