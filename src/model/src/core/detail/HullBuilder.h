@@ -69,6 +69,8 @@ class HullBuilder {
   [[nodiscard]] std::optional<std::vector<cgmath::Point3<double>>> Build();
   // A full three-dimensional hull was built and verified.
   bool IsThreeDimensional() const { return three_dimensional_; }
+  // Every step kept each directed edge paired, so the faces' neighbours were followed throughout.
+  bool KeptNeighbours() const { return keeps_neighbours_; }
   // The planes of the live faces, in face order.
   std::vector<HullPlane> LivePlanes() const;
 
