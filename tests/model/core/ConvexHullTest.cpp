@@ -168,6 +168,41 @@ TEST(ConvexHullTest, ThePrefilterOfLargeInputsKeepsEveryCorner) {
   EXPECT_EQ(expected->size(), 300u);
 }
 
+// A face linked to the wrong neighbour sends a later step to the table of last faces, which still builds the right
+// hull, only slower: points in general position, a grid and a lattice keep the neighbours to the end.
+TEST(ConvexHullTest, TheBuilderFollowsEachFacesNeighboursToTheEnd) {
+  std::mt19937 random(9);
+  std::vector<P> grid_sphere{{0, 0, 1}, {0, 0, -1}};
+  for (int ring = 1; ring <= 30; ++ring) {
+    const double polar = M_PI * ring / 31;
+    for (int step = 0; step < 60; ++step) {
+      const double azimuth = M_PI * step / 30;
+      grid_sphere.push_back(
+          {std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth), std::cos(polar)});
+    }
+  }
+  std::vector<P> lattice;
+  for (int k = 0; k < 6 * 6 * 6; ++k) lattice.push_back({k % 6 * 1.0, k / 6 % 6 * 1.0, k / 36 * 1.0});
+  struct Row {
+    const char* name;
+    std::vector<P> points;
+    size_t corners;
+  };
+  const Row rows[] = {{"on a sphere", RandomOnSphere(random, 2000), 2000},
+                      {"in a cube", RandomInside(random, 3000, -1, 1), 0},
+                      {"a sphere's grid", grid_sphere, grid_sphere.size()},
+                      {"a lattice", lattice, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<P> points = Sorted(row.points);
+    HullBuilder builder(points);
+    const auto hull = builder.Build();
+    ASSERT_TRUE(hull.has_value());
+    if (row.corners > 0) EXPECT_EQ(hull->size(), row.corners);
+    EXPECT_TRUE(builder.KeptNeighbours());
+  }
+}
+
 TEST(ConvexHullTest, DropInteriorPointsKeepsPointsOnOrOutsideTheExtremeHull) {
   const std::vector<cgmath::Vector3<double>> axes = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
   // The extremes are the unit cube's corners reached along these axes; (1, 1, 0) and friends are missing, so the

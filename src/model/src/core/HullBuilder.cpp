@@ -81,6 +81,7 @@ std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::Build() {
   if (!AddFace(s0, s1, s2) || !AddFace(s0, s1, s3) || !AddFace(s0, s2, s3) || !AddFace(s1, s2, s3)) {
     return std::nullopt;
   }
+  LinkTetrahedron();
   std::vector<uint64_t> others;
   others.reserve(points_.size() - 4);
   for (uint64_t i = 0; i < points_.size(); ++i) {
@@ -240,11 +241,90 @@ bool HullBuilder::AddFace(uint64_t a, uint64_t b, uint64_t c) {
   }
   if (!(cgmath::Dot(normal, cgmath::AsVector(interior_point_)) - offset < -tolerance_)) return false;
   const uint64_t index = faces_.size();
-  edge_faces_[{a, b}] = index;
-  edge_faces_[{b, c}] = index;
-  edge_faces_[{c, a}] = index;
-  faces_.push_back({a, b, c, normal, offset, {}, true, 0});
+  if (!keeps_neighbours_) {
+    edge_faces_[{a, b}] = index;
+    edge_faces_[{b, c}] = index;
+    edge_faces_[{c, a}] = index;
+  }
+  faces_.push_back({a, b, c, normal, offset, {}, {}, true, 0});
   return true;
+}
+
+std::optional<uint64_t> HullBuilder::FaceAcross(uint64_t face, int j) const {
+  const HullFace& seen = faces_[face];
+  if (keeps_neighbours_) return seen.across[j];
+  const uint64_t corners[3] = {seen.a, seen.b, seen.c};
+  const uint64_t* found = edge_faces_.Find({corners[(j + 1) % 3], corners[j]});
+  return found == nullptr ? std::nullopt : std::optional<uint64_t>(*found);
+}
+
+void HullBuilder::KeepLastFacesFromNow() {
+  keeps_neighbours_ = false;
+  for (uint64_t f = 0; f < faces_.size(); ++f) {
+    edge_faces_[{faces_[f].a, faces_[f].b}] = f;
+    edge_faces_[{faces_[f].b, faces_[f].c}] = f;
+    edge_faces_[{faces_[f].c, faces_[f].a}] = f;
+  }
+}
+
+namespace {
+namespace hull_builder {
+
+// The slot of the directed edge from → to among the face's edges a→b, b→c, c→a, or -1.
+int EdgeSlot(const HullFace& face, uint64_t from, uint64_t to) {
+  if (face.a == from && face.b == to) return 0;
+  if (face.b == from && face.c == to) return 1;
+  if (face.c == from && face.a == to) return 2;
+  return -1;
+}
+
+}  // namespace hull_builder
+}  // namespace
+
+void HullBuilder::LinkTetrahedron() {
+  for (uint64_t f = 0; f < faces_.size(); ++f) {
+    const uint64_t corners[3] = {faces_[f].a, faces_[f].b, faces_[f].c};
+    for (int j = 0; j < 3; ++j) {
+      const auto opposite = std::ranges::find_if(faces_, [&](const HullFace& other) {
+        return hull_builder::EdgeSlot(other, corners[(j + 1) % 3], corners[j]) >= 0;
+      });
+      if (opposite == faces_.end()) return KeepLastFacesFromNow();
+      faces_[f].across[j] = static_cast<uint64_t>(opposite - faces_.begin());
+    }
+  }
+  if (!ClosesByNeighbours()) KeepLastFacesFromNow();
+}
+
+bool HullBuilder::IsSimpleHorizon(std::span<const SeenEdge> horizon) {
+  // The horizon is sorted by edge, so its starts ascend.
+  std::vector<uint64_t>& ends = end_scratch_;
+  ends.clear();
+  for (size_t i = 0; i < horizon.size(); ++i) {
+    if (i > 0 && horizon[i - 1].edge.first == horizon[i].edge.first) return false;
+    ends.push_back(horizon[i].edge.second);
+  }
+  std::ranges::sort(ends);
+  for (size_t i = 0; i < horizon.size(); ++i) {
+    if (ends[i] != horizon[i].edge.first) return false;
+  }
+  return true;
+}
+
+// New face k is (a, b, eye) over horizon edge k = a→b; b→eye meets the new face whose horizon edge starts at b.
+void HullBuilder::LinkCone(std::span<const SeenEdge> horizon, uint64_t first_face) {
+  for (size_t k = 0; k < horizon.size(); ++k) {
+    const auto [a, b] = horizon[k].edge;
+    const uint64_t face = first_face + k;
+    const uint64_t outside = horizon[k].across;
+    const int slot = hull_builder::EdgeSlot(faces_[outside], b, a);
+    if (slot < 0) return KeepLastFacesFromNow();
+    faces_[outside].across[slot] = face;
+    faces_[face].across[0] = outside;
+    const auto next = std::ranges::lower_bound(horizon, b, {}, [](const SeenEdge& seen) { return seen.edge.first; });
+    const uint64_t next_face = first_face + static_cast<uint64_t>(next - horizon.begin());
+    faces_[face].across[1] = next_face;
+    faces_[next_face].across[2] = face;
+  }
 }
 
 void HullBuilder::AssignConflicts(std::span<const uint64_t> points, uint64_t start_face) {
@@ -286,10 +366,9 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
   visible.assign(1, face);
   faces_[face].visit_stamp = visit_stamp_;
   for (size_t i = 0; i < visible.size(); ++i) {
-    const uint64_t corners[3] = {faces_[visible[i]].a, faces_[visible[i]].b, faces_[visible[i]].c};
     for (int j = 0; j < 3; ++j) {
-      const uint64_t* found = edge_faces_.Find({corners[(j + 1) % 3], corners[j]});
-      if (found == nullptr) continue;
+      const std::optional<uint64_t> found = FaceAcross(visible[i], j);
+      if (!found) continue;
       HullFace& neighbour = faces_[*found];
       if (!neighbour.live || neighbour.visit_stamp == visit_stamp_) continue;
       neighbour.visit_stamp = visit_stamp_;
@@ -297,10 +376,15 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
     }
   }
 
-  std::vector<DirectedEdge>& edges = edge_scratch_;
+  std::vector<SeenEdge>& edges = edge_scratch_;
   edges.clear();
-  for (const uint64_t f : visible) AppendEdges(faces_[f], edges);
-  std::ranges::sort(edges);
+  for (const uint64_t f : visible) {
+    const HullFace& seen = faces_[f];
+    edges.push_back({{seen.a, seen.b}, seen.across[0]});
+    edges.push_back({{seen.b, seen.c}, seen.across[1]});
+    edges.push_back({{seen.c, seen.a}, seen.across[2]});
+  }
+  std::ranges::sort(edges, {}, &SeenEdge::edge);
   std::vector<uint64_t>& orphans = orphan_scratch_;
   orphans.clear();
   for (const uint64_t f : visible) {
@@ -315,13 +399,37 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
 
   // The new faces follow the horizon edges in ascending order, which fixes the order of every later step.
   const uint64_t first_new_face = faces_.size();
-  if (!EachEdgeOnce(edges)) return false;
-  for (const DirectedEdge& edge : edges) {
-    const bool horizon = !std::ranges::binary_search(edges, DirectedEdge{edge.second, edge.first});
-    if (horizon && !AddFace(edge.first, edge.second, eye)) return false;
+  if (std::ranges::adjacent_find(edges, {}, &SeenEdge::edge) != edges.end()) return false;
+  std::vector<SeenEdge>& horizon = horizon_scratch_;
+  horizon.clear();
+  for (const SeenEdge& seen : edges) {
+    if (!std::ranges::binary_search(edges, DirectedEdge{seen.edge.second, seen.edge.first}, {}, &SeenEdge::edge)) {
+      horizon.push_back(seen);
+    }
+  }
+  if (keeps_neighbours_ && !IsSimpleHorizon(horizon)) KeepLastFacesFromNow();
+  for (const SeenEdge& seen : horizon) {
+    if (!AddFace(seen.edge.first, seen.edge.second, eye)) return false;
+    // A face turned the other way pairs its horizon edge twice.
+    if (keeps_neighbours_ && faces_.back().b != seen.edge.second) KeepLastFacesFromNow();
   }
   if (faces_.size() == first_new_face) return false;
+  if (keeps_neighbours_) LinkCone(horizon, first_new_face);
   AssignConflicts(orphans, first_new_face);
+  return true;
+}
+
+bool HullBuilder::ClosesByNeighbours() const {
+  for (uint64_t f = 0; f < faces_.size(); ++f) {
+    const HullFace& face = faces_[f];
+    if (!face.live) continue;
+    const uint64_t corners[3] = {face.a, face.b, face.c};
+    for (int j = 0; j < 3; ++j) {
+      const HullFace& other = faces_[face.across[j]];
+      const int slot = hull_builder::EdgeSlot(other, corners[(j + 1) % 3], corners[j]);
+      if (!other.live || slot < 0 || other.across[slot] != f) return false;
+    }
+  }
   return true;
 }
 
@@ -356,7 +464,10 @@ bool HullBuilder::ClosesBySortedEdges() const {
 }
 
 std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices() {
-  if (!ClosesByLastFaces() && !ClosesBySortedEdges()) return std::nullopt;
+  if (!(keeps_neighbours_ && ClosesByNeighbours())) {
+    if (keeps_neighbours_) KeepLastFacesFromNow();
+    if (!ClosesByLastFaces() && !ClosesBySortedEdges()) return std::nullopt;
+  }
   BuildPointTree();
   std::vector<uint64_t> live;
   std::vector<bool> used(points_.size(), false);
@@ -383,18 +494,20 @@ std::optional<std::vector<cgmath::Point3<double>>> HullBuilder::ExtractVertices(
 }
 
 void HullBuilder::BuildPointTree() {
-  tree_order_.resize(points_.size());
-  for (uint64_t i = 0; i < points_.size(); ++i) tree_order_[i] = i;
+  tree_points_.assign(points_.begin(), points_.end());
+  Vector3 sum{0, 0, 0};
+  for (const Point3& p : points_) sum += cgmath::AsVector(p);
+  points_centre_ = cgmath::AsPoint(sum / static_cast<double>(points_.size()));
   tree_.clear();
   tree_.reserve(points_.size() / 8 + 1);
   BuildTreeNode(0, points_.size());
 }
 
 void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
-  Point3 low = points_[tree_order_[first]];
+  Point3 low = tree_points_[first];
   Point3 high = low;
   for (uint64_t i = first; i < end; ++i) {
-    const Point3& p = points_[tree_order_[i]];
+    const Point3& p = tree_points_[i];
     low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
   }
@@ -406,27 +519,28 @@ void HullBuilder::BuildTreeNode(uint64_t first, uint64_t end) {
 
   const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
   const uint64_t median = first + (end - first) / 2;
-  std::nth_element(tree_order_.begin() + static_cast<std::ptrdiff_t>(first),
-                   tree_order_.begin() + static_cast<std::ptrdiff_t>(median),
-                   tree_order_.begin() + static_cast<std::ptrdiff_t>(end), [&](uint64_t a, uint64_t b) {
-                     return hull_builder::Coordinate(points_[a], axis) < hull_builder::Coordinate(points_[b], axis);
+  std::nth_element(tree_points_.begin() + static_cast<std::ptrdiff_t>(first),
+                   tree_points_.begin() + static_cast<std::ptrdiff_t>(median),
+                   tree_points_.begin() + static_cast<std::ptrdiff_t>(end), [&](const Point3& a, const Point3& b) {
+                     return hull_builder::Coordinate(a, axis) < hull_builder::Coordinate(b, axis);
                    });
   BuildTreeNode(first, median);
   tree_[node].right = tree_.size();
   BuildTreeNode(median, end);
 }
 
-// The slab along the direction from the interior point to the node's centre. Points on a curved hull surface lie in
-// a thin slab along that direction, where their box is as deep as it is wide.
+// The slab along the direction from the points' centre to the node's centre. Points on a curved hull surface lie
+// in a thin slab along that direction, where their box is as deep as it is wide; the closer the direction is to
+// the surface's normal there, the thinner the slab.
 PointSlab HullBuilder::SlabOf(const Vector3& centre, uint64_t first, uint64_t end) const {
   PointSlab slab;
-  const Vector3 outward = centre - cgmath::AsVector(interior_point_);
+  const Vector3 outward = centre - cgmath::AsVector(points_centre_);
   const double length = cgmath::Length(outward);
   if (!(length > 0.0) || !std::isfinite(length)) return slab;
   slab.axis = outward / length;
-  slab.low = slab.high = cgmath::Dot(slab.axis, points_[tree_order_[first]] - cgmath::AsPoint(centre));
+  slab.low = slab.high = cgmath::Dot(slab.axis, tree_points_[first] - cgmath::AsPoint(centre));
   for (uint64_t i = first; i < end; ++i) {
-    const Vector3 offset = points_[tree_order_[i]] - cgmath::AsPoint(centre);
+    const Vector3 offset = tree_points_[i] - cgmath::AsPoint(centre);
     const double along = cgmath::Dot(slab.axis, offset);
     slab.low = std::min(slab.low, along);
     slab.high = std::max(slab.high, along);
@@ -458,9 +572,12 @@ bool HullBuilder::IsSupportingFace(const HullFace& face, std::vector<uint64_t>& 
       stack.push_back(index + 1);
       continue;
     }
+    // Every point of the leaf is tested, without a branch per point, as the leaf's points lie side by side.
+    bool above = false;
     for (uint64_t i = node.first; i < node.end; ++i) {
-      if (Height(face, tree_order_[i]) > 2 * tolerance_) return false;
+      above |= cgmath::Dot(n, cgmath::AsVector(tree_points_[i])) - face.offset > 2 * tolerance_;
     }
+    if (above) return false;
   }
   return true;
 }

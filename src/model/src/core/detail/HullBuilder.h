@@ -28,6 +28,8 @@ struct HullFace {
   uint64_t c = 0;
   cgmath::Vector3<double> normal;
   double offset = 0.0;
+  // While the builder keeps neighbours: the live face across each edge a→b, b→c, c→a.
+  uint64_t across[3] = {0, 0, 0};
   // The points outside this face that it was the first live face to see.
   std::vector<uint64_t> conflicts;
   bool live = true;
@@ -44,7 +46,7 @@ struct PointSlab {
 };
 
 // A node of the box tree over the builder's points: the box of the points at positions [first, end) of the tree's
-// permuted index list. The left child is always the next node.
+// permuted copy of them. The left child is always the next node.
 struct PointTreeNode {
   cgmath::Vector3<double> centre;
   cgmath::Vector3<double> half_extents;
@@ -67,6 +69,8 @@ class HullBuilder {
   [[nodiscard]] std::optional<std::vector<cgmath::Point3<double>>> Build();
   // A full three-dimensional hull was built and verified.
   bool IsThreeDimensional() const { return three_dimensional_; }
+  // Every step kept each directed edge paired, so the faces' neighbours were followed throughout.
+  bool KeptNeighbours() const { return keeps_neighbours_; }
   // The planes of the live faces, in face order.
   std::vector<HullPlane> LivePlanes() const;
 
@@ -76,6 +80,11 @@ class HullBuilder {
     size_t operator()(const DirectedEdge& edge) const noexcept {
       return std::hash<uint64_t>{}(edge.first * 0x9E3779B97F4A7C15ull ^ edge.second);
     }
+  };
+  // A directed edge of a face the eye point sees, with the face across it while the builder keeps neighbours.
+  struct SeenEdge {
+    DirectedEdge edge;
+    uint64_t across = 0;
   };
   struct Simplex {
     int dimension = 1;
@@ -89,6 +98,18 @@ class HullBuilder {
   void AssignConflicts(std::span<const uint64_t> points, uint64_t start_face);
   std::optional<uint64_t> NextPendingFace();
   bool AddEyePoint(uint64_t face);
+  // The face across edge j of the face, if it is known: the neighbour while they are kept, else the last face made
+  // with the opposite directed edge.
+  std::optional<uint64_t> FaceAcross(uint64_t face, int j) const;
+  // Each horizon vertex starts one horizon edge and ends one, so the new faces pair up around the eye point.
+  bool IsSimpleHorizon(std::span<const SeenEdge> horizon);
+  // Links the new faces, made from the horizon in order from `first_face`, to each other and to the faces outside.
+  void LinkCone(std::span<const SeenEdge> horizon, uint64_t first_face);
+  void LinkTetrahedron();
+  // Keeps the last face of each directed edge from here on instead of neighbours: a step that might pair an edge
+  // twice or leave it alone cannot be followed by neighbours alone.
+  void KeepLastFacesFromNow();
+  bool ClosesByNeighbours() const;
   std::optional<std::vector<cgmath::Point3<double>>> ExtractVertices();
   // The live faces close, each directed edge once with its opposite, proved by the last face made with each edge:
   // two live faces sharing a directed edge cannot both be its last, and a last face holds the edge. False proves
@@ -109,16 +130,23 @@ class HullBuilder {
   double tolerance_ = 0.0;
   cgmath::Point3<double> interior_point_;
   std::vector<HullFace> faces_;
-  // Per directed edge, the last face made with it.
+  // Each face's neighbours hold while every step keeps each directed edge paired with its opposite; after the
+  // first step that might not, the last face made with each directed edge is kept instead.
+  bool keeps_neighbours_ = true;
+  // Per directed edge, the last face made with it, once neighbours are no longer kept.
   FlatMap<DirectedEdge, uint64_t, DirectedEdgeHash> edge_faces_;
   uint64_t visit_stamp_ = 0;
   bool three_dimensional_ = false;
   std::priority_queue<uint64_t, std::vector<uint64_t>, std::greater<>> pending_faces_;
-  std::vector<uint64_t> tree_order_;
+  std::vector<cgmath::Point3<double>> tree_points_;
+  // The mean of the points, inside their hull: the slabs point away from it.
+  cgmath::Point3<double> points_centre_;
   std::vector<PointTreeNode> tree_;
   // The faces an eye point sees, their edges and the conflict points they leave, reused from step to step.
   std::vector<uint64_t> visible_scratch_;
-  std::vector<DirectedEdge> edge_scratch_;
+  std::vector<SeenEdge> edge_scratch_;
+  std::vector<SeenEdge> horizon_scratch_;
+  std::vector<uint64_t> end_scratch_;
   std::vector<uint64_t> orphan_scratch_;
 };
 
