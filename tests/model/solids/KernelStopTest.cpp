@@ -257,7 +257,8 @@ TEST(KernelStopTest, LongCallsStopOnThePoolAndRollBack) {
       {"union of overlapping spheres",
        [](Model& model) -> Call {
          test::SolidSceneBuilder scene;
-         std::vector<DrawingElement> spheres = AddSpheres(scene, 8, 0.35);
+         // Enough spheres that an optimised build is still uniting them when the stop comes.
+         std::vector<DrawingElement> spheres = AddSpheres(scene, 16, 0.35);
          model = scene.Build();
          return [&model, spheres](const ModelOperation& operation) {
            return Ignore(UnionSolids(model.GetRootEntities(), operation, spheres));
