@@ -198,7 +198,9 @@ TEST(ConvexHullTest, TheBuilderFollowsEachFacesNeighboursToTheEnd) {
     HullBuilder builder(points);
     const auto hull = builder.Build();
     ASSERT_TRUE(hull.has_value());
-    if (row.corners > 0) EXPECT_EQ(hull->size(), row.corners);
+    if (row.corners > 0) {
+      EXPECT_EQ(hull->size(), row.corners);
+    }
     EXPECT_TRUE(builder.KeptNeighbours());
   }
 }

@@ -419,35 +419,43 @@ bool HullBuilder::AddEyePoint(uint64_t face) {
   return true;
 }
 
-bool HullBuilder::ClosesByNeighbours() const {
-  for (uint64_t f = 0; f < faces_.size(); ++f) {
-    const HullFace& face = faces_[f];
+namespace {
+namespace hull_builder {
+
+// Whether holds(face number, edge slot, from, to) for every edge from → to of every live face.
+template <typename Holds>
+bool EveryLiveEdge(std::span<const HullFace> faces, const Holds& holds) {
+  for (uint64_t f = 0; f < faces.size(); ++f) {
+    const HullFace& face = faces[f];
     if (!face.live) continue;
     const uint64_t corners[3] = {face.a, face.b, face.c};
     for (int j = 0; j < 3; ++j) {
-      const HullFace& other = faces_[face.across[j]];
-      const int slot = hull_builder::EdgeSlot(other, corners[(j + 1) % 3], corners[j]);
-      if (!other.live || slot < 0 || other.across[slot] != f) return false;
+      if (!holds(f, j, corners[j], corners[(j + 1) % 3])) return false;
     }
   }
   return true;
 }
 
+}  // namespace hull_builder
+}  // namespace
+
+bool HullBuilder::ClosesByNeighbours() const {
+  return hull_builder::EveryLiveEdge(faces_, [&](uint64_t f, int j, uint64_t from, uint64_t to) {
+    const HullFace& other = faces_[faces_[f].across[j]];
+    const int slot = hull_builder::EdgeSlot(other, to, from);
+    return other.live && slot >= 0 && other.across[slot] == f;
+  });
+}
+
 // The live faces must close into a surface whose every edge has exactly one opposite, and no point may lie
 // noticeably above any face.
 bool HullBuilder::ClosesByLastFaces() const {
-  for (uint64_t f = 0; f < faces_.size(); ++f) {
-    const HullFace& face = faces_[f];
-    if (!face.live) continue;
-    const uint64_t corners[3] = {face.a, face.b, face.c};
-    for (int j = 0; j < 3; ++j) {
-      const uint64_t* own = edge_faces_.Find({corners[j], corners[(j + 1) % 3]});
-      if (own == nullptr || *own != f) return false;
-      const uint64_t* opposite = edge_faces_.Find({corners[(j + 1) % 3], corners[j]});
-      if (opposite == nullptr || !faces_[*opposite].live) return false;
-    }
-  }
-  return true;
+  return hull_builder::EveryLiveEdge(faces_, [&](uint64_t f, int, uint64_t from, uint64_t to) {
+    const uint64_t* own = edge_faces_.Find({from, to});
+    if (own == nullptr || *own != f) return false;
+    const uint64_t* opposite = edge_faces_.Find({to, from});
+    return opposite != nullptr && faces_[*opposite].live;
+  });
 }
 
 bool HullBuilder::ClosesBySortedEdges() const {
