@@ -104,7 +104,8 @@ std::expected<bool, ModelError> DrawRunAtOnce(detail::ModelState& state, uint64_
                                               std::optional<EntityId> material, const detail::FaceFillPolicy& policy) {
   // A policy that judges loops sees them one segment at a time, which this pass does not offer.
   if (policy.accept_loop) return false;
-  detail::LaidRun run(state, context, BoxOf(points.subspan(first - 1, last - first + 1)), policy);
+  const detail::BBox3 box = BoxOf(points.subspan(first - 1, last - first + 1));
+  detail::LaidRun run(state, context, std::span(&box, 1), policy);
   std::optional<detail::Plane> plane;
   std::vector<size_t> rebuilt_segments;
   std::unordered_set<EntityId> fill;

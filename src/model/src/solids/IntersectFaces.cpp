@@ -29,7 +29,7 @@
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
 #include "topology/detail/IntegrateGeometry.h"
-#include "topology/detail/PlaneFaceRebuild.h"
+#include "topology/detail/LaidRun.h"
 #include "topology/detail/SplitFacesByEdges.h"
 
 namespace model {
@@ -286,9 +286,10 @@ PlaneKey KeyOf(const IntersectionFace& face) {
 }
 
 // Draws the segments face by face: the edges of each laid in turn, exactly as drawing it lays them, then the faces
-// of each face's plane split by all of its segments at once instead of once per segment; fills `added` with the
-// new edges along the segments, ascending. False when that pass cannot promise the faces drawing one segment after
-// another gives; the caller's scope then takes it all back.
+// of each face's plane split by all of its segments at once instead of once per segment, and every other face whose
+// edges were split given the pieces once; the faces are captured before the first segment is laid. Fills `added`
+// with the new edges along the segments, ascending. False when that pass cannot promise the faces drawing one
+// segment after another gives; the caller's scope then takes it all back.
 std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64_t context,
                                                std::span<const IntersectionSegment> segments,
                                                std::span<const SegmentFaces> sources,
@@ -312,15 +313,20 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
       faces[slot->second].segments.push_back(segment);
     }
   };
+  std::vector<detail::BBox3> boxes;
+  boxes.reserve(segments.size());
+  for (const IntersectionSegment& segment : segments) boxes.push_back(SegmentBox(segment));
+  detail::LaidRun run(state, context, boxes, fill);
   for (size_t s = 0; s < segments.size(); ++s) {
     if (StopRequested()) return std::unexpected(StoppedError());
     const IntersectionSegment& segment = segments[s];
     if (AlreadyDrawn(state, context, segment)) continue;
     // Drawing refuses such a segment with its own error, which drawing one by one then gives.
     if (detail::SegmentEndsError(state, context, segment.start, segment.end)) return false;
-    auto laid = detail::LaySegmentEdges(state, context, segment.start, segment.end, fill);
+    auto laid = detail::LaySegmentForRun(state, context, segment.start, segment.end, fill);
     if (!laid) return std::unexpected(std::move(laid.error()));
-    detail::RestoreCurveChainsAt(state, context, laid->crossing_vertices);
+    detail::RestoreCurveChainsAt(state, context, laid->split.crossing_vertices);
+    run.NoteSplits(laid->split_edges);
     note(*first[sources[s].first], s);
     note(*second[sources[s].second], s);
   }
@@ -346,10 +352,14 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
     SortUnique(face_edges);
     SortUnique(face_added);
     const detail::Plane plane = detail::MakeNormalFrame(face.face->loops.front().front(), face.face->normal);
-    auto rebuilt = detail::RebuildFacesInPlane(state, context, plane, face_edges, face_added, fill);
+    auto rebuilt = run.RebuildPlaneNear(plane, face_edges, face_added);
     if (!rebuilt) return std::unexpected(std::move(rebuilt.error()));
     if (!*rebuilt) return false;
   }
+  if (StopRequested()) return std::unexpected(StoppedError());
+  auto finished = run.Finish(std::nullopt, {}, {});
+  if (!finished) return std::unexpected(std::move(finished.error()));
+  if (!*finished) return false;
   for (const std::vector<EntityId>& edges : added_along) added.insert(added.end(), edges.begin(), edges.end());
   SortUnique(added);
   return true;

@@ -211,8 +211,7 @@ void CaptureAffectedFaces(FaceSplitContext& split) {
   using namespace affected_faces;
   AffectedFaceSearch search{split, {}, {}};
   CollectAlongSplitEdges(search);
-  // A split that only lays edges patches the faces of the split edges and no others.
-  if (!split.lay_only) CollectAroundSeeds(search);
+  CollectAroundSeeds(search);
   CollectAroundFloatingSegment(search);
   for (const EntityId face : search.faces) CaptureFace(split, face);
 }

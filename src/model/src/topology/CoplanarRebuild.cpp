@@ -123,24 +123,30 @@ class PlaneRebuild {
     }
   }
 
-  // Captured faces whose every loop edge, as captured, lies in the plane; their edges, or what replaced them, join
-  // the working set.
+  // Captured faces (the candidates, when there are) whose every loop edge, as captured, lies in the plane; their
+  // edges, or what replaced them, join the working set.
   void SelectCapturedFaces() {
-    for (const CapturedFace& face : split_.captured_faces) {
-      if (face.loops.empty() || face.loops.front().edges.empty()) continue;
-      const bool in_plane = std::ranges::all_of(face.loops, [&](const LoopEdges& loop) {
-        return std::ranges::all_of(loop.edges, [&](EntityId edge) { return LiesInPlane(edge); });
-      });
-      if (!in_plane) continue;
-      selected_.push_back(&face);
-      for (const LoopEdges& loop : face.loops) {
-        for (const EntityId edge : loop.edges) {
-          const auto replaced = split_.replacements.find(edge);
-          if (replaced == split_.replacements.end()) {
-            working_.insert(edge);
-          } else {
-            working_.insert(replaced->second.begin(), replaced->second.end());
-          }
+    if (split_.candidate_faces) {
+      for (const size_t k : *split_.candidate_faces) SelectIfInPlane(split_.captured_faces[k]);
+    } else {
+      for (const CapturedFace& face : split_.captured_faces) SelectIfInPlane(face);
+    }
+  }
+
+  void SelectIfInPlane(const CapturedFace& face) {
+    if (face.loops.empty() || face.loops.front().edges.empty()) return;
+    const bool in_plane = std::ranges::all_of(face.loops, [&](const LoopEdges& loop) {
+      return std::ranges::all_of(loop.edges, [&](EntityId edge) { return LiesInPlane(edge); });
+    });
+    if (!in_plane) return;
+    selected_.push_back(&face);
+    for (const LoopEdges& loop : face.loops) {
+      for (const EntityId edge : loop.edges) {
+        const auto replaced = split_.replacements.find(edge);
+        if (replaced == split_.replacements.end()) {
+          working_.insert(edge);
+        } else {
+          working_.insert(replaced->second.begin(), replaced->second.end());
         }
       }
     }

@@ -53,7 +53,7 @@ namespace face_split {
 
 // The steps after the segment's edges are laid and its planes found.
 std::expected<FaceSplitResult, ModelError> RebuildAndFinish(FaceSplitContext& split) {
-  if (!split.patch_later) CaptureAffectedFaces(split);
+  if (!split.lay_only) CaptureAffectedFaces(split);
   if (auto rebuilt = RebuildCoplanarFaces(split); !rebuilt) return std::unexpected(std::move(rebuilt.error()));
   for (const CapturedFace& face : split.captured_faces) {
     if (!split.replaced_faces.contains(face.face)) PatchSplitFace(split, face);
@@ -66,13 +66,40 @@ std::expected<FaceSplitResult, ModelError> RebuildAndFinish(FaceSplitContext& sp
                          .last_piece_new = split.last_piece_new};
 }
 
+// Lays the segment's edges for a LaidRun, which captured the faces first and patches them itself; with
+// `note_planes`, notes the planes SplitFacesByEdges would rebuild.
+std::expected<LaidSegment, ModelError> LayForRun(FaceSplitContext& split, bool note_planes) {
+  split.lay_only = true;
+  FindSegmentContacts(split);
+  SplitEdgesAndLaySegment(split);
+  LaidSegment laid;
+  if (note_planes) {
+    CollectSegmentPlanes(split);
+    const double length = cgmath::Length(split.end - split.start);
+    for (size_t k = 0; k < split.planes.size(); ++k) {
+      const Plane& plane = split.planes[k];
+      laid.plane_points.push_back(
+          {plane.origin, plane.origin + plane.x_axis * length, plane.origin + plane.y_axis * split.plane_spans[k]});
+    }
+    split.planes.clear();
+    split.plane_spans.clear();
+  }
+  laid.fill_edges.assign(split.fill_edges.begin(), split.fill_edges.end());
+  for (const auto& [edge, pieces] : split.replacements) {
+    if (pieces.size() > 1) laid.split_edges.emplace_back(edge, pieces);
+  }
+  auto finished = RebuildAndFinish(split);
+  if (!finished) return std::unexpected(std::move(finished.error()));
+  laid.split = std::move(*finished);
+  return laid;
+}
+
 }  // namespace face_split
 
 std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split) {
   FindSegmentContacts(split);
   SplitEdgesAndLaySegment(split);
-  // Without planes the capture takes only the faces along split edges and the rebuild changes nothing.
-  if (!split.lay_only) FindSegmentPlanes(split);
+  FindSegmentPlanes(split);
   return face_split::RebuildAndFinish(split);
 }
 
@@ -92,39 +119,17 @@ std::optional<ModelError> SegmentEndsError(ModelState& state, uint64_t context, 
   return std::nullopt;
 }
 
-std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, uint64_t context, const Point3& start,
-                                                           const Point3& end, const FaceFillPolicy& face_fill) {
-  FaceSplitContext split(state, context, start, end, std::nullopt, false, false, false, std::nullopt, face_fill);
-  split.lay_only = true;
-  return ArrangeCoplanarEdges(split);
-}
-
 std::expected<LaidSegment, ModelError> LaySegmentNotingPlanes(ModelState& state, uint64_t context, const Point3& start,
                                                               const Point3& end, std::optional<EntityId> material,
                                                               const FaceFillPolicy& face_fill) {
   FaceSplitContext split(state, context, start, end, material, false, false, false, std::nullopt, face_fill);
-  split.lay_only = true;
-  split.patch_later = true;
-  FindSegmentContacts(split);
-  SplitEdgesAndLaySegment(split);
-  LaidSegment laid;
-  CollectSegmentPlanes(split);
-  const double length = cgmath::Length(end - start);
-  for (size_t k = 0; k < split.planes.size(); ++k) {
-    const Plane& plane = split.planes[k];
-    laid.plane_points.push_back(
-        {plane.origin, plane.origin + plane.x_axis * length, plane.origin + plane.y_axis * split.plane_spans[k]});
-  }
-  split.planes.clear();
-  split.plane_spans.clear();
-  laid.fill_edges.assign(split.fill_edges.begin(), split.fill_edges.end());
-  for (const auto& [edge, pieces] : split.replacements) {
-    if (pieces.size() > 1) laid.split_edges.emplace_back(edge, pieces);
-  }
-  auto finished = face_split::RebuildAndFinish(split);
-  if (!finished) return std::unexpected(std::move(finished.error()));
-  laid.split = std::move(*finished);
-  return laid;
+  return face_split::LayForRun(split, true);
+}
+
+std::expected<LaidSegment, ModelError> LaySegmentForRun(ModelState& state, uint64_t context, const Point3& start,
+                                                        const Point3& end, const FaceFillPolicy& face_fill) {
+  FaceSplitContext split(state, context, start, end, std::nullopt, false, false, false, std::nullopt, face_fill);
+  return face_split::LayForRun(split, false);
 }
 
 std::expected<FaceSplitResult, ModelError> SplitFacesByEdges(ModelState& state, uint64_t context, const Point3& start,

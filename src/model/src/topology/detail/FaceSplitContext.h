@@ -62,11 +62,9 @@ struct FaceSplitContext {
   bool hidden;
   std::optional<EntityId> layer;
   const FaceFillPolicy& face_fill;
-  // Only lays the segment's edges and gives the faces of the edges it split their pieces; the faces it crosses are
-  // left whole for a rebuild of their plane once every segment on them is in.
+  // Only lays the segment's edges and leaves every face as it was, even those of the edges it split: the caller
+  // captured every face the segment may touch, and splits and patches them itself once every segment is in.
   bool lay_only = false;
-  // With lay_only: the caller captured every face the segment may touch and patches them itself later.
-  bool patch_later = false;
   MutationWriter writer;
 
   // Faces the rebuild created less those it deleted.
@@ -94,6 +92,8 @@ struct FaceSplitContext {
   // Copies of the affected faces in ascending id, and those the rebuild replaced or deleted.
   std::vector<CapturedFace> captured_faces;
   std::unordered_set<EntityId> replaced_faces;
+  // When set, the only captured faces the rebuild of a plane looks at, as ascending indices into captured_faces.
+  std::optional<std::span<const size_t>> candidate_faces;
 
   const ContextContents& Contents() const;
   // Live in this context and both end points within kPlanarTolerance of the plane.

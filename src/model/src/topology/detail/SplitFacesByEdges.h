@@ -48,14 +48,7 @@ struct FaceSplitResult {
     ModelState& state, uint64_t context, const Point3& start, const Point3& end, std::optional<EntityId> material,
     bool soft, bool smooth, bool hidden, std::optional<EntityId> layer, const FaceFillPolicy& face_fill);
 
-// SplitFacesByEdges with new edges of no material, flags or layer that leaves the faces the segment crosses as they
-// were, only giving the faces whose edges it split the pieces; RebuildFacesInPlane then splits each plane's faces
-// by all of its segments at once.
-[[nodiscard]] std::expected<FaceSplitResult, ModelError> LaySegmentEdges(ModelState& state, uint64_t context,
-                                                                         const Point3& start, const Point3& end,
-                                                                         const FaceFillPolicy& face_fill);
-
-// A segment laid as LaySegmentEdges lays it, with what rebuilding the faces of its plane later needs.
+// A segment laid for a LaidRun: its edges, with what rebuilding the faces of its planes later needs.
 struct LaidSegment {
   FaceSplitResult split;
   // The segment's edges whose neighbouring regions may be filled or split.
@@ -66,12 +59,17 @@ struct LaidSegment {
   std::vector<std::array<Point3, 3>> plane_points;
 };
 
-// LaySegmentEdges with new edges of the given material that leaves even the faces of the edges it split as they
-// were, for a LaidRun that captured them first to patch; notes the planes SplitFacesByEdges would rebuild.
+// SplitFacesByEdges with new edges of the given material that leaves every face as it was, even those of the edges
+// it split, for a LaidRun that captured them first to patch; notes the planes SplitFacesByEdges would rebuild.
 [[nodiscard]] std::expected<LaidSegment, ModelError> LaySegmentNotingPlanes(ModelState& state, uint64_t context,
                                                                             const Point3& start, const Point3& end,
                                                                             std::optional<EntityId> material,
                                                                             const FaceFillPolicy& face_fill);
+
+// LaySegmentNotingPlanes with new edges of no material that notes no planes: the caller knows the planes to rebuild.
+[[nodiscard]] std::expected<LaidSegment, ModelError> LaySegmentForRun(ModelState& state, uint64_t context,
+                                                                      const Point3& start, const Point3& end,
+                                                                      const FaceFillPolicy& face_fill);
 
 // A captured face the rebuild left alone whose edges were split (`split.replacements`): the same face, with the
 // pieces in its loops, under a new id.
