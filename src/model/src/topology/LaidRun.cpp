@@ -8,6 +8,7 @@
 #include "core/detail/FaceIndex.h"
 #include "core/detail/ModelState.h"
 #include "foundation/geometry/SearchBox.h"
+#include "model/StopCheck.h"
 #include "topology/detail/AffectedFaces.h"
 #include "topology/detail/CoplanarRebuild.h"
 #include "topology/detail/SplitFacesByEdges.h"
@@ -53,9 +54,11 @@ LaidRun::LaidRun(ModelState& state, uint64_t context, std::span<const BBox3> box
       split_(state, context, boxes.empty() ? Point3{} : boxes.front().min, boxes.empty() ? Point3{} : boxes.front().max,
              std::nullopt, false, false, false, std::nullopt, refusing_) {
   const FaceIndex& index = state.GetFaceIndex(context);
-  // One box names each face once; faces the boxes share are captured at the first that names them.
+  // One box names each face once; faces the boxes share are captured at the first that names them. A stop leaves
+  // the capture short, which the caller's next stop check, before it lays a segment, never lets it use.
   std::unordered_set<EntityId> seen;
   for (const BBox3& box : boxes) {
+    if (StopRequested()) return;
     for (const EntityId face : index.FindFacesInBox(box, {})) {
       if (boxes.size() == 1 || seen.insert(face).second) CaptureFace(split_, face);
     }

@@ -23,8 +23,9 @@ namespace model::detail {
 // run's edit scope, and destroying it unfinished takes back what the run did after.
 class LaidRun {
  public:
-  // Captures every face whose box meets one of `boxes`, which hold every segment of the run between them. Only a
-  // policy without `accept_loop` is followed.
+  // Captures every face whose box meets one of `boxes`, which hold every segment of the run between them; a stop
+  // ends the capture early, so the caller checks for one before it lays a segment. Only a policy without
+  // `accept_loop` is followed.
   LaidRun(ModelState& state, uint64_t context, std::span<const BBox3> boxes, const FaceFillPolicy& face_fill);
   LaidRun(const LaidRun&) = delete;
   LaidRun& operator=(const LaidRun&) = delete;
