@@ -7,6 +7,7 @@
 #include "BuilderShapes.h"
 #include "CheckLog.h"
 #include "EditTestSupport.h"
+#include "core/detail/DerivedData.h"
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/RecordStore.h"
 #include "model/ModelBuilder.h"
@@ -261,6 +262,85 @@ TEST(DerivedData, KeptBoxesStayWithTheirIdsWhilePlacesAreReused) {
   EXPECT_EQ(table.Bounds(records, EntityId(2)), d);
   EXPECT_EQ(table.Bounds(records, EntityId(3)), b);
   EXPECT_FALSE(table.Bounds(records, EntityId(4)).has_value()) << "beyond the table";
+}
+
+// A builder hands its model over with the entity boxes set from what its validation proved instead of from each
+// record: they must be the boxes a rebuild reading every record finds, for every kind, in every context, also when
+// merging holes has deleted records on the way.
+TEST(DerivedData, ABuiltModelHasTheBoxesARebuildFromItsRecordsFinds) {
+  const std::vector<P3> outer = Square(0, 0, 5);
+  // Clockwise seen from +z, as holes of a counter-clockwise face run.
+  const auto hole = [](double low, double high) {
+    return std::vector<P3>{{low, low, 0}, {low, high, 0}, {high, high, 0}, {high, low, 0}};
+  };
+  struct Row {
+    const char* name;
+    bool normalize;
+    std::vector<std::vector<P3>> holes;
+    uint64_t normalized;
+  };
+  const std::vector<Row> rows{
+      {"built", false, {hole(1, 2)}, 0},
+      {"normalized, nothing to merge", true, {hole(1, 2)}, 0},
+      {"normalized, nested holes merged", true, {hole(1, 4), hole(2, 3)}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModelBuilder builder;
+    const Entities root = builder.RootEntities();
+    const ComponentDefinition definition = builder.AddComponentDefinition("inner");
+    AddPolygonFace(builder, definition.GetEntities(), {Square(0, 0, 1, 3)});
+    builder.AddComponentInstance(root, "placed", definition, cgmath::Affine3<double>::Translation({20, 0, 0}),
+                                 std::nullopt, false);
+    std::vector<std::vector<P3>> loops{outer};
+    loops.insert(loops.end(), row.holes.begin(), row.holes.end());
+    AddPolygonFace(builder, root, loops);
+    // A loose edge and a curve of two edges beside the faces.
+    const Vertex a = builder.AddVertex(root, {10, 0, 1});
+    const Vertex b = builder.AddVertex(root, {11, 0, 1});
+    const Vertex c = builder.AddVertex(root, {11, 2, 1});
+    const Vertex d = builder.AddVertex(root, {12, 3, 1});
+    const auto edge = [&](Vertex start, Vertex end) {
+      return builder.AddEdge(root, start, end, std::nullopt, false, false, false);
+    };
+    edge(a, b);
+    const Edge curved[] = {edge(b, c), edge(c, d)};
+    builder.AddCurve(root, curved);
+
+    std::optional<Model> model;
+    if (row.normalize) {
+      auto built = builder.BuildWithNormalizedFaces();
+      ASSERT_TRUE(built.has_value()) << built.error().message;
+      ASSERT_EQ(built->faces_normalized, row.normalized);
+      model.emplace(std::move(built->model));
+    } else {
+      auto built = builder.Build();
+      ASSERT_TRUE(built.has_value()) << built.error().message;
+      model.emplace(std::move(*built));
+    }
+    detail::ModelState& state = *model->GetState();
+    // What each entity's box is, and whether its entry says it has one (which the parts' entries are read by).
+    using Entry = std::pair<std::optional<Box>, bool>;
+    const auto entry = [&](uint64_t id) {
+      return Entry(state.element_bounds.Bounds(state.entities, EntityId(id)),
+                   state.element_bounds.HasBox(EntityId(id)));
+    };
+    std::vector<Entry> handed_over;
+    for (uint64_t id = 0; id < state.entities.Count(); ++id) handed_over.push_back(entry(id));
+    std::vector<std::optional<Box>> contexts;
+    for (const auto& derived : state.context_derived) contexts.push_back(derived.bounds);
+
+    for (uint64_t context = 0; context < state.contexts.size(); ++context) {
+      detail::MarkContextStale(state, context, true);
+    }
+    state.RebuildDerivedData();
+    for (uint64_t id = 0; id < state.entities.Count(); ++id) {
+      EXPECT_EQ(handed_over[id], entry(id)) << "entity " << id;
+    }
+    for (uint64_t context = 0; context < state.contexts.size(); ++context) {
+      EXPECT_EQ(contexts[context], state.context_derived[context].bounds) << "context " << context;
+    }
+  }
 }
 
 // An entry keeping a box belongs to an entity whose box is not in its records; setting it as one that is would

@@ -285,8 +285,9 @@ std::expected<Model, ModelError> ModelBuilder::HandOver() {
   detail::ModelState& state = *impl.state;
   state.query_indices = detail::QueryIndices();
   // The derived data hold the placed contexts' hulls, which the reach check then reads instead of computing them
-  // again: for a large import, the hull of a million points once rather than twice.
-  state.RebuildDerivedData();
+  // again: for a large import, the hull of a million points once rather than twice. Both ways here validated the
+  // model last.
+  state.RebuildDerivedData(detail::ListedElements::kValidated);
   if (!detail::WorldReach(state).ModelStaysInRange()) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed geometry")));
   }

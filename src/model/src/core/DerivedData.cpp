@@ -19,8 +19,11 @@ namespace {
 
 class DerivedRebuild {
  public:
-  explicit DerivedRebuild(ModelState& state)
-      : state_(state), visiting_(state.contexts.size(), false), hull_redone_(state.contexts.size(), false) {
+  DerivedRebuild(ModelState& state, ListedElements listed)
+      : state_(state),
+        listed_(listed),
+        visiting_(state.contexts.size(), false),
+        hull_redone_(state.contexts.size(), false) {
     for (uint64_t context = 0; context < state.contexts.size(); ++context) dirty_left_ += NeedsRebuild(context);
   }
 
@@ -158,11 +161,19 @@ class DerivedRebuild {
       std::scoped_lock lock(merge);
       Grow(span, part);
     });
-    ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
-    // Edge uses, loops, faces and curves span the boxes of their parts, computed in that order.
-    ParallelOver(contents.edge_uses, [&](EntityId id) { EdgeUseEntry(records, id); });
-    ParallelOver(contents.loops, [&](EntityId id) { LoopEntry(records, id); });
-    ParallelOver(contents.faces, [&](EntityId id) { FaceEntry(records, id); });
+    if (listed_ == ListedElements::kValidated) {
+      // Every edge has a live vertex at each end, and every use, loop and face a part with a box.
+      for (const MemberIds* list : {&contents.edges, &contents.edge_uses, &contents.loops, &contents.faces}) {
+        ParallelOver(*list, [&](EntityId id) { state_.element_bounds.SetDerived(id, true); });
+      }
+    } else {
+      ParallelOver(contents.edges, [&](EntityId id) { EdgeEntry(records, id); });
+      // Edge uses, loops and faces span the boxes of their parts, computed in that order.
+      ParallelOver(contents.edge_uses, [&](EntityId id) { EdgeUseEntry(records, id); });
+      ParallelOver(contents.loops, [&](EntityId id) { LoopEntry(records, id); });
+      ParallelOver(contents.faces, [&](EntityId id) { FaceEntry(records, id); });
+    }
+    // Curves span the boxes of their edges.
     state_.element_bounds.ReserveKept(contents.curves.size());
     for (const EntityId id : contents.curves) CurveEntry(records, id);
     return span;
@@ -362,6 +373,7 @@ class DerivedRebuild {
   }
 
   ModelState& state_;
+  const ListedElements listed_;
   std::vector<bool> visiting_;
   std::vector<bool> hull_redone_;  // per context: its hull was dropped before or during this rebuild
   size_t dirty_left_ = 0;          // contexts that need a rebuild and have not had it
@@ -462,7 +474,7 @@ void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& h
   context_derived[context].hull = hull;
 }
 
-void ModelState::RebuildDerivedData() {
+void ModelState::RebuildDerivedData(ListedElements listed) {
   const StageScope stage(EditStage::kDerivedData);
   ResizeContextDerived(contexts.size());
   element_bounds.Resize(entities.Count());
@@ -507,7 +519,7 @@ void ModelState::RebuildDerivedData() {
   if (unowned_redone) {
     for (const uint64_t context : work) context_derived[context].placements_dirty = true;
   }
-  DerivedRebuild rebuild(*this);
+  DerivedRebuild rebuild(*this, listed);
   for (const uint64_t context : work) rebuild.RebuildContext(context);
 }
 

@@ -29,6 +29,15 @@
 
 namespace model::detail {
 
+// What a derived-data rebuild may take for granted about the vertices, edges, edge uses, loops and faces the
+// contexts list.
+enum class ListedElements {
+  kUnchecked,
+  // As in a model that passed validation: each is a live record whose references name live records of their
+  // kinds, every loop has edge uses and every face a loop, so each has a box and its record need not be read.
+  kValidated,
+};
+
 // Not synchronised: one thread at a time reads and changes a state. Members are in construction order and are
 // destroyed in reverse.
 class ModelState {
@@ -160,7 +169,7 @@ class ModelState {
   // Drops the payload and bounds of one record when it is deleted.
   void ReleaseDeletedPayload(uint64_t id);
   // Brings the derived data of every stale context, and of every context that places one, up to date.
-  void RebuildDerivedData();
+  void RebuildDerivedData(ListedElements listed = ListedElements::kUnchecked);
   // Grows or shrinks `context_derived` to `count` entries; new ones are stale, removed ones take their hulls along.
   void ResizeContextDerived(uint64_t count);
   // Takes the derived data of a context whose members are the consecutive records from `first`, one per entry of
