@@ -143,6 +143,40 @@ TEST_F(BakePlacementsTest, ChunksHoldNearbyPlacementsAndABoundedNumberOfThem) {
   EXPECT_EQ(held, static_cast<size_t>(kCrowd + 10));
 }
 
+// A batch larger than the bake holds at once is baked group after group: every chunk gets the buffers of its own
+// members, whichever group and piece wrote them. Cells of different sizes make a chunk given another's records show.
+TEST_F(BakePlacementsTest, EveryChunkOfALargeBatchHoldsTheRecordsOfItsOwnMembers) {
+  const std::vector<std::shared_ptr<GpuMesh>> meshes{Upload(BakeTriangle())};
+  const double cell = render::detail::kBakedCellSpan;
+  const std::vector<int> cell_sizes{static_cast<int>(render::detail::kMaxBakedChunkPlacements), 3000, 2500, 1000, 9};
+  int total = 0;
+  for (int size : cell_sizes) total += size;
+  ASSERT_GT(total, static_cast<int>(render::detail::kBakeGroupPlacements));
+  std::vector<PlacedInstance> placed;
+  uint64_t id = 1;
+  for (size_t c = 0; c < cell_sizes.size(); ++c) {
+    placed = JoinedRows(std::move(placed), BakeRow(cell_sizes[c], 10 * cell * c, id, 0.01));
+    id += static_cast<uint64_t>(cell_sizes[c]);
+  }
+  const UploadedScene scene = SceneOf(placed, meshes);
+  const std::vector<BakedChunks> baked = BakeDrawBatches(scene, meshes, {}, false);
+  ASSERT_EQ(baked.size(), 1u);
+  ASSERT_EQ(baked.front().size(), cell_sizes.size());
+  for (size_t c = 0; c < cell_sizes.size(); ++c) {
+    SCOPED_TRACE(c);
+    const auto& chunk = baked.front()[c];
+    ASSERT_NE(chunk, nullptr);
+    const auto members = static_cast<uint32_t>(cell_sizes[c]);
+    EXPECT_EQ(chunk->transforms.size(), members);
+    EXPECT_GE(chunk->bounds.min.x, 10 * cell * static_cast<double>(c));
+    EXPECT_TRUE(gfx::IsUsable(chunk->surface_vertices.Get()));
+    EXPECT_TRUE(gfx::IsUsable(chunk->indices.Get()));
+    ASSERT_EQ(chunk->ranges.size(), 1u);
+    EXPECT_EQ(chunk->ranges.front().first_index, 0u);
+    EXPECT_EQ(chunk->ranges.front().index_count, 3 * members);
+  }
+}
+
 // An upload keeps every chunk whose mesh, colour and placements stayed, and bakes the rest again: moving one
 // placement rebakes its chunk only, and an upload that kept the batches rebakes a batch only when its mesh changed.
 TEST_F(BakePlacementsTest, AnUploadBakesAgainOnlyTheChunksThatChanged) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EndToEndFixture.h"
+#include "detail/BakePlacements.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
 #include "model/ModelBuilder.h"
@@ -58,6 +59,7 @@ void AddBox(model::ModelBuilder& builder, const model::Entities& entities) {
 struct FieldPlacement {
   std::function<BakedAffine(int index)> transform;
   std::function<std::optional<model::Material>(int index, const std::array<model::Material, 2>& paints)> paint;
+  int count = kColumns * kRows;
 };
 
 BakedAffine GridPosition(int index) {
@@ -72,7 +74,7 @@ model::Model BoxField(const FieldPlacement& placement, bool shared) {
   const std::array<model::Material, 2> paints{builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f}),
                                               builder.AddMaterial("green", {0.0f, 1.0f, 0.0f, 1.0f})};
   std::optional<model::ComponentDefinition> definition;
-  for (int index = 0; index < kColumns * kRows; ++index) {
+  for (int index = 0; index < placement.count; ++index) {
     if (!definition || !shared) {
       definition = builder.AddComponentDefinition("box " + std::to_string(index));
       AddBox(builder, definition->GetEntities());
@@ -134,6 +136,17 @@ class EndToEndBakedPlacementsTest : public EndToEndTest {
 
 const auto kPlain = [](int, const std::array<model::Material, 2>&) { return std::optional<model::Material>(); };
 
+// Small boxes in one cell of the baking grid, more than the bake writes in one piece, so that the pieces after the
+// first must land where their members go.
+constexpr int kDenseSide = 23;
+static_assert(kDenseSide * kDenseSide > 2 * static_cast<int>(render::detail::kBakePieceMembers));
+BakedAffine DensePosition(int index) {
+  constexpr double kStep = 0.2;
+  constexpr double kSize = 0.15;
+  return BakedAffine({kSize, 0, 0}, {0, kSize, 0}, {0, 0, kSize},
+                     {0.05 + kStep * (index % kDenseSide), 0.05 + kStep * (index / kDenseSide), 0});
+}
+
 // Baked chunks cover whole cells of placements, carry their colour in one record and keep mirrored placements'
 // winding; frames that need the placements one by one (x-ray sorting, hidden geometry) draw them instanced. The
 // shared field must draw the same pixels as the field of distinct definitions, and issue fewer instances exactly
@@ -162,6 +175,7 @@ TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsDrawThePixelsOfPlacementsDraw
         },
         kPlain},
        unchanged},
+      {"more boxes in one cell than a piece of the bake", {DensePosition, kPlain, kDenseSide * kDenseSide}, unchanged},
       {"x-ray",
        {GridPosition, kPlain},
        [](drawing::FrameSnapshot& frame) { frame.face_style = viewport::kFaceStyleXray; },

@@ -25,6 +25,12 @@ inline constexpr double kBakedCellSpan = 128.0;
 // A crowded cell is split into chunks of at most this many placements.
 inline constexpr size_t kMaxBakedChunkPlacements = 4096;
 
+// Baking runs on the worker pool in pieces of this many members of a chunk, and holds the records of chunks of about
+// this many placements at once before handing them to the device: some 70 MB of vertices and edge points at most for
+// meshes at the vertex limit.
+inline constexpr size_t kBakePieceMembers = 256;
+inline constexpr size_t kBakeGroupPlacements = 8192;
+
 // Whether the batch's placements are baked: it neither faces the camera nor is hidden, has enough placements, and its
 // mesh is small and has a visible box.
 [[nodiscard]] bool IsBakeable(const UploadedScene& scene, const DrawBatch& batch, const GpuMesh& mesh);
