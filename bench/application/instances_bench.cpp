@@ -11,16 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "../model/PlanarGrid.h"
+#include "PlacedSquares.h"
 #include "SessionBenchSupport.h"
 #include "application/session/DocumentSession.h"
 #include "application/session/SessionFrame.h"
-#include "model/ComponentDefinition.h"
 #include "model/Entities.h"
-#include "model/FaceFill.h"
-#include "model/Group.h"
-#include "model/ModelBuilder.h"
-#include "model/ModelOperation.h"
 
 namespace {
 
@@ -89,36 +84,6 @@ void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
 namespace application::bench {
 namespace {
 
-constexpr int kRootGridSquares = 32;
-
-// `instances` squares in all, in `groups` groups of instances / groups each, or all in the root when `groups` is 0.
-model::Model BuildPlacedSquares(int instances, int groups) {
-  model::ModelBuilder builder;
-  model::bench::AddPlanarGrid(builder, builder.RootEntities(), kRootGridSquares, kRootGridSquares);
-  const model::ComponentDefinition square = builder.AddComponentDefinition("square");
-  model::bench::AddPlanarGrid(builder, square.GetEntities(), 1, 1);
-  const int holders = groups == 0 ? 1 : groups;
-  const int per_holder = instances / holders;
-  const int columns = 100;
-  for (int holder = 0; holder < holders; ++holder) {
-    model::Entities context = builder.RootEntities();
-    if (groups != 0) {
-      const model::ComponentDefinition definition = builder.AddComponentDefinition("group " + std::to_string(holder));
-      builder.AddGroup(builder.RootEntities(), "group", definition, cgmath::Affine3<double>(), std::nullopt, false);
-      context = definition.GetEntities();
-    }
-    for (int i = 0; i < per_holder; ++i) {
-      const int index = holder * per_holder + i;
-      const cgmath::Vector3<double> offset{2.0 * (index % columns), 2.0 * (index / columns) + kRootGridSquares + 2, 0};
-      builder.AddComponentInstance(context, "square", square, cgmath::Affine3<double>::Translation(offset),
-                                   std::nullopt, false);
-    }
-  }
-  auto built = builder.Build();
-  if (!built) Fail("model build");
-  return std::move(*built);
-}
-
 struct PlacedSession {
   PlacedSession(int instances, int groups)
       : project(BuildPlacedSquares(instances, groups),
@@ -132,13 +97,6 @@ struct PlacedSession {
     session.Update(1600, 1000, 1.0f);
     benchmark::DoNotOptimize(session.BuildFrame());
   }
-  model::Entities SquareDefinition() {
-    for (const model::ComponentDefinition& definition : session.GetModel().GetDefinitions()) {
-      if (definition.GetName() == "square") return definition.GetEntities();
-    }
-    Fail("no square definition");
-  }
-
   TemporaryProject project;
   TakingPresenter presenter;
   DocumentSession session{presenter};
@@ -210,17 +168,9 @@ BENCHMARK(BM_RootEdgeEdit)
 void BM_DefinitionEdit(benchmark::State& state) {
   PlacedSession placed(static_cast<int>(state.range(0)), Groups(state));
   model::Model& model = placed.session.GetModel();
-  const model::Entities definition = placed.SquareDefinition();
-  int edge = 0;
-  TimeEdits(state, placed, [&] {
-    auto operation = model.BeginOperation("Line");
-    if (!operation) Fail("operation");
-    const double height = 0.01 * ++edge;
-    if (!definition.AddEdge(*operation, {0.25, 0.25, height}, {0.75, 0.5, height}, std::nullopt, model::FaceFill{})) {
-      Fail("edge");
-    }
-    if (!operation->Commit()) Fail("commit");
-  });
+  const model::Entities definition = SquareDefinition(model);
+  int edit = 0;
+  TimeEdits(state, placed, [&] { AddDefinitionEdge(model, definition, ++edit); });
 }
 BENCHMARK(BM_DefinitionEdit)
     ->ArgNames({"instances", "groups"})

@@ -8,7 +8,9 @@
 // iteration time is the frame's, and the counters give the medians of all three and the frame's ratios to both floors.
 // The stage counters split the frame: the sky and axes, the surfaces, the edges and the cleared target read back, each
 // as the difference of two variants drawn in the same iteration, and the time this thread spends issuing the frame
-// (culling, batches, uniforms, state changes and the driver's vertex work) before the pixels are waited for.
+// (culling, batches, uniforms, state changes and the driver's vertex work) before the pixels are waited for. The
+// issue counters give this thread's processor time for issuing the frame and each floor, which a busy machine moves
+// far less than the wall times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -276,6 +279,13 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time this thread has spent.
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Draws the frame from `camera_at(iteration)`, then the floor from the same camera, each into the target and read
 // back.
 template <typename CameraAt>
@@ -324,11 +334,13 @@ void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name
     for (auto _ : state) {
       const drawing::FrameSnapshot frame = ViewFrame(scene, camera_at(iteration++));
       auto start = std::chrono::steady_clock::now();
+      const double cpu_start = ThreadCpuMilliseconds();
       renderer.RenderShadowMap(frame);
       target.BeginClearedPass();
       renderer.DrawView(frame);
       draws = gfx::QueryDrawStats();
       const double submit_ms = MillisecondsSince(start);
+      stages["issue_cpu_ms"].push_back(ThreadCpuMilliseconds() - cpu_start);
       gfx::EndPass();
       read_back();
       frames.push_back(MillisecondsSince(start));
@@ -338,7 +350,10 @@ void RunFrameAgainstFloor(benchmark::State& state, const std::string& image_name
       for (const bool with_lines : {false, true}) {
         start = std::chrono::steady_clock::now();
         target.BeginClearedPass();
+        const double floor_cpu_start = ThreadCpuMilliseconds();
         floor.Draw(view, Headlight(view), with_lines);
+        stages[with_lines ? "lined_floor_issue_cpu_ms" : "floor_issue_cpu_ms"].push_back(ThreadCpuMilliseconds() -
+                                                                                         floor_cpu_start);
         gfx::EndPass();
         read_back();
         (with_lines ? lined_floors : floors).push_back(MillisecondsSince(start));

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "detail/BakePlacements.h"
 #include "detail/RendererState.h"
 #include "detail/SceneUploadBuffers.h"
 #include "detail/SceneUploadInstances.h"
@@ -129,6 +130,9 @@ std::expected<void, drawing::SceneError> Renderer::UploadScene(const drawing::Re
   uploaded.BuildBounds(*gpu_meshes, previous);
   // Nothing below fails, so the previous upload can give up what this one keeps.
   if (same_placements) SceneUploadTakePlacements(uploaded, *state.uploaded_scene);
+  std::vector<detail::BakedChunks> previous_baked;
+  if (state.uploaded_scene) previous_baked = std::move(state.uploaded_scene->baked);
+  uploaded.baked = detail::BakeDrawBatches(uploaded, *gpu_meshes, previous_baked, same_placements);
 
   state.gpu_meshes = std::move(*gpu_meshes);
   state.uploaded_scene = std::move(uploaded);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "detail/ViewDrawPath.h"
+#include "detail/ViewDrawSurfaces.h"
 
 namespace render::detail {
 
@@ -59,6 +60,16 @@ bool IsBoxBeyondNearPlane(const Matrix4& view_projection, const cgmath::BBox3<do
   return IsBoxBelowPlane(towards_eye, box);
 }
 
+bool DrawsBaked(const UploadedScene& scene, size_t batch, const drawing::FrameSnapshot& frame,
+                std::span<const uint64_t> active_path) {
+  if (batch >= scene.baked.size() || scene.baked[batch].empty()) return false;
+  if (!active_path.empty() || frame.hidden_geometry) return false;
+  const GpuMesh& mesh = *scene.baked[batch].front()->source;
+  return std::ranges::none_of(mesh.ranges, [&](const drawing::SurfaceRange& range) {
+    return IsRangeTransparent(scene, mesh, scene.draw_batches[batch], range, frame);
+  });
+}
+
 std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, const drawing::FrameSnapshot& frame,
                                                 const Matrix4& view_projection) {
   const std::vector<uint64_t> active_path = ActivePathIds(frame);
@@ -68,6 +79,13 @@ std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, cons
     const DrawBatch& batch = scene.draw_batches[index];
     if (scene.instances[batch.representative].hidden && !frame.hidden_objects) continue;
     if (batch.camera_facing && scene.facing_placement_buffer.IsNone()) continue;
+    if (DrawsBaked(scene, index, frame, active_path)) {
+      for (const std::shared_ptr<const BakedChunk>& chunk : scene.baked[index]) {
+        if (IsBoxOutsidePlanes(planes, chunk->bounds)) continue;
+        visible.push_back({.batch = index, .placement_count = 1, .baked = chunk.get()});
+      }
+      continue;
+    }
     for (uint64_t slot = batch.first_placement; slot < batch.first_placement + batch.placement_count; ++slot) {
       const uint64_t instance = scene.placement_order[slot];
       const PlacementBounds& bounds = scene.placement_bounds[instance];

@@ -21,6 +21,12 @@ void DrawEdges(const ViewDrawContext& context) {
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     const GpuMesh& mesh = *context.state.gpu_meshes[batch.mesh_index];
     const std::vector<cgmath::Plane3<double>> section_planes = SectionPlanesOf(representative);
+    if (const BakedChunk* baked = visible.baked) {
+      lines.DrawInstancedEdges(baked->edge_runs.Get(), baked->edge_run_count, baked->placement.Get(), 0, 1,
+                               context.frame, context.view, visible.context_fade, section_planes,
+                               mesh.edge_runs.shared_color);
+      continue;
+    }
     if (!representative.hidden && mesh.edge_runs.segment_count > 0) {
       const PlacementBinding placements = PlacementBindingOf(scene, batch, visible.first_placement);
       lines.DrawInstancedEdges(mesh.edge_runs.buffer, mesh.edge_runs.segment_count, placements.buffer,

@@ -46,7 +46,8 @@ class SurfaceDrawer {
     const UploadedScene& scene = context_.scene;
     const DrawBatch& batch = scene.draw_batches[call.visible.batch];
     const GpuMesh& mesh = *state.gpu_meshes[batch.mesh_index];
-    const drawing::SurfaceRange& range = mesh.ranges[call.range];
+    const BakedChunk* baked = call.visible.baked;
+    const drawing::SurfaceRange& range = baked ? baked->ranges[call.range] : mesh.ranges[call.range];
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     const GpuMaterial* instance_material = scene.instance_materials[batch.representative].get();
     const GpuMaterial* material = DrawnRangeMaterial(mesh, range, instance_material);
@@ -65,12 +66,13 @@ class SurfaceDrawer {
       last_pipeline_ = pipeline;
     }
 
-    const PlacementBinding placements = PlacementBindingOf(scene, batch, call.first_slot);
+    const PlacementBinding placements =
+        baked ? PlacementBinding{baked->placement.Get()} : PlacementBindingOf(scene, batch, call.first_slot);
     gfx::Bindings bindings;
-    bindings.vertex_buffers[0] = mesh.surface_vertices;
+    bindings.vertex_buffers[0] = baked ? baked->surface_vertices.Get() : mesh.surface_vertices;
     bindings.vertex_buffers[1] = placements.buffer;
     bindings.vertex_buffer_offsets[1] = placements.offset;
-    bindings.index_buffer = mesh.indices;
+    bindings.index_buffer = baked ? baked->indices.Get() : mesh.indices;
     bindings.textures[kSurfaceImageSlot] = textured ? material->surface_image->view : state.white_view;
     bindings.textures[kShadowMapSlot] =
         shadow_applies_ ? state.shadow_map.texture_view : state.fallback_shadow_map.texture_view;

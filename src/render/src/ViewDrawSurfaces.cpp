@@ -35,6 +35,7 @@ bool ShowsNoBackFaces(const UploadedScene& scene, const GpuMesh& mesh, const Vis
       })) {
     return false;
   }
+  if (visible.baked) return IsBoxBeyondNearPlane(view_projection, visible.baked->bounds);
   for (uint64_t slot = visible.first_placement; slot < visible.first_placement + visible.placement_count; ++slot) {
     const std::optional<cgmath::BBox3<double>>& box = scene.placement_bounds[scene.placement_order[slot]].all;
     if (!box || !IsBoxBeyondNearPlane(view_projection, *box)) return false;

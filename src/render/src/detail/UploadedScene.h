@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "detail/BakedChunk.h"
 #include "detail/GpuMaterial.h"
 #include "detail/GpuMesh.h"
 #include "detail/OwnedBuffer.h"
@@ -69,6 +70,8 @@ struct UploadedScene {
   OwnedBuffer placement_buffer;         // "model-instances": the non-facing placements in placement order
   OwnedBuffer facing_placement_buffer;  // the camera-facing placements, rebuilt by the view for its camera
   std::optional<FacingCache> facing_cache;
+  // Entry for entry with draw batches: the chunks a baked batch draws while the frame lets it (see DrawsBaked).
+  std::vector<BakedChunks> baked;
 
   // Fills draw batches, placement order and non-facing placement count from instances and instance materials.
   void BuildBatches();
