@@ -156,6 +156,55 @@ TEST_F(EntitySnapshotCaptureTest, TakingTheRecordsCapturesWhatCopyingDoesAndEnds
   model_ = Model();
 }
 
+// The two-step capture lets other readers of an import's model run beside the search; the records are then taken
+// only from the model searched, unchanged since: otherwise the slots found would name other records.
+TEST_F(EntitySnapshotCaptureTest, ACollectionIsTakenOnlyFromTheUnchangedModelItWasCollectedFrom) {
+  const struct {
+    std::string name;
+    bool edit_between;
+    bool other_model;
+    bool taken;
+  } rows[] = {
+      {"unchanged", false, false, true},
+      {"edited in between", true, false, false},
+      {"another model", false, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    model_ = Model();
+    EntityId face;
+    Write([&](MutationWriter& writer) { face = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}}).faces[0]; });
+    const std::vector<DrawingElement> selection = {Element(face)};
+    const EntitySnapshot copied = Capture({face});
+    auto collection = EntitySnapshot::CollectForTaking(model_, selection);
+    ASSERT_TRUE(collection.has_value()) << collection.error().message;
+    if (row.edit_between)
+      Write([&](MutationWriter& writer) { WriteMesh(writer, Rectangle(2, 2, 3, 3), {{{0, 1, 2, 3}}}); });
+    Model source = row.other_model ? Model() : std::move(model_);
+    if (row.other_model) {
+      // As many records as the collected model, so that only the model's identity tells them apart.
+      CommitEdit(source, "Write", [&](MutationWriter& writer) {
+        WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}});
+      });
+    }
+    auto taken = EntitySnapshot::CaptureTaking(std::move(source), std::move(*collection));
+    if (!row.taken) {
+      ASSERT_FALSE(taken.has_value());
+      EXPECT_EQ(taken.error(), ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
+      continue;
+    }
+    ASSERT_TRUE(taken.has_value()) << taken.error().message;
+    const EntitySnapshot::Data& expected = copied.GetData();
+    const EntitySnapshot::Data& data = taken->GetData();
+    EXPECT_EQ(data.ids, expected.ids);
+    EXPECT_TRUE(data.records == expected.records);
+    EXPECT_EQ(data.contexts, expected.contexts);
+    EXPECT_EQ(data.roots, expected.roots);
+    EXPECT_TRUE(selection[0].GetState().expired()) << "the captured model ends with the capture";
+  }
+  model_ = Model();
+}
+
 TEST_F(EntitySnapshotCaptureTest, RefusedSelections) {
   Mesh mesh;
   EntityId inner_edge;

@@ -200,10 +200,9 @@ uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
 
 namespace {
 
-// The capture behind Capture and CaptureTaking; with `take` the records are moved out of the state.
-std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities context,
-                                                                     std::span<const DrawingElement> selection,
-                                                                     bool take) {
+// The first step of every capture: the selection's closure, found by reading the model only.
+std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities context,
+                                                                     std::span<const DrawingElement> selection) {
   if (!context.IsValid() || selection.empty()) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "Copy requires a nonempty valid selection"));
   }
@@ -216,34 +215,51 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
     }
   }
   const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
-  auto data = std::make_shared<SnapshotData>();
-  data->source_serial = state->serial;
-  data->source_context = context.GetContext();
+  EntitySnapshot::Collection collection;
+  collection.data = std::make_shared<SnapshotData>();
+  SnapshotData& data = *collection.data;
+  data.source_serial = state->serial;
+  data.source_context = context.GetContext();
+  collection.revision = state->revision;
+  collection.record_count = state->entities.Count();
 
-  SnapshotCollector collector(*state, *data);
+  SnapshotCollector collector(*state, data);
   for (const DrawingElement& element : selection) {
     if (StopRequested()) return std::unexpected(StoppedError());
-    if (!collector.IsCaptured(element.GetId())) data->roots.push_back(element.GetId());
-    collector.Collect(element.GetId(), data->source_context);
+    if (!collector.IsCaptured(element.GetId())) data.roots.push_back(element.GetId());
+    collector.Collect(element.GetId(), data.source_context);
   }
-  for (const EntityId curve : state->contexts[data->source_context].curves) {
+  for (const EntityId curve : state->contexts[data.source_context].curves) {
     const std::vector<EntityId>& edges = detail::CurveEdgeList(state->entities[curve]);
     if (std::ranges::all_of(edges, [&](EntityId edge) { return collector.IsCaptured(edge); })) {
-      collector.Collect(curve, data->source_context);
+      collector.Collect(curve, data.source_context);
     }
   }
   if (collector.Stopped()) return std::unexpected(StoppedError());
+  collection.slots = std::move(collector.Slots());
+  return collection;
+}
 
-  std::vector<uint32_t>& slots = collector.Slots();
+// The second step: the collected records, copied or (with `take`) moved out of the state, and their indexes. The
+// state must be the one collected from, unchanged since.
+std::expected<std::shared_ptr<SnapshotData>, ModelError> FillCollected(detail::ModelState& state,
+                                                                       EntitySnapshot::Collection collection,
+                                                                       bool take) {
+  std::shared_ptr<SnapshotData> data = std::move(collection.data);
+  std::vector<uint32_t>& slots = collection.slots;
+  if (data == nullptr || data->source_serial != state.serial || collection.revision != state.revision ||
+      collection.record_count != state.entities.Count()) {
+    return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
+  }
   OrderLargeCaptureById(*data, slots);
   // The derived data first, while the model's state is whole.
-  CaptureDerivedData(*state, *data);
+  CaptureDerivedData(state, *data);
   // The records' fresh pages are taken from several threads before one thread constructs them all.
   parallel::ReserveMapped(data->records, data->ids.size());
   data->records.resize(data->ids.size());
   parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
-      detail::EntityRecord& source = state->entities[data->ids[slot]];
+      detail::EntityRecord& source = state.entities[data->ids[slot]];
       detail::EntityRecord record = take ? std::move(source) : source;
       if (record.type == EntityType::kEdge) {
         auto& edge = record.payload.Get<detail::EdgeRecord>();
@@ -268,14 +284,30 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
 
 std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities context,
                                                                   std::span<const DrawingElement> selection) {
-  auto data = CaptureData(std::move(context), selection, false);
+  auto collection = CollectClosure(context, selection);
+  if (!collection) return std::unexpected(std::move(collection.error()));
+  auto data = FillCollected(*context.GetState().lock(), std::move(*collection), false);
   if (!data) return std::unexpected(std::move(data.error()));
   return EntitySnapshot(std::move(*data));
 }
 
+std::expected<EntitySnapshot::Collection, ModelError> EntitySnapshot::CollectForTaking(
+    const Model& source, std::span<const DrawingElement> selection) {
+  return CollectClosure(source.GetRootEntities(), selection);
+}
+
 std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source,
                                                                         std::span<const DrawingElement> selection) {
-  auto data = CaptureData(source.GetRootEntities(), selection, true);
+  auto collection = CollectForTaking(source, selection);
+  if (!collection) return std::unexpected(std::move(collection.error()));
+  return CaptureTaking(std::move(source), std::move(*collection));
+}
+
+std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source, Collection collection) {
+  if (source.GetState() == nullptr) {
+    return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
+  }
+  auto data = FillCollected(*source.GetState(), std::move(collection), true);
   if (!data) return std::unexpected(std::move(data.error()));
   return EntitySnapshot(std::move(*data));
 }
