@@ -88,9 +88,8 @@ class EntitySnapshot {
 
 // What CollectForTaking found, for CaptureTaking to fill in.
 struct EntitySnapshot::Collection {
-  std::shared_ptr<Data> data;   // the closure's ids and member lists, no records yet
-  std::vector<uint32_t> slots;  // slot by id over the whole store
-  uint64_t revision = 0;        // the model's, when collected
+  std::shared_ptr<Data> data;  // the closure's ids, member lists and slot index; no records yet
+  uint64_t revision = 0;       // the model's, when collected
   uint64_t record_count = 0;
 };
 

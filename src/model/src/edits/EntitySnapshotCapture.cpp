@@ -200,7 +200,8 @@ uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
 
 namespace {
 
-// The first step of every capture: the selection's closure, found by reading the model only.
+// The first step of every capture: the selection's closure with its slot index and the captured derived data,
+// found by reading the model only.
 std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities context,
                                                                      std::span<const DrawingElement> selection) {
   if (!context.IsValid() || selection.empty()) {
@@ -236,24 +237,25 @@ std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities co
     }
   }
   if (collector.Stopped()) return std::unexpected(StoppedError());
-  collection.slots = std::move(collector.Slots());
+  // What follows needs the collected ids and members, not the records, so it is done here too.
+  std::vector<uint32_t>& slots = collector.Slots();
+  OrderLargeCaptureById(data, slots);
+  CaptureDerivedData(*state, data);
+  for (auto& [index, members] : data.contexts) SortMembers(members);
+  BuildSlotIndex(data, slots);
   return collection;
 }
 
-// The second step: the collected records, copied or (with `take`) moved out of the state, and their indexes. The
-// state must be the one collected from, unchanged since.
+// The second step: the collected records, copied or (with `take`) moved out of the state, and the plans of the
+// bulk copies over them. The state must be the one collected from, unchanged since.
 std::expected<std::shared_ptr<SnapshotData>, ModelError> FillCollected(detail::ModelState& state,
                                                                        EntitySnapshot::Collection collection,
                                                                        bool take) {
   std::shared_ptr<SnapshotData> data = std::move(collection.data);
-  std::vector<uint32_t>& slots = collection.slots;
   if (data == nullptr || data->source_serial != state.serial || collection.revision != state.revision ||
       collection.record_count != state.entities.Count()) {
     return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
   }
-  OrderLargeCaptureById(*data, slots);
-  // The derived data first, while the model's state is whole.
-  CaptureDerivedData(state, *data);
   // The records' fresh pages are taken from several threads before one thread constructs them all.
   parallel::ReserveMapped(data->records, data->ids.size());
   data->records.resize(data->ids.size());
@@ -263,13 +265,11 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> FillCollected(detail::M
       detail::EntityRecord record = take ? std::move(source) : source;
       if (record.type == EntityType::kEdge) {
         auto& edge = record.payload.Get<detail::EdgeRecord>();
-        if (edge.curve && slots[(*edge.curve).GetValue()] == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
+        if (edge.curve && data->SlotOf(*edge.curve) == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
       }
       data->records[slot] = std::move(record);
     }
   });
-  for (auto& [index, members] : data->contexts) SortMembers(members);
-  BuildSlotIndex(*data, slots);
   // The bulk copies of consecutive definition contents are planned once here, not by every paste.
   for (const auto& [captured, members] : data->contexts) {
     if (captured == data->source_context || !detail::AreConsecutive(members)) continue;
