@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,48 @@ TEST_F(EntitySnapshotCaptureTest, SparseCapturesAreHashedAndMissingIdsHaveNoSlot
   EXPECT_FALSE(sparse.GetData().hashed_slots.empty());
   EXPECT_EQ(sparse.GetData().SlotOf(guides[2]), 1u);
   EXPECT_EQ(sparse.GetData().SlotOf(guides[1]), EntitySnapshot::Data::kMissing);
+}
+
+// A capture of a whole store in id order, as an import's, finds each record's slot from its id alone; a record
+// left out in the middle of the ids has none, nor has any id beyond either end.
+TEST_F(EntitySnapshotCaptureTest, EveryCapturedIdFindsItsOwnRecordAndNoOtherIdHasASlot) {
+  for (const bool record_left_out : {false, true}) {
+    SCOPED_TRACE(record_left_out ? "a record left out in the middle" : "the whole store");
+    model_ = Model();
+    EntityId group;
+    std::optional<EntityId> left_out;
+    Write([&](MutationWriter& writer) {
+      const uint64_t inner = writer.AddContext();
+      const std::vector<EntityId> triangle = WriteTriangle(writer, inner);
+      if (record_left_out) {
+        detail::GuideRecord guide;
+        guide.direction = {1, 0, 0};
+        left_out = writer.Create(EntityType::kGuide, std::move(guide));
+        writer.AddToContext(0, *left_out);
+      }
+      WriteTriangleFace(writer, triangle, inner);
+      detail::ContainerRecord placed;
+      placed.definition = WriteDefinition(writer, inner);
+      group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
+    });
+    const EntitySnapshot snapshot = Capture({group});
+    const EntitySnapshot::Data& data = snapshot.GetData();
+    const auto [low, high] = std::ranges::minmax(data.ids);
+    for (uint64_t value = low.GetValue(); value <= high.GetValue(); ++value) {
+      const EntityId id(value);
+      const uint32_t slot = data.SlotOf(id);
+      if (left_out && id == *left_out) {
+        EXPECT_EQ(slot, EntitySnapshot::Data::kMissing);
+        continue;
+      }
+      ASSERT_NE(slot, EntitySnapshot::Data::kMissing) << value;
+      EXPECT_EQ(data.ids[slot], id);
+      EXPECT_TRUE(data.records[slot] == Record(id)) << value;
+    }
+    EXPECT_EQ(data.SlotOf(EntityId(high.GetValue() + 1)), EntitySnapshot::Data::kMissing);
+    if (low.GetValue() > 0) EXPECT_EQ(data.SlotOf(EntityId(low.GetValue() - 1)), EntitySnapshot::Data::kMissing);
+  }
+  model_ = Model();
 }
 
 }  // namespace

@@ -61,6 +61,19 @@ class SnapshotCollector {
     return *members_;
   }
 
+  // A definition's contents are captured whole, so its members and the ids grow by at most its lists' lengths:
+  // reserved at once, a large definition's lists no longer hold half as much again while they double.
+  void ReserveForContents(std::vector<EntityId>& members, const detail::ContextContents& contents) {
+    size_t most = 0;
+    for (const detail::ContextListEntry& list : detail::kContextLists) {
+      if (list.list != detail::ListNumber::kElements) most += (contents.*list.member).size();
+    }
+    members.reserve(members.size() + most);
+    if (data_.ids.capacity() - data_.ids.size() < most) {
+      data_.ids.reserve(std::max(data_.ids.size() + most, 2 * data_.ids.capacity()));
+    }
+  }
+
   void CollectOptional(detail::OptionalId id, uint64_t context) {
     if (id) Collect(*id, context);
   }
@@ -105,8 +118,8 @@ class SnapshotCollector {
   }
 
   void CollectDefinitionContents(uint64_t inner) {
-    data_.contexts.try_emplace(inner);
     const detail::ContextContents& contents = state_.contexts[inner];
+    ReserveForContents(data_.contexts[inner], contents);
     for (const detail::MemberIds* list :
          {&contents.elements, &contents.vertices, &contents.guides, &contents.annotations, &contents.curves}) {
       for (const EntityId id : *list) {
@@ -151,9 +164,22 @@ void SortMembers(std::vector<EntityId>& members) {
   detail::SortDistinct(members);
 }
 
+// Whether slot i holds id ids[0] + i for every slot: an import's capture takes its whole store in id order.
+bool SlotsFollowIds(const std::vector<EntityId>& ids) {
+  for (size_t slot = 0; slot < ids.size(); ++slot) {
+    if (ids[slot].GetValue() != ids.front().GetValue() + slot) return false;
+  }
+  return true;
+}
+
 void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   const auto [min, max] = std::ranges::minmax(data.ids);
   const uint64_t span = max.GetValue() - min.GetValue();
+  if (span + 1 == data.ids.size() && SlotsFollowIds(data.ids)) {
+    data.dense_base = min.GetValue();
+    data.slots_follow_ids = true;
+    return;
+  }
   if (span < 2 * data.ids.size() + 4096) {
     data.dense_base = min.GetValue();
     data.dense_slots.assign(slots.begin() + static_cast<ptrdiff_t>(min.GetValue()),
@@ -195,6 +221,7 @@ uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
   }
   if (id.GetValue() < dense_base) return kMissing;
   const uint64_t position = id.GetValue() - dense_base;
+  if (slots_follow_ids) return position < ids.size() ? static_cast<uint32_t>(position) : kMissing;
   return position < dense_slots.size() ? dense_slots[position] : kMissing;
 }
 
