@@ -185,8 +185,8 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   }
 
   // The import's steps on their own, in the same sitting: the worker's read and reply, the conversion into records
-  // with the face building, the render meshes, the pick geometry, the capture of the component, the preview's points
-  // and the paste into a document.
+  // with the face building, the render meshes, the pick geometry, the capture of the component in its two steps, the
+  // preview's points and the paste into a document.
   const std::string_view format = interchange::FindMeshImportFormat(path)->id;
   Clock::time_point stage = Clock::now();
   if (!interchange::detail::RunImportWorker(path, format, {})) application::bench::Fail("worker read");
@@ -203,9 +203,14 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   stage = Clock::now();
   benchmark::DoNotOptimize(application::PrepareImportedGeometries(imported->model.GetDefinitions()));
   const double pick = SecondsSince(stage);
-  // As the import takes it: the records move out of the imported model, which ends with the capture.
+  // As the import takes it: the search for what to capture, which the import runs beside the render meshes and
+  // the pick geometry, then the records moved out of the imported model, which ends with the capture.
   stage = Clock::now();
-  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(imported->model), elements);
+  auto collection = model::EntitySnapshot::CollectForTaking(imported->model, elements);
+  if (!collection) application::bench::Fail("capture's search");
+  const double capture_search = SecondsSince(stage);
+  stage = Clock::now();
+  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(imported->model), std::move(*collection));
   if (!snapshot) application::bench::Fail("capture");
   const double capture = SecondsSince(stage);
   model::Model document;
@@ -220,6 +225,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   const double paste = SecondsSince(stage);
   state.counters["step_worker_read_s"] = worker;
   state.counters["step_read_convert_s"] = read_convert;
+  state.counters["step_capture_search_s"] = capture_search;
   state.counters["step_capture_s"] = capture;
   state.counters["step_prepare_s"] = meshes;
   state.counters["step_pick_geometry_s"] = pick;
@@ -234,7 +240,8 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   PrintStage("  conversion into records (read + convert - read)", read_convert - worker, library.seconds);
   PrintStage("  render meshes (alone)", meshes, library.seconds);
   PrintStage("  pick geometry (alone)", pick, library.seconds);
-  PrintStage("  capture (alone)", capture, library.seconds);
+  PrintStage("  capture's search (alone, beside the two above)", capture_search, library.seconds);
+  PrintStage("  capture's take (alone, after them)", capture, library.seconds);
   PrintStage("  preview points (alone)", preview, library.seconds);
   PrintStage("first preview frame", state.counters["first_preview_s"], library.seconds);
   PrintStage("click", state.counters["click_s"], library.seconds);

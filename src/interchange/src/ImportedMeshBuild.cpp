@@ -10,6 +10,7 @@
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/StopCheck.h"
 
@@ -95,7 +96,13 @@ class BatchBuilder {
     workspace_.remap.assign(vertex_count, kUnassigned);
     if (mesh.mFaces == nullptr) return true;
     const uint32_t faces = mesh.mNumFaces;
+    size_t named_count = 0;
+    for (uint32_t f = 0; f < faces; ++f) {
+      const aiFace& face = mesh.mFaces[f];
+      if (face.mNumIndices >= 3 && face.mIndices != nullptr) named_count += face.mNumIndices;
+    }
     std::vector<Corner> named;
+    parallel::ReserveMapped(named, named_count);
     std::vector<uint32_t> named_end(faces);
     std::vector<uint8_t> considered(faces, 0);
     for (uint32_t f = 0; f < faces; ++f) {
@@ -282,16 +289,17 @@ std::expected<void, model::ModelError> BuildImportedMesh(MeshBuildWorkspace& wor
   // An edge is soft only where every use of it carries the file's normals, so without any normals in the batch its
   // sides need no record: a large file without normals then spends nothing on them.
   const bool any_normals = std::ranges::any_of(meshes, [](const aiMesh* mesh) { return HasNormals(*mesh); });
-  // Room for the batch up front: a million faces grown one at a time would be copied again and again.
+  // Room for the batch up front: a million faces grown one at a time would be copied again and again, and the
+  // fresh pages of the largest arrays are taken from several threads.
   size_t faces = 0;
   size_t vertices = 0;
   for (const aiMesh* mesh : meshes) {
     faces += mesh->mFaces == nullptr ? 0 : mesh->mNumFaces;
     vertices += VertexCount(*mesh);
   }
-  workspace.mesh.polygons.reserve(faces);
+  parallel::ReserveMapped(workspace.mesh.polygons, faces);
   workspace.mesh.softening.reserve(faces);
-  workspace.mesh.points.reserve(vertices);
+  parallel::ReserveMapped(workspace.mesh.points, vertices);
   workspace.weld.reserve(vertices);
   BatchBuilder builder(workspace, batch, fallback, workspace.use_file_normals && any_normals);
   for (const aiMesh* mesh : meshes) {

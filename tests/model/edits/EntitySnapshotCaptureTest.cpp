@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,55 @@ TEST_F(EntitySnapshotCaptureTest, TakingTheRecordsCapturesWhatCopyingDoesAndEnds
   model_ = Model();
 }
 
+// The two-step capture lets other readers of an import's model run beside the search; the records are then taken
+// only from the model searched, unchanged since: otherwise the slots found would name other records.
+TEST_F(EntitySnapshotCaptureTest, ACollectionIsTakenOnlyFromTheUnchangedModelItWasCollectedFrom) {
+  const struct {
+    std::string name;
+    bool edit_between;
+    bool other_model;
+    bool taken;
+  } rows[] = {
+      {"unchanged", false, false, true},
+      {"edited in between", true, false, false},
+      {"another model", false, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    model_ = Model();
+    EntityId face;
+    Write([&](MutationWriter& writer) { face = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}}).faces[0]; });
+    const std::vector<DrawingElement> selection = {Element(face)};
+    const EntitySnapshot copied = Capture({face});
+    auto collection = EntitySnapshot::CollectForTaking(model_, selection);
+    ASSERT_TRUE(collection.has_value()) << collection.error().message;
+    if (row.edit_between)
+      Write([&](MutationWriter& writer) { WriteMesh(writer, Rectangle(2, 2, 3, 3), {{{0, 1, 2, 3}}}); });
+    Model source = row.other_model ? Model() : std::move(model_);
+    if (row.other_model) {
+      // As many records as the collected model, so that only the model's identity tells them apart.
+      CommitEdit(source, "Write", [&](MutationWriter& writer) {
+        WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}});
+      });
+    }
+    auto taken = EntitySnapshot::CaptureTaking(std::move(source), std::move(*collection));
+    if (!row.taken) {
+      ASSERT_FALSE(taken.has_value());
+      EXPECT_EQ(taken.error(), ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
+      continue;
+    }
+    ASSERT_TRUE(taken.has_value()) << taken.error().message;
+    const EntitySnapshot::Data& expected = copied.GetData();
+    const EntitySnapshot::Data& data = taken->GetData();
+    EXPECT_EQ(data.ids, expected.ids);
+    EXPECT_TRUE(data.records == expected.records);
+    EXPECT_EQ(data.contexts, expected.contexts);
+    EXPECT_EQ(data.roots, expected.roots);
+    EXPECT_TRUE(selection[0].GetState().expired()) << "the captured model ends with the capture";
+  }
+  model_ = Model();
+}
+
 TEST_F(EntitySnapshotCaptureTest, RefusedSelections) {
   Mesh mesh;
   EntityId inner_edge;
@@ -212,6 +262,48 @@ TEST_F(EntitySnapshotCaptureTest, SparseCapturesAreHashedAndMissingIdsHaveNoSlot
   EXPECT_FALSE(sparse.GetData().hashed_slots.empty());
   EXPECT_EQ(sparse.GetData().SlotOf(guides[2]), 1u);
   EXPECT_EQ(sparse.GetData().SlotOf(guides[1]), EntitySnapshot::Data::kMissing);
+}
+
+// A capture of a whole store in id order, as an import's, finds each record's slot from its id alone; a record
+// left out in the middle of the ids has none, nor has any id beyond either end.
+TEST_F(EntitySnapshotCaptureTest, EveryCapturedIdFindsItsOwnRecordAndNoOtherIdHasASlot) {
+  for (const bool record_left_out : {false, true}) {
+    SCOPED_TRACE(record_left_out ? "a record left out in the middle" : "the whole store");
+    model_ = Model();
+    EntityId group;
+    std::optional<EntityId> left_out;
+    Write([&](MutationWriter& writer) {
+      const uint64_t inner = writer.AddContext();
+      const std::vector<EntityId> triangle = WriteTriangle(writer, inner);
+      if (record_left_out) {
+        detail::GuideRecord guide;
+        guide.direction = {1, 0, 0};
+        left_out = writer.Create(EntityType::kGuide, std::move(guide));
+        writer.AddToContext(0, *left_out);
+      }
+      WriteTriangleFace(writer, triangle, inner);
+      detail::ContainerRecord placed;
+      placed.definition = WriteDefinition(writer, inner);
+      group = WriteContainer(writer, EntityType::kGroup, std::move(placed));
+    });
+    const EntitySnapshot snapshot = Capture({group});
+    const EntitySnapshot::Data& data = snapshot.GetData();
+    const auto [low, high] = std::ranges::minmax(data.ids);
+    for (uint64_t value = low.GetValue(); value <= high.GetValue(); ++value) {
+      const EntityId id(value);
+      const uint32_t slot = data.SlotOf(id);
+      if (left_out && id == *left_out) {
+        EXPECT_EQ(slot, EntitySnapshot::Data::kMissing);
+        continue;
+      }
+      ASSERT_NE(slot, EntitySnapshot::Data::kMissing) << value;
+      EXPECT_EQ(data.ids[slot], id);
+      EXPECT_TRUE(data.records[slot] == Record(id)) << value;
+    }
+    EXPECT_EQ(data.SlotOf(EntityId(high.GetValue() + 1)), EntitySnapshot::Data::kMissing);
+    if (low.GetValue() > 0) EXPECT_EQ(data.SlotOf(EntityId(low.GetValue() - 1)), EntitySnapshot::Data::kMissing);
+  }
+  model_ = Model();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <expected>
+#include <optional>
 #include <utility>
 
 #include "foundation/parallel/WorkerPool.h"
@@ -113,20 +115,23 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
   auto instance = MakeComponentToPlace(model, format != nullptr, base, names);
   if (!instance) return Failure(std::move(instance.error()));
 
-  // The render meshes and pick geometry are built while the model still holds its records; the capture then takes
-  // them out of it, since nothing reads the imported model afterwards. Both only read the finished model, so they
-  // are built side by side (see PrepareImportedMeshes for why that is safe).
+  // The render meshes, the pick geometry and the capture's search for what to capture only read the finished
+  // model, so they run side by side (see PrepareImportedMeshes for why that is safe); the capture then takes the
+  // records out of it, since nothing reads the imported model afterwards.
   drawing::PreparedMeshes prepared;
   viewport::PreparedContextGeometries geometries;
+  std::optional<std::expected<model::EntitySnapshot::Collection, model::ModelError>> collection;
   const bool meshes_wanted = model.GetLayers().empty();
   const std::vector<model::ComponentDefinition> definitions = model.GetDefinitions();
-  parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
+  const model::DrawingElement placed = *instance;
+  parallel::WorkerPool::Shared().Run(3, [&](size_t task) {
     if (task == 0 && meshes_wanted) prepared = PrepareImportedMeshes(definitions);
     if (task == 1) geometries = PrepareImportedGeometries(definitions);
+    if (task == 2) collection = model::EntitySnapshot::CollectForTaking(model, std::span(&placed, 1));
   });
   if (model::StopRequested()) return Failure(model::StoppedError().message);
-  const model::DrawingElement placed = *instance;
-  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(model), std::span(&placed, 1));
+  if (!*collection) return Failure(std::move(collection->error().message));
+  auto snapshot = model::EntitySnapshot::CaptureTaking(std::move(model), std::move(**collection));
   if (!snapshot) return Failure(std::move(snapshot.error().message));
   // The imported model is gone: the preview is that of the captured contents alone.
   if (!snapshot->HasPreviewGeometry(root)) return Failure("The file contains no drawable geometry");

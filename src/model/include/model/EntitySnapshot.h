@@ -45,6 +45,15 @@ class EntitySnapshot {
   [[nodiscard]] static std::expected<EntitySnapshot, ModelError> CaptureTaking(
       Model source, std::span<const DrawingElement> selection);
 
+  // CaptureTaking in two steps. Finding what to capture is most of its time and only reads the model, so other
+  // readers of the finished model may run beside it; the second step moves the collected records out. Between
+  // the two the model must not change: code kInvalidState when it did, or when `source` is not the model the
+  // collection read.
+  struct Collection;
+  [[nodiscard]] static std::expected<Collection, ModelError> CollectForTaking(
+      const Model& source, std::span<const DrawingElement> selection);
+  [[nodiscard]] static std::expected<EntitySnapshot, ModelError> CaptureTaking(Model source, Collection collection);
+
   // The (source context, destination context) pairs of the definitions the latest successful paste into `model`
   // created; empty when nothing was pasted there.
   std::vector<std::pair<uint64_t, uint64_t>> GetPastedContexts(const Model& model) const;
@@ -75,6 +84,13 @@ class EntitySnapshot {
                                                  std::vector<FacingRun>* runs) const;
 
   std::shared_ptr<Data> data_;
+};
+
+// What CollectForTaking found, for CaptureTaking to fill in.
+struct EntitySnapshot::Collection {
+  std::shared_ptr<Data> data;  // the closure's ids, member lists and slot index; no records yet
+  uint64_t revision = 0;       // the model's, when collected
+  uint64_t record_count = 0;
 };
 
 }  // namespace model

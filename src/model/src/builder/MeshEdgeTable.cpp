@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "foundation/parallel/MapPages.h"
+
 namespace model::detail {
 namespace {
 
@@ -61,9 +63,10 @@ class EdgeFinder {
     return index;
   }
 
+  // The fresh pages are taken from several threads: a million faces' edges fill tens of megabytes.
   void Reserve(size_t edges) {
-    result_.edges.reserve(edges);
-    uses_.reserve(edges);
+    parallel::ReserveMapped(result_.edges, edges);
+    parallel::ReserveMapped(uses_, edges);
   }
 
   EdgeUses& UsesOf(uint32_t edge) { return uses_[edge]; }
@@ -82,7 +85,7 @@ MeshEdges FindMeshEdges(size_t point_count, std::span<const MeshFacePlan> plans,
   result.side_starts.reserve(plans.size() + 1);
   result.side_starts.push_back(0);
   for (const MeshFacePlan& plan : plans) result.side_starts.push_back(result.side_starts.back() + plan.corners.size());
-  result.side_edges.reserve(result.side_starts.back());
+  parallel::ReserveMapped(result.side_edges, result.side_starts.back());
   EdgeFinder finder(point_count, result);
   // A closed mesh of triangles has half as many edges as sides.
   finder.Reserve(result.side_starts.back() / 2 + 1);

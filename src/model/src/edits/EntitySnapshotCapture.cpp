@@ -61,6 +61,19 @@ class SnapshotCollector {
     return *members_;
   }
 
+  // A definition's contents are captured whole, so its members and the ids grow by at most its lists' lengths:
+  // reserved at once, a large definition's lists no longer hold half as much again while they double.
+  void ReserveForContents(std::vector<EntityId>& members, const detail::ContextContents& contents) {
+    size_t most = 0;
+    for (const detail::ContextListEntry& list : detail::kContextLists) {
+      if (list.list != detail::ListNumber::kElements) most += (contents.*list.member).size();
+    }
+    members.reserve(members.size() + most);
+    if (data_.ids.capacity() - data_.ids.size() < most) {
+      data_.ids.reserve(std::max(data_.ids.size() + most, 2 * data_.ids.capacity()));
+    }
+  }
+
   void CollectOptional(detail::OptionalId id, uint64_t context) {
     if (id) Collect(*id, context);
   }
@@ -105,8 +118,8 @@ class SnapshotCollector {
   }
 
   void CollectDefinitionContents(uint64_t inner) {
-    data_.contexts.try_emplace(inner);
     const detail::ContextContents& contents = state_.contexts[inner];
+    ReserveForContents(data_.contexts[inner], contents);
     for (const detail::MemberIds* list :
          {&contents.elements, &contents.vertices, &contents.guides, &contents.annotations, &contents.curves}) {
       for (const EntityId id : *list) {
@@ -151,9 +164,22 @@ void SortMembers(std::vector<EntityId>& members) {
   detail::SortDistinct(members);
 }
 
+// Whether slot i holds id ids[0] + i for every slot: an import's capture takes its whole store in id order.
+bool SlotsFollowIds(const std::vector<EntityId>& ids) {
+  for (size_t slot = 0; slot < ids.size(); ++slot) {
+    if (ids[slot].GetValue() != ids.front().GetValue() + slot) return false;
+  }
+  return true;
+}
+
 void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   const auto [min, max] = std::ranges::minmax(data.ids);
   const uint64_t span = max.GetValue() - min.GetValue();
+  if (span + 1 == data.ids.size() && SlotsFollowIds(data.ids)) {
+    data.dense_base = min.GetValue();
+    data.slots_follow_ids = true;
+    return;
+  }
   if (span < 2 * data.ids.size() + 4096) {
     data.dense_base = min.GetValue();
     data.dense_slots.assign(slots.begin() + static_cast<ptrdiff_t>(min.GetValue()),
@@ -195,15 +221,16 @@ uint32_t EntitySnapshot::Data::SlotOf(EntityId id) const {
   }
   if (id.GetValue() < dense_base) return kMissing;
   const uint64_t position = id.GetValue() - dense_base;
+  if (slots_follow_ids) return position < ids.size() ? static_cast<uint32_t>(position) : kMissing;
   return position < dense_slots.size() ? dense_slots[position] : kMissing;
 }
 
 namespace {
 
-// The capture behind Capture and CaptureTaking; with `take` the records are moved out of the state.
-std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities context,
-                                                                     std::span<const DrawingElement> selection,
-                                                                     bool take) {
+// The first step of every capture: the selection's closure with its slot index and the captured derived data,
+// found by reading the model only.
+std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities context,
+                                                                     std::span<const DrawingElement> selection) {
   if (!context.IsValid() || selection.empty()) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "Copy requires a nonempty valid selection"));
   }
@@ -216,44 +243,60 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
     }
   }
   const std::shared_ptr<detail::ModelState> state = context.GetState().lock();
-  auto data = std::make_shared<SnapshotData>();
-  data->source_serial = state->serial;
-  data->source_context = context.GetContext();
+  EntitySnapshot::Collection collection;
+  collection.data = std::make_shared<SnapshotData>();
+  SnapshotData& data = *collection.data;
+  data.source_serial = state->serial;
+  data.source_context = context.GetContext();
+  collection.revision = state->revision;
+  collection.record_count = state->entities.Count();
 
-  SnapshotCollector collector(*state, *data);
+  SnapshotCollector collector(*state, data);
   for (const DrawingElement& element : selection) {
     if (StopRequested()) return std::unexpected(StoppedError());
-    if (!collector.IsCaptured(element.GetId())) data->roots.push_back(element.GetId());
-    collector.Collect(element.GetId(), data->source_context);
+    if (!collector.IsCaptured(element.GetId())) data.roots.push_back(element.GetId());
+    collector.Collect(element.GetId(), data.source_context);
   }
-  for (const EntityId curve : state->contexts[data->source_context].curves) {
+  for (const EntityId curve : state->contexts[data.source_context].curves) {
     const std::vector<EntityId>& edges = detail::CurveEdgeList(state->entities[curve]);
     if (std::ranges::all_of(edges, [&](EntityId edge) { return collector.IsCaptured(edge); })) {
-      collector.Collect(curve, data->source_context);
+      collector.Collect(curve, data.source_context);
     }
   }
   if (collector.Stopped()) return std::unexpected(StoppedError());
-
+  // What follows needs the collected ids and members, not the records, so it is done here too.
   std::vector<uint32_t>& slots = collector.Slots();
-  OrderLargeCaptureById(*data, slots);
-  // The derived data first, while the model's state is whole.
-  CaptureDerivedData(*state, *data);
+  OrderLargeCaptureById(data, slots);
+  CaptureDerivedData(*state, data);
+  for (auto& [index, members] : data.contexts) SortMembers(members);
+  BuildSlotIndex(data, slots);
+  return collection;
+}
+
+// The second step: the collected records, copied or (with `take`) moved out of the state, and the plans of the
+// bulk copies over them. The state must be the one collected from, unchanged since.
+std::expected<std::shared_ptr<SnapshotData>, ModelError> FillCollected(detail::ModelState& state,
+                                                                       EntitySnapshot::Collection collection,
+                                                                       bool take) {
+  std::shared_ptr<SnapshotData> data = std::move(collection.data);
+  if (data == nullptr || data->source_serial != state.serial || collection.revision != state.revision ||
+      collection.record_count != state.entities.Count()) {
+    return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
+  }
   // The records' fresh pages are taken from several threads before one thread constructs them all.
   parallel::ReserveMapped(data->records, data->ids.size());
   data->records.resize(data->ids.size());
   parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
     for (size_t slot = begin; slot < end; ++slot) {
-      detail::EntityRecord& source = state->entities[data->ids[slot]];
+      detail::EntityRecord& source = state.entities[data->ids[slot]];
       detail::EntityRecord record = take ? std::move(source) : source;
       if (record.type == EntityType::kEdge) {
         auto& edge = record.payload.Get<detail::EdgeRecord>();
-        if (edge.curve && slots[(*edge.curve).GetValue()] == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
+        if (edge.curve && data->SlotOf(*edge.curve) == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
       }
       data->records[slot] = std::move(record);
     }
   });
-  for (auto& [index, members] : data->contexts) SortMembers(members);
-  BuildSlotIndex(*data, slots);
   // The bulk copies of consecutive definition contents are planned once here, not by every paste.
   for (const auto& [captured, members] : data->contexts) {
     if (captured == data->source_context || !detail::AreConsecutive(members)) continue;
@@ -268,14 +311,30 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> CaptureData(Entities co
 
 std::expected<EntitySnapshot, ModelError> EntitySnapshot::Capture(Entities context,
                                                                   std::span<const DrawingElement> selection) {
-  auto data = CaptureData(std::move(context), selection, false);
+  auto collection = CollectClosure(context, selection);
+  if (!collection) return std::unexpected(std::move(collection.error()));
+  auto data = FillCollected(*context.GetState().lock(), std::move(*collection), false);
   if (!data) return std::unexpected(std::move(data.error()));
   return EntitySnapshot(std::move(*data));
 }
 
+std::expected<EntitySnapshot::Collection, ModelError> EntitySnapshot::CollectForTaking(
+    const Model& source, std::span<const DrawingElement> selection) {
+  return CollectClosure(source.GetRootEntities(), selection);
+}
+
 std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source,
                                                                         std::span<const DrawingElement> selection) {
-  auto data = CaptureData(source.GetRootEntities(), selection, true);
+  auto collection = CollectForTaking(source, selection);
+  if (!collection) return std::unexpected(std::move(collection.error()));
+  return CaptureTaking(std::move(source), std::move(*collection));
+}
+
+std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source, Collection collection) {
+  if (source.GetState() == nullptr) {
+    return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
+  }
+  auto data = FillCollected(*source.GetState(), std::move(collection), true);
   if (!data) return std::unexpected(std::move(data.error()));
   return EntitySnapshot(std::move(*data));
 }

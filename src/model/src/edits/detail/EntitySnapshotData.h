@@ -55,6 +55,7 @@ struct EntitySnapshot::Data {
   std::vector<detail::EntityRecord> records;  // by slot
   uint64_t dense_base = 0;
   std::vector<uint32_t> dense_slots;                    // slot of dense_base + i
+  bool slots_follow_ids = false;                        // instead of the table: dense_base + i is in slot i
   std::unordered_map<uint64_t, uint32_t> hashed_slots;  // instead of the dense table for sparse captures
   std::map<uint64_t, std::vector<EntityId>> contexts;   // captured members per context, ascending
   std::vector<EntityId> roots;                          // the selection, each once, in order
