@@ -142,6 +142,16 @@ void TimeEditFrames(benchmark::State& state, const Edit& edit) {
   gfx::Shutdown();
 }
 
+// Ten thousand placements in the root and in 100 groups; twenty edits, each to its frame.
+void BesideTenThousandPlacements(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"instances", "groups"})
+      ->Args({10'000, 0})
+      ->Args({10'000, 100})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(20);
+}
+
 // A free edge above the square in its definition per iteration: every placement's geometry changes. Twenty edges keep
 // the square as small as the renderer bakes (64 edge points).
 void BM_DefinitionEditFrame(benchmark::State& state) {
@@ -151,13 +161,7 @@ void BM_DefinitionEditFrame(benchmark::State& state) {
     application::bench::AddDefinitionEdge(model, *definition, edit);
   });
 }
-BENCHMARK(BM_DefinitionEditFrame)
-    ->ArgNames({"instances", "groups"})
-    ->Args({10'000, 0})
-    ->Args({10'000, 100})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20);
+BENCHMARK(BM_DefinitionEditFrame)->Apply(BesideTenThousandPlacements);
 
 // One diagonal in the root grid per iteration: the placements stay as they were.
 void BM_RootEdgeEditFrame(benchmark::State& state) {
@@ -167,13 +171,7 @@ void BM_RootEdgeEditFrame(benchmark::State& state) {
     square = (square + 7) % (application::bench::kRootGridSquares * application::bench::kRootGridSquares);
   });
 }
-BENCHMARK(BM_RootEdgeEditFrame)
-    ->ArgNames({"instances", "groups"})
-    ->Args({10'000, 0})
-    ->Args({10'000, 100})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(20);
+BENCHMARK(BM_RootEdgeEditFrame)->Apply(BesideTenThousandPlacements);
 
 }  // namespace
 }  // namespace app
