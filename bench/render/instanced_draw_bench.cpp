@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "../model/PlanarGrid.h"
+#include "BuilderShapes.h"
 #include "detail/SceneUploadBuffers.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/scene/BuildRenderScene.h"
@@ -209,30 +210,7 @@ model::Model BoxPlacements() {
   model::ModelBuilder builder;
   const model::ComponentDefinition box = builder.AddComponentDefinition("box");
   const model::Entities entities = box.GetEntities();
-  std::vector<model::Vertex> corners;
-  for (int i = 0; i < 8; ++i)
-    corners.push_back(builder.AddVertex(entities, {double(i & 1), double((i >> 1) & 1), double(i >> 2)}));
-  // Corner i sits at (bit 0, bit 1, bit 2) of i; each face's corners run counter-clockwise seen from outside.
-  constexpr std::array<std::array<int, 4>, 6> kFaces{
-      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}};
-  std::map<std::pair<int, int>, model::Edge> edges;  // by (start, end) corner as first made
-  for (const std::array<int, 4>& face : kFaces) {
-    std::vector<model::EdgeUse> uses;
-    for (size_t i = 0; i < face.size(); ++i) {
-      const int from = face[i];
-      const int to = face[(i + 1) % face.size()];
-      if (const auto made = edges.find({to, from}); made != edges.end()) {
-        uses.push_back(builder.AddEdgeUse(entities, made->second, true));
-        continue;
-      }
-      const model::Edge edge = builder.AddEdge(entities, corners[static_cast<size_t>(from)],
-                                               corners[static_cast<size_t>(to)], std::nullopt, false, false, false);
-      edges.emplace(std::pair{from, to}, edge);
-      uses.push_back(builder.AddEdgeUse(entities, edge, false));
-    }
-    const model::Loop loop = builder.AddLoop(entities, uses);
-    builder.AddFace(entities, std::span(&loop, 1), std::nullopt, false, std::nullopt);
-  }
+  model::test::AddClosedBox(builder, entities, 1.0);
   const model::Entities root = builder.RootEntities();
   for (int y = 0; y < kBoxesPerSide; ++y) {
     for (int x = 0; x < kBoxesPerSide; ++x) {

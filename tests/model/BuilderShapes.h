@@ -2,7 +2,11 @@
 // large one that triangulates slowly.
 #pragma once
 
+#include <array>
+#include <map>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "model/ModelBuilder.h"
@@ -43,6 +47,35 @@ inline Face AddPolygonFace(ModelBuilder& builder, const Entities& context, const
 
 inline std::vector<P3> Square(double x0, double y0, double side, double z = 0) {
   return {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
+}
+
+// A closed box of side `side` with a corner at the origin: corner i sits at (bit 0, bit 1, bit 2) of i times the
+// side, each face's corners run counter-clockwise seen from outside, and each edge is shared by its two faces.
+inline void AddClosedBox(ModelBuilder& builder, const Entities& entities, double side) {
+  std::vector<Vertex> corners;
+  for (int i = 0; i < 8; ++i) {
+    corners.push_back(builder.AddVertex(entities, {side * (i & 1), side * ((i >> 1) & 1), side * (i >> 2)}));
+  }
+  constexpr std::array<std::array<int, 4>, 6> kFaces{
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}};
+  std::map<std::pair<int, int>, Edge> edges;  // by (start, end) corner as first made
+  for (const std::array<int, 4>& face : kFaces) {
+    std::vector<EdgeUse> uses;
+    for (size_t i = 0; i < face.size(); ++i) {
+      const int from = face[i];
+      const int to = face[(i + 1) % face.size()];
+      if (const auto made = edges.find({to, from}); made != edges.end()) {
+        uses.push_back(builder.AddEdgeUse(entities, made->second, true));
+        continue;
+      }
+      const Edge edge = builder.AddEdge(entities, corners[static_cast<size_t>(from)], corners[static_cast<size_t>(to)],
+                                        std::nullopt, false, false, false);
+      edges.emplace(std::pair{from, to}, edge);
+      uses.push_back(builder.AddEdgeUse(entities, edge, false));
+    }
+    const Loop loop = builder.AddLoop(entities, uses);
+    builder.AddFace(entities, std::span(&loop, 1), std::nullopt, false, std::nullopt);
+  }
 }
 
 // Teeth one unit wide and nine high, one apart, on a base one high: 4 * teeth points, whose triangulation takes long

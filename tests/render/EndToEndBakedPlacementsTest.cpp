@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BuilderShapes.h"
 #include "EndToEndFixture.h"
 #include "detail/BakePlacements.h"
 #include "model/ComponentDefinition.h"
@@ -26,34 +26,6 @@ using BakedAffine = cgmath::Affine3<double>;
 constexpr int kColumns = 6;
 constexpr int kRows = 4;
 constexpr double kSpacing = 1.5;
-
-// A closed box of side 0.8 whose faces run counter-clockwise seen from outside, each edge shared by its two faces.
-void AddBox(model::ModelBuilder& builder, const model::Entities& entities) {
-  std::vector<model::Vertex> corners;
-  for (int i = 0; i < 8; ++i) {
-    corners.push_back(builder.AddVertex(entities, {0.8 * (i & 1), 0.8 * ((i >> 1) & 1), 0.8 * (i >> 2)}));
-  }
-  constexpr std::array<std::array<int, 4>, 6> kFaces{
-      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}};
-  std::map<std::pair<int, int>, model::Edge> edges;
-  for (const std::array<int, 4>& face : kFaces) {
-    std::vector<model::EdgeUse> uses;
-    for (size_t i = 0; i < face.size(); ++i) {
-      const int from = face[i];
-      const int to = face[(i + 1) % face.size()];
-      if (const auto made = edges.find({to, from}); made != edges.end()) {
-        uses.push_back(builder.AddEdgeUse(entities, made->second, true));
-        continue;
-      }
-      const model::Edge edge = builder.AddEdge(entities, corners[static_cast<size_t>(from)],
-                                               corners[static_cast<size_t>(to)], std::nullopt, false, false, false);
-      edges.emplace(std::pair{from, to}, edge);
-      uses.push_back(builder.AddEdgeUse(entities, edge, false));
-    }
-    const model::Loop loop = builder.AddLoop(entities, uses);
-    builder.AddFace(entities, std::span(&loop, 1), std::nullopt, false, std::nullopt);
-  }
-}
 
 // How placement `index` of the field is placed and painted.
 struct FieldPlacement {
@@ -77,7 +49,7 @@ model::Model BoxField(const FieldPlacement& placement, bool shared) {
   for (int index = 0; index < placement.count; ++index) {
     if (!definition || !shared) {
       definition = builder.AddComponentDefinition("box " + std::to_string(index));
-      AddBox(builder, definition->GetEntities());
+      model::test::AddClosedBox(builder, definition->GetEntities(), 0.8);
     }
     builder.AddComponentInstance(root, "box " + std::to_string(index), *definition, placement.transform(index),
                                  placement.paint(index, paints), false);

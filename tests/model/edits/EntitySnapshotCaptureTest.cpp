@@ -301,7 +301,9 @@ TEST_F(EntitySnapshotCaptureTest, EveryCapturedIdFindsItsOwnRecordAndNoOtherIdHa
       EXPECT_TRUE(data.records[slot] == Record(id)) << value;
     }
     EXPECT_EQ(data.SlotOf(EntityId(high.GetValue() + 1)), EntitySnapshot::Data::kMissing);
-    if (low.GetValue() > 0) EXPECT_EQ(data.SlotOf(EntityId(low.GetValue() - 1)), EntitySnapshot::Data::kMissing);
+    if (low.GetValue() > 0) {
+      EXPECT_EQ(data.SlotOf(EntityId(low.GetValue() - 1)), EntitySnapshot::Data::kMissing);
+    }
   }
   model_ = Model();
 }
