@@ -91,24 +91,25 @@ std::shared_ptr<const BakedChunk> FindInPool(const ChunkPool& pool, const GpuMes
   return nullptr;
 }
 
-// The point and normal as the surface shaders place them, in single precision.
+// A point as the shaders place it, in single precision.
+void PlacePoint(const Matrix4& m, std::array<float, 3>& p) {
+  const std::array<float, 3> from = p;
+  for (int i = 0; i < 3; ++i) p[i] = m[i] * from[0] + m[4 + i] * from[1] + m[8 + i] * from[2] + m[12 + i];
+}
+
+// The point and normal as the surface shaders place them.
 SurfaceVertex PlacedVertex(const SurfaceVertex& vertex, const PlacementInstance& record) {
-  const Matrix4& m = record.placement;
-  const auto& p = vertex.position;
   const auto& n = vertex.normal;
   const auto& axes = record.normal_axes;
   SurfaceVertex placed = vertex;
-  for (int i = 0; i < 3; ++i) {
-    placed.position[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
-    placed.normal[i] = axes[0][i] * n[0] + axes[1][i] * n[1] + axes[2][i] * n[2];
-  }
+  PlacePoint(record.placement, placed.position);
+  for (int i = 0; i < 3; ++i) placed.normal[i] = axes[0][i] * n[0] + axes[1][i] * n[1] + axes[2][i] * n[2];
   return placed;
 }
 
 EdgePoint PlacedEdgePoint(const EdgePoint& point, const Matrix4& m) {
   EdgePoint placed = point;
-  const auto& p = point.position;
-  for (int i = 0; i < 3; ++i) placed.position[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
+  PlacePoint(m, placed.position);
   return placed;
 }
 

@@ -31,6 +31,14 @@ class EntitySnapshotCaptureTest : public TopologyTest {
     std::ranges::sort(ids);
     return ids;
   }
+
+  // The ids, records, member lists and roots of two captures of the same selection agree.
+  static void ExpectSameCapture(const EntitySnapshot::Data& data, const EntitySnapshot::Data& expected) {
+    EXPECT_EQ(data.ids, expected.ids);
+    EXPECT_TRUE(data.records == expected.records);
+    EXPECT_EQ(data.contexts, expected.contexts);
+    EXPECT_EQ(data.roots, expected.roots);
+  }
 };
 
 TEST_F(EntitySnapshotCaptureTest, AFaceBringsItsBoundaryAndAttributesButOnlyItsGeometryJoinsTheContext) {
@@ -147,10 +155,7 @@ TEST_F(EntitySnapshotCaptureTest, TakingTheRecordsCapturesWhatCopyingDoesAndEnds
   ASSERT_TRUE(taken.has_value()) << taken.error().message;
   const EntitySnapshot::Data& expected = copied.GetData();
   const EntitySnapshot::Data& data = taken->GetData();
-  EXPECT_EQ(data.ids, expected.ids);
-  EXPECT_TRUE(data.records == expected.records);
-  EXPECT_EQ(data.contexts, expected.contexts);
-  EXPECT_EQ(data.roots, expected.roots);
+  ExpectSameCapture(data, expected);
   EXPECT_EQ(data.dense_slots, expected.dense_slots);
   EXPECT_EQ(data.derived.size(), expected.derived.size());
   EXPECT_TRUE(selection[0].GetState().expired()) << "the captured model ends with the capture";
@@ -179,8 +184,9 @@ TEST_F(EntitySnapshotCaptureTest, ACollectionIsTakenOnlyFromTheUnchangedModelItW
     const EntitySnapshot copied = Capture({face});
     auto collection = EntitySnapshot::CollectForTaking(model_, selection);
     ASSERT_TRUE(collection.has_value()) << collection.error().message;
-    if (row.edit_between)
+    if (row.edit_between) {
       Write([&](MutationWriter& writer) { WriteMesh(writer, Rectangle(2, 2, 3, 3), {{{0, 1, 2, 3}}}); });
+    }
     Model source = row.other_model ? Model() : std::move(model_);
     if (row.other_model) {
       // As many records as the collected model, so that only the model's identity tells them apart.
@@ -197,10 +203,7 @@ TEST_F(EntitySnapshotCaptureTest, ACollectionIsTakenOnlyFromTheUnchangedModelItW
     ASSERT_TRUE(taken.has_value()) << taken.error().message;
     const EntitySnapshot::Data& expected = copied.GetData();
     const EntitySnapshot::Data& data = taken->GetData();
-    EXPECT_EQ(data.ids, expected.ids);
-    EXPECT_TRUE(data.records == expected.records);
-    EXPECT_EQ(data.contexts, expected.contexts);
-    EXPECT_EQ(data.roots, expected.roots);
+    ExpectSameCapture(data, expected);
     EXPECT_TRUE(selection[0].GetState().expired()) << "the captured model ends with the capture";
   }
   model_ = Model();
