@@ -151,7 +151,9 @@ TEST_F(EntitySnapshotCaptureTest, TakingTheRecordsCapturesWhatCopyingDoesAndEnds
   });
   const std::vector<DrawingElement> selection = {Element(group), Element(face)};
   const EntitySnapshot copied = Capture({group, face});
-  auto taken = EntitySnapshot::CaptureTaking(std::move(model_), selection);
+  auto collection = EntitySnapshot::CollectForTaking(model_, selection);
+  ASSERT_TRUE(collection.has_value()) << collection.error().message;
+  auto taken = EntitySnapshot::CaptureTaking(std::move(model_), std::move(*collection));
   ASSERT_TRUE(taken.has_value()) << taken.error().message;
   const EntitySnapshot::Data& expected = copied.GetData();
   const EntitySnapshot::Data& data = taken->GetData();

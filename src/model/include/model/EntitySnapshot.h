@@ -41,14 +41,10 @@ class EntitySnapshot {
   [[nodiscard]] static std::expected<EntitySnapshot, ModelError> Capture(Entities context,
                                                                          std::span<const DrawingElement> selection);
   // The same capture of `selection` in the root of `source`, with the records moved out of the model instead of
-  // copied: for a model made only to be captured, such as an import's, which ends with the call.
-  [[nodiscard]] static std::expected<EntitySnapshot, ModelError> CaptureTaking(
-      Model source, std::span<const DrawingElement> selection);
-
-  // CaptureTaking in two steps. Finding what to capture is most of its time and only reads the model, so other
-  // readers of the finished model may run beside it; the second step moves the collected records out. Between
-  // the two the model must not change: code kInvalidState when it did, or when `source` is not the model the
-  // collection read.
+  // copied: for a model made only to be captured, such as an import's, which ends with the second step. Finding
+  // what to capture is most of its time and only reads the model, so other readers of the finished model may run
+  // beside the first step; the second moves the collected records out. Between the two the model must not change:
+  // code kInvalidState when it did, or when `source` is not the model the collection read.
   struct Collection;
   [[nodiscard]] static std::expected<Collection, ModelError> CollectForTaking(
       const Model& source, std::span<const DrawingElement> selection);

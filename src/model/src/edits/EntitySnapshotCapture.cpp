@@ -323,13 +323,6 @@ std::expected<EntitySnapshot::Collection, ModelError> EntitySnapshot::CollectFor
   return CollectClosure(source.GetRootEntities(), selection);
 }
 
-std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source,
-                                                                        std::span<const DrawingElement> selection) {
-  auto collection = CollectForTaking(source, selection);
-  if (!collection) return std::unexpected(std::move(collection.error()));
-  return CaptureTaking(std::move(source), std::move(*collection));
-}
-
 std::expected<EntitySnapshot, ModelError> EntitySnapshot::CaptureTaking(Model source, Collection collection) {
   if (source.GetState() == nullptr) {
     return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
