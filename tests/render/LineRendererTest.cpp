@@ -321,6 +321,44 @@ TEST_F(LineRendererTest, EdgesOfASharedColourDrawTheSamePixelsAsEdgesCarryingIt)
   gfx::Destroy(instance_buffer);
 }
 
+// An opaque edge of one colour is drawn without blending; where it crosses a translucent edge on a grey ground it
+// must leave the samples blending would, single-sampled and multisampled alike.
+TEST_F(LineRendererTest, OpaqueSharedColourEdgesLeaveTheSamplesBlendingWould) {
+  constexpr std::array<float, 4> kTranslucent{0.2f, 0.4f, 1.0f, 0.5f};
+  constexpr std::array<float, 4> kOpaque{0.9f, 0.3f, 0.1f, 1.0f};
+  const std::array instances{render::MakePlacementInstance(cgmath::Affine3<double>{}, std::nullopt)};
+  const gfx::Buffer instance_buffer = gfx::MakeBuffer({.data = std::as_bytes(std::span(instances))});
+  const gfx::Buffer under = MakeEdgeBuffer({-0.75, 0.09375, 0.5}, {0.75, 0.40625, 0.5}, kTranslucent);
+  const gfx::Buffer over = MakeEdgeBuffer({-0.5, 0.6, 0.5}, {0.5, -0.1, 0.5}, kOpaque);
+  for (const int samples : {1, 4}) {
+    SCOPED_TRACE(samples);
+    render::LineRenderer renderer;
+    ASSERT_TRUE(renderer.Create(samples, render::ClipDepthZeroToOne()).has_value());
+    const gfx_test::ColorTarget target = gfx_test::MakeColorTarget(kLineTargetSize, kLineTargetSize, samples, true);
+    const auto draw = [&](bool with_over, std::optional<std::array<float, 4>> over_shared) {
+      gfx::PassAction action;
+      action.colors[0] = {.load = gfx::LoadAction::kClear, .clear_value = {0.5f, 0.5f, 0.5f, 1.0f}};
+      action.depth = {.load = gfx::LoadAction::kClear, .clear_value = 0.0f};
+      gfx::BeginPass(target.Pass(action));
+      renderer.DrawInstancedEdges(under, 1, instance_buffer, 0, 1, frame_, view_, 0.0f, {}, kTranslucent);
+      if (with_over) renderer.DrawInstancedEdges(over, 1, instance_buffer, 0, 1, frame_, view_, 0.0f, {}, over_shared);
+      gfx::EndPass();
+      auto pixels = gfx::ReadPixels(target.ReadImage());
+      EXPECT_TRUE(pixels.has_value());
+      return pixels.value_or(std::vector<uint8_t>{});
+    };
+    const std::vector<uint8_t> blended = draw(true, std::nullopt);
+    ASSERT_NE(blended, draw(false, std::nullopt)) << "the opaque edge drew nothing";
+    EXPECT_EQ(draw(true, kOpaque), blended);
+    renderer.Destroy();
+    target.Release();
+  }
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  gfx::Destroy(over);
+  gfx::Destroy(under);
+  gfx::Destroy(instance_buffer);
+}
+
 TEST_F(LineRendererTest, CreationWithoutADeviceFailsWithARendererErrorAndKeepsNothing) {
   renderer_.Destroy();
   gfx::Shutdown();
@@ -335,8 +373,9 @@ TEST_F(LineRendererTest, CreationWithoutADeviceFailsWithARendererErrorAndKeepsNo
 TEST_F(LineRendererTest, DestroyLeavesNoIdsAndIsSafeAfterTheDeviceIsGone) {
   gfx::Shutdown();
   renderer_.Destroy();
-  for (gfx::Pipeline pipeline : {renderer_.world_line_pipeline, renderer_.screen_line_pipeline,
-                                 renderer_.edge_point_line_pipeline, renderer_.instanced_edge_pipeline}) {
+  for (gfx::Pipeline pipeline :
+       {renderer_.world_line_pipeline, renderer_.screen_line_pipeline, renderer_.edge_point_line_pipeline,
+        renderer_.instanced_edge_pipeline, renderer_.opaque_plain_shared_color_edge_pipeline}) {
     EXPECT_EQ(pipeline.id, 0u);
   }
   EXPECT_EQ(renderer_.lines_shader.id, 0u);

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "gfx/DriverThread.h"
+
 namespace gfx {
 
 struct HeadlessContext::Data {
@@ -27,6 +29,7 @@ EGLContext CreateCoreContext(EGLDisplay display, int major, int minor) {
 }  // namespace
 
 std::expected<HeadlessContext, std::string> HeadlessContext::Create() {
+  AskForDriverCommandThread();
   auto data = std::make_unique<Data>();
   data->display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (data->display == EGL_NO_DISPLAY) return std::unexpected("EGL offers no surfaceless display");

@@ -12,6 +12,7 @@
 #include "detail/FrameTimer.h"
 #include "detail/RunState.h"
 #include "detail/WindowInput.h"
+#include "gfx/DriverThread.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -106,6 +107,7 @@ void WakeUp() {
 std::expected<void, std::string> RunWindow(const WindowDesc& desc, WindowCallbacks callbacks) {
   last_glfw_error.clear();
   glfwSetErrorCallback(RememberGlfwError);
+  gfx::AskForDriverCommandThread();
   if (glfwInit() != GLFW_TRUE) return std::unexpected(Reason("the window system could not be started"));
   auto window = OpenWindowWithContext(desc);
   if (!window) {

@@ -111,9 +111,13 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
       gfx::MakePipeline(instanced_with(shared_color_model_lines_shader, "shared-color-edge-pipeline"));
   plain_shared_color_edge_pipeline =
       gfx::MakePipeline(instanced_with(plain_shared_color_model_lines_shader, "plain-shared-color-edge-pipeline"));
-  for (gfx::Pipeline pipeline :
-       {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline,
-        plain_instanced_edge_pipeline, shared_color_edge_pipeline, plain_shared_color_edge_pipeline}) {
+  gfx::PipelineDesc opaque =
+      instanced_with(plain_shared_color_model_lines_shader, "opaque-plain-shared-color-edge-pipeline");
+  opaque.color.blend = {};
+  opaque_plain_shared_color_edge_pipeline = gfx::MakePipeline(opaque);
+  for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
+                                 instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
+                                 plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
     if (!gfx::IsUsable(pipeline)) return fail("failed to create a line render pipeline");
   }
   return {};
@@ -121,9 +125,9 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
 
 void LineRenderer::Destroy() {
   if (gfx::IsValid()) {
-    for (gfx::Pipeline pipeline :
-         {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, instanced_edge_pipeline,
-          plain_instanced_edge_pipeline, shared_color_edge_pipeline, plain_shared_color_edge_pipeline}) {
+    for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
+                                   instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
+                                   plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
       gfx::Destroy(pipeline);
     }
     for (gfx::Shader shader : {lines_shader, model_lines_shader, plain_model_lines_shader,
@@ -133,6 +137,7 @@ void LineRenderer::Destroy() {
   }
   world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = instanced_edge_pipeline = {};
   plain_instanced_edge_pipeline = shared_color_edge_pipeline = plain_shared_color_edge_pipeline = {};
+  opaque_plain_shared_color_edge_pipeline = {};
   lines_shader = model_lines_shader = plain_model_lines_shader = {};
   shared_color_model_lines_shader = plain_shared_color_model_lines_shader = {};
 }
@@ -194,7 +199,11 @@ void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Bu
   constexpr std::array<float, 4> kNoPlane{};
   const bool clipped = std::ranges::any_of(params.clip_planes, [&](const auto& plane) { return plane != kNoPlane; });
   if (shared_color) {
-    gfx::ApplyPipeline(clipped ? shared_color_edge_pipeline : plain_shared_color_edge_pipeline);
+    // Blending an opaque colour leaves the colour itself, and without it the rasteriser reads no target samples.
+    const bool opaque = (*shared_color)[3] == 1.0f;
+    gfx::ApplyPipeline(clipped  ? shared_color_edge_pipeline
+                       : opaque ? opaque_plain_shared_color_edge_pipeline
+                                : plain_shared_color_edge_pipeline);
   } else {
     gfx::ApplyPipeline(clipped ? instanced_edge_pipeline : plain_instanced_edge_pipeline);
   }

@@ -115,6 +115,7 @@ class LineRenderer {
   gfx::Pipeline plain_instanced_edge_pipeline;  // for draws without clip planes
   gfx::Pipeline shared_color_edge_pipeline;     // for edges of one colour
   gfx::Pipeline plain_shared_color_edge_pipeline;
+  gfx::Pipeline opaque_plain_shared_color_edge_pipeline;  // the same for an opaque colour: nothing to blend
   bool clip_depth_zero_to_one = ClipDepthZeroToOne();
 
  private:
