@@ -90,7 +90,7 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const model::M
 
 // Faces of clean chunks that share a smooth vertex with a dirty face join the normal computation, so that normals
 // along chunk borders agree with the meshes kept.
-void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::set<uint64_t>& dirty_chunks,
+void AddCleanNeighbours(std::span<const model::Face> dirty_faces, const std::set<uint64_t>& dirty_chunks,
                         SmoothNormals& normals) {
   std::unordered_set<uint64_t> seen_vertices;
   std::unordered_set<uint64_t> added_faces;
@@ -181,17 +181,23 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
 
   // All dirty faces are triangulated together and share one normal computation, so that normals agree across
   // the borders between dirty chunks.
-  std::vector<model::Face> dirty_faces;
+  // With every chunk dirty they are the context's faces as ordered by chunk, taken as they are: a million handles
+  // copied cost as much again in counted model references.
+  const bool all_dirty = dirty.size() == chunks.size();
+  std::vector<model::Face> dirty_copy;
   std::map<uint64_t, uint32_t> chunk_starts;
+  uint32_t dirty_count = 0;
   for (const uint64_t chunk : dirty) {
-    chunk_starts[chunk] = static_cast<uint32_t>(dirty_faces.size());
+    chunk_starts[chunk] = dirty_count;
     const std::span<const model::Face> chunk_faces = chunks.at(chunk).faces;
-    dirty_faces.insert(dirty_faces.end(), chunk_faces.begin(), chunk_faces.end());
+    dirty_count += static_cast<uint32_t>(chunk_faces.size());
+    if (!all_dirty) dirty_copy.insert(dirty_copy.end(), chunk_faces.begin(), chunk_faces.end());
   }
+  const std::span<const model::Face> dirty_faces = all_dirty ? std::span<const model::Face>(faces) : dirty_copy;
   SmoothNormals normals;
   auto triangulations = TriangulateFacesInRuns(dirty_faces, normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
-  if (dirty.size() < chunks.size() && MaySmoothAcrossChunks(dirty_faces.size(), edges)) {
+  if (!all_dirty && MaySmoothAcrossChunks(dirty_faces.size(), edges)) {
     AddCleanNeighbours(dirty_faces, dirty, normals);
   }
   normals.Compute();
