@@ -7,10 +7,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -31,6 +33,7 @@
 #include "application/session/DocumentSession.h"
 #include "application/session/SessionFrame.h"
 #include "detail/ImportWorkerProcess.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "interchange/MeshImport.h"
 #include "model/EntitySnapshot.h"
 #include "model/Model.h"
@@ -369,6 +372,43 @@ void BM_PrepareImportedGridMeshes(benchmark::State& state) {
   state.counters["prepared_contexts"] = static_cast<double>(prepared);
 }
 BENCHMARK(BM_PrepareImportedGridMeshes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PrepareImportedGridGeometries(benchmark::State& state) {
+  const model::Model& model = ConvertedGrid().model;
+  for (auto _ : state) {
+    viewport::PreparedContextGeometries geometries = application::PrepareImportedGeometries(model.GetDefinitions());
+    benchmark::DoNotOptimize(geometries);
+  }
+}
+BENCHMARK(BM_PrepareImportedGridGeometries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The render meshes and the pick geometry side by side, with the capture's search as the third task, as the import
+// runs them: the slowest sets the stage. Each task's own time is a counter.
+void BM_PrepareImportedGridMeshesBesideGeometries(benchmark::State& state) {
+  const model::Model& model = ConvertedGrid().model;
+  const std::vector<model::ComponentDefinition> definitions = model.GetDefinitions();
+  const std::vector<model::DrawingElement> placed = model.GetRootEntities().GetElements();
+  std::array<double, 3> seconds{};
+  for (auto _ : state) {
+    drawing::PreparedMeshes meshes;
+    viewport::PreparedContextGeometries geometries;
+    std::optional<std::expected<model::EntitySnapshot::Collection, model::ModelError>> collection;
+    parallel::WorkerPool::Shared().Run(3, [&](size_t task) {
+      const Clock::time_point start = Clock::now();
+      if (task == 0) meshes = application::PrepareImportedMeshes(definitions);
+      if (task == 1) geometries = application::PrepareImportedGeometries(definitions);
+      if (task == 2) collection = model::EntitySnapshot::CollectForTaking(model, placed);
+      seconds[task] = SecondsSince(start);
+    });
+    benchmark::DoNotOptimize(meshes);
+    benchmark::DoNotOptimize(geometries);
+    benchmark::DoNotOptimize(collection);
+  }
+  state.counters["meshes_s"] = seconds[0];
+  state.counters["pick_geometry_s"] = seconds[1];
+  state.counters["capture_search_s"] = seconds[2];
+}
+BENCHMARK(BM_PrepareImportedGridMeshesBesideGeometries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // One face of n corners on a circle: at the importer's corner bound it imports with its render mesh prepared; past it
 // the import is refused before any face is built.

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "BuilderShapes.h"
 #include "SceneTestShapes.h"
 #include "drawing/scene/BuildMeshResource.h"
+#include "drawing/scene/BuildRenderScene.h"
+#include "model/MeshPolygon.h"
 
 namespace {
 
@@ -252,6 +259,69 @@ TEST_F(MeshResourceTest, ManyFacesStillFailAtTheFirstFailingFaceInOrder) {
   const auto later = drawing::TriangulateFaces(faces, again);
   ASSERT_FALSE(later.has_value());
   EXPECT_EQ(later.error().message, failure_of(degenerate[1]));
+}
+
+}  // namespace
+
+namespace {
+
+using Triangle = std::array<drawing::MeshVertex, 3>;
+
+auto VertexKey(const drawing::MeshVertex& v) {
+  return std::tie(v.position, v.normal, v.colour, v.has_material, v.u, v.v, v.w);
+}
+
+// The mesh's triangles, each with its corners as drawn, in one order whatever the ranges and chunks they came in.
+std::vector<Triangle> SortedTriangles(const std::vector<std::shared_ptr<const drawing::MeshResource>>& meshes) {
+  std::vector<Triangle> triangles;
+  for (const auto& mesh : meshes) {
+    for (size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
+      triangles.push_back({mesh->vertices[mesh->indices[k]], mesh->vertices[mesh->indices[k + 1]],
+                           mesh->vertices[mesh->indices[k + 2]]});
+    }
+  }
+  std::ranges::sort(triangles, [](const Triangle& a, const Triangle& b) {
+    return std::tuple(VertexKey(a[0]), VertexKey(a[1]), VertexKey(a[2])) <
+           std::tuple(VertexKey(b[0]), VertexKey(b[1]), VertexKey(b[2]));
+  });
+  return triangles;
+}
+
+// A context past one mesh is triangulated into shared runs and assembled chunk by chunk; every triangle must carry
+// the corners, smooth normals, colours and texture coordinates that triangulating face by face into one mesh gives.
+TEST_F(MeshResourceTest, ALargeContextsChunksDrawTheTrianglesOfOneMeshBuiltFaceByFace) {
+  constexpr uint32_t kSide = 50;  // 2 * 50 * 50 = 5,000 triangles, past the single-mesh limit
+  std::vector<P3> points;
+  for (uint32_t y = 0; y <= kSide; ++y) {
+    for (uint32_t x = 0; x <= kSide; ++x)
+      points.push_back({double(x), double(y), std::sin(0.3 * x) * std::cos(0.2 * y)});
+  }
+  const model::Material red = Plain(1.0f);
+  const model::Material textured =
+      builder.AddMaterial("bricks", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3}, 2.0, 0.5});
+  std::vector<model::MeshPolygon> polygons;
+  for (uint32_t y = 0; y < kSide; ++y) {
+    for (uint32_t x = 0; x < kSide; ++x) {
+      const uint32_t a = y * (kSide + 1) + x;
+      const std::optional<model::Material> paint = x % 7 == 0    ? std::optional(red)
+                                                   : x % 11 == 0 ? std::optional(textured)
+                                                                 : std::nullopt;
+      polygons.push_back({{a, a + 1, a + kSide + 2}, paint});
+      polygons.push_back({{a, a + kSide + 2, a + kSide + 1}, std::nullopt});
+    }
+  }
+  ASSERT_TRUE(builder.AddMesh(root, points, polygons, {.smooth_angle = 0.6}).has_value());
+  auto model = builder.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  const model::Entities context = model->GetRootEntities();
+
+  const auto chunked = drawing::PrepareContextMeshes(context);
+  ASSERT_TRUE(chunked.has_value());
+  ASSERT_GT(chunked->size(), 1u);
+  const auto whole = std::make_shared<const drawing::MeshResource>(Build(context.GetFaces(), context.GetEdges()));
+  const std::vector<Triangle> expected = SortedTriangles({whole});
+  ASSERT_EQ(expected.size(), 2u * kSide * kSide);
+  EXPECT_TRUE(SortedTriangles(*chunked) == expected);
 }
 
 }  // namespace

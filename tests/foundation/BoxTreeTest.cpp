@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -152,6 +153,56 @@ TEST(BoxTreeTest, ALargeTreeBuiltInPartsKeepsThePreOrderLayout) {
     const ItemBox query{low, {low.x + 3, low.y + 3, low.z + 3}};
     ASSERT_EQ(tree.Query(query), ScanOverlaps(boxes, query, 0.0)) << "query " << q;
   }
+}
+
+// The item order of one thread splitting a list of plain item indices, each split selecting by centres looked up
+// through the indices: what a tree built in parallel over its own copies of the centres must match item for item.
+void SplitIndicesOnOneThread(const std::vector<ItemBox>& boxes, std::vector<size_t>& order, size_t first, size_t last) {
+  if (last - first <= BoxTree::kLeafSize) return;
+  const auto centre = [&](size_t item, int axis) {
+    const ItemBox& box = boxes[item];
+    return axis == 0   ? (box.min.x + box.max.x) / 2
+           : axis == 1 ? (box.min.y + box.max.y) / 2
+                       : (box.min.z + box.max.z) / 2;
+  };
+  std::array<double, 3> low{kTreeInf, kTreeInf, kTreeInf};
+  std::array<double, 3> high{-kTreeInf, -kTreeInf, -kTreeInf};
+  for (size_t k = first; k < last; ++k) {
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], centre(order[k], axis));
+      high[axis] = std::max(high[axis], centre(order[k], axis));
+    }
+  }
+  const double ex = high[0] - low[0];
+  const double ey = high[1] - low[1];
+  const double ez = high[2] - low[2];
+  const int axis = ex > ey ? (ex > ez ? 0 : 2) : (ey > ez ? 1 : 2);
+  const size_t mid = first + (last - first) / 2;
+  const auto at = [&](size_t k) { return order.begin() + static_cast<ptrdiff_t>(k); };
+  std::nth_element(at(first), at(mid), at(last), [&](size_t a, size_t b) {
+    const double ca = centre(a, axis);
+    const double cb = centre(b, axis);
+    return std::isnan(cb) ? !std::isnan(ca) : ca < cb;
+  });
+  SplitIndicesOnOneThread(boxes, order, first, mid);
+  SplitIndicesOnOneThread(boxes, order, mid, last);
+}
+
+// Large lists split their halves side by side over copies of the centres kept in tree order; the item order must
+// be the one a single thread selecting over plain indices gives, ties and empty boxes among them, since callers
+// keep data by slot.
+TEST(BoxTreeTest, ALargeTreeOrdersItsItemsAsOneThreadSplittingPlainIndices) {
+  std::mt19937_64 random(5);
+  std::vector<ItemBox> boxes = ScatteredTreeBoxes(300'007, random);
+  // Runs of equal centres and empty boxes, whose centres are NaN.
+  for (size_t i = 0; i < boxes.size(); i += 7) boxes[i] = TreeCubeAround({50, 50, 50}, 1);
+  for (size_t i = 3; i < boxes.size(); i += 101) boxes[i] = ItemBox::Empty();
+  BoxTree tree;
+  tree.Build(boxes);
+  ExpectTreeLayout(tree);
+  std::vector<size_t> order = AllTreeItems(boxes.size());
+  SplitIndicesOnOneThread(boxes, order, 0, order.size());
+  EXPECT_EQ(tree.order, order);
 }
 
 TEST(BoxTreeTest, SplitsAlongTheAxisWhereTheCentresSpreadWidest) {

@@ -11,6 +11,7 @@
 #include "detail/QueryScene.h"
 #include "foundation/camera/FaceCameraTransform.h"
 #include "model/ComponentInstance.h"
+#include "model/ContextGeometry.h"
 #include "model/Group.h"
 #include "model/Guide.h"
 #include "model/ModelOperation.h"
@@ -93,6 +94,41 @@ TEST(QueryGeometryTest, LargeContextsBuildBothTreesCompletely) {
   EXPECT_EQ(geometry.face_tree.TreeSize(), face_boxes.size());
   EXPECT_EQ(geometry.edge_tree.FindNear({600.25, 0, 0}, 0), std::vector<size_t>{600});
   EXPECT_EQ(geometry.face_tree.FindNear({0.25, 69999.25, 0}, 0), std::vector<size_t>{69999});
+}
+
+// A context with lists long enough to be read chunk by chunk on several threads: its items, in order, must be
+// those of reading its edges and faces whole on one thread.
+TEST(QueryGeometryTest, LargeContextsReadTheirItemsInChunksAsAWholeReadGivesThem) {
+  model::ModelBuilder builder;
+  const model::Entities root = builder.RootEntities();
+  for (int i = 0; i < 17000; ++i) AddSquareFace(builder, root, {2.0 * (i % 200), 2.0 * (i / 200), 0.5 * (i % 7)}, 1);
+  const model::Model model = BuildModel(builder);
+  std::vector<model::EdgeEnds> ends;
+  model::ForEachEdgeEnds(model.GetRootEntities(), [&](const model::EdgeEnds& edge) { ends.push_back(edge); });
+  std::vector<model::FacePolygons> polygons;
+  model::ForEachFacePolygons(model.GetRootEntities(),
+                             [&](model::FacePolygons&& face) { polygons.push_back(std::move(face)); });
+
+  const auto geometry = detail::BuildQueryGeometry(model.GetRootEntities());
+  ASSERT_EQ(geometry->edges.size(), ends.size());
+  ASSERT_EQ(geometry->faces.size(), polygons.size());
+  cgmath::BBox3<double> edge_bounds;
+  for (size_t k = 0; k < ends.size(); ++k) {
+    const detail::EdgeItem& item = geometry->edges[k];
+    ASSERT_TRUE(item.element == ends[k].edge && item.start_vertex == ends[k].start && item.end_vertex == ends[k].end &&
+                item.start_point == ends[k].start_point && item.end_point == ends[k].end_point)
+        << "edge item " << k;
+    edge_bounds.Grow(ends[k].start_point);
+    edge_bounds.Grow(ends[k].end_point);
+  }
+  for (size_t k = 0; k < polygons.size(); ++k) {
+    ASSERT_TRUE(geometry->faces[k].element == polygons[k].face && geometry->faces[k].loops == polygons[k].loops)
+        << "face item " << k;
+  }
+  EXPECT_EQ(geometry->edge_bounds, edge_bounds);
+  EXPECT_EQ(geometry->face_bounds, (cgmath::BBox3<double>{{0, 0, 0}, {399, 169, 3}}));
+  EXPECT_EQ(geometry->edge_tree.FindNear({398.5, 168, 1.5}, 0).size(), 1u);
+  EXPECT_EQ(geometry->face_tree.FindNear({398.5, 168.5, 0.5 * (16999 % 7)}, 0).size(), 1u);
 }
 
 // The root holds a square face; a definition holding a unit square is placed twice, once shifted and once turned;

@@ -1,8 +1,10 @@
 // Building a context's query geometry: its items, their boxes, and the two box trees.
 #include "detail/QueryGeometry.h"
 
+#include <mutex>
 #include <utility>
 
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/ContextGeometry.h"
@@ -22,6 +24,48 @@ bool SameElements(const SharedItems<Item>& a, const SharedItems<Item>& b) {
     if (a[k].element != b[k].element || a[k].erased != b[k].erased) return false;
   }
   return true;
+}
+
+// The items of a context's list of `listed` entries, read(begin, end, items) appending those of the positions
+// [begin, end) to `items`. A large list is read chunk by chunk side by side; should a chunk come out short (an entry
+// without an item), it is read again on this thread alone.
+template <typename Item, typename Read>
+SharedItems<Item> ReadItems(size_t listed, const Read& read) {
+  constexpr size_t kChunk = SharedItems<Item>::kChunkSize;
+  const size_t chunks = (listed + kChunk - 1) / kChunk;
+  if (chunks >= kMinParallelChunks) {
+    const auto fill = [&](size_t chunk, std::vector<Item>& items) {
+      read(chunk * kChunk, (chunk + 1) * kChunk, items);
+    };
+    if (std::optional<SharedItems<Item>> made = SharedItems<Item>::FromChunks(chunks, fill, ForEachChunk)) {
+      return std::move(*made);
+    }
+  }
+  SharedItems<Item> items;
+  read(0, listed, items);
+  return items;
+}
+
+// Each item's box, and `bounds` grown by every box that is not empty. A million-face context's boxes are tens of
+// megabytes of fresh memory, filled side by side; the bounds come out the same in any order, as growing a box
+// takes the smaller and larger coordinates.
+template <typename Item, typename BoxOf>
+std::vector<cgmath::BBox3<double>> ItemBoxes(const SharedItems<Item>& items, const BoxOf& box_of,
+                                             cgmath::BBox3<double>& bounds) {
+  std::vector<cgmath::BBox3<double>> boxes;
+  parallel::ReserveMapped(boxes, items.size());
+  boxes.resize(items.size());
+  std::mutex bounds_mutex;
+  parallel::ParallelFor(items.size(), [&](size_t begin, size_t end) {
+    cgmath::BBox3<double> range_bounds;
+    for (size_t k = begin; k < end; ++k) {
+      boxes[k] = box_of(items[k]);
+      if (!boxes[k].IsEmpty()) range_bounds.Grow(boxes[k]);
+    }
+    const std::scoped_lock lock(bounds_mutex);
+    if (!range_bounds.IsEmpty()) bounds.Grow(range_bounds);
+  });
+  return boxes;
 }
 
 }  // namespace
@@ -111,27 +155,24 @@ std::optional<FaceItem> ReadFaceItem(const model::Face& face) {
 std::shared_ptr<QueryGeometry> BuildQueryGeometry(const model::Entities& context, const QueryGeometry* earlier) {
   auto geometry = std::make_shared<QueryGeometry>(context);
 
-  model::ForEachEdgeEnds(context, [&](const model::EdgeEnds& edge) {
-    geometry->edges.push_back({edge.edge, edge.start, edge.end, edge.start_point, edge.end_point});
+  const model::ContextListSizes listed = model::ListSizes(context);
+  geometry->edges = ReadItems<EdgeItem>(listed.edges, [&](size_t begin, size_t end, auto& items) {
+    model::ForEachEdgeEnds(context, begin, end, [&](const model::EdgeEnds& edge) {
+      items.push_back({edge.edge, edge.start, edge.end, edge.start_point, edge.end_point});
+    });
   });
-  model::ForEachFacePolygons(context, [&](model::FacePolygons&& face) {
-    if (!face.loops.empty()) geometry->faces.push_back({face.face, std::move(face.loops)});
+  geometry->faces = ReadItems<FaceItem>(listed.faces, [&](size_t begin, size_t end, auto& items) {
+    model::ForEachFacePolygons(context, begin, end, [&](model::FacePolygons&& face) {
+      if (!face.loops.empty()) items.push_back({face.face, std::move(face.loops)});
+    });
   });
   geometry->live_edges = geometry->edges.size();
   geometry->live_faces = geometry->faces.size();
 
-  std::vector<cgmath::BBox3<double>> edge_boxes;
-  edge_boxes.reserve(geometry->edges.size());
-  for (const EdgeItem& edge : geometry->edges) {
-    edge_boxes.push_back(LocalEdgeBounds(edge));
-    geometry->edge_bounds.Grow(edge_boxes.back());
-  }
-  std::vector<cgmath::BBox3<double>> face_boxes;
-  face_boxes.reserve(geometry->faces.size());
-  for (const FaceItem& face : geometry->faces) {
-    face_boxes.push_back(LocalPolylineBounds(face));
-    if (!face_boxes.back().IsEmpty()) geometry->face_bounds.Grow(face_boxes.back());
-  }
+  std::vector<cgmath::BBox3<double>> edge_boxes = ItemBoxes(
+      geometry->edges, [](const EdgeItem& edge) { return LocalEdgeBounds(edge); }, geometry->edge_bounds);
+  std::vector<cgmath::BBox3<double>> face_boxes = ItemBoxes(
+      geometry->faces, [](const FaceItem& face) { return LocalPolylineBounds(face); }, geometry->face_bounds);
   BuildQueryTrees(*geometry, std::move(edge_boxes), std::move(face_boxes), earlier);
   return geometry;
 }

@@ -1,7 +1,9 @@
 // Tests of reading a context's edge ends and face polygons whole.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "BuilderShapes.h"
@@ -80,6 +82,46 @@ TEST(ContextGeometryTest, WholeReadsAgreeWithHandles) {
   s.model.GetState()->entities[s.loose.GetId()].deleted = true;
   ExpectSameAsHandles(s.root);
   EXPECT_EQ(EdgeEndsOf(s.root).size(), 4u + 4u + 4u);
+}
+
+// Readers of separate list positions may run side by side: the ranges, clamped to the lists and joined in order,
+// must give the whole read, an erased entry stepped over within its range.
+TEST(ContextGeometryTest, RangesOfTheListsJoinIntoTheWholeRead) {
+  const ReadShapes s = MakeReadShapes();
+  s.model.GetState()->entities[s.loose.GetId()].deleted = true;
+  const ContextListSizes listed = ListSizes(s.root);
+  EXPECT_EQ(listed.edges, 4u + 4u + 4u + 1u);  // the erased edge keeps its place in the list
+  EXPECT_EQ(listed.faces, 2u);
+  const std::vector<EdgeEnds> whole_edges = EdgeEndsOf(s.root);
+  const std::vector<FacePolygons> whole_faces = FacePolygonsOf(s.root);
+  struct Row {
+    const char* name;
+    std::vector<std::pair<size_t, size_t>> ranges;  // read one after another
+  };
+  const Row rows[] = {
+      {"one range over everything", {{0, SIZE_MAX}}},
+      {"ranges of one entry",
+       {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 12}, {12, 13}}},
+      {"uneven ranges, the last past the end", {{0, 5}, {5, 12}, {12, 100}}},
+      {"empty, reversed and beyond the end read nothing", {{0, 1}, {1, 1}, {9, 3}, {1, 13}, {13, 20}, {50, 60}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<EdgeEnds> edges;
+    std::vector<FacePolygons> faces;
+    for (const auto& [begin, end] : row.ranges) {
+      ForEachEdgeEnds(s.root, begin, end, [&](const EdgeEnds& edge) { edges.push_back(edge); });
+      ForEachFacePolygons(s.root, begin, end, [&](FacePolygons&& face) { faces.push_back(std::move(face)); });
+    }
+    ASSERT_EQ(edges.size(), whole_edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+      EXPECT_EQ(edges[i].edge, whole_edges[i].edge);
+      EXPECT_EQ(edges[i].end_point, whole_edges[i].end_point);
+    }
+    ASSERT_EQ(faces.size(), whole_faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(faces[i].loops, whole_faces[i].loops);
+  }
+  EXPECT_EQ(ListSizes(Entities(s.root.GetState(), s.model.GetState()->contexts.size())).edges, 0u);
 }
 
 TEST(ContextGeometryTest, RetiredAndOrphanedContextsVisitNothing) {

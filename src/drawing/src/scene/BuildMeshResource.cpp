@@ -16,6 +16,7 @@
 #include "model/Material.h"
 #include "model/TextureTransforms.h"
 #include "model/Vertex.h"
+#include "scene/detail/TriangulationRuns.h"
 
 namespace drawing {
 namespace {
@@ -23,7 +24,8 @@ namespace {
 constexpr uint64_t kMaxMeshElements = std::numeric_limits<uint32_t>::max();
 // The class offset of hidden faces: classes 0 to 2 are visible, 3 to 5 hidden.
 constexpr int32_t kHiddenClassOffset = 3;
-// A face costs a triangulation, so a copy of a few thousand faces already splits across workers.
+// A face costs a triangulation, so a copy of a few thousand faces already splits across workers; when many faces
+// are triangulated at once, this many share one run of storage.
 constexpr size_t kMinParallelFaces = 1024;
 
 SceneError MeshLimitError() {
@@ -77,9 +79,9 @@ struct FaceAppearance {
 class MeshAssembler {
  public:
   MeshAssembler(uint32_t face_index_base, const SmoothNormals& smooth_normals,
-                std::span<const TriangulatedFace> triangulations, std::span<const model::Edge> edges)
+                std::span<const detail::FaceTriangles> triangulations, std::span<const model::Edge> edges)
       : face_index_base_(face_index_base), smooth_normals_(smooth_normals) {
-    for (const TriangulatedFace& triangulation : triangulations) {
+    for (const detail::FaceTriangles& triangulation : triangulations) {
       expected_vertices_ += triangulation.vertices.size();
       expected_indices_ += triangulation.indices.size();
     }
@@ -90,7 +92,7 @@ class MeshAssembler {
     mesh_.soft_edge_vertices.reserve(2 * (edges.size() - ordinary));
   }
 
-  std::expected<void, SceneError> AddFace(const model::Face& face, const TriangulatedFace& triangulation,
+  std::expected<void, SceneError> AddFace(const model::Face& face, const detail::FaceTriangles& triangulation,
                                           uint32_t position);
   std::expected<void, SceneError> LayOutBuckets();
   void AddEdge(const model::Edge& edge);
@@ -127,8 +129,8 @@ FaceAppearance MeshAssembler::Appearance(const model::Face& face) {
   return appearance;
 }
 
-std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face, const TriangulatedFace& triangulation,
-                                                       uint32_t position) {
+std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face,
+                                                       const detail::FaceTriangles& triangulation, uint32_t position) {
   if (!face.IsLayerVisible()) return {};
   const FaceAppearance appearance = Appearance(face);
   const int32_t face_class = appearance.material_class + (face.IsHidden() ? kHiddenClassOffset : 0);
@@ -286,6 +288,65 @@ std::expected<MeshResource, SceneError> BuildMeshResource(std::span<const model:
                                                           std::span<const TriangulatedFace> triangulations,
                                                           uint32_t face_index_base, const SmoothNormals& smooth_normals,
                                                           std::span<const model::Edge> edges) {
+  std::vector<detail::FaceTriangles> views;
+  views.reserve(triangulations.size());
+  for (const TriangulatedFace& triangulation : triangulations)
+    views.push_back({triangulation.vertices, triangulation.indices});
+  return detail::BuildMeshResourceFromRuns(faces, views, face_index_base, smooth_normals, edges);
+}
+
+namespace detail {
+
+std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<const model::Face> faces,
+                                                                    SmoothNormals& smooth_normals) {
+  TriangulationRuns made;
+  made.runs.resize((faces.size() + kMinParallelFaces - 1) / kMinParallelFaces);
+  parallel::ReserveMapped(made.faces, faces.size());
+  made.faces.resize(faces.size());
+  parallel::ReserveMapped(made.normals, faces.size());
+  made.normals.resize(faces.size());
+  std::mutex failure_mutex;
+  std::optional<std::pair<size_t, SceneError>> failure;
+  parallel::ParallelFor(made.runs.size(), 1, [&](size_t begin, size_t end) {
+    std::vector<std::pair<size_t, size_t>> sizes;  // each face's vertex and index counts, while the run grows
+    for (size_t r = begin; r < end; ++r) {
+      TriangulationRuns::Run& run = made.runs[r];
+      const size_t first = r * kMinParallelFaces;
+      const size_t last = std::min(faces.size(), first + kMinParallelFaces);
+      sizes.clear();
+      for (size_t i = first; i < last; ++i) {
+        std::expected<TriangulatedFace, SceneError> face = TriangulateFace(faces[i]);
+        if (!face) {
+          const std::scoped_lock lock(failure_mutex);
+          if (!failure || i < failure->first) failure.emplace(i, std::move(face.error()));
+          return;  // the rest of this range can only fail later in order
+        }
+        run.vertices.insert(run.vertices.end(), face->vertices.begin(), face->vertices.end());
+        run.indices.insert(run.indices.end(), face->indices.begin(), face->indices.end());
+        sizes.emplace_back(face->vertices.size(), face->indices.size());
+        made.normals[i] = face->normal;
+      }
+      size_t vertex = 0;
+      size_t index = 0;
+      for (size_t i = first; i < last; ++i) {
+        const auto [vertices, indices] = sizes[i - first];
+        made.faces[i] = {std::span(run.vertices).subspan(vertex, vertices),
+                         std::span(run.indices).subspan(index, indices)};
+        vertex += vertices;
+        index += indices;
+      }
+    }
+  });
+  if (failure) return std::unexpected(std::move(failure->second));
+  smooth_normals.AddFaces(faces, [&](size_t i) -> const cgmath::Vector3<double>& { return made.normals[i]; });
+  return made;
+}
+
+std::expected<MeshResource, SceneError> BuildMeshResourceFromRuns(std::span<const model::Face> faces,
+                                                                  std::span<const FaceTriangles> triangulations,
+                                                                  uint32_t face_index_base,
+                                                                  const SmoothNormals& smooth_normals,
+                                                                  std::span<const model::Edge> edges) {
   MeshAssembler assembler(face_index_base, smooth_normals, triangulations, edges);
   for (uint32_t i = 0; i < faces.size(); ++i) {
     if (auto added = assembler.AddFace(faces[i], triangulations[i], i); !added) {
@@ -296,5 +357,7 @@ std::expected<MeshResource, SceneError> BuildMeshResource(std::span<const model:
   for (const model::Edge& edge : edges) assembler.AddEdge(edge);
   return assembler.Take();
 }
+
+}  // namespace detail
 
 }  // namespace drawing

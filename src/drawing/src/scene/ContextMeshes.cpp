@@ -18,6 +18,7 @@
 #include "model/Loop.h"
 #include "model/ModelChangeSet.h"
 #include "model/Vertex.h"
+#include "scene/detail/TriangulationRuns.h"
 
 namespace drawing::detail {
 namespace {
@@ -49,15 +50,6 @@ void SplitIntoChunks(std::vector<Handle>& handles, std::map<uint64_t, ChunkConte
     while (end < all.size() && ChunkOfId(all[end]) == chunk) ++end;
     chunks[chunk].*member = all.subspan(begin, end - begin);
     begin = end;
-  }
-}
-
-// Frees the triangulations of a chunk whose mesh is built: they hold each face's corners a second time, and a
-// million-face context's add up to some 180 MB on top of its meshes.
-void ReleaseTriangulations(std::span<TriangulatedFace> faces) {
-  for (TriangulatedFace& face : faces) {
-    std::vector<cgmath::Point3<double>>().swap(face.vertices);
-    std::vector<uint32_t>().swap(face.indices);
   }
 }
 
@@ -98,7 +90,7 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildSingleMesh(const model::M
 
 // Faces of clean chunks that share a smooth vertex with a dirty face join the normal computation, so that normals
 // along chunk borders agree with the meshes kept.
-void AddCleanNeighbours(const std::vector<model::Face>& dirty_faces, const std::set<uint64_t>& dirty_chunks,
+void AddCleanNeighbours(std::span<const model::Face> dirty_faces, const std::set<uint64_t>& dirty_chunks,
                         SmoothNormals& normals) {
   std::unordered_set<uint64_t> seen_vertices;
   std::unordered_set<uint64_t> added_faces;
@@ -189,31 +181,35 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
 
   // All dirty faces are triangulated together and share one normal computation, so that normals agree across
   // the borders between dirty chunks.
-  std::vector<model::Face> dirty_faces;
+  // With every chunk dirty they are the context's faces as ordered by chunk, taken as they are: a million handles
+  // copied cost as much again in counted model references.
+  const bool all_dirty = dirty.size() == chunks.size();
+  std::vector<model::Face> dirty_copy;
   std::map<uint64_t, uint32_t> chunk_starts;
+  uint32_t dirty_count = 0;
   for (const uint64_t chunk : dirty) {
-    chunk_starts[chunk] = static_cast<uint32_t>(dirty_faces.size());
+    chunk_starts[chunk] = dirty_count;
     const std::span<const model::Face> chunk_faces = chunks.at(chunk).faces;
-    dirty_faces.insert(dirty_faces.end(), chunk_faces.begin(), chunk_faces.end());
+    dirty_count += static_cast<uint32_t>(chunk_faces.size());
+    if (!all_dirty) dirty_copy.insert(dirty_copy.end(), chunk_faces.begin(), chunk_faces.end());
   }
+  const std::span<const model::Face> dirty_faces = all_dirty ? std::span<const model::Face>(faces) : dirty_copy;
   SmoothNormals normals;
-  auto triangulations = TriangulateFaces(dirty_faces, normals);
+  auto triangulations = TriangulateFacesInRuns(dirty_faces, normals);
   if (!triangulations) return std::unexpected(std::move(triangulations.error()));
-  if (dirty.size() < chunks.size() && MaySmoothAcrossChunks(dirty_faces.size(), edges)) {
+  if (!all_dirty && MaySmoothAcrossChunks(dirty_faces.size(), edges)) {
     AddCleanNeighbours(dirty_faces, dirty, normals);
   }
   normals.Compute();
 
-  // Chunks assemble independently, reading the model and the finished normals only; each chunk's triangulations
-  // are its own, so they are dropped as soon as its mesh is built.
+  // Chunks assemble independently, reading the model, the finished normals and their own faces' triangulations.
   const std::vector<uint64_t> dirty_order(dirty.begin(), dirty.end());
   std::vector<std::expected<MeshResource, SceneError>> built(dirty_order.size());
   parallel::WorkerPool::Shared().Run(dirty_order.size(), [&](size_t i) {
     const ChunkContents& contents = chunks.at(dirty_order[i]);
     const uint32_t start = chunk_starts.at(dirty_order[i]);
-    const std::span<TriangulatedFace> slice = std::span(*triangulations).subspan(start, contents.faces.size());
-    built[i] = BuildMeshResource(contents.faces, slice, start, normals, contents.edges);
-    ReleaseTriangulations(slice);
+    const std::span<const FaceTriangles> slice = std::span(triangulations->faces).subspan(start, contents.faces.size());
+    built[i] = BuildMeshResourceFromRuns(contents.faces, slice, start, normals, contents.edges);
   });
   std::vector<ChunkMesh> result;
   result.reserve(chunks.size());

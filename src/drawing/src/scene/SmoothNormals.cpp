@@ -48,6 +48,15 @@ void AssignMapped(std::vector<T>& values, size_t count, const T& value) {
   values.assign(count, value);
 }
 
+// `count` value-initialised entries, their pages mapped in from several threads first (see AssignMapped).
+template <typename T>
+std::vector<T> MappedVector(size_t count) {
+  std::vector<T> values;
+  parallel::ReserveMapped(values, count);
+  values.resize(count);
+  return values;
+}
+
 // Records a run of the sort below holds at least, so that a small context sorts on one thread.
 constexpr size_t kMinSortRun = size_t{1} << 14;
 
@@ -186,6 +195,8 @@ void SmoothNormals::Compute() {
     size_t first_ask;
   };
   std::vector<SmoothRun> smooth_runs;
+  // Each run holds two uses at least: sized once instead of grown.
+  parallel::ReserveMapped(smooth_runs, edge_uses_.size() / 2);
   size_t smooth_uses = 0;
   for (const EdgeUseRecord* use = edge_uses_.data(); use != edge_uses_.data() + edge_uses_.size();) {
     const EdgeUseRecord* const first = use;
@@ -261,14 +272,14 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
   std::vector<uint32_t> ask_start(faces + 1, 0);
   for (const CornerAsk& ask : asks) ++ask_start[ask.face_index + 1];
   for (size_t face = 1; face <= faces; ++face) ask_start[face] += ask_start[face - 1];
-  std::vector<uint32_t> by_face(asks.size());
+  std::vector<uint32_t> by_face = MappedVector<uint32_t>(asks.size());
   {
     std::vector<uint32_t> filled(ask_start.begin(), ask_start.end() - 1);
     for (uint32_t ask = 0; ask < asks.size(); ++ask) by_face[filled[asks[ask].face_index]++] = ask;
   }
   // Each face numbers its own corners first, on several threads: one node per distinct point, in the order the
   // asks first name them, or in point order for many corners, so that a query finds its corner by halving.
-  std::vector<uint32_t> node_of_ask(asks.size());
+  std::vector<uint32_t> node_of_ask = MappedVector<uint32_t>(asks.size());
   std::vector<uint32_t> corner_count(faces);
   parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
     for (size_t face = begin; face < end; ++face) {
@@ -295,6 +306,7 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
   face_corner_start_.assign(faces + 1, static_cast<uint32_t>(node_points_.size()));
   for (size_t face = 0; face < faces; ++face)
     face_corner_start_[face + 1] = face_corner_start_[face] + corner_count[face];
+  parallel::ReserveMapped(node_points_, face_corner_start_[faces]);
   node_points_.resize(face_corner_start_[faces]);
   parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
     for (size_t face = begin; face < end; ++face) {
@@ -306,6 +318,7 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
       }
     }
   });
+  parallel::ReserveMapped(node_parent_, node_points_.size());
   node_parent_.resize(node_points_.size());
   std::iota(node_parent_.begin(), node_parent_.end(), 0u);
   node_parity_.assign(node_points_.size(), false);

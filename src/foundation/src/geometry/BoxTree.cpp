@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 #include "foundation/geometry/SearchBox.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/WorkerPool.h"
 
@@ -67,91 +67,93 @@ int WidestAxis(const TreeBox& centres) {
   return ey > ez ? 1 : 2;
 }
 
-// Nodes over `items` items: the layout depends on the count alone, since every split takes the middle.
-size_t NodeCount(size_t items) {
-  return items <= BoxTree::kLeafSize ? 1 : 1 + NodeCount(items / 2) + NodeCount(items - items / 2);
+// The node counts over `items` and over `items` + 1 items: the layout depends on the count alone, since every split
+// takes the middle, and both halves of a count are one of the two counts of its half.
+std::pair<size_t, size_t> NodeCounts(size_t items) {
+  if (items + 1 <= BoxTree::kLeafSize) return {1, 1};
+  const auto [half, half_plus_one] = NodeCounts(items / 2);
+  if (items % 2 == 0) return {items <= BoxTree::kLeafSize ? 1 : 1 + 2 * half, 1 + half + half_plus_one};
+  return {1 + half + half_plus_one, 1 + 2 * half_plus_one};
 }
 
+size_t NodeCount(size_t items) {
+  return NodeCounts(items).first;
+}
+
+// Builds the layout over the items' centres kept in tree order beside their item numbers, so that a split reads and
+// moves one contiguous run instead of looking every centre up through the order: the selection makes the same
+// comparisons and swaps either way, so the layout is the one an order of plain indices gets.
 class TreeBuilder {
  public:
   explicit TreeBuilder(BoxTree& tree) : tree_(tree) {
-    centres_.reserve(tree.boxes.size());
-    for (const TreeBox& box : tree.boxes) {
-      centres_.push_back({(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2});
-    }
+    const size_t items = tree.boxes.size();
+    parallel::ReserveMapped(entries_, items);
+    entries_.resize(items);
+    parallel::ParallelFor(items, [&](size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        const TreeBox& box = tree.boxes[k];
+        entries_[k] = {{(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, (box.min.z + box.max.z) / 2}, k};
+      }
+    });
   }
 
-  // Large trees build their top levels here and the subtrees below them side by side: each subtree's place in
-  // the pre-order is known from its item count, so every worker writes its own part of the node array.
   void Build() {
-    const size_t items = tree_.boxes.size();
-    tree_.nodes.resize(NodeCount(items));
-    if (items < parallel::kMinItems) {
-      Make(0, items, 0);
-      return;
-    }
-    std::vector<Subtree> subtrees;
-    std::vector<size_t> top_nodes;
-    MakeTop({0, items, 0}, kParallelDepth, subtrees, top_nodes);
-    parallel::WorkerPool::Shared().Run(subtrees.size(),
-                                       [&](size_t i) { Make(subtrees[i].first, subtrees[i].last, subtrees[i].index); });
-    // Children follow their parent in pre-order, so the deepest top nodes come last.
-    for (auto index = top_nodes.rbegin(); index != top_nodes.rend(); ++index) JoinChildren(tree_.nodes[*index]);
+    const size_t nodes = NodeCount(tree_.boxes.size());
+    parallel::ReserveMapped(tree_.nodes, nodes);
+    tree_.nodes.resize(nodes);
+    Make(0, tree_.boxes.size(), 0);
   }
 
  private:
-  // Below this many levels of the top, each subtree is one task: 16 tasks share out well over the workers.
-  static constexpr int kParallelDepth = 4;
-
-  struct Subtree {
-    size_t first = 0;
-    size_t last = 0;
-    size_t index = 0;
+  struct Entry {
+    TreePoint centre;
+    size_t item = 0;
   };
 
-  // Writes the node over order[first, last) at `index` and its subtrees after it in pre-order; returns how many
+  // Writes the node over entries [first, last) at `index` and its subtrees after it in pre-order; returns how many
   // nodes that is. An inner node's bounds come from its children's, so each item box is read once, by its leaf.
+  // The two halves of a large range are built side by side: each subtree's place in the pre-order is known from its
+  // item count, so every worker writes its own part of the node array.
   size_t Make(size_t first, size_t last, size_t index) {
     BoxTree::Node& node = tree_.nodes[index];
     node = {TreeBox{}, first, last, 0, 0};
     if (last - first <= BoxTree::kLeafSize) {
+      for (size_t k = first; k < last; ++k) tree_.order[k] = entries_[k].item;
       node.bounds = ItemRangeBounds(tree_, first, last);
       return 1;
     }
     const size_t mid = Split(first, last);
     node.left = index + 1;
-    node.right = node.left + Make(first, mid, node.left);
-    const size_t right_count = Make(mid, last, node.right);
+    size_t right_count = 0;
+    if (last - first < parallel::kMinItems) {
+      node.right = node.left + Make(first, mid, node.left);
+      right_count = Make(mid, last, node.right);
+    } else {
+      node.right = node.left + NodeCount(mid - first);
+      right_count = NodeCount(last - mid);
+      parallel::WorkerPool::Shared().Run(2, [&](size_t half) {
+        if (half == 0) {
+          Make(first, mid, node.left);
+        } else {
+          Make(mid, last, node.right);
+        }
+      });
+    }
     JoinChildren(node);
     return node.right - index + right_count;
   }
 
-  // The upper `depth` levels of inner nodes without their bounds; the subtrees below them are left to tasks.
-  void MakeTop(const Subtree& range, int depth, std::vector<Subtree>& subtrees, std::vector<size_t>& top_nodes) {
-    if (depth == 0 || range.last - range.first <= BoxTree::kLeafSize) {
-      subtrees.push_back(range);
-      return;
-    }
-    const size_t mid = Split(range.first, range.last);
-    const size_t left = range.index + 1;
-    const size_t right = left + NodeCount(mid - range.first);
-    tree_.nodes[range.index] = {TreeBox{}, range.first, range.last, left, right};
-    top_nodes.push_back(range.index);
-    MakeTop({range.first, mid, left}, depth - 1, subtrees, top_nodes);
-    MakeTop({mid, range.last, right}, depth - 1, subtrees, top_nodes);
-  }
-
-  // Orders order[first, last) so that its first half holds the items whose centres lie lowest along the axis where
-  // the centres spread widest; returns the middle.
+  // Orders entries [first, last) so that the first half holds the items whose centres lie lowest along the axis
+  // where the centres spread widest; returns the middle.
   size_t Split(size_t first, size_t last) {
     TreeBox centre_bounds;
-    for (size_t k = first; k < last; ++k) centre_bounds.Grow(centres_[tree_.order[k]]);
+    for (size_t k = first; k < last; ++k) centre_bounds.Grow(entries_[k].centre);
     const int axis = WidestAxis(centre_bounds);
     const size_t mid = first + (last - first) / 2;
-    const auto begin = tree_.order.begin();
+    const auto begin = entries_.begin();
     std::nth_element(begin + static_cast<ptrdiff_t>(first), begin + static_cast<ptrdiff_t>(mid),
-                     begin + static_cast<ptrdiff_t>(last), [&](size_t a, size_t b) {
-                       return CentreBefore(CentreAlong(centres_[a], axis), CentreAlong(centres_[b], axis));
+                     begin + static_cast<ptrdiff_t>(last), [axis](const Entry& a, const Entry& b) {
+                       return CentreBefore(CentreAlong(a.centre, axis), CentreAlong(b.centre, axis));
                      });
     return mid;
   }
@@ -159,15 +161,16 @@ class TreeBuilder {
   void JoinChildren(BoxTree::Node& node) const { node.bounds = ChildrenBounds(tree_, node); }
 
   BoxTree& tree_;
-  std::vector<TreePoint> centres_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace
 
 void BoxTree::Build(std::vector<cgmath::BBox3<double>> item_boxes) {
   boxes = std::move(item_boxes);
+  order.clear();
+  parallel::ReserveMapped(order, boxes.size());
   order.resize(boxes.size());
-  std::iota(order.begin(), order.end(), size_t{0});
   nodes.clear();
   if (boxes.empty()) return;
   TreeBuilder(*this).Build();

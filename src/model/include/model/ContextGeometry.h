@@ -3,6 +3,7 @@
 // then spend their time passing that count between processors.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -32,5 +33,19 @@ struct FacePolygons {
 // one by one so that a large context is never held twice; `visit` must not change the model.
 void ForEachEdgeEnds(const Entities& context, const std::function<void(const EdgeEnds&)>& visit);
 void ForEachFacePolygons(const Entities& context, const std::function<void(FacePolygons&&)>& visit);
+
+// The lengths of the context's edge and face lists (none for a context that is not live), over which the readers
+// below take positions.
+struct ContextListSizes {
+  size_t edges = 0;
+  size_t faces = 0;
+};
+[[nodiscard]] ContextListSizes ListSizes(const Entities& context);
+// The same as above for the list positions [begin, end) only, clamped to the lists: readers of separate ranges may
+// run side by side, since they only read.
+void ForEachEdgeEnds(const Entities& context, size_t begin, size_t end,
+                     const std::function<void(const EdgeEnds&)>& visit);
+void ForEachFacePolygons(const Entities& context, size_t begin, size_t end,
+                         const std::function<void(FacePolygons&&)>& visit);
 
 }  // namespace model

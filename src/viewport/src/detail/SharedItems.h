@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,29 @@ class SharedItems {
     }
     OwnChunk(size_ >> kChunkShift).push_back(std::move(item));
     ++size_;
+  }
+  // The list made chunk by chunk, side by side: fill(chunk, items) appends the items of that chunk, as many as a chunk
+  // holds for every chunk but the last, and `for_chunks` hands out the chunks as in Mapped. Nothing when a chunk came
+  // out larger, or short before the last.
+  template <typename Fill, typename ForChunks>
+  [[nodiscard]] static std::optional<SharedItems> FromChunks(size_t chunks, const Fill& fill,
+                                                             const ForChunks& for_chunks) {
+    SharedItems made;
+    made.chunks_.resize(chunks);
+    for_chunks(chunks, [&](size_t chunk) {
+      auto items = std::make_shared<std::vector<Item>>();
+      items->reserve(kChunkSize);
+      fill(chunk, *items);
+      made.chunks_[chunk] = std::move(items);
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+      const size_t size = made.chunks_[chunk]->size();
+      if (size > kChunkSize || (size < kChunkSize && chunk + 1 < chunks)) return std::nullopt;
+      made.size_ += size;
+    }
+    // push_back starts a chunk only when the last one is full.
+    if (!made.chunks_.empty() && made.chunks_.back()->empty()) made.chunks_.pop_back();
+    return made;
   }
   // The list whose item k is map(item k), each chunk mapped by `for_chunks(count, body)`, which calls body(chunk)
   // once for every chunk below count, in any order and on any thread.
