@@ -1,13 +1,16 @@
 // The preview of a snapshot: its edges and annotations as line segments under a placement, drawing an instance's
 // definition as the destination model holds it when a paste there would use that definition.
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "edits/detail/EntitySnapshotData.h"
+#include "foundation/parallel/WorkerPool.h"
 
 namespace model {
 namespace {
@@ -59,9 +62,18 @@ const detail::EntityRecord& CapturedRecord(const EntitySnapshot::Data& data, Ent
   return data.records[slot];
 }
 
+// The box of both: corner by corner, so that an empty box adds nothing.
+void Unite(cgmath::BBox3<double>& box, const cgmath::BBox3<double>& other) {
+  box.min = {std::min(box.min.x, other.min.x), std::min(box.min.y, other.min.y), std::min(box.min.z, other.min.z)};
+  box.max = {std::max(box.max.x, other.max.x), std::max(box.max.y, other.max.y), std::max(box.max.z, other.max.z)};
+}
+
 // Keeps the points, and the runs as ranges of them, until `limit` points are reached.
 class PointSink {
  public:
+  // The points keep their order, so the walk never splits.
+  static constexpr bool kSplits = false;
+
   PointSink(uint64_t limit, std::vector<EntitySnapshot::FacingRun>* runs) : limit_(limit), runs_(runs) {}
 
   bool Full() const { return points_.size() >= limit_; }
@@ -79,10 +91,29 @@ class PointSink {
 };
 
 // Grows the boxes the points would give, holding none of them. Runs do not nest: inside one nothing faces the
-// camera again.
+// camera again. Boxes grow the same in any order, so a long member list is walked in parts side by side, each
+// into a part of the sink that starts where the sink stands, and joined in order.
 class BoxSink {
  public:
+  static constexpr bool kSplits = true;
+
   explicit BoxSink(const EntitySnapshot::RunTurn& turn) : turn_(turn) {}
+
+  BoxSink Part() const {
+    BoxSink part(turn_);
+    part.in_run_ = in_run_;
+    part.run_turn_ = run_turn_;
+    part.run_.transform = run_.transform;
+    return part;
+  }
+  void Join(const BoxSink& part) {
+    Unite(rest_, part.rest_);
+    has_rest_ = has_rest_ || part.has_rest_;
+    Unite(run_.box, part.run_.box);
+    run_has_points_ = run_has_points_ || part.run_has_points_;
+    Unite(boxes_.turned_all, part.boxes_.turned_all);
+    boxes_.runs.insert(boxes_.runs.end(), part.boxes_.runs.begin(), part.boxes_.runs.end());
+  }
 
   bool Full() const { return false; }
   bool WantsRuns() const { return static_cast<bool>(turn_); }
@@ -134,7 +165,13 @@ class SnapshotPreviewWalk {
   SnapshotPreviewWalk(const EntitySnapshot::Data& data, const detail::ModelState* destination, Sink& sink)
       : data_(data), destination_(destination), sink_(sink) {}
 
-  void WalkCaptured(const std::vector<EntityId>& members, const PreviewTransform& transform, bool facing) {
+  void WalkCaptured(std::span<const EntityId> members, const PreviewTransform& transform, bool facing) {
+    if constexpr (Sink::kSplits) {
+      if (members.size() >= 2 * kMembersPerPart) {
+        WalkInParts(members, transform, facing);
+        return;
+      }
+    }
     for (const EntityId id : members) {
       if (sink_.Full()) return;
       const detail::EntityRecord& record = Captured(id);
@@ -148,6 +185,21 @@ class SnapshotPreviewWalk {
   }
 
  private:
+  // Members per part of a walk side by side: enough that a part's start costs little beside its walk.
+  static constexpr size_t kMembersPerPart = size_t{1} << 16;
+
+  void WalkInParts(std::span<const EntityId> members, const PreviewTransform& transform, bool facing) {
+    const size_t count = members.size() / kMembersPerPart;
+    std::vector<Sink> parts(count, sink_.Part());
+    parallel::WorkerPool::Shared().Run(count, [&](size_t part) {
+      const size_t begin = members.size() * part / count;
+      const size_t end = members.size() * (part + 1) / count;
+      SnapshotPreviewWalk walk(data_, destination_, parts[part]);
+      walk.WalkCaptured(members.subspan(begin, end - begin), transform, facing);
+    });
+    for (const Sink& part : parts) sink_.Join(part);
+  }
+
   const detail::EntityRecord& Captured(EntityId id) const { return CapturedRecord(data_, id); }
 
   const detail::Point3& CapturedPosition(EntityId vertex) const {
