@@ -38,6 +38,7 @@
 #include "model/EntitySnapshot.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "tools/ElementOutline.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
 
   // The import's steps on their own, in the same sitting: the worker's read and reply, the conversion into records
   // with the face building, the render meshes, the pick geometry, the capture of the component in its two steps, the
-  // preview's points and the paste into a document.
+  // preview's boxes and the paste into a document.
   const std::string_view format = interchange::FindMeshImportFormat(path)->id;
   Clock::time_point stage = Clock::now();
   if (!interchange::detail::RunImportWorker(path, format, {})) application::bench::Fail("worker read");
@@ -217,8 +218,12 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   if (!snapshot) application::bench::Fail("capture");
   const double capture = SecondsSince(stage);
   model::Model document;
+  // As the Paste tool starts it: the points up to the outline limit, then the boxes of a larger preview.
   stage = Clock::now();
-  benchmark::DoNotOptimize(snapshot->GetPreviewPoints(document.GetRootEntities(), {}));
+  if (snapshot->GetPreviewPointsUpTo(document.GetRootEntities(), {}, tools::kMaxOutlinePoints)) {
+    application::bench::Fail("the grid's preview fits the outline limit");
+  }
+  benchmark::DoNotOptimize(snapshot->GetPreviewBoxes(document.GetRootEntities(), {}, {}));
   const double preview = SecondsSince(stage);
   stage = Clock::now();
   auto operation = document.BeginOperation("Import OBJ");
@@ -232,7 +237,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   state.counters["step_capture_s"] = capture;
   state.counters["step_prepare_s"] = meshes;
   state.counters["step_pick_geometry_s"] = pick;
-  state.counters["step_preview_points_s"] = preview;
+  state.counters["step_preview_boxes_s"] = preview;
   state.counters["step_paste_s"] = paste;
 
   std::printf("import of %lld x %lld cells: stage, seconds, times the library's own read\n",
@@ -245,7 +250,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   PrintStage("  pick geometry (alone)", pick, library.seconds);
   PrintStage("  capture's search (alone, beside the two above)", capture_search, library.seconds);
   PrintStage("  capture's take (alone, after them)", capture, library.seconds);
-  PrintStage("  preview points (alone)", preview, library.seconds);
+  PrintStage("  preview boxes (alone)", preview, library.seconds);
   PrintStage("first preview frame", state.counters["first_preview_s"], library.seconds);
   PrintStage("click", state.counters["click_s"], library.seconds);
   PrintStage("  paste into a document (alone)", paste, library.seconds);

@@ -28,36 +28,17 @@ ToolResult BackToSelect() {
   return effect;
 }
 
-// Past the outline limit the preview stands as boxes, as a moved large selection does: one around the points outside
-// the camera-facing runs and one per run, which turns as the run did. A frame then records a few dozen points
+// Past the outline limit the preview stands as boxes, as a moved large selection does: one per camera-facing run,
+// which turns as the run did, and one around the points outside the runs. A frame then records a few dozen points
 // however much the snapshot holds.
-void BoxLargePreview(std::vector<cgmath::Point3<double>>& points, std::vector<model::EntitySnapshot::FacingRun>& runs) {
-  if (points.size() <= kMaxOutlinePoints) return;
-  std::vector<cgmath::Point3<double>> boxed;
-  std::vector<model::EntitySnapshot::FacingRun> boxed_runs;
-  std::vector<bool> facing(points.size(), false);
-  for (const model::EntitySnapshot::FacingRun& run : runs) {
-    const uint64_t end = std::min<uint64_t>(run.end, points.size());
-    if (run.begin >= end) continue;
-    cgmath::BBox3<double> box;
-    for (uint64_t i = run.begin; i < end; ++i) {
-      box.Grow(points[i]);
-      facing[i] = true;
-    }
-    const uint64_t first = boxed.size();
-    drawing::AppendBoxEdges(box, {}, boxed);
-    boxed_runs.push_back({first, boxed.size(), run.transform});
+void AppendPreviewBoxes(const model::EntitySnapshot::PreviewBoxes& boxes, std::vector<cgmath::Point3<double>>& points,
+                        std::vector<model::EntitySnapshot::FacingRun>& runs) {
+  for (const model::EntitySnapshot::PreviewBoxes::Run& run : boxes.runs) {
+    const uint64_t first = points.size();
+    drawing::AppendBoxEdges(run.box, {}, points);
+    runs.push_back({first, points.size(), run.transform});
   }
-  cgmath::BBox3<double> rest;
-  bool any = false;
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (facing[i]) continue;
-    rest.Grow(points[i]);
-    any = true;
-  }
-  if (any) drawing::AppendBoxEdges(rest, {}, boxed);
-  points = std::move(boxed);
-  runs = std::move(boxed_runs);
+  if (boxes.rest) drawing::AppendBoxEdges(*boxes.rest, {}, points);
 }
 
 }  // namespace
@@ -85,21 +66,31 @@ void PasteTool::Start(ToolContext& context, model::EntitySnapshot snapshot, cons
   stamp_.Capture(*context.document);
   path_ = context.document->path;
   base_ = base;
-  std::vector<model::EntitySnapshot::FacingRun> runs;
-  preview_points_ = snapshot_->GetPreviewPoints(path_->GetEntities(), base_, &runs);
   // Inside a camera-facing component the whole context turns with it; nothing turns on its own.
-  if (!path_->GetFacingCameraPrefix()) facing_runs_ = std::move(runs);
-
+  const bool runs_turn = !path_->GetFacingCameraPrefix();
   cgmath::Point3<double> anchor = cgmath::AsPoint(base_.Translation());
-  if (request_.anchor) {
-    anchor = base_.TransformPoint(*request_.anchor);
-  } else if (!preview_points_.empty()) {
-    cgmath::BBox3<double> box;
-    for (const cgmath::Point3<double>& point : PlacePreview(context.view, {})) box.Grow(point);
-    anchor = box.min;
+  if (request_.anchor) anchor = base_.TransformPoint(*request_.anchor);
+  std::vector<model::EntitySnapshot::FacingRun> runs;
+  if (auto points = snapshot_->GetPreviewPointsUpTo(path_->GetEntities(), base_, kMaxOutlinePoints, &runs)) {
+    preview_points_ = std::move(*points);
+    if (runs_turn) facing_runs_ = std::move(runs);
+    if (!request_.anchor && !preview_points_.empty()) {
+      cgmath::BBox3<double> box;
+      for (const cgmath::Point3<double>& point : PlacePreview(context.view, {})) box.Grow(point);
+      anchor = box.min;
+    }
+  } else {
+    // The anchor still comes from the snapshot's own points, turned as PlacePreview would turn them.
+    model::EntitySnapshot::RunTurn turn;
+    if (runs_turn) {
+      turn = [&camera = context.view.GetCamera()](const cgmath::Affine3<double>& placed) {
+        return camera::FaceCameraTransform(cgmath::Affine3<double>::Translation({}).Compose(placed), camera);
+      };
+    }
+    const model::EntitySnapshot::PreviewBoxes boxes = snapshot_->GetPreviewBoxes(path_->GetEntities(), base_, turn);
+    if (!request_.anchor) anchor = boxes.turned_all.min;
+    AppendPreviewBoxes(boxes, preview_points_, facing_runs_);
   }
-  // Boxed only now: the anchor comes from the snapshot's own points.
-  BoxLargePreview(preview_points_, facing_runs_);
   anchor_ = viewport::InputPoint::InputPointAt(anchor);
   static_cast<void>(OnPointerMove(context, 0, pointer));
 }

@@ -1,7 +1,8 @@
 // Tests of a snapshot's preview: the segments of each kind of element, which definition an instance shows, runs
-// of instances that face the camera, and whether anything is drawable at all.
+// of instances that face the camera, whether anything is drawable at all, and a large preview's limit and boxes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,160 @@ TEST(SnapshotPreview, InstancesFacingTheCameraBecomeRuns) {
     EXPECT_EQ(runs[1].end, 8u);
     EXPECT_EQ(runs[1].transform, Affine::Translation({10, 2, 7}));
     EXPECT_EQ(snapshot.GetPreviewPoints(destination, kAside), expected);
+  }
+}
+
+// Two instances that face the camera, one holding nothing drawable, beside a loose edge and a guide.
+struct FacingScene {
+  Model model;
+  std::vector<DrawingElement> selection;
+};
+
+FacingScene MakeFacingScene() {
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const ComponentDefinition sign = builder.AddComponentDefinition("Sign");
+  builder.SetDefinitionFacingCamera(sign, true);
+  AddSegment(builder, sign.GetEntities(), {0, 0, 0}, {1, 0, 2});
+  AddSegment(builder, sign.GetEntities(), {0, 0, 0}, {-1, 0, 1});
+  const ComponentDefinition title = builder.AddComponentDefinition("Title");
+  builder.SetDefinitionFacingCamera(title, true);
+  AddScreenText(builder, title.GetEntities());
+  std::vector<DrawingElement> selection;
+  selection.push_back(AddSegment(builder, root, {-3, 1, 0}, {4, 2, 1}));
+  selection.push_back(
+      builder.AddComponentInstance(root, "Sign", sign, Affine::Translation({2, 5, 0}), std::nullopt, false));
+  selection.push_back(
+      builder.AddComponentInstance(root, "Title", title, Affine::Translation({9, 9, 9}), std::nullopt, false));
+  selection.push_back(
+      builder.AddComponentInstance(root, "Sign", sign, Affine::Translation({-4, 0, 3}), std::nullopt, false));
+  selection.push_back(builder.AddGuide(root, {0, -6, 0}, {1, 0, 0}, false));
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << (model ? "" : model.error().message);
+  return {std::move(*model), std::move(selection)};
+}
+
+cgmath::BBox3<double> BoxOf(const Points& points, uint64_t begin, uint64_t end) {
+  cgmath::BBox3<double> box;
+  for (uint64_t i = begin; i < end; ++i) box.Grow(points[i]);
+  return box;
+}
+
+// `segments` segments in a definition placed at the root, by a camera-facing instance or with camera-facing signs
+// among its segments: a member list long enough to be walked in parts side by side.
+FacingScene MakeLongScene(int segments, bool facing_holder) {
+  ModelBuilder builder;
+  const ComponentDefinition sign = builder.AddComponentDefinition("Sign");
+  builder.SetDefinitionFacingCamera(sign, true);
+  AddSegment(builder, sign.GetEntities(), {0, 0, 0}, {1, 0, 2});
+  const ComponentDefinition yard = builder.AddComponentDefinition("Yard");
+  builder.SetDefinitionFacingCamera(yard, facing_holder);
+  const Entities contents = yard.GetEntities();
+  for (int i = 0; i < segments; ++i) {
+    const double t = static_cast<double>(i) / segments;
+    AddSegment(builder, contents, {t * 7, -t * 3, t * t}, {t * 7 + 0.5, 2 - t, -t});
+    if (!facing_holder && i % (segments / 3) == segments / 6) {
+      builder.AddComponentInstance(contents, "Sign", sign, Affine::Translation({t * 9, t * 4 - 5, 1}), std::nullopt,
+                                   false);
+    }
+  }
+  std::vector<DrawingElement> selection;
+  selection.push_back(builder.AddComponentInstance(builder.RootEntities(), "Yard", yard, Affine::Translation({1, 2, 3}),
+                                                   std::nullopt, false));
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << (model ? "" : model.error().message);
+  return {std::move(*model), std::move(selection)};
+}
+
+// A large preview is drawn as boxes: each run's box, the box of the points outside the runs, and the box of every
+// point with the runs turned must be those of the points the preview would give, however the walk splits.
+TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
+  const Affine quarter_turn = Affine::Rotation({0, 0, 0}, {0, 0, 1}, 90);
+  const EntitySnapshot::RunTurn turn = [&](const Affine& placed) {
+    return placed.Compose(quarter_turn).Compose(placed.Inverse());
+  };
+  const FacingScene small = MakeFacingScene();
+  const FacingScene signs_in_parts = MakeLongScene(70'000, false);
+  const FacingScene parts_in_a_run = MakeLongScene(70'000, true);
+  const struct {
+    std::string name;
+    const FacingScene& scene;
+    EntitySnapshot::RunTurn turn;
+    size_t runs;
+  } rows[] = {
+      {"runs turned", small, turn, 2},
+      {"no runs", small, {}, 0},
+      {"runs inside a list walked in parts", signs_in_parts, turn, 3},
+      {"a list walked in parts inside a run", parts_in_a_run, turn, 1},
+  };
+  const Entities destination = Model().GetRootEntities();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const EntitySnapshot snapshot = CaptureFrom(row.scene.model, row.scene.selection);
+    std::vector<EntitySnapshot::FacingRun> runs;
+    const Points points = snapshot.GetPreviewPoints(destination, kAside, row.turn ? &runs : nullptr);
+    const EntitySnapshot::PreviewBoxes boxes = snapshot.GetPreviewBoxes(destination, kAside, row.turn);
+
+    std::vector<bool> in_run(points.size(), false);
+    cgmath::BBox3<double> turned_all;
+    std::vector<EntitySnapshot::PreviewBoxes::Run> expected_runs;
+    for (const EntitySnapshot::FacingRun& run : runs) {
+      const Affine run_turn = row.turn(run.transform);
+      for (uint64_t i = run.begin; i < run.end; ++i) {
+        in_run[i] = true;
+        turned_all.Grow(run_turn.TransformPoint(points[i]));
+      }
+      if (run.begin < run.end) expected_runs.push_back({BoxOf(points, run.begin, run.end), run.transform});
+    }
+    cgmath::BBox3<double> rest;
+    bool any_rest = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (in_run[i]) continue;
+      rest.Grow(points[i]);
+      turned_all.Grow(points[i]);
+      any_rest = true;
+    }
+    ASSERT_EQ(boxes.runs.size(), expected_runs.size());
+    EXPECT_EQ(boxes.runs.size(), row.runs) << "an instance of nothing drawable makes no run";
+    for (size_t i = 0; i < expected_runs.size(); ++i) {
+      EXPECT_EQ(boxes.runs[i].box, expected_runs[i].box);
+      EXPECT_EQ(boxes.runs[i].transform, expected_runs[i].transform);
+    }
+    ASSERT_EQ(boxes.rest.has_value(), any_rest);
+    if (any_rest) EXPECT_EQ(*boxes.rest, rest);
+    EXPECT_EQ(boxes.turned_all, turned_all);
+  }
+}
+
+TEST(SnapshotPreview, PointsUpToALimitAreAllThePointsOrNone) {
+  const FacingScene scene = MakeFacingScene();
+  const EntitySnapshot snapshot = CaptureFrom(scene.model, scene.selection);
+  const Entities destination = scene.model.GetRootEntities();
+  std::vector<EntitySnapshot::FacingRun> all_runs;
+  const Points all = snapshot.GetPreviewPoints(destination, kAside, &all_runs);
+  ASSERT_EQ(all.size(), 12u);
+  const struct {
+    std::string name;
+    uint64_t limit;
+    bool given;
+  } rows[] = {
+      {"well above", 100, true},
+      {"at the limit", 12, true},
+      {"one short", 11, false},
+      {"none allowed", 0, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<EntitySnapshot::FacingRun> runs;
+    const std::optional<Points> points = snapshot.GetPreviewPointsUpTo(destination, kAside, row.limit, &runs);
+    ASSERT_EQ(points.has_value(), row.given);
+    if (!points) continue;
+    EXPECT_EQ(*points, all);
+    ASSERT_EQ(runs.size(), all_runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].begin, all_runs[i].begin);
+      EXPECT_EQ(runs[i].end, all_runs[i].end);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/cgmath/Affine3.h"
+#include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/Entities.h"
 #include "model/ModelError.h"
@@ -33,6 +35,19 @@ class EntitySnapshot {
     uint64_t end = 0;
     cgmath::Affine3<double> transform;
   };
+
+  // A preview too large to draw point by point, as boxes: what its points would give, without holding them.
+  struct PreviewBoxes {
+    struct Run {
+      cgmath::BBox3<double> box;  // of the run's points, before any turn
+      cgmath::Affine3<double> transform;
+    };
+    std::vector<Run> runs;                      // the runs that have points, in order
+    std::optional<cgmath::BBox3<double>> rest;  // of the points outside every run; none when there are none
+    cgmath::BBox3<double> turned_all;           // of every point, each run's after its turn
+  };
+  // The turn of a run's points by the run's placement, for PreviewBoxes::turned_all.
+  using RunTurn = std::function<cgmath::Affine3<double>(const cgmath::Affine3<double>&)>;
 
   // Captures the selected edges, faces, groups, instances, guides and annotations of `context`, each with the
   // records it needs (a group's definition with all its contents), plus the context's curves whose edges are all
@@ -65,6 +80,15 @@ class EntitySnapshot {
   std::vector<cgmath::Point3<double>> GetPreviewPoints(const Entities& destination,
                                                        const cgmath::Affine3<double>& transformation,
                                                        std::vector<FacingRun>* runs = nullptr) const;
+  // The preview points as GetPreviewPoints gives them when there are at most `limit`, else none; past the limit
+  // the walk ends at the next element.
+  std::optional<std::vector<cgmath::Point3<double>>> GetPreviewPointsUpTo(const Entities& destination,
+                                                                          const cgmath::Affine3<double>& transformation,
+                                                                          uint64_t limit,
+                                                                          std::vector<FacingRun>* runs = nullptr) const;
+  // The boxes of the points GetPreviewPoints gives, with runs only when `turn` is given.
+  PreviewBoxes GetPreviewBoxes(const Entities& destination, const cgmath::Affine3<double>& transformation,
+                               const RunTurn& turn) const;
   // Whether the preview into `destination` draws anything at all; stops at the first element that does.
   bool HasPreviewGeometry(const Entities& destination) const;
 
@@ -73,11 +97,6 @@ class EntitySnapshot {
 
  private:
   explicit EntitySnapshot(std::shared_ptr<Data> data) : data_(std::move(data)) {}
-
-  // The preview, stopping before the next element once `limit` points are reached.
-  std::vector<cgmath::Point3<double>> GetPreview(const Entities& destination,
-                                                 const cgmath::Affine3<double>& transformation, uint64_t limit,
-                                                 std::vector<FacingRun>* runs) const;
 
   std::shared_ptr<Data> data_;
 };

@@ -1,12 +1,16 @@
 // The preview of a snapshot: its edges and annotations as line segments under a placement, drawing an instance's
 // definition as the destination model holds it when a paste there would use that definition.
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "core/detail/Check.h"
 #include "core/detail/ModelState.h"
 #include "edits/detail/EntitySnapshotData.h"
+#include "foundation/parallel/WorkerPool.h"
 
 namespace model {
 namespace {
@@ -15,25 +19,24 @@ using PreviewPoint = cgmath::Point3<double>;
 using PreviewTransform = cgmath::Affine3<double>;
 
 // The segments of a guide, text, dimension or section plane; false for any other payload.
-bool AppendAnnotationSegments(const detail::EntityRecord& record, const PreviewTransform& transform,
-                              std::vector<PreviewPoint>& points) {
+template <typename Sink>
+bool AppendAnnotationSegments(const detail::EntityRecord& record, const PreviewTransform& transform, Sink& sink) {
   const detail::EntityPayload& payload = record.payload;
   switch (record.type) {
     case EntityType::kGuide: {
       const PreviewPoint position = transform(payload.Get<detail::GuideRecord>().position);
-      points.insert(points.end(), {position, position});
+      sink.Add(position, position);
       return true;
     }
     case EntityType::kSectionPlane: {
       const PreviewPoint point = transform(payload.Get<detail::SectionPlaneRecord>().point);
-      points.insert(points.end(), {point, point});
+      sink.Add(point, point);
       return true;
     }
     case EntityType::kText: {
       const auto& text = payload.Get<detail::TextRecord>();
       // A screen text stays where the view puts it, whatever the placement.
-      if (!text.screen_position)
-        points.insert(points.end(), {transform(text.point), transform(text.point + text.leader)});
+      if (!text.screen_position) sink.Add(transform(text.point), transform(text.point + text.leader));
       return true;
     }
     case EntityType::kLinearDimension: {
@@ -42,7 +45,9 @@ bool AppendAnnotationSegments(const detail::EntityRecord& record, const PreviewT
       const PreviewPoint end = transform(dimension.end);
       const PreviewPoint start_line = transform(dimension.start + dimension.offset);
       const PreviewPoint end_line = transform(dimension.end + dimension.offset);
-      points.insert(points.end(), {start, start_line, end, end_line, start_line, end_line});
+      sink.Add(start, start_line);
+      sink.Add(end, end_line);
+      sink.Add(start_line, end_line);
       return true;
     }
     default:
@@ -50,39 +55,155 @@ bool AppendAnnotationSegments(const detail::EntityRecord& record, const PreviewT
   }
 }
 
+const detail::EntityRecord& CapturedRecord(const EntitySnapshot::Data& data, EntityId id) {
+  const uint32_t slot = data.SlotOf(id);
+  QUARVEL_CHECK(slot != EntitySnapshot::Data::kMissing, detail::kEntitySnapshotSource, "entity {} was not captured",
+                id.GetValue());
+  return data.records[slot];
+}
+
+// The box of both: corner by corner, so that an empty box adds nothing.
+void Unite(cgmath::BBox3<double>& box, const cgmath::BBox3<double>& other) {
+  box.min = {std::min(box.min.x, other.min.x), std::min(box.min.y, other.min.y), std::min(box.min.z, other.min.z)};
+  box.max = {std::max(box.max.x, other.max.x), std::max(box.max.y, other.max.y), std::max(box.max.z, other.max.z)};
+}
+
+// Keeps the points, and the runs as ranges of them, until `limit` points are reached.
+class PointSink {
+ public:
+  // The points keep their order, so the walk never splits.
+  static constexpr bool kSplits = false;
+
+  PointSink(uint64_t limit, std::vector<EntitySnapshot::FacingRun>* runs) : limit_(limit), runs_(runs) {}
+
+  bool Full() const { return points_.size() >= limit_; }
+  bool WantsRuns() const { return runs_ != nullptr; }
+  void Add(const PreviewPoint& start, const PreviewPoint& end) { points_.insert(points_.end(), {start, end}); }
+  void BeginRun(const PreviewTransform&) { run_begin_ = points_.size(); }
+  void EndRun(const PreviewTransform& placed) { runs_->push_back({run_begin_, points_.size(), placed}); }
+  std::vector<PreviewPoint> TakePoints() { return std::move(points_); }
+
+ private:
+  uint64_t limit_;
+  std::vector<EntitySnapshot::FacingRun>* runs_;
+  std::vector<PreviewPoint> points_;
+  uint64_t run_begin_ = 0;
+};
+
+// Grows the boxes the points would give, holding none of them. Runs do not nest: inside one nothing faces the
+// camera again. Boxes grow the same in any order, so a long member list is walked in parts side by side, each
+// into a part of the sink that starts where the sink stands, and joined in order.
+class BoxSink {
+ public:
+  static constexpr bool kSplits = true;
+
+  explicit BoxSink(const EntitySnapshot::RunTurn& turn) : turn_(turn) {}
+
+  BoxSink Part() const {
+    BoxSink part(turn_);
+    part.in_run_ = in_run_;
+    part.run_turn_ = run_turn_;
+    part.run_.transform = run_.transform;
+    return part;
+  }
+  void Join(const BoxSink& part) {
+    Unite(rest_, part.rest_);
+    has_rest_ = has_rest_ || part.has_rest_;
+    Unite(run_.box, part.run_.box);
+    run_has_points_ = run_has_points_ || part.run_has_points_;
+    Unite(boxes_.turned_all, part.boxes_.turned_all);
+    boxes_.runs.insert(boxes_.runs.end(), part.boxes_.runs.begin(), part.boxes_.runs.end());
+  }
+
+  bool Full() const { return false; }
+  bool WantsRuns() const { return static_cast<bool>(turn_); }
+  void Add(const PreviewPoint& start, const PreviewPoint& end) {
+    Grow(start);
+    Grow(end);
+  }
+  void BeginRun(const PreviewTransform& placed) {
+    run_ = EntitySnapshot::PreviewBoxes::Run{cgmath::BBox3<double>::Empty(), placed};
+    run_turn_ = turn_(placed);
+    in_run_ = true;
+    run_has_points_ = false;
+  }
+  void EndRun(const PreviewTransform&) {
+    in_run_ = false;
+    if (run_has_points_) boxes_.runs.push_back(run_);
+  }
+  EntitySnapshot::PreviewBoxes TakeBoxes() {
+    if (has_rest_) boxes_.rest = rest_;
+    return std::move(boxes_);
+  }
+
+ private:
+  void Grow(const PreviewPoint& point) {
+    if (in_run_) {
+      run_.box.Grow(point);
+      boxes_.turned_all.Grow(run_turn_.TransformPoint(point));
+      run_has_points_ = true;
+    } else {
+      rest_.Grow(point);
+      boxes_.turned_all.Grow(point);
+      has_rest_ = true;
+    }
+  }
+
+  const EntitySnapshot::RunTurn& turn_;
+  EntitySnapshot::PreviewBoxes boxes_;
+  cgmath::BBox3<double> rest_;
+  bool has_rest_ = false;
+  EntitySnapshot::PreviewBoxes::Run run_;
+  PreviewTransform run_turn_;
+  bool in_run_ = false;
+  bool run_has_points_ = false;
+};
+
+template <typename Sink>
 class SnapshotPreviewWalk {
  public:
-  SnapshotPreviewWalk(const EntitySnapshot::Data& data, const detail::ModelState* destination, uint64_t limit,
-                      std::vector<EntitySnapshot::FacingRun>* runs)
-      : data_(data), destination_(destination), limit_(limit), runs_(runs) {}
+  SnapshotPreviewWalk(const EntitySnapshot::Data& data, const detail::ModelState* destination, Sink& sink)
+      : data_(data), destination_(destination), sink_(sink) {}
 
-  void WalkCaptured(const std::vector<EntityId>& members, const PreviewTransform& transform, bool facing) {
+  void WalkCaptured(std::span<const EntityId> members, const PreviewTransform& transform, bool facing) {
+    if constexpr (Sink::kSplits) {
+      if (members.size() >= 2 * kMembersPerPart) {
+        WalkInParts(members, transform, facing);
+        return;
+      }
+    }
     for (const EntityId id : members) {
-      if (Full()) return;
+      if (sink_.Full()) return;
       const detail::EntityRecord& record = Captured(id);
       if (record.type == EntityType::kEdge) {
         const auto& edge = record.payload.Get<detail::EdgeRecord>();
         AppendSegment(transform, CapturedPosition(edge.start), CapturedPosition(edge.end));
-      } else if (!AppendAnnotationSegments(record, transform, points_)) {
+      } else if (!AppendAnnotationSegments(record, transform, sink_)) {
         WalkContainer(record, transform, facing);
       }
     }
   }
 
-  std::vector<PreviewPoint> TakePoints() { return std::move(points_); }
-
  private:
-  bool Full() const { return points_.size() >= limit_; }
+  // Members per part of a walk side by side: enough that a part's start costs little beside its walk.
+  static constexpr size_t kMembersPerPart = size_t{1} << 16;
 
-  const detail::EntityRecord& Captured(EntityId id) const {
-    constexpr uint32_t kMissing = EntitySnapshot::Data::kMissing;
-    const uint32_t slot = data_.SlotOf(id);
-    QUARVEL_CHECK(slot != kMissing, detail::kEntitySnapshotSource, "entity {} was not captured", id.GetValue());
-    return data_.records[slot];
+  void WalkInParts(std::span<const EntityId> members, const PreviewTransform& transform, bool facing) {
+    const size_t count = members.size() / kMembersPerPart;
+    std::vector<Sink> parts(count, sink_.Part());
+    parallel::WorkerPool::Shared().Run(count, [&](size_t part) {
+      const size_t begin = members.size() * part / count;
+      const size_t end = members.size() * (part + 1) / count;
+      SnapshotPreviewWalk walk(data_, destination_, parts[part]);
+      walk.WalkCaptured(members.subspan(begin, end - begin), transform, facing);
+    });
+    for (const Sink& part : parts) sink_.Join(part);
   }
 
+  const detail::EntityRecord& Captured(EntityId id) const { return CapturedRecord(data_, id); }
+
   const detail::Point3& CapturedPosition(EntityId vertex) const {
-    return Captured(vertex).payload.Get<detail::VertexRecord>().position;
+    return CapturedRecord(data_, vertex).payload.Get<detail::VertexRecord>().position;
   }
 
   const detail::Point3& LivePosition(EntityId vertex) const {
@@ -92,7 +213,7 @@ class SnapshotPreviewWalk {
   bool IsLive(EntityId id) const { return destination_->entities.FindLive(id) != nullptr; }
 
   void AppendSegment(const PreviewTransform& transform, const detail::Point3& start, const detail::Point3& end) {
-    points_.insert(points_.end(), {transform(start), transform(end)});
+    sink_.Add(transform(start), transform(end));
   }
 
   // The definition a paste into the destination would give a captured instance: the source's own when the
@@ -115,8 +236,8 @@ class SnapshotPreviewWalk {
     const PreviewTransform placed = transform.Compose(container.transformation);
     const bool instance = record.type == EntityType::kComponentInstance;
     const detail::EntityRecord* live = instance ? LiveDefinitionOf(container.definition) : nullptr;
-    const auto& definition =
-        (live != nullptr ? *live : Captured(container.definition)).payload.Get<detail::ComponentDefinitionRecord>();
+    const auto& definition = (live != nullptr ? *live : CapturedRecord(data_, container.definition))
+                                 .payload.Get<detail::ComponentDefinitionRecord>();
     const auto walk_contents = [&](bool contents_facing) {
       if (live != nullptr) {
         WalkLive(definition.context, placed, contents_facing);
@@ -132,12 +253,12 @@ class SnapshotPreviewWalk {
     for (const detail::MemberIds* list : {&contents.guides, &contents.annotations}) {
       for (const EntityId id : *list) {
         if (const detail::EntityRecord* record = destination_->entities.FindLive(id)) {
-          AppendAnnotationSegments(*record, transform, points_);
+          AppendAnnotationSegments(*record, transform, sink_);
         }
       }
     }
     for (const EntityId id : contents.elements) {
-      if (Full()) return;
+      if (sink_.Full()) return;
       const detail::EntityRecord* record = destination_->entities.FindLive(id);
       if (record == nullptr) continue;
       if (record->type == EntityType::kEdge) {
@@ -159,44 +280,63 @@ class SnapshotPreviewWalk {
   // nothing faces the camera again.
   template <typename WalkContents>
   void WalkPossibleRun(bool makes_run, const PreviewTransform& placed, bool facing, const WalkContents& walk_contents) {
-    if (!makes_run || runs_ == nullptr) {
+    if (!makes_run || !sink_.WantsRuns()) {
       walk_contents(facing);
       return;
     }
-    const uint64_t begin = points_.size();
+    sink_.BeginRun(placed);
     walk_contents(false);
-    runs_->push_back({begin, points_.size(), placed});
+    sink_.EndRun(placed);
   }
 
   const EntitySnapshot::Data& data_;
   const detail::ModelState* destination_;
-  uint64_t limit_;
-  std::vector<EntitySnapshot::FacingRun>* runs_;
-  std::vector<PreviewPoint> points_;
+  Sink& sink_;
 };
 
-}  // namespace
-
-std::vector<cgmath::Point3<double>> EntitySnapshot::GetPreview(const Entities& destination,
-                                                               const cgmath::Affine3<double>& transformation,
-                                                               uint64_t limit, std::vector<FacingRun>* runs) const {
-  // Without the destination model the captured definitions still give the whole picture.
+// Walks the snapshot's preview into `sink`. Without the destination model the captured definitions still give
+// the whole picture.
+template <typename Sink>
+void WalkPreview(const EntitySnapshot::Data& data, const Entities& destination, const PreviewTransform& transformation,
+                 Sink& sink) {
   const std::shared_ptr<const detail::ModelState> state = destination.GetState().lock();
-  SnapshotPreviewWalk walk(*data_, state.get(), limit, runs);
-  if (const auto members = data_->contexts.find(data_->source_context); members != data_->contexts.end()) {
+  SnapshotPreviewWalk<Sink> walk(data, state.get(), sink);
+  if (const auto members = data.contexts.find(data.source_context); members != data.contexts.end()) {
     walk.WalkCaptured(members->second, transformation, true);
   }
-  return walk.TakePoints();
 }
+
+}  // namespace
 
 std::vector<cgmath::Point3<double>> EntitySnapshot::GetPreviewPoints(const Entities& destination,
                                                                      const cgmath::Affine3<double>& transformation,
                                                                      std::vector<FacingRun>* runs) const {
-  return GetPreview(destination, transformation, std::numeric_limits<uint64_t>::max(), runs);
+  PointSink sink(std::numeric_limits<uint64_t>::max(), runs);
+  WalkPreview(*data_, destination, transformation, sink);
+  return sink.TakePoints();
+}
+
+std::optional<std::vector<cgmath::Point3<double>>> EntitySnapshot::GetPreviewPointsUpTo(
+    const Entities& destination, const cgmath::Affine3<double>& transformation, uint64_t limit,
+    std::vector<FacingRun>* runs) const {
+  PointSink sink(limit < std::numeric_limits<uint64_t>::max() ? limit + 1 : limit, runs);
+  WalkPreview(*data_, destination, transformation, sink);
+  if (sink.Full()) return std::nullopt;
+  return sink.TakePoints();
+}
+
+EntitySnapshot::PreviewBoxes EntitySnapshot::GetPreviewBoxes(const Entities& destination,
+                                                             const cgmath::Affine3<double>& transformation,
+                                                             const RunTurn& turn) const {
+  BoxSink sink(turn);
+  WalkPreview(*data_, destination, transformation, sink);
+  return sink.TakeBoxes();
 }
 
 bool EntitySnapshot::HasPreviewGeometry(const Entities& destination) const {
-  return !GetPreview(destination, cgmath::Affine3<double>(), 1, nullptr).empty();
+  PointSink sink(1, nullptr);
+  WalkPreview(*data_, destination, cgmath::Affine3<double>(), sink);
+  return sink.Full();
 }
 
 }  // namespace model
