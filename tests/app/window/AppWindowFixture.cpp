@@ -3,10 +3,12 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glcorearb.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,8 +31,10 @@ constexpr int kRunFrameLimit = 4000;
 
 void AppWindowTest::SetUp() {
   if (!std::getenv("QUARVEL_WINDOW_TESTS")) GTEST_SKIP() << "runs under Xvfb: ctest -R AppWindowUnderXvfb";
+  // The process id keeps two runs of the same test, side by side on one machine, out of each other's files.
   folder_ = std::filesystem::temp_directory_path() /
-            ("app_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("app_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
 }
