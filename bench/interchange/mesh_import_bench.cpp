@@ -1,7 +1,8 @@
 // Importing the million-triangle wavy grid from an OBJ file with the format's default options: Assimp's read with its
 // vertex join, the conversion and the face building in one operation. The import runs Assimp in its worker process;
 // the second benchmark sets it against the same read and conversion in the benchmark's own process, alternating
-// the two in one sitting, to show what the worker costs (its start and the copy of the scene).
+// the two in one sitting, to show what the worker costs (its start and the copy of the scene); the third times the
+// conversion of the worker's reply alone.
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "StageTable.h"
 #include "WavyGridObj.h"
+#include "detail/ImportWorkerProcess.h"
 #include "detail/MeshSceneRead.h"
 #include "interchange/AssimpSceneConversion.h"
 #include "interchange/MeshImport.h"
@@ -91,5 +94,35 @@ void BM_WorkerAgainstInProcess(benchmark::State& state) {
   fs::remove(path);
 }
 BENCHMARK(BM_WorkerAgainstInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The conversion alone: the worker's reply of the grid, read once, turned into the imported model each round, with
+// the builder's marked stages (the first runs from the conversion's start); what the import adds to the worker's
+// read and reply.
+void BM_ConvertGridReply(benchmark::State& state) {
+  const fs::path path = bench_fixtures::WriteWavyGridObj("mesh_import_bench");
+  const interchange::MeshImportOptions options =
+      interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path));
+  auto reply = interchange::detail::RunImportWorker(path, "obj", {});
+  fs::remove(path);
+  if (!reply || reply->scene == nullptr) {
+    state.SkipWithError("the worker did not read the grid");
+    return;
+  }
+  // OBJ's default: metres, the file's +Y up.
+  const cgmath::Affine3<double> y_up({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {});
+  size_t faces = 0;
+  for (auto _ : state) {
+    bench_fixtures::StageTable stages;
+    auto converted = interchange::ConvertAssimpScene(reply->scene->Get(), y_up, options, true, "grid");
+    stages.Print("the grid's conversion");
+    if (!converted) state.SkipWithError(converted.error().message.c_str());
+    faces = converted ? CountFaces(converted->model) : 0;
+    state.PauseTiming();
+    converted = std::unexpected(interchange::ImportError{});
+    state.ResumeTiming();
+  }
+  state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(BM_ConvertGridReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -244,6 +244,25 @@ TEST(ImportedMeshBuild, AMeshWithoutNormalsNeverMakesTheEdgesItTouchesSoft) {
   EXPECT_EQ(mesh.softening, (std::vector<uint8_t>{0, 1}));
 }
 
+// The points are numbered in the order the faces first name their vertices, not in the vertices' order, and a
+// position met again, in the same mesh or a later one of the batch, -0 or +0, is the point it was.
+TEST(ImportedMeshBuild, PointsAreNumberedInTheOrderTheFacesFirstNameThem) {
+  TestScene scene;
+  scene.AddMesh({.name = "first",
+                 .positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-0.0f, 1, 0}, {7, 7, 7}},
+                 .normals = {},
+                 .faces = {{3, 1, 2}, {4, 0, 1}}});
+  scene.AddMesh(
+      {.name = "second", .positions = {{0, 0, 1}, {1, 1, 0}, {0, 0, -0.0f}}, .normals = {}, .faces = {{0, 2, 1}}});
+  const ImportedMesh mesh = Build(scene, {0, 1});
+  using Point = cgmath::Point3<double>;
+  EXPECT_EQ(mesh.points, (std::vector<Point>{{0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {0, 0, 1}}));
+  ASSERT_EQ(mesh.polygons.size(), 3u);
+  EXPECT_EQ(mesh.polygons[0].indices, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(mesh.polygons[1].indices, (std::vector<uint32_t>{0, 3, 1}));
+  EXPECT_EQ(mesh.polygons[2].indices, (std::vector<uint32_t>{4, 3, 2}));
+}
+
 TEST(ImportedMeshBuild, MergesCoplanarFacesOnlyWhenAsked) {
   TestScene scene;
   scene.AddMesh({.name = "square",

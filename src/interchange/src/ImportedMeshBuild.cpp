@@ -4,13 +4,13 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <iterator>
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/StopCheck.h"
 
@@ -101,21 +101,32 @@ class BatchBuilder {
       const aiFace& face = mesh.mFaces[f];
       if (face.mNumIndices >= 3 && face.mIndices != nullptr) named_count += face.mNumIndices;
     }
+    // The corners of the faces considered, in order, and the vertices in the order the faces first name them.
     std::vector<Corner> named;
     parallel::ReserveMapped(named, named_count);
     std::vector<uint32_t> named_end(faces);
     std::vector<uint8_t> considered(faces, 0);
+    std::vector<uint32_t> first_named;
     for (uint32_t f = 0; f < faces; ++f) {
       if (model::StopRequested()) return false;
       const aiFace& face = mesh.mFaces[f];
       if (face.mNumIndices >= 3 && face.mIndices != nullptr) {
         considered[f] = 1;
         for (const uint32_t vertex : std::span<const uint32_t>(face.mIndices, face.mNumIndices)) {
-          if (vertex < vertex_count) named.push_back({PointOf(mesh, vertex), vertex});
+          if (vertex >= vertex_count) continue;
+          if (workspace_.remap[vertex] == kUnassigned) {
+            workspace_.remap[vertex] = 0;
+            first_named.push_back(vertex);
+          }
+          named.push_back({0, vertex});
         }
       }
       named_end[f] = static_cast<uint32_t>(named.size());
     }
+    if (!Weld(mesh, first_named)) return false;
+    parallel::ParallelFor(named.size(), [&](size_t begin, size_t end) {
+      for (size_t c = begin; c < end; ++c) named[c].point = workspace_.remap[named[c].vertex];
+    });
     std::vector<FacePart> parts((faces + kFacesPerPart - 1) / kFacesPerPart);
     parallel::WorkerPool::Shared().Run(parts.size(), [&](size_t index) {
       FacePart& part = parts[index];
@@ -152,17 +163,26 @@ class BatchBuilder {
   }
 
  private:
-  uint32_t PointOf(const aiMesh& mesh, uint32_t vertex) {
-    uint32_t& slot = workspace_.remap[vertex];
-    if (slot != kUnassigned) return slot;
-    const aiVector3D& v = mesh.mVertices[vertex];
-    const Point point = batch_.transform.TransformPoint({double{v.x}, double{v.y}, double{v.z}});
-    // Adding zero turns -0 into +0, so both weld.
-    const PositionKey key{point.x + 0.0, point.y + 0.0, point.z + 0.0};
-    const auto [found, added] = workspace_.weld.try_emplace(key, static_cast<uint32_t>(mesh_.points.size()));
-    if (added) mesh_.points.push_back(point);
-    slot = found->second;
-    return slot;
+  // Numbers the points of the vertices in the order given (the order the faces first name them), welding equal
+  // positions with those of the batch's earlier meshes too; each vertex's point goes into the remap. The positions
+  // and their hashes are computed side by side, the numbering on this thread. False once the run's stop was seen.
+  [[nodiscard]] bool Weld(const aiMesh& mesh, std::span<const uint32_t> vertices) {
+    std::vector<Point> positions(vertices.size());
+    std::vector<uint64_t> hashes(vertices.size());
+    parallel::ParallelFor(vertices.size(), [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) {
+        const aiVector3D& v = mesh.mVertices[vertices[i]];
+        positions[i] = batch_.transform.TransformPoint({double{v.x}, double{v.y}, double{v.z}});
+        hashes[i] = PointWeld::HashOf(positions[i]);
+      }
+    });
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      if (model::StopRequested()) return false;
+      if (i + kAhead < vertices.size()) workspace_.weld.Prefetch(hashes[i + kAhead]);
+      workspace_.remap[vertices[i]] = workspace_.weld.FindOrAdd(positions[i], hashes[i], mesh_.points);
+    }
+    return true;
   }
 
   bool Close(uint32_t a, uint32_t b) const {
@@ -268,17 +288,9 @@ class BatchBuilder {
 
 }  // namespace
 
-size_t PositionKeyHash::operator()(const PositionKey& key) const {
-  uint64_t h = std::bit_cast<uint64_t>(key.x);
-  h = (h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull ^ std::bit_cast<uint64_t>(key.y);
-  h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull ^ std::bit_cast<uint64_t>(key.z);
-  return static_cast<size_t>((h ^ (h >> 27)) * 0x94D049BB133111EBull);
-}
-
 std::expected<void, model::ModelError> BuildImportedMesh(MeshBuildWorkspace& workspace, const MeshBatch& batch,
                                                          bool merge_coplanar, bool fallback, ImportedMesh& result) {
   workspace.mesh = {};
-  workspace.weld.clear();
   workspace.edges.clear();
   std::vector<const aiMesh*> meshes;
   for (const uint32_t index : batch.meshes) {
@@ -300,7 +312,7 @@ std::expected<void, model::ModelError> BuildImportedMesh(MeshBuildWorkspace& wor
   parallel::ReserveMapped(workspace.mesh.polygons, faces);
   workspace.mesh.softening.reserve(faces);
   parallel::ReserveMapped(workspace.mesh.points, vertices);
-  workspace.weld.reserve(vertices);
+  workspace.weld.Reset(vertices);
   BatchBuilder builder(workspace, batch, fallback, workspace.use_file_normals && any_normals);
   for (const aiMesh* mesh : meshes) {
     if (!builder.AddMesh(*mesh)) return std::unexpected(model::StoppedError());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -363,6 +364,69 @@ TEST(MeshAdditionTest, TheBuilderMakesTheRecordsOfAMeshAddedInAnOperation) {
   const Model built = build(false);
   test::ExpectValidModel(built);
   EXPECT_EQ(test::FirstDifference(test::Snapshot(*added.GetState()), test::Snapshot(*built.GetState())), "");
+}
+
+// The builder finds a large mesh's edges and lays out its records in ranges side by side; the ids must still follow
+// the sides in order: each edge made at its first side, each vertex with the first edge at it, smaller point first.
+// The points are numbered out of the faces' order, so that ranges of points and ranges of faces do not line up.
+TEST(MeshAdditionTest, TheBuilderMakesALargeMeshsEdgesAndVerticesInTheOrderItsSidesFirstUseThem) {
+  constexpr uint32_t kSide = 200;
+  constexpr uint32_t kPoints = (kSide + 1) * (kSide + 1);
+  const auto point_of = [](uint32_t grid) { return static_cast<uint32_t>((uint64_t{grid} * 7919) % kPoints); };
+  MeshInput input;
+  input.points.resize(kPoints);
+  for (uint32_t j = 0; j <= kSide; ++j) {
+    for (uint32_t i = 0; i <= kSide; ++i) {
+      input.points[point_of(j * (kSide + 1) + i)] = {double(i), double(j), 0.1 * std::sin(0.3 * i + 0.2 * j)};
+    }
+  }
+  for (uint32_t j = 0; j < kSide; ++j) {
+    for (uint32_t i = 0; i < kSide; ++i) {
+      const uint32_t a = j * (kSide + 1) + i;
+      const uint32_t b = a + 1;
+      const uint32_t c = a + kSide + 2;
+      const uint32_t d = a + kSide + 1;
+      input.polygons.push_back({{point_of(a), point_of(b), point_of(c)}, std::nullopt});
+      input.polygons.push_back({{point_of(a), point_of(c), point_of(d)}, std::nullopt});
+    }
+  }
+  std::vector<std::pair<MeshPoint, MeshPoint>> edges;
+  std::vector<MeshPoint> vertices;
+  std::set<std::pair<uint32_t, uint32_t>> seen_edges;
+  std::vector<bool> seen_points(kPoints, false);
+  for (const MeshPolygon& polygon : input.polygons) {
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t lo = std::min(polygon.indices[k], polygon.indices[(k + 1) % 3]);
+      const uint32_t hi = std::max(polygon.indices[k], polygon.indices[(k + 1) % 3]);
+      if (!seen_edges.insert({lo, hi}).second) continue;
+      for (const uint32_t point : {lo, hi}) {
+        if (!seen_points[point]) vertices.push_back(input.points[point]);
+        seen_points[point] = true;
+      }
+      edges.emplace_back(input.points[lo], input.points[hi]);
+    }
+  }
+
+  ModelBuilder builder;
+  ASSERT_TRUE(builder.AddMesh(builder.RootEntities(), input.points, input.polygons, {}).has_value());
+  const Model model = *builder.Build();
+  const std::vector<Edge> built_edges = model.GetRootEntities().GetEdges();
+  ASSERT_EQ(built_edges.size(), edges.size());
+  for (size_t e = 0; e < edges.size(); ++e) {
+    if (built_edges[e].GetStart().GetPosition() != edges[e].first ||
+        built_edges[e].GetEnd().GetPosition() != edges[e].second) {
+      ADD_FAILURE() << "edge " << e << " is not the " << e << "th edge the sides use";
+      break;
+    }
+  }
+  const std::vector<Vertex> built_vertices = model.GetRootEntities().GetVertices();
+  ASSERT_EQ(built_vertices.size(), vertices.size());
+  for (size_t v = 0; v < vertices.size(); ++v) {
+    if (built_vertices[v].GetPosition() != vertices[v]) {
+      ADD_FAILURE() << "vertex " << v << " is not the " << v << "th point the edges reach";
+      break;
+    }
+  }
 }
 
 TEST(MeshAdditionTest, TheBuilderRefusesAMeshAsAnOperationDoes) {

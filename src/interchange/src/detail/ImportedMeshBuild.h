@@ -8,10 +8,10 @@
 #include <map>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "detail/PointWeld.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/ComponentDefinition.h"
@@ -38,14 +38,6 @@ struct MeshBatch {
   cgmath::Affine3<double> transform;
 };
 
-struct PositionKey {
-  double x, y, z;
-  friend bool operator==(const PositionKey&, const PositionKey&) = default;
-};
-struct PositionKeyHash {
-  size_t operator()(const PositionKey& key) const;
-};
-
 struct EdgeRecord {
   int32_t uses = 0;
   bool smooth = true;
@@ -59,7 +51,7 @@ struct MeshBuildWorkspace {
   std::span<const std::optional<model::Material>> materials;  // by the file's material index
   bool use_file_normals = true;
   ImportedMesh mesh;
-  std::unordered_map<PositionKey, uint32_t, PositionKeyHash> weld;
+  PointWeld weld;
   std::map<uint64_t, EdgeRecord> edges;  // key: smaller index << 32 | larger index
   std::vector<uint32_t> remap;
 };

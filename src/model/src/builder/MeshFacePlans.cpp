@@ -12,6 +12,7 @@
 #include "core/detail/SameOwner.h"
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
+#include "foundation/parallel/MapPages.h"
 #include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 
@@ -29,13 +30,23 @@ bool MeshPointsCoincide(const cgmath::Point3<double>& a, const cgmath::Point3<do
   return cgmath::LengthSquared(a - b) <= kMeshSamePointSquared;
 }
 
-// The corners with consecutive repeats of one position dropped, the closing repeats too.
-std::expected<std::vector<uint32_t>, ModelError> CleanMeshCorners(std::span<const cgmath::Point3<double>> points,
-                                                                  std::span<const uint32_t> indices) {
-  std::vector<uint32_t> kept;
+// The corners with consecutive repeats of one position dropped, the closing repeats too: the polygon's own indices
+// when none is dropped, else `kept`.
+std::expected<std::span<const uint32_t>, ModelError> CleanMeshCorners(std::span<const cgmath::Point3<double>> points,
+                                                                      std::span<const uint32_t> indices,
+                                                                      std::vector<uint32_t>& kept) {
+  bool repeats = false;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] >= points.size()) {
+      return std::unexpected(MeshGeometryError("a mesh polygon refers to a missing point"));
+    }
+    if (i > 0 && MeshPointsCoincide(points[indices[i - 1]], points[indices[i]])) repeats = true;
+  }
+  if (!repeats && !(indices.size() >= 2 && MeshPointsCoincide(points[indices.back()], points[indices.front()]))) {
+    return indices;
+  }
   kept.reserve(indices.size());
   for (const uint32_t index : indices) {
-    if (index >= points.size()) return std::unexpected(MeshGeometryError("a mesh polygon refers to a missing point"));
     if (!kept.empty() && MeshPointsCoincide(points[kept.back()], points[index])) continue;
     kept.push_back(index);
   }
@@ -43,16 +54,16 @@ std::expected<std::vector<uint32_t>, ModelError> CleanMeshCorners(std::span<cons
   return kept;
 }
 
-std::vector<cgmath::Point3<double>> MeshCornerPoints(std::span<const cgmath::Point3<double>> points,
-                                                     std::span<const uint32_t> corners) {
-  std::vector<cgmath::Point3<double>> result;
-  result.reserve(corners.size());
+// The corners' positions, into `result`.
+void MeshCornerPoints(std::span<const cgmath::Point3<double>> points, std::span<const uint32_t> corners,
+                      std::vector<cgmath::Point3<double>>& result) {
+  result.clear();
   for (const uint32_t corner : corners) result.push_back(points[corner]);
-  return result;
 }
 
 // A corner index used twice would give a face whose loop passes one vertex twice.
-bool RevisitsMeshCorner(std::vector<uint32_t> corners) {
+bool RevisitsMeshCorner(std::span<const uint32_t> cleaned) {
+  std::vector<uint32_t> corners(cleaned.begin(), cleaned.end());
   std::sort(corners.begin(), corners.end());
   return std::adjacent_find(corners.begin(), corners.end()) != corners.end();
 }
@@ -62,19 +73,26 @@ bool MaterialBelongsTo(const ModelState& state, const std::weak_ptr<ModelState>&
   return SameOwner(material.GetState(), owner) && record != nullptr && record->type == EntityType::kMaterial;
 }
 
-// Appends the fan of a convex polygon that is not planar, refusing a triangle that faces against `normal`.
+// Appends the fan of a convex polygon that is not planar, refusing a triangle that faces against `normal`. The
+// fan's triangles share one block holding the polygon's corners and then theirs.
 std::expected<void, ModelError> PlanMeshFan(std::span<const cgmath::Point3<double>> points,
-                                            std::vector<uint32_t> corners, uint32_t polygon,
-                                            const cgmath::Vector3<double>& normal, std::vector<MeshFacePlan>& plans) {
-  auto source = std::make_shared<const std::vector<uint32_t>>(std::move(corners));
-  const std::vector<uint32_t>& c = *source;
-  for (size_t j = 1; j + 1 < c.size(); ++j) {
-    const std::vector<uint32_t> triangle{c[0], c[j], c[j + 1]};
-    const auto t = geometry::PolygonNormal(MeshCornerPoints(points, triangle));
+                                            std::span<const uint32_t> corners, uint32_t polygon,
+                                            const cgmath::Vector3<double>& normal, std::vector<MeshFacePlan>& plans,
+                                            std::vector<cgmath::Point3<double>>& scratch) {
+  const size_t n = corners.size();
+  auto block = std::make_shared<std::vector<uint32_t>>(corners.begin(), corners.end());
+  block->reserve(n + 3 * (n - 2));
+  for (size_t j = 1; j + 1 < n; ++j) block->insert(block->end(), {corners[0], corners[j], corners[j + 1]});
+  const std::span<const uint32_t> source(block->data(), n);
+  const std::shared_ptr<const std::vector<uint32_t>> held = std::move(block);
+  for (size_t j = 1; j + 1 < n; ++j) {
+    const std::span<const uint32_t> triangle(held->data() + n + 3 * (j - 1), 3);
+    MeshCornerPoints(points, triangle, scratch);
+    const auto t = geometry::PolygonNormal(scratch);
     if (!t || !(cgmath::Dot(*t, normal) > 0.0)) {
       return std::unexpected(MeshGeometryError("a mesh polygon that isn't planar must be convex"));
     }
-    plans.push_back(MeshFacePlan{triangle, polygon, *t, source});
+    plans.push_back(MeshFacePlan{triangle, polygon, *t, source, held});
   }
   return {};
 }
@@ -97,16 +115,19 @@ std::expected<void, ModelError> CheckMeshInput(std::span<const cgmath::Point3<do
 
 namespace {
 
-// Appends the faces of polygon `p`, or says why it is refused.
+// Appends the faces of polygon `p`, or says why it is refused. `scratch` is room to reuse.
 std::expected<void, ModelError> PlanPolygon(const ModelState& state, const std::weak_ptr<ModelState>& owner,
                                             std::span<const cgmath::Point3<double>> points, const MeshPolygon& polygon,
-                                            uint32_t p, std::vector<MeshFacePlan>& plans) {
+                                            uint32_t p, std::vector<MeshFacePlan>& plans,
+                                            std::vector<cgmath::Point3<double>>& scratch) {
   if (polygon.material && !MaterialBelongsTo(state, owner, *polygon.material)) {
     return std::unexpected(ModelError(ModelError::kInvalidEntity, "mesh materials must belong to this model"));
   }
-  auto corners = CleanMeshCorners(points, polygon.indices);
+  std::vector<uint32_t> kept;
+  auto corners = CleanMeshCorners(points, polygon.indices, kept);
   if (!corners) return std::unexpected(std::move(corners.error()));
-  const std::vector<cgmath::Point3<double>> corner_points = MeshCornerPoints(points, *corners);
+  MeshCornerPoints(points, *corners, scratch);
+  const std::vector<cgmath::Point3<double>>& corner_points = scratch;
   const auto normal = corners->size() >= 3 ? geometry::PolygonNormal(corner_points) : std::nullopt;
   if (!normal) return std::unexpected(MeshGeometryError("a mesh polygon needs three points that span an area"));
   if (corners->size() > 3 && RevisitsMeshCorner(*corners)) {
@@ -115,7 +136,7 @@ std::expected<void, ModelError> PlanPolygon(const ModelState& state, const std::
   const bool planar = std::ranges::all_of(corner_points, [&](const cgmath::Point3<double>& point) {
     return std::abs(cgmath::Dot(point - corner_points.front(), *normal)) <= kMeshPlanarDistance;
   });
-  if (!planar) return PlanMeshFan(points, std::move(*corners), p, *normal, plans);
+  if (!planar) return PlanMeshFan(points, *corners, p, *normal, plans, scratch);
   // A triangle with a normal is always simple; larger polygons could cross themselves or touch their own corners.
   if (corners->size() > 3) {
     const PolygonSet loops{corner_points};
@@ -123,7 +144,12 @@ std::expected<void, ModelError> PlanPolygon(const ModelState& state, const std::
       return std::unexpected(MeshGeometryError("a mesh polygon must not cross itself or pass a corner twice"));
     }
   }
-  plans.push_back(MeshFacePlan{std::move(*corners), p, *normal, nullptr});
+  if (kept.empty()) {
+    plans.push_back(MeshFacePlan{*corners, p, *normal, {}, nullptr});
+  } else {
+    auto held = std::make_shared<const std::vector<uint32_t>>(std::move(kept));
+    plans.push_back(MeshFacePlan{*held, p, *normal, {}, held});
+  }
   return {};
 }
 
@@ -139,7 +165,8 @@ std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(const ModelSt
                                                                    std::span<const cgmath::Point3<double>> points,
                                                                    std::span<const MeshPolygon> polygons) {
   std::vector<MeshFacePlan> plans;
-  plans.reserve(polygons.size());
+  // Most polygons make one face; the fresh pages of a million faces' plans are taken from several threads.
+  parallel::ReserveMapped(plans, polygons.size());
   std::vector<std::vector<MeshFacePlan>> pieces;
   for (size_t block = 0; block < polygons.size(); block += kPlanBlock) {
     // Planning writes nothing, so a mesh stopped here leaves the model as it was. The calling thread asks once per
@@ -156,8 +183,10 @@ std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(const ModelSt
           const size_t begin = block + piece * kPlanPiece;
           const size_t end = std::min(block_end, begin + kPlanPiece);
           pieces[piece].reserve(end - begin);
+          std::vector<cgmath::Point3<double>> scratch;
           for (size_t p = begin; p < end; ++p) {
-            auto planned = PlanPolygon(state, owner, points, polygons[p], static_cast<uint32_t>(p), pieces[piece]);
+            auto planned =
+                PlanPolygon(state, owner, points, polygons[p], static_cast<uint32_t>(p), pieces[piece], scratch);
             if (!planned) return std::move(planned.error());
           }
           return std::nullopt;

@@ -2,14 +2,18 @@
 // several threads without a journal.
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <ranges>
 
 #include "builder/detail/MeshEdgeTable.h"
 #include "builder/detail/MeshFacePlans.h"
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/MemoryRegions.h"
+#include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "model/ModelBuilder.h"
+#include "model/StopCheck.h"
 
 namespace model {
 namespace {
@@ -27,34 +31,88 @@ struct MeshIdLayout {
   uint64_t end = 0;                    // the first id after the mesh
 };
 
-MeshIdLayout LayOut(uint64_t first, size_t point_count, std::span<const detail::MeshFacePlan> plans,
-                    const detail::MeshEdges& table) {
-  MeshIdLayout layout;
-  layout.vertices.resize(point_count);
-  layout.edges.resize(table.edges.size());
-  layout.faces.resize(plans.size());
-  layout.elements.reserve(table.edges.size() + plans.size());
-  uint64_t next = first;
-  const auto vertex = [&](uint32_t point) {
-    if (layout.vertices[point].IsNone()) {
-      layout.vertices[point] = EntityId(next++);
-      layout.new_vertices.push_back(layout.vertices[point]);
+// Laid out side by side in ranges of faces: each range counts its records and new vertices, and then, from the
+// counts of the ranges before it, writes their ids. A vertex is made with the first edge at it, and the faces first
+// using an edge come in the edges' order, so neither depends on the ranges. None when the run's stop was seen.
+std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span<const detail::MeshFacePlan> plans,
+                                   const detail::MeshEdges& table) {
+  constexpr uint32_t kNoEdge = UINT32_MAX;
+  std::vector<uint32_t> first_edge_at(point_count, kNoEdge);
+  for (uint32_t e = 0; e < table.edges.size(); ++e) {
+    for (const uint32_t point : {table.edges[e].lo, table.edges[e].hi}) {
+      if (first_edge_at[point] == kNoEdge) first_edge_at[point] = e;
     }
-  };
-  uint32_t made = 0;
-  for (size_t f = 0; f < plans.size(); ++f) {
-    for (uint64_t s = table.side_starts[f]; s < table.side_starts[f + 1]; ++s) {
-      if (table.side_edges[s] != made) continue;
-      vertex(table.edges[made].lo);
-      vertex(table.edges[made].hi);
-      layout.edges[made++] = EntityId(next);
-      layout.elements.emplace_back(next++);
-    }
-    layout.faces[f] = EntityId(next);
-    layout.elements.emplace_back(next);
-    next += 2 + plans[f].corners.size();
   }
-  layout.end = next;
+  const auto new_vertices = [&](uint32_t e) -> uint32_t {
+    const detail::MeshEdge& edge = table.edges[e];
+    return (first_edge_at[edge.lo] == e ? 1 : 0) + (edge.hi != edge.lo && first_edge_at[edge.hi] == e ? 1 : 0);
+  };
+  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+  const parallel::PassPlan pass = parallel::PlanPass(plans.size(), pool.WorkerCount() + 1);
+  const auto faces_of = [&](size_t range) {
+    return std::pair(range * pass.range_size, std::min(plans.size(), (range + 1) * pass.range_size));
+  };
+  // Per range, the records and the new vertices of the ranges before it.
+  std::vector<uint64_t> ids_before(pass.ranges + 1, 0);
+  std::vector<uint64_t> vertices_before(pass.ranges + 1, 0);
+  pool.Run(pass.ranges, [&](size_t r) {
+    const auto [begin, end] = faces_of(r);
+    uint64_t ids = 0;
+    uint64_t vertices = 0;
+    for (size_t f = begin; f < end; ++f) {
+      if (StopRequested()) return;
+      for (uint32_t e = table.first_edges[f]; e < table.first_edges[f + 1]; ++e) {
+        const uint32_t made = new_vertices(e);
+        ids += 1 + made;
+        vertices += made;
+      }
+      ids += 2 + plans[f].corners.size();
+    }
+    ids_before[r + 1] = ids;
+    vertices_before[r + 1] = vertices;
+  });
+  if (StopRequested()) return std::nullopt;
+  ids_before[0] = first;
+  for (size_t r = 0; r < pass.ranges; ++r) {
+    ids_before[r + 1] += ids_before[r];
+    vertices_before[r + 1] += vertices_before[r];
+  }
+
+  MeshIdLayout layout;
+  // The fresh pages of the lists, tens of megabytes for a million faces, are taken from several threads.
+  const auto sized = [](std::vector<EntityId>& list, size_t size) {
+    parallel::ReserveMapped(list, size);
+    list.resize(size);
+  };
+  sized(layout.vertices, point_count);
+  sized(layout.edges, table.edges.size());
+  sized(layout.faces, plans.size());
+  sized(layout.new_vertices, vertices_before.back());
+  sized(layout.elements, table.edges.size() + plans.size());
+  pool.Run(pass.ranges, [&](size_t r) {
+    const auto [begin, end] = faces_of(r);
+    uint64_t next = ids_before[r];
+    size_t vertex = vertices_before[r];
+    for (size_t f = begin; f < end; ++f) {
+      if (StopRequested()) return;
+      for (uint32_t e = table.first_edges[f]; e < table.first_edges[f + 1]; ++e) {
+        const detail::MeshEdge& edge = table.edges[e];
+        for (const uint32_t point : {edge.lo, edge.hi}) {
+          if (first_edge_at[point] != e || !layout.vertices[point].IsNone()) continue;
+          layout.vertices[point] = EntityId(next++);
+          layout.new_vertices[vertex++] = layout.vertices[point];
+        }
+        // The elements before an edge are the edges before it and the faces before its first face.
+        layout.edges[e] = EntityId(next);
+        layout.elements[e + f] = EntityId(next++);
+      }
+      layout.faces[f] = EntityId(next);
+      layout.elements[table.first_edges[f + 1] + f] = EntityId(next);
+      next += 2 + plans[f].corners.size();
+    }
+  });
+  if (StopRequested()) return std::nullopt;
+  layout.end = ids_before.back();
   return layout;
 }
 
@@ -80,9 +138,13 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
   detail::ModelState& state = *impl.state;
   auto plans = detail::PlanMeshFaces(state, impl.state, points, polygons);
   if (!plans) return std::unexpected(std::move(plans.error()));
-  const detail::MeshEdges table = detail::FindMeshEdges(points.size(), *plans, softening);
+  auto found = detail::FindMeshEdges(points.size(), *plans, softening);
+  if (!found) return std::unexpected(std::move(found.error()));
+  const detail::MeshEdges& table = *found;
   detail::RecordStore& records = state.entities;
-  const MeshIdLayout layout = LayOut(records.Count(), points.size(), *plans, table);
+  const std::optional<MeshIdLayout> laid_out = LayOut(records.Count(), points.size(), *plans, table);
+  if (!laid_out) return std::unexpected(StoppedError());
+  const MeshIdLayout& layout = *laid_out;
 
   // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
   records.MakeRoom(layout.end);

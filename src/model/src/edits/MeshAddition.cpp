@@ -30,7 +30,9 @@ std::expected<std::vector<Face>, ModelError> Entities::AddMesh(const ModelOperat
   }
   auto plans = detail::PlanMeshFaces(state, GetState(), points, polygons);
   if (!plans) return std::unexpected(std::move(plans.error()));
-  const detail::MeshEdges table = detail::FindMeshEdges(points.size(), *plans, softening);
+  auto found = detail::FindMeshEdges(points.size(), *plans, softening);
+  if (!found) return std::unexpected(std::move(found.error()));
+  const detail::MeshEdges& table = *found;
 
   // Records go in as the faces first need them: a vertex with the first edge at it, an edge with the first face
   // along it, then the face with its edge uses and loop.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <vector>
 
 #include "builder/detail/MeshFacePlans.h"
 #include "model/MeshPolygon.h"
+#include "model/ModelError.h"
 
 namespace model::detail {
 
@@ -23,10 +25,16 @@ struct MeshEdges {
   std::vector<uint32_t> side_edges;
   // Per plan, where its sides start in `side_edges`; one more entry closes the last plan.
   std::vector<uint64_t> side_starts;
+  // Per plan, the first of the edges it is the first to use, which are those up to the next plan's; one more entry
+  // closes the last plan.
+  std::vector<uint32_t> first_edges;
 };
 
 // An edge comes out soft when exactly two faces use it and it is an inner diagonal of a fan, lies between faces
-// meeting at less than the smoothing angle (both polygons flagged, when flags are given), or is listed.
-MeshEdges FindMeshEdges(size_t point_count, std::span<const MeshFacePlan> plans, const MeshSoftening& softening);
+// meeting at less than the smoothing angle (both polygons flagged, when flags are given), or is listed. Fails with
+// StoppedError() once the run asks.
+[[nodiscard]] std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count,
+                                                                 std::span<const MeshFacePlan> plans,
+                                                                 const MeshSoftening& softening);
 
 }  // namespace model::detail
