@@ -211,14 +211,30 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
   ++mesh_.edge_count;
 }
 
+// The error of the first face in order that failed, among ranges of faces triangulated side by side.
+class FirstFailure {
+ public:
+  void Record(size_t face, SceneError error) {
+    const std::scoped_lock lock(mutex_);
+    if (!failure_ || face < failure_->first) failure_.emplace(face, std::move(error));
+  }
+  std::optional<SceneError> Take() && {
+    if (!failure_) return std::nullopt;
+    return std::move(failure_->second);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<std::pair<size_t, SceneError>> failure_;
+};
+
 // Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands. They
 // go straight into their places; a failure gives the error of the first face in order that failed.
 std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateEach(std::span<const model::Face> faces) {
   std::vector<TriangulatedFace> triangulations;
   parallel::ReserveMapped(triangulations, faces.size());
   triangulations.resize(faces.size());
-  std::mutex failure_mutex;
-  std::optional<std::pair<size_t, SceneError>> failure;
+  FirstFailure failure;
   parallel::ParallelFor(faces.size(), kMinParallelFaces, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       std::expected<TriangulatedFace, SceneError> made = TriangulateFace(faces[i]);
@@ -226,12 +242,11 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateEach(std::sp
         triangulations[i] = std::move(*made);
         continue;
       }
-      const std::scoped_lock lock(failure_mutex);
-      if (!failure || i < failure->first) failure.emplace(i, std::move(made.error()));
+      failure.Record(i, std::move(made.error()));
       return;  // the rest of this range can only fail later in order
     }
   });
-  if (failure) return std::unexpected(std::move(failure->second));
+  if (std::optional<SceneError> error = std::move(failure).Take()) return std::unexpected(std::move(*error));
   return triangulations;
 }
 
@@ -305,8 +320,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
   made.faces.resize(faces.size());
   parallel::ReserveMapped(made.normals, faces.size());
   made.normals.resize(faces.size());
-  std::mutex failure_mutex;
-  std::optional<std::pair<size_t, SceneError>> failure;
+  FirstFailure failure;
   parallel::ParallelFor(made.runs.size(), 1, [&](size_t begin, size_t end) {
     std::vector<std::pair<size_t, size_t>> sizes;  // each face's vertex and index counts, while the run grows
     for (size_t r = begin; r < end; ++r) {
@@ -317,8 +331,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
       for (size_t i = first; i < last; ++i) {
         std::expected<TriangulatedFace, SceneError> face = TriangulateFace(faces[i]);
         if (!face) {
-          const std::scoped_lock lock(failure_mutex);
-          if (!failure || i < failure->first) failure.emplace(i, std::move(face.error()));
+          failure.Record(i, std::move(face.error()));
           return;  // the rest of this range can only fail later in order
         }
         run.vertices.insert(run.vertices.end(), face->vertices.begin(), face->vertices.end());
@@ -337,7 +350,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
       }
     }
   });
-  if (failure) return std::unexpected(std::move(failure->second));
+  if (std::optional<SceneError> error = std::move(failure).Take()) return std::unexpected(std::move(*error));
   smooth_normals.AddFaces(faces, [&](size_t i) -> const cgmath::Vector3<double>& { return made.normals[i]; });
   return made;
 }
