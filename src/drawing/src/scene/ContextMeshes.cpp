@@ -12,6 +12,7 @@
 #include "drawing/scene/RenderScene.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/ChangeReach.h"
+#include "model/ContextGeometry.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
 #include "model/Face.h"
@@ -232,8 +233,14 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(const model
                                                                      const model::Entities& context,
                                                                      const std::vector<ChunkMesh>* previous,
                                                                      const model::ModelChangeSet* changes) {
-  std::vector<model::Face> faces = context.GetFaces();
-  std::vector<model::Edge> edges = context.GetEdges();
+  std::vector<model::Face> faces;
+  std::vector<model::Edge> edges;
+  // A large context's two lists are read side by side.
+  const model::ContextListSizes listed = model::ListSizes(context);
+  parallel::WorkerPool::Shared().Run(listed.faces > kSingleMeshFaceLimit ? 2 : 1, [&](size_t task) {
+    if (task == 0) faces = context.GetFaces();
+    if (task == 1 || listed.faces <= kSingleMeshFaceLimit) edges = context.GetEdges();
+  });
   // A small context is one mesh, built again whole; only its triangulations are kept where the change did not reach.
   if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(model, context, faces, edges, previous, changes);
   return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changes);
