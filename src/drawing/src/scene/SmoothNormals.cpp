@@ -2,6 +2,7 @@
 #include "drawing/scene/SmoothNormals.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numeric>
@@ -192,20 +193,25 @@ void SmoothNormals::Compute() {
     smooth_uses += static_cast<size_t>(use - first);
   }
   // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side. The
-  // ends are read from the model, edge by edge on several threads; every ask is written there, so the asks' hundreds
-  // of megabytes are not filled first.
+  // ends are read from the model, edge by edge on several threads; every ask and end is written there, so their
+  // arrays of a hundred megabytes are not filled first.
   parallel::UnsetVector<CornerAsk> asks = parallel::MappedUnset<CornerAsk>(2 * smooth_uses);
+  parallel::UnsetVector<cgmath::Point3<double>> end_points =
+      parallel::MappedUnset<cgmath::Point3<double>>(2 * smooth_runs.size());
   parallel::ParallelFor(smooth_runs.size(), [&](size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
       const SmoothRun& run = smooth_runs[r];
       CornerAsk* ask = asks.data() + run.first_ask;
-      for (const cgmath::Point3<double>& point :
-           model::Edge::EndPositions(state_, model::EntityId(run.first->edge_id))) {
-        for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, point};
+      const std::array<cgmath::Point3<double>, 2> ends =
+          model::Edge::EndPositions(state_, model::EntityId(run.first->edge_id));
+      for (uint32_t e = 0; e < 2; ++e) {
+        const auto at = static_cast<uint32_t>(2 * r + e);
+        end_points[at] = ends[e];
+        for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, at};
       }
     }
   });
-  parallel::UnsetVector<uint32_t> node_of_ask = MakeCornerNodes(asks);
+  parallel::UnsetVector<uint32_t> node_of_ask = MakeCornerNodes(asks, end_points);
   const bool large = asks.size() >= parallel::kMinItems;
   // At each end, the corners of the edge's faces join the first one's.
   WhileReleasing(
@@ -221,7 +227,10 @@ void SmoothNormals::Compute() {
           }
         }
       },
-      [&] { asks = {}; });
+      [&] {
+        asks = {};
+        end_points = {};
+      });
 
   // Every node's root and orientation relative to it, found side by side: with the joins done the finds only read.
   // Each root's sum then gathers in its own normal's place, in face order.
@@ -279,7 +288,8 @@ void SmoothNormals::Compute() {
   });
 }
 
-parallel::UnsetVector<uint32_t> SmoothNormals::MakeCornerNodes(std::span<const CornerAsk> asks) {
+parallel::UnsetVector<uint32_t> SmoothNormals::MakeCornerNodes(std::span<const CornerAsk> asks,
+                                                               std::span<const cgmath::Point3<double>> end_points) {
   const size_t faces = face_normals_.size();
   // The asks grouped by face; counted first, so that nothing grows on the way. Counted and placed side by side, each
   // face's asks land in any order and are put back into theirs below.
@@ -308,7 +318,7 @@ parallel::UnsetVector<uint32_t> SmoothNormals::MakeCornerNodes(std::span<const C
     for (size_t face = begin; face < end; ++face) {
       const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
       std::ranges::sort(group);
-      const auto point_of = [&asks](uint32_t ask) -> const cgmath::Point3<double>& { return asks[ask].point; };
+      const auto point_of = [&](uint32_t ask) -> const cgmath::Point3<double>& { return end_points[asks[ask].end]; };
       uint32_t corners = 0;
       if (group.size() > kCornerScanLimit) {
         std::ranges::stable_sort(group, PointLess, point_of);
@@ -338,7 +348,7 @@ parallel::UnsetVector<uint32_t> SmoothNormals::MakeCornerNodes(std::span<const C
       for (uint32_t k = ask_start[face + 1]; k-- > ask_start[face];) {
         const uint32_t ask = by_face[k];
         node_of_ask[ask] += face_corner_start_[face];
-        node_points_[node_of_ask[ask]] = asks[ask].point;
+        node_points_[node_of_ask[ask]] = end_points[asks[ask].end];
       }
     }
   });

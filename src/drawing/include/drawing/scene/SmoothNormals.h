@@ -38,17 +38,19 @@ class SmoothNormals {
     uint32_t face_index = 0;
     bool flip = false;  // uses of one edge with equal flips belong to faces of opposite orientation
   };
-  // A face's corner at a point, asked for by a use of a smooth edge that ends there.
+  // A face's corner at a point, asked for by a use of a smooth edge that ends there: the point is that of an edge
+  // end, held once for all the edge's uses.
   struct CornerAsk {
     uint32_t face_index = 0;
-    cgmath::Point3<double> point;
+    uint32_t end = 0;  // into the edge ends' points
   };
   // Appends the face's uses of smooth edges as records of face `face_index`; `scratch` is reused between faces.
   static void AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal, uint32_t face_index,
                                    std::vector<model::SmoothEdgeUse>& scratch,
                                    parallel::UnsetVector<EdgeUseRecord>& records);
   // Makes one node per face and point asked for, the nodes of each face side by side, and returns each ask's node.
-  parallel::UnsetVector<uint32_t> MakeCornerNodes(std::span<const CornerAsk> asks);
+  parallel::UnsetVector<uint32_t> MakeCornerNodes(std::span<const CornerAsk> asks,
+                                                  std::span<const cgmath::Point3<double>> end_points);
   // The node's root and whether its orientation is opposite to the root's.
   [[nodiscard]] std::pair<uint32_t, bool> RootOf(uint32_t node) const;
   // The same, compressing the path.
