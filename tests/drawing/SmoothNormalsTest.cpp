@@ -69,6 +69,30 @@ struct SmoothNormalsTest : testing::Test {
     return grid;
   }
 
+  // The corners of an all-smooth wavy grid of `cells` by `cells` squares whose normals, added many at once, are not
+  // the unit sums of the normals of the faces at their vertex.
+  size_t CornersOffTheirVertexSums(size_t cells) {
+    const WavyGrid grid = AddWavyGrid(cells, [](size_t, size_t) { return true; });
+    const auto& [points, faces, corners, grid_cells] = grid;
+    std::vector<V3> face_normals;
+    std::vector<V3> vertex_sums(points.size());
+    for (size_t f = 0; f < faces.size(); ++f) {
+      face_normals.push_back(drawing::FaceRenderNormal(faces[f]).value());
+      for (const size_t corner : corners[f]) vertex_sums[corner] += face_normals.back();
+    }
+    normals.AddFaces(faces, [&](size_t i) -> const V3& { return face_normals[i]; });
+    normals.Compute();
+
+    size_t differing = 0;
+    for (uint32_t f = 0; f < faces.size(); ++f) {
+      for (const size_t corner : corners[f]) {
+        const V3 got = normals.NormalAtIndex(f, points[corner]);
+        if (cgmath::Length(got - Unit(vertex_sums[corner])) > 1e-9) ++differing;
+      }
+    }
+    return differing;
+  }
+
   model::ModelBuilder builder;
   model::Entities root = builder.RootEntities();
   drawing::SmoothNormals normals;
@@ -259,29 +283,15 @@ TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne)
   EXPECT_NE(together.NormalAtIndex(0, points[grid.At(1, 1)]), face_normals[0]);
 }
 
-// Enough smooth edge uses that they are sorted in several runs merged together: with every edge of a wavy grid
-// smooth, each corner's normal is the sum of the normals of all faces at its vertex, made unit.
+// Enough smooth edge uses that they are sorted in several ranges: with every edge of a wavy grid smooth, each
+// corner's normal is the sum of the normals of all faces at its vertex, made unit.
 TEST_F(SmoothNormalsTest, ManySmoothEdgeUsesJoinEveryCornerAtAVertex) {
-  constexpr size_t kCells = 100;  // 60,000 uses of smooth edges: three runs and more
-  const WavyGrid grid = AddWavyGrid(kCells, [](size_t, size_t) { return true; });
-  const auto& [points, faces, corners, cells] = grid;
-  std::vector<V3> face_normals;
-  std::vector<V3> vertex_sums(points.size());
-  for (size_t f = 0; f < faces.size(); ++f) {
-    face_normals.push_back(drawing::FaceRenderNormal(faces[f]).value());
-    for (const size_t corner : corners[f]) vertex_sums[corner] += face_normals.back();
-  }
-  normals.AddFaces(faces, [&](size_t i) -> const V3& { return face_normals[i]; });
-  normals.Compute();
+  EXPECT_EQ(CornersOffTheirVertexSums(100), 0u);  // 60,000 uses of smooth edges: three ranges and more
+}
 
-  size_t differing = 0;
-  for (uint32_t f = 0; f < faces.size(); ++f) {
-    for (const size_t corner : corners[f]) {
-      const V3 got = normals.NormalAtIndex(f, points[corner]);
-      if (cgmath::Length(got - Unit(vertex_sums[corner])) > 1e-9) ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0u);
+// Past the sizes from which the corners are counted, numbered, given their roots and summed side by side.
+TEST_F(SmoothNormalsTest, ContextsOfHundredsOfThousandsOfCornersJoinEveryCornerAtAVertex) {
+  EXPECT_EQ(CornersOffTheirVertexSums(150), 0u);  // 45,000 faces, 135,000 corners, 270,000 asks
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "model/Material.h"
 #include "model/TextureTransforms.h"
 #include "model/Vertex.h"
+#include "scene/detail/TriangulateInto.h"
 #include "scene/detail/TriangulationRuns.h"
 
 namespace drawing {
@@ -149,11 +150,12 @@ std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face,
   // offers no public reading of a placement's perspective weight.
   const uint32_t face_index = face_index_base_ + position;
   // What Face::GetTextureCoordinates reads for every point, read once for the face.
-  const cgmath::Vector3<double> texture_normal = face.GetNormal().value_or(cgmath::Vector3<double>{0, 0, 1});
+  const model::TextureAxes texture_axes =
+      model::MakeAxesForNormal(face.GetNormal().value_or(cgmath::Vector3<double>{0, 0, 1}));
   const model::TextureSize texture_size = face.GetTextureSize();
   const std::optional<model::UvTransform> placement = face.GetUvTransform();
   for (const cgmath::Point3<double>& p : triangulation.vertices) {
-    const cgmath::Point2<double> uv = model::ComputeTextureUV(p, texture_normal, texture_size, placement);
+    const cgmath::Point2<double> uv = model::ComputeTextureUVWithAxes(p, texture_axes, texture_size, placement);
     bucket.vertices.push_back({ToFloats(p), ToFloats(smooth_normals_.NormalAtIndex(face_index, p)), appearance.colour,
                                appearance.has_material, static_cast<float>(uv.x), static_cast<float>(uv.y), 1.0f});
     bucket.box.Grow(p);
@@ -316,28 +318,28 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
                                                                     SmoothNormals& smooth_normals) {
   TriangulationRuns made;
   made.runs.resize((faces.size() + kMinParallelFaces - 1) / kMinParallelFaces);
-  parallel::ReserveMapped(made.faces, faces.size());
-  made.faces.resize(faces.size());
-  parallel::ReserveMapped(made.normals, faces.size());
-  made.normals.resize(faces.size());
+  // Every face's entries are written below, or the error is all that is returned.
+  made.faces = parallel::MappedUnset<FaceTriangles>(faces.size());
+  made.normals = parallel::MappedUnset<cgmath::Vector3<double>>(faces.size());
   FirstFailure failure;
   parallel::ParallelFor(made.runs.size(), 1, [&](size_t begin, size_t end) {
     std::vector<std::pair<size_t, size_t>> sizes;  // each face's vertex and index counts, while the run grows
+    TriangulatedFace face;
+    TriangulationScratch scratch;
     for (size_t r = begin; r < end; ++r) {
       TriangulationRuns::Run& run = made.runs[r];
       const size_t first = r * kMinParallelFaces;
       const size_t last = std::min(faces.size(), first + kMinParallelFaces);
       sizes.clear();
       for (size_t i = first; i < last; ++i) {
-        std::expected<TriangulatedFace, SceneError> face = TriangulateFace(faces[i]);
-        if (!face) {
-          failure.Record(i, std::move(face.error()));
+        if (auto triangulated = TriangulateFaceInto(faces[i], face, scratch); !triangulated) {
+          failure.Record(i, std::move(triangulated.error()));
           return;  // the rest of this range can only fail later in order
         }
-        run.vertices.insert(run.vertices.end(), face->vertices.begin(), face->vertices.end());
-        run.indices.insert(run.indices.end(), face->indices.begin(), face->indices.end());
-        sizes.emplace_back(face->vertices.size(), face->indices.size());
-        made.normals[i] = face->normal;
+        run.vertices.insert(run.vertices.end(), face.vertices.begin(), face.vertices.end());
+        run.indices.insert(run.indices.end(), face.indices.begin(), face.indices.end());
+        sizes.emplace_back(face.vertices.size(), face.indices.size());
+        made.normals[i] = face.normal;
       }
       size_t vertex = 0;
       size_t index = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -51,6 +53,13 @@ void SplitIntoChunks(std::vector<Handle>& handles, std::map<uint64_t, ChunkConte
     chunks[chunk].*member = all.subspan(begin, end - begin);
     begin = end;
   }
+}
+
+// Whether the earlier meshes are chunks that the change set lets be kept where it did not reach.
+bool UpdatesEarlierChunks(const model::Model* model, const std::vector<ChunkMesh>* previous,
+                          const model::ModelChangeSet* changes) {
+  return model != nullptr && previous != nullptr && changes != nullptr && changes->GetChangedEntityIds() &&
+         std::ranges::all_of(*previous, [](const ChunkMesh& mesh) { return mesh.chunk.has_value(); });
 }
 
 // The earlier whole mesh's triangulations, when the change set says which faces it reached.
@@ -147,9 +156,40 @@ bool EveryKeptChunkTouched(const std::map<uint64_t, ChunkContents>& chunks,
   });
 }
 
+// The chunks' meshes in chunk order: the dirty ones assembled independently, reading the model, the finished
+// normals and their own faces' triangulations, which start at their chunk's entry of `chunk_starts`; the others kept.
+std::expected<std::vector<ChunkMesh>, SceneError> AssembleChunks(
+    const std::map<uint64_t, ChunkContents>& chunks, const std::set<uint64_t>& dirty,
+    const std::map<uint64_t, uint32_t>& chunk_starts, const TriangulationRuns& triangulations,
+    const SmoothNormals& normals, const std::map<uint64_t, std::shared_ptr<const MeshResource>>& previous_meshes) {
+  const std::vector<uint64_t> dirty_order(dirty.begin(), dirty.end());
+  std::vector<std::expected<MeshResource, SceneError>> built(dirty_order.size());
+  parallel::WorkerPool::Shared().Run(dirty_order.size(), [&](size_t i) {
+    const ChunkContents& contents = chunks.at(dirty_order[i]);
+    const uint32_t start = chunk_starts.at(dirty_order[i]);
+    const std::span<const FaceTriangles> slice = std::span(triangulations.faces).subspan(start, contents.faces.size());
+    built[i] = BuildMeshResourceFromRuns(contents.faces, slice, start, normals, contents.edges);
+  });
+  std::vector<ChunkMesh> result;
+  result.reserve(chunks.size());
+  auto next_built = built.begin();
+  for (const auto& [chunk, contents] : chunks) {
+    if (!dirty.contains(chunk)) {
+      result.push_back({chunk, previous_meshes.at(chunk)});
+      continue;
+    }
+    std::expected<MeshResource, SceneError>& mesh = *next_built++;
+    if (!mesh) return std::unexpected(std::move(mesh.error()));
+    result.push_back({chunk, std::make_shared<const MeshResource>(std::move(*mesh))});
+  }
+  return result;
+}
+
+// A large context whose earlier meshes are chunks (UpdatesEarlierChunks): the chunks the change reached, and any new
+// ones, are built again, the others kept.
 std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
-    const model::Model* model, const model::Entities& context, std::vector<model::Face> faces,
-    std::vector<model::Edge> edges, const std::vector<ChunkMesh>* previous, const model::ModelChangeSet* changes) {
+    const model::Model& model, const model::Entities& context, std::vector<model::Face> faces,
+    std::vector<model::Edge> edges, const std::vector<ChunkMesh>& previous, const model::ModelChangeSet& changes) {
   // Spans into the context's own lists: a large context holds millions of handles, each with a counted model
   // reference, and most chunks are only looked at.
   std::map<uint64_t, ChunkContents> chunks;
@@ -157,26 +197,19 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   SplitIntoChunks(edges, chunks, &ChunkContents::edges);
 
   std::map<uint64_t, std::shared_ptr<const MeshResource>> previous_meshes;
+  for (const ChunkMesh& mesh : previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
+  const std::span<const model::EntityId> changed_ids = *changes.GetChangedEntityIds();
   std::set<uint64_t> dirty;
-  const std::optional<std::span<const model::EntityId>> changed_ids =
-      changes != nullptr ? changes->GetChangedEntityIds() : std::nullopt;
-  const bool incremental = model != nullptr && previous != nullptr && changed_ids.has_value() &&
-                           std::ranges::all_of(*previous, [](const ChunkMesh& m) { return m.chunk.has_value(); });
-  if (incremental) {
-    for (const ChunkMesh& mesh : *previous) previous_meshes.emplace(*mesh.chunk, mesh.mesh);
-    std::set<uint64_t> all_chunks;
-    for (const auto& [chunk, contents] : chunks) all_chunks.insert(all_chunks.end(), chunk);
-    if (EveryKeptChunkTouched(chunks, previous_meshes, *changed_ids)) {
-      for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
-    } else {
-      const std::set<uint64_t> changed =
-          ChangedChunks(*model, context, *changed_ids, changes->GetCreatedEntityIds(), all_chunks);
-      for (const auto& [chunk, contents] : chunks) {
-        if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
-      }
-    }
+  std::set<uint64_t> all_chunks;
+  for (const auto& [chunk, contents] : chunks) all_chunks.insert(all_chunks.end(), chunk);
+  if (EveryKeptChunkTouched(chunks, previous_meshes, changed_ids)) {
+    dirty = all_chunks;
   } else {
-    for (const auto& [chunk, contents] : chunks) dirty.insert(chunk);
+    const std::set<uint64_t> changed =
+        ChangedChunks(model, context, changed_ids, changes.GetCreatedEntityIds(), all_chunks);
+    for (const auto& [chunk, contents] : chunks) {
+      if (changed.contains(chunk) || !previous_meshes.contains(chunk)) dirty.insert(chunk);
+    }
   }
 
   // All dirty faces are triangulated together and share one normal computation, so that normals agree across
@@ -202,28 +235,37 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
   }
   normals.Compute();
 
-  // Chunks assemble independently, reading the model, the finished normals and their own faces' triangulations.
-  const std::vector<uint64_t> dirty_order(dirty.begin(), dirty.end());
-  std::vector<std::expected<MeshResource, SceneError>> built(dirty_order.size());
-  parallel::WorkerPool::Shared().Run(dirty_order.size(), [&](size_t i) {
-    const ChunkContents& contents = chunks.at(dirty_order[i]);
-    const uint32_t start = chunk_starts.at(dirty_order[i]);
-    const std::span<const FaceTriangles> slice = std::span(triangulations->faces).subspan(start, contents.faces.size());
-    built[i] = BuildMeshResourceFromRuns(contents.faces, slice, start, normals, contents.edges);
-  });
-  std::vector<ChunkMesh> result;
-  result.reserve(chunks.size());
-  auto next_built = built.begin();
-  for (const auto& [chunk, contents] : chunks) {
-    if (!dirty.contains(chunk)) {
-      result.push_back({chunk, previous_meshes.at(chunk)});
-      continue;
+  return AssembleChunks(chunks, dirty, chunk_starts, *triangulations, normals, previous_meshes);
+}
+
+// Every chunk of a context without earlier meshes is new: its faces triangulate and their normals are computed while
+// the edges, which only the assembly reads, are listed beside them.
+std::expected<std::vector<ChunkMesh>, SceneError> BuildNewChunkedMeshes(const model::Entities& context,
+                                                                        std::vector<model::Face> faces) {
+  std::map<uint64_t, ChunkContents> chunks;
+  SplitIntoChunks(faces, chunks, &ChunkContents::faces);
+  std::vector<model::Edge> edges;
+  SmoothNormals normals;
+  std::optional<std::expected<TriangulationRuns, SceneError>> triangulations;
+  parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
+    if (task == 1) {
+      edges = context.GetEdges();
+      return;
     }
-    std::expected<MeshResource, SceneError>& mesh = *next_built++;
-    if (!mesh) return std::unexpected(std::move(mesh.error()));
-    result.push_back({chunk, std::make_shared<const MeshResource>(std::move(*mesh))});
+    triangulations = TriangulateFacesInRuns(faces, normals);
+    if (*triangulations) normals.Compute();
+  });
+  if (!*triangulations) return std::unexpected(std::move(triangulations->error()));
+  SplitIntoChunks(edges, chunks, &ChunkContents::edges);
+  std::set<uint64_t> all_chunks;
+  std::map<uint64_t, uint32_t> chunk_starts;
+  uint32_t face_count = 0;
+  for (const auto& [chunk, contents] : chunks) {
+    all_chunks.insert(all_chunks.end(), chunk);
+    chunk_starts[chunk] = face_count;
+    face_count += static_cast<uint32_t>(contents.faces.size());
   }
-  return result;
+  return AssembleChunks(chunks, all_chunks, chunk_starts, **triangulations, normals, {});
 }
 
 }  // namespace
@@ -233,10 +275,12 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildContextMeshes(const model
                                                                      const std::vector<ChunkMesh>* previous,
                                                                      const model::ModelChangeSet* changes) {
   std::vector<model::Face> faces = context.GetFaces();
-  std::vector<model::Edge> edges = context.GetEdges();
   // A small context is one mesh, built again whole; only its triangulations are kept where the change did not reach.
-  if (faces.size() <= kSingleMeshFaceLimit) return BuildSingleMesh(model, context, faces, edges, previous, changes);
-  return BuildChunkedMeshes(model, context, std::move(faces), std::move(edges), previous, changes);
+  if (faces.size() <= kSingleMeshFaceLimit) {
+    return BuildSingleMesh(model, context, faces, context.GetEdges(), previous, changes);
+  }
+  if (!UpdatesEarlierChunks(model, previous, changes)) return BuildNewChunkedMeshes(context, std::move(faces));
+  return BuildChunkedMeshes(*model, context, std::move(faces), context.GetEdges(), *previous, *changes);
 }
 
 }  // namespace drawing::detail

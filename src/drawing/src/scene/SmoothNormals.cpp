@@ -2,6 +2,8 @@
 #include "drawing/scene/SmoothNormals.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -12,6 +14,8 @@
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StableSortByKey.h"
+#include "foundation/parallel/UnsetVector.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/Edge.h"
 #include "model/EdgeUse.h"
@@ -37,50 +41,22 @@ constexpr size_t kFacesPerChunk = 8192;
 // Faces with more corners than this on smooth edges keep them in point order, found by halving rather than scanned.
 constexpr uint32_t kCornerScanLimit = 16;
 
-// Sets `values` to `count` copies of `value`. The arrays of a context of a million faces are tens of megabytes of
-// fresh memory, whose pages the system maps in far faster when asked for all at once than one touch at a time.
-template <typename T>
-void AssignMapped(std::vector<T>& values, size_t count, const T& value) {
-  if (values.capacity() < count) {
-    values = {};  // its entries are overwritten: not worth copying into the new room
-    parallel::ReserveMapped(values, count);
-  }
-  values.assign(count, value);
-}
-
-// `count` value-initialised entries, their pages mapped in from several threads first (see AssignMapped).
-template <typename T>
-std::vector<T> MappedVector(size_t count) {
-  std::vector<T> values;
-  parallel::ReserveMapped(values, count);
-  values.resize(count);
-  return values;
-}
-
-// Records a run of the sort below holds at least, so that a small context sorts on one thread.
-constexpr size_t kMinSortRun = size_t{1} << 14;
-
-// Sorts stably by `key`: runs sorted side by side, then neighbouring runs merged in rounds, a round's merges side by
-// side. A million-face context has millions of edge uses, which one thread took a fifth of a second to sort.
-template <typename T, typename Key>
-void StableSortInParallel(std::vector<T>& values, Key T::*key) {
-  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
-  const size_t runs = std::min(pool.WorkerCount() + 1, values.size() / kMinSortRun);
-  const auto less = [key](const T& a, const T& b) { return a.*key < b.*key; };
-  if (runs < 2) {
-    std::ranges::stable_sort(values, less);
+// Runs `work` on this thread while `release` gives memory back on another, when the memory is `large` enough that
+// its pages cost as much to return as a serial pass; otherwise one after the other.
+template <typename Work, typename Release>
+void WhileReleasing(bool large, const Work& work, const Release& release) {
+  if (!large) {
+    work();
+    release();
     return;
   }
-  const auto at = [&](size_t run) { return values.begin() + static_cast<ptrdiff_t>(values.size() * run / runs); };
-  pool.Run(runs, [&](size_t run) { std::stable_sort(at(run), at(run + 1), less); });
-  for (size_t width = 1; width < runs; width *= 2) {
-    pool.Run((runs + 2 * width - 1) / (2 * width), [&](size_t pair) {
-      const size_t first = 2 * width * pair;
-      const size_t middle = std::min(first + width, runs);
-      const size_t last = std::min(first + 2 * width, runs);
-      if (middle < last) std::inplace_merge(at(first), at(middle), at(last), less);
-    });
-  }
+  parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
+    if (task == 0) {
+      work();
+    } else {
+      release();
+    }
+  });
 }
 
 // Lexical order of exact coordinates; +0.0 and -0.0 neither precede nor follow each other, as they compare equal.
@@ -107,33 +83,39 @@ void SmoothNormals::AddFaces(std::span<const model::Face> faces,
     for (size_t i = 0; i < faces.size(); ++i) AddFace(faces[i], normal_of(i));
     return;
   }
-  // A face's records depend on nothing but the face and its index: chunks make theirs side by side, joined in order.
+  // A face's records depend on nothing but the face and its index: chunks make theirs side by side, with the faces'
+  // normals and ids, and join them in order side by side too.
   const auto base = static_cast<uint32_t>(face_normals_.size());
   if (state_.expired()) state_ = faces.front().GetState();
-  std::vector<std::vector<EdgeUseRecord>> records(chunks);
-  parallel::WorkerPool::Shared().Run(chunks, [&](size_t chunk) {
+  parallel::ReserveMapped(face_normals_, base + faces.size());
+  face_normals_.resize(base + faces.size());
+  parallel::ReserveMapped(face_ids_, base + faces.size());
+  face_ids_.resize(base + faces.size());
+  std::vector<parallel::UnsetVector<EdgeUseRecord>> records(chunks);
+  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+  pool.Run(chunks, [&](size_t chunk) {
     std::vector<model::SmoothEdgeUse> scratch;
     const size_t end = std::min(faces.size(), (chunk + 1) * kFacesPerChunk);
     for (size_t i = chunk * kFacesPerChunk; i < end; ++i) {
-      AppendEdgeUseRecords(faces[i], normal_of(i), base + static_cast<uint32_t>(i), scratch, records[chunk]);
+      const cgmath::Vector3<double>& normal = normal_of(i);
+      face_normals_[base + i] = normal;
+      face_ids_[base + i] = faces[i].GetId().GetValue();
+      AppendEdgeUseRecords(faces[i], normal, base + static_cast<uint32_t>(i), scratch, records[chunk]);
     }
   });
-  size_t total = edge_uses_.size();
-  for (const std::vector<EdgeUseRecord>& chunk : records) total += chunk.size();
-  edge_uses_.reserve(total);
-  for (const std::vector<EdgeUseRecord>& chunk : records)
-    edge_uses_.insert(edge_uses_.end(), chunk.begin(), chunk.end());
-  face_normals_.reserve(face_normals_.size() + faces.size());
-  face_ids_.reserve(face_ids_.size() + faces.size());
-  for (size_t i = 0; i < faces.size(); ++i) {
-    face_normals_.push_back(normal_of(i));
-    face_ids_.push_back(faces[i].GetId().GetValue());
-  }
+  std::vector<size_t> starts(chunks + 1, edge_uses_.size());
+  for (size_t chunk = 0; chunk < chunks; ++chunk) starts[chunk + 1] = starts[chunk] + records[chunk].size();
+  parallel::ReserveMapped(edge_uses_, starts.back());
+  edge_uses_.resize(starts.back());
+  pool.Run(chunks, [&](size_t chunk) {
+    std::ranges::copy(records[chunk], edge_uses_.begin() + static_cast<ptrdiff_t>(starts[chunk]));
+    records[chunk] = {};
+  });
 }
 
 void SmoothNormals::AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal,
                                          uint32_t face_index, std::vector<model::SmoothEdgeUse>& scratch,
-                                         std::vector<EdgeUseRecord>& records) {
+                                         parallel::UnsetVector<EdgeUseRecord>& records) {
   // Only smooth edges join corners; a model without any then sorts nothing.
   scratch.clear();
   face.AppendSmoothEdgeUses(scratch);
@@ -152,13 +134,18 @@ void SmoothNormals::AppendEdgeUseRecords(const model::Face& face, const cgmath::
   }
 }
 
-std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
+std::pair<uint32_t, bool> SmoothNormals::RootOf(uint32_t node) const {
   uint32_t root = node;
   bool parity = false;
   while (node_parent_[root] != root) {
     parity = parity != node_parity_[root];
     root = node_parent_[root];
   }
+  return {root, parity};
+}
+
+std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
+  const auto [root, parity] = RootOf(node);
   // Hang every node of the path straight under the root, with its parity relative to the root.
   uint32_t current = node;
   bool to_root = parity;
@@ -186,7 +173,7 @@ void SmoothNormals::Compute() {
     for (uint32_t i = 0; i < face_ids_.size(); ++i) face_index_by_id_.try_emplace(face_ids_[i], i);
   }
   // Stable, so the uses of one edge stay in the order their faces were added.
-  StableSortInParallel(edge_uses_, &EdgeUseRecord::edge_id);
+  parallel::StableSortByKey(edge_uses_, &EdgeUseRecord::edge_id);
 
   // Each smooth edge that two or more faces use, with its run of uses and where its asks start.
   struct SmoothRun {
@@ -206,34 +193,58 @@ void SmoothNormals::Compute() {
     smooth_uses += static_cast<size_t>(use - first);
   }
   // Each use of a smooth edge asks for its face's corners at both ends of the edge, an end's asks side by side. The
-  // ends are read from the model, edge by edge on several threads.
-  std::vector<CornerAsk> asks;
-  AssignMapped(asks, 2 * smooth_uses, CornerAsk{});
+  // ends are read from the model, edge by edge on several threads; every ask and end is written there, so their
+  // arrays of a hundred megabytes are not filled first.
+  parallel::UnsetVector<CornerAsk> asks = parallel::MappedUnset<CornerAsk>(2 * smooth_uses);
+  parallel::UnsetVector<cgmath::Point3<double>> end_points =
+      parallel::MappedUnset<cgmath::Point3<double>>(2 * smooth_runs.size());
   parallel::ParallelFor(smooth_runs.size(), [&](size_t begin, size_t end) {
     for (size_t r = begin; r < end; ++r) {
       const SmoothRun& run = smooth_runs[r];
       CornerAsk* ask = asks.data() + run.first_ask;
-      for (const cgmath::Point3<double>& point :
-           model::Edge::EndPositions(state_, model::EntityId(run.first->edge_id))) {
-        for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, point};
+      const std::array<cgmath::Point3<double>, 2> ends =
+          model::Edge::EndPositions(state_, model::EntityId(run.first->edge_id));
+      for (uint32_t e = 0; e < 2; ++e) {
+        const auto at = static_cast<uint32_t>(2 * r + e);
+        end_points[at] = ends[e];
+        for (const EdgeUseRecord* use = run.first; use != run.last; ++use) *ask++ = {use->face_index, at};
       }
     }
   });
-  const std::vector<uint32_t> node_of_ask = MakeCornerNodes(asks);
+  parallel::UnsetVector<uint32_t> node_of_ask = MakeCornerNodes(asks, end_points);
+  const bool large = asks.size() >= parallel::kMinItems;
   // At each end, the corners of the edge's faces join the first one's.
-  size_t ask = 0;
-  for (const SmoothRun& run : smooth_runs) {
-    const auto uses = static_cast<size_t>(run.last - run.first);
-    for (int end = 0; end < 2; ++end, ask += uses) {
-      for (size_t i = 1; i < uses; ++i) {
-        Join(node_of_ask[ask], node_of_ask[ask + i], run.first[i].flip == run.first->flip);
-      }
-    }
-  }
+  WhileReleasing(
+      large,
+      [&] {
+        size_t ask = 0;
+        for (const SmoothRun& run : smooth_runs) {
+          const auto uses = static_cast<size_t>(run.last - run.first);
+          for (int end = 0; end < 2; ++end, ask += uses) {
+            for (size_t i = 1; i < uses; ++i) {
+              Join(node_of_ask[ask], node_of_ask[ask + i], run.first[i].flip == run.first->flip);
+            }
+          }
+        }
+      },
+      [&] {
+        asks = {};
+        end_points = {};
+      });
 
-  // Each root's sum gathers in its own normal's place. Once every node has looked for its root, each hangs straight
-  // under it with its orientation relative to it, so no list of roots or flips is needed.
-  AssignMapped<cgmath::Vector3<double>>(node_normals_, node_points_.size(), {});
+  // Every node's root and orientation relative to it, found side by side: with the joins done the finds only read.
+  // Each root's sum then gathers in its own normal's place, in face order.
+  const size_t nodes = node_points_.size();
+  parallel::UnsetVector<uint32_t> roots = parallel::MappedUnset<uint32_t>(nodes);
+  parallel::UnsetVector<uint8_t> flips = parallel::MappedUnset<uint8_t>(nodes);
+  parallel::ParallelFor(nodes, [&](size_t begin, size_t end) {
+    for (size_t node = begin; node < end; ++node) {
+      const auto [root, parity] = RootOf(static_cast<uint32_t>(node));
+      roots[node] = root;
+      flips[node] = parity ? 1 : 0;
+    }
+  });
+  parallel::AssignInParallel<cgmath::Vector3<double>>(node_normals_, nodes, {});
   const auto face_nodes = [this](uint32_t face, const auto& visit) {
     for (uint32_t node = face_corner_start_[face]; node < face_corner_start_[face + 1]; ++node) visit(node, face);
   };
@@ -244,12 +255,23 @@ void SmoothNormals::Compute() {
       for (size_t face = begin; face < end; ++face) face_nodes(static_cast<uint32_t>(face), visit);
     });
   };
-  for (uint32_t face = 0; face < faces; ++face) {
-    face_nodes(face, [this](uint32_t node, uint32_t face_index) {
-      const auto [root, parity] = FindRoot(node);
-      node_normals_[root] += parity ? -face_normals_[face_index] : face_normals_[face_index];
-    });
-  }
+  // What only the joins needed goes meanwhile.
+  WhileReleasing(
+      large,
+      [&] {
+        for (uint32_t face = 0; face < faces; ++face) {
+          face_nodes(face, [&](uint32_t node, uint32_t face_index) {
+            node_normals_[roots[node]] += flips[node] != 0 ? -face_normals_[face_index] : face_normals_[face_index];
+          });
+        }
+      },
+      [&] {
+        node_of_ask = {};
+        smooth_runs = {};
+        edge_uses_ = {};
+        node_parent_ = {};
+        node_parity_ = {};
+      });
   const auto unit_normal = [this](uint32_t face, const cgmath::Vector3<double>& n) {
     const double length_squared = cgmath::LengthSquared(n);
     // Opposed normals that cancel out leave the face's own.
@@ -257,34 +279,46 @@ void SmoothNormals::Compute() {
   };
   // Roots last: until then they hold the sums the other nodes read.
   each_node_in_parallel([&](uint32_t node, uint32_t face) {
-    const uint32_t root = node_parent_[node];
+    const uint32_t root = roots[node];
     if (root == node) return;
-    node_normals_[node] = unit_normal(face, node_parity_[node] ? -node_normals_[root] : node_normals_[root]);
+    node_normals_[node] = unit_normal(face, flips[node] != 0 ? -node_normals_[root] : node_normals_[root]);
   });
   each_node_in_parallel([&](uint32_t node, uint32_t face) {
-    if (node_parent_[node] == node) node_normals_[node] = unit_normal(face, node_normals_[node]);
+    if (roots[node] == node) node_normals_[node] = unit_normal(face, node_normals_[node]);
   });
 }
 
-std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk>& asks) {
+parallel::UnsetVector<uint32_t> SmoothNormals::MakeCornerNodes(std::span<const CornerAsk> asks,
+                                                               std::span<const cgmath::Point3<double>> end_points) {
   const size_t faces = face_normals_.size();
-  // The asks grouped by face, each face's in their order; counted first, so that nothing grows on the way.
+  // The asks grouped by face; counted first, so that nothing grows on the way. Counted and placed side by side, each
+  // face's asks land in any order and are put back into theirs below.
   std::vector<uint32_t> ask_start(faces + 1, 0);
-  for (const CornerAsk& ask : asks) ++ask_start[ask.face_index + 1];
+  parallel::ParallelFor(asks.size(), [&](size_t begin, size_t end) {
+    for (size_t ask = begin; ask < end; ++ask) {
+      std::atomic_ref(ask_start[asks[ask].face_index + 1]).fetch_add(1, std::memory_order_relaxed);
+    }
+  });
   for (size_t face = 1; face <= faces; ++face) ask_start[face] += ask_start[face - 1];
-  std::vector<uint32_t> by_face = MappedVector<uint32_t>(asks.size());
+  parallel::UnsetVector<uint32_t> by_face = parallel::MappedUnset<uint32_t>(asks.size());
   {
     std::vector<uint32_t> filled(ask_start.begin(), ask_start.end() - 1);
-    for (uint32_t ask = 0; ask < asks.size(); ++ask) by_face[filled[asks[ask].face_index]++] = ask;
+    parallel::ParallelFor(asks.size(), [&](size_t begin, size_t end) {
+      for (size_t ask = begin; ask < end; ++ask) {
+        const uint32_t slot = std::atomic_ref(filled[asks[ask].face_index]).fetch_add(1, std::memory_order_relaxed);
+        by_face[slot] = static_cast<uint32_t>(ask);
+      }
+    });
   }
   // Each face numbers its own corners first, on several threads: one node per distinct point, in the order the
   // asks first name them, or in point order for many corners, so that a query finds its corner by halving.
-  std::vector<uint32_t> node_of_ask = MappedVector<uint32_t>(asks.size());
+  parallel::UnsetVector<uint32_t> node_of_ask = parallel::MappedUnset<uint32_t>(asks.size());
   std::vector<uint32_t> corner_count(faces);
   parallel::ParallelFor(faces, [&](size_t begin, size_t end) {
     for (size_t face = begin; face < end; ++face) {
       const std::span<uint32_t> group(by_face.data() + ask_start[face], ask_start[face + 1] - ask_start[face]);
-      const auto point_of = [&asks](uint32_t ask) -> const cgmath::Point3<double>& { return asks[ask].point; };
+      std::ranges::sort(group);
+      const auto point_of = [&](uint32_t ask) -> const cgmath::Point3<double>& { return end_points[asks[ask].end]; };
       uint32_t corners = 0;
       if (group.size() > kCornerScanLimit) {
         std::ranges::stable_sort(group, PointLess, point_of);
@@ -314,13 +348,14 @@ std::vector<uint32_t> SmoothNormals::MakeCornerNodes(const std::vector<CornerAsk
       for (uint32_t k = ask_start[face + 1]; k-- > ask_start[face];) {
         const uint32_t ask = by_face[k];
         node_of_ask[ask] += face_corner_start_[face];
-        node_points_[node_of_ask[ask]] = asks[ask].point;
+        node_points_[node_of_ask[ask]] = end_points[asks[ask].end];
       }
     }
   });
-  parallel::ReserveMapped(node_parent_, node_points_.size());
-  node_parent_.resize(node_points_.size());
-  std::iota(node_parent_.begin(), node_parent_.end(), 0u);
+  node_parent_ = parallel::MappedUnset<uint32_t>(node_points_.size());
+  parallel::ParallelFor(node_parent_.size(), [&](size_t begin, size_t end) {
+    std::iota(node_parent_.data() + begin, node_parent_.data() + end, static_cast<uint32_t>(begin));
+  });
   node_parity_.assign(node_points_.size(), false);
   return node_of_ask;
 }

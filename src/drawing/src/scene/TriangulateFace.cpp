@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "model/StopCheck.h"
 #include "model/Vertex.h"
 #include "scene/detail/CornerEveryVertex.h"
+#include "scene/detail/TriangulateInto.h"
 
 namespace drawing {
 namespace {
@@ -74,41 +76,50 @@ std::expected<PlaneBasis, SceneError> ProjectionBasis(const model::Face& face, c
   return PlaneBasis{unit_u, cgmath::Cross(n, unit_u)};
 }
 
-// A lone triangle is wound directly unless it is too thin to trust its sign.
-std::optional<std::vector<uint32_t>> LoneTriangleIndices(const geometry::Ring& ring) {
+// A lone triangle is wound directly unless it is too thin to trust its sign: then false, and `indices` unchanged.
+bool LoneTriangleIndices(const geometry::Ring& ring, std::vector<uint32_t>& indices) {
   const cgmath::Point2<double> e1 = ring[1] - ring[0];
   const cgmath::Point2<double> e2 = ring[2] - ring[0];
   const cgmath::Point2<double> e3 = ring[2] - ring[1];
   const double cross = e1.x * e2.y - e1.y * e2.x;
   const double longest = std::max({e1.x * e1.x + e1.y * e1.y, e2.x * e2.x + e2.y * e2.y, e3.x * e3.x + e3.y * e3.y});
-  if (std::abs(cross) <= 1e-6 * longest) return std::nullopt;
-  if (cross > 0) return std::vector<uint32_t>{1, 2, 0};
-  return std::vector<uint32_t>{1, 0, 2};
+  if (std::abs(cross) <= 1e-6 * longest) return false;
+  if (cross > 0) {
+    indices.assign({1, 2, 0});
+  } else {
+    indices.assign({1, 0, 2});
+  }
+  return true;
 }
 
 SceneError StoppedSceneError() {
   return {SceneError::kStopped, model::StoppedError().message};
 }
 
-std::expected<std::vector<uint32_t>, SceneError> ProjectAndTriangulate(const FaceLoops& loops, const PlaneBasis& basis,
-                                                                       std::vector<Point3d>& vertices) {
-  vertices.clear();
-  std::vector<geometry::Ring> rings;
-  rings.reserve(loops.size());
-  for (const std::vector<Point3d>& loop : loops) {
-    geometry::Ring& ring = rings.emplace_back();
-    ring.reserve(loop.size());
-    for (const Point3d& p : loop) {
+// The loops' points into `result`'s vertices and their triangles into its indices; `rings` holds their projections.
+std::expected<void, SceneError> ProjectAndTriangulate(const FaceLoops& loops, const PlaneBasis& basis,
+                                                      TriangulatedFace& result, std::vector<geometry::Ring>& rings) {
+  result.vertices.clear();
+  result.indices.clear();
+  if (rings.size() < loops.size()) rings.resize(loops.size());
+  for (size_t k = 0; k < loops.size(); ++k) {
+    geometry::Ring& ring = rings[k];
+    ring.clear();
+    ring.reserve(loops[k].size());
+    for (const Point3d& p : loops[k]) {
       ring.push_back({cgmath::Dot(cgmath::AsVector(p), basis.u), cgmath::Dot(cgmath::AsVector(p), basis.v)});
-      vertices.push_back(p);
+      result.vertices.push_back(p);
     }
   }
-  if (rings.size() == 1 && rings.front().size() == 3) {
-    if (std::optional<std::vector<uint32_t>> indices = LoneTriangleIndices(rings.front())) return *indices;
+  const std::span<const geometry::Ring> projected(rings.data(), loops.size());
+  if (projected.size() == 1 && projected.front().size() == 3 &&
+      LoneTriangleIndices(projected.front(), result.indices)) {
+    return {};
   }
-  auto indices = geometry::TriangulatePolygonUnlessStopped(rings);
+  auto indices = geometry::TriangulatePolygonUnlessStopped(projected);
   if (!indices) return std::unexpected(StoppedSceneError());
-  return std::move(*indices);
+  result.indices = std::move(*indices);
+  return {};
 }
 
 // The loops as the topology has them: each edge use's start vertex, a vertex kept only at its first visit.
@@ -144,8 +155,12 @@ void WindAboutNormal(const std::vector<Point3d>& vertices, const Vector3d& n, st
   for (size_t t = 0; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
 }
 
-// The triangles with the sizes of the loops their vertices came from.
-std::expected<TriangulatedFace, SceneError> Triangulate(const model::Face& face, std::vector<size_t>& loop_sizes) {
+}  // namespace
+
+namespace detail {
+
+std::expected<void, SceneError> TriangulateFaceInto(const model::Face& face, TriangulatedFace& result,
+                                                    TriangulationScratch& scratch) {
   // Each face is an item of the long loops over a model's faces.
   if (model::StopRequested()) return std::unexpected(StoppedSceneError());
   FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>());
@@ -162,15 +177,13 @@ std::expected<TriangulatedFace, SceneError> Triangulate(const model::Face& face,
   if (!basis) return std::unexpected(basis.error());
   for (std::vector<Point3d>& loop : loops) RemoveSpikes(loop);
 
-  TriangulatedFace result;
   result.normal = *normal;
-  auto indices = ProjectAndTriangulate(loops, *basis, result.vertices);
-  if (indices && indices->empty()) {
+  auto made = ProjectAndTriangulate(loops, *basis, result, scratch.rings);
+  if (made && result.indices.empty()) {
     loops = TopologyLoops(face);
-    indices = ProjectAndTriangulate(loops, *basis, result.vertices);
+    made = ProjectAndTriangulate(loops, *basis, result, scratch.rings);
   }
-  if (!indices) return std::unexpected(std::move(indices.error()));
-  result.indices = std::move(*indices);
+  if (!made) return std::unexpected(std::move(made.error()));
   if (result.indices.empty() || result.indices.size() % 3 != 0) {
     return std::unexpected(SceneError{
         SceneError::kTriangulation,
@@ -182,22 +195,25 @@ std::expected<TriangulatedFace, SceneError> Triangulate(const model::Face& face,
                                       "triangulation produced an invalid vertex for face " + FaceIdText(face)});
   }
   WindAboutNormal(result.vertices, result.normal, result.indices);
-  loop_sizes.clear();
-  for (const std::vector<Point3d>& loop : loops) loop_sizes.push_back(loop.size());
+  scratch.loop_sizes.clear();
+  for (const std::vector<Point3d>& loop : loops) scratch.loop_sizes.push_back(loop.size());
+  return {};
+}
+
+}  // namespace detail
+
+std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face) {
+  TriangulatedFace result;
+  detail::TriangulationScratch scratch;
+  if (auto made = detail::TriangulateFaceInto(face, result, scratch); !made) return std::unexpected(made.error());
   return result;
 }
 
-}  // namespace
-
-std::expected<TriangulatedFace, SceneError> TriangulateFace(const model::Face& face) {
-  std::vector<size_t> loop_sizes;
-  return Triangulate(face, loop_sizes);
-}
-
 std::expected<TriangulatedFace, SceneError> TriangulateFaceAtEveryVertex(const model::Face& face) {
-  std::vector<size_t> loop_sizes;
-  auto result = Triangulate(face, loop_sizes);
-  if (result) detail::CornerEveryLoopVertex(loop_sizes, *result);
+  TriangulatedFace result;
+  detail::TriangulationScratch scratch;
+  if (auto made = detail::TriangulateFaceInto(face, result, scratch); !made) return std::unexpected(made.error());
+  detail::CornerEveryLoopVertex(scratch.loop_sizes, result);
   return result;
 }
 

@@ -87,8 +87,7 @@ class TreeBuilder {
  public:
   explicit TreeBuilder(BoxTree& tree) : tree_(tree) {
     const size_t items = tree.boxes.size();
-    parallel::ReserveMapped(entries_, items);
-    entries_.resize(items);
+    entries_ = parallel::MappedUnset<Entry>(items);
     parallel::ParallelFor(items, [&](size_t begin, size_t end) {
       for (size_t k = begin; k < end; ++k) {
         const TreeBox& box = tree.boxes[k];
@@ -98,9 +97,7 @@ class TreeBuilder {
   }
 
   void Build() {
-    const size_t nodes = NodeCount(tree_.boxes.size());
-    parallel::ReserveMapped(tree_.nodes, nodes);
-    tree_.nodes.resize(nodes);
+    tree_.nodes = parallel::MappedUnset<BoxTree::Node>(NodeCount(tree_.boxes.size()));
     Make(0, tree_.boxes.size(), 0);
   }
 
@@ -161,7 +158,7 @@ class TreeBuilder {
   void JoinChildren(BoxTree::Node& node) const { node.bounds = ChildrenBounds(tree_, node); }
 
   BoxTree& tree_;
-  std::vector<Entry> entries_;
+  parallel::UnsetVector<Entry> entries_;  // written whole before the layout is made
 };
 
 }  // namespace

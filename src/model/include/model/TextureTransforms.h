@@ -35,10 +35,19 @@ struct TextureAxes {
                                                                const cgmath::Vector3<double>& normal,
                                                                const std::optional<UvTransform>& placement);
 
+// The same with the plane's axes made once, for the many points of one face.
+[[nodiscard]] cgmath::Point2<double> ComputeTextureCoordinatesWithAxes(const cgmath::Point3<double>& point,
+                                                                       const TextureAxes& axes,
+                                                                       const std::optional<UvTransform>& placement);
+
 // The texture position divided by the size of one repeat: texture coordinates in repeats of the image.
 [[nodiscard]] cgmath::Point2<double> ComputeTextureUV(const cgmath::Point3<double>& point,
                                                       const cgmath::Vector3<double>& normal, TextureSize size,
                                                       const std::optional<UvTransform>& placement);
+// The same with the plane's axes made once (MakeAxesForNormal).
+[[nodiscard]] cgmath::Point2<double> ComputeTextureUVWithAxes(const cgmath::Point3<double>& point,
+                                                              const TextureAxes& axes, TextureSize size,
+                                                              const std::optional<UvTransform>& placement);
 
 // The point of the plane through `on_plane` that shows a texture position (metres); nothing when the position lies
 // on the placement's horizon.

@@ -50,7 +50,24 @@ void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<Entit
 
 std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityId loop,
                                                 const cgmath::Affine3<double>& transform) {
-  return VertexPositions(state, LoopVertices(state, loop), transform);
+  // LoopVertices' walk, taking each position as its vertex is kept: no list of ids is made for every loop read.
+  const RecordStore& records = state.entities;
+  const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
+  std::vector<cgmath::Point3<double>> polygon;
+  polygon.reserve(uses.size());
+  EntityId first;
+  EntityId last;
+  for (const EntityId use_id : uses) {
+    const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
+    const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
+    const EntityId vertex = use.reversed ? edge.end : edge.start;
+    if (!polygon.empty() && last == vertex) continue;
+    if (polygon.empty()) first = vertex;
+    last = vertex;
+    polygon.push_back(transform(records[vertex].payload.Get<VertexRecord>().position));
+  }
+  if (polygon.size() > 1 && last == first) polygon.pop_back();
+  return polygon;
 }
 
 std::vector<std::vector<EntityId>> FaceLoopVertices(const ModelState& state, EntityId face) {

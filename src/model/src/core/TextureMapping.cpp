@@ -110,7 +110,12 @@ bool IsIdentityUvTransform(const UvTransform& m) {
 
 Point2 ComputeTextureCoordinates(const Point3& point, const Vector3& normal,
                                  const std::optional<UvTransform>& placement) {
-  const Point2 st = texture_mapping::PlaneMetres(point, MakeAxesForNormal(normal));
+  return ComputeTextureCoordinatesWithAxes(point, MakeAxesForNormal(normal), placement);
+}
+
+Point2 ComputeTextureCoordinatesWithAxes(const Point3& point, const TextureAxes& axes,
+                                         const std::optional<UvTransform>& placement) {
+  const Point2 st = texture_mapping::PlaneMetres(point, axes);
   if (!placement) return st;
   const std::optional<Vector3> h = texture_mapping::InverseImage(st, *placement);
   if (!h || !(std::fabs(h->z) >= texture_mapping::kMinWeight)) return st;
@@ -119,7 +124,12 @@ Point2 ComputeTextureCoordinates(const Point3& point, const Vector3& normal,
 
 Point2 ComputeTextureUV(const Point3& point, const Vector3& normal, TextureSize size,
                         const std::optional<UvTransform>& placement) {
-  const Point2 position = ComputeTextureCoordinates(point, normal, placement);
+  return ComputeTextureUVWithAxes(point, MakeAxesForNormal(normal), size, placement);
+}
+
+Point2 ComputeTextureUVWithAxes(const Point3& point, const TextureAxes& axes, TextureSize size,
+                                const std::optional<UvTransform>& placement) {
+  const Point2 position = ComputeTextureCoordinatesWithAxes(point, axes, placement);
   return {position.x / size.width, position.y / size.height};
 }
 

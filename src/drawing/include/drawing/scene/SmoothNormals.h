@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
+#include "foundation/parallel/UnsetVector.h"
 #include "model/Face.h"
 
 namespace drawing {
@@ -37,36 +38,41 @@ class SmoothNormals {
     uint32_t face_index = 0;
     bool flip = false;  // uses of one edge with equal flips belong to faces of opposite orientation
   };
-  // A face's corner at a point, asked for by a use of a smooth edge that ends there.
+  // A face's corner at a point, asked for by a use of a smooth edge that ends there: the point is that of an edge
+  // end, held once for all the edge's uses.
   struct CornerAsk {
     uint32_t face_index = 0;
-    cgmath::Point3<double> point;
+    uint32_t end = 0;  // into the edge ends' points
   };
   // Appends the face's uses of smooth edges as records of face `face_index`; `scratch` is reused between faces.
   static void AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal, uint32_t face_index,
-                                   std::vector<model::SmoothEdgeUse>& scratch, std::vector<EdgeUseRecord>& records);
+                                   std::vector<model::SmoothEdgeUse>& scratch,
+                                   parallel::UnsetVector<EdgeUseRecord>& records);
   // Makes one node per face and point asked for, the nodes of each face side by side, and returns each ask's node.
-  std::vector<uint32_t> MakeCornerNodes(const std::vector<CornerAsk>& asks);
-  // The node's root and whether its orientation is opposite to the root's; compresses the path.
+  parallel::UnsetVector<uint32_t> MakeCornerNodes(std::span<const CornerAsk> asks,
+                                                  std::span<const cgmath::Point3<double>> end_points);
+  // The node's root and whether its orientation is opposite to the root's.
+  [[nodiscard]] std::pair<uint32_t, bool> RootOf(uint32_t node) const;
+  // The same, compressing the path.
   std::pair<uint32_t, bool> FindRoot(uint32_t node);
   // Later joins that contradict an earlier parity are dropped.
   void Join(uint32_t a, uint32_t b, bool opposite);
 
-  std::vector<cgmath::Vector3<double>> face_normals_;
-  std::vector<uint64_t> face_ids_;
+  parallel::UnsetVector<cgmath::Vector3<double>> face_normals_;
+  parallel::UnsetVector<uint64_t> face_ids_;
   std::unordered_map<uint64_t, uint32_t> face_index_by_id_;  // only when the ids were not added in ascending order
   // The model of the faces added, and their uses of smooth edges.
   std::weak_ptr<model::detail::ModelState> state_;
-  std::vector<EdgeUseRecord> edge_uses_;
+  parallel::UnsetVector<EdgeUseRecord> edge_uses_;
   std::vector<model::SmoothEdgeUse> smooth_uses_;  // one face's, reused from face to face
   // The corner nodes, those of face k from face_corner_start_[k] to face_corner_start_[k + 1]: a query scans its
   // face's few nodes, or halves a face's many, which are in point order. Coordinates compare exactly, +0.0 equal to
   // -0.0.
   std::vector<uint32_t> face_corner_start_;
-  std::vector<cgmath::Point3<double>> node_points_;
-  std::vector<uint32_t> node_parent_;
+  parallel::UnsetVector<cgmath::Point3<double>> node_points_;
+  parallel::UnsetVector<uint32_t> node_parent_;
   std::vector<bool> node_parity_;
-  std::vector<cgmath::Vector3<double>> node_normals_;
+  parallel::UnsetVector<cgmath::Vector3<double>> node_normals_;
 };
 
 }  // namespace drawing

@@ -10,6 +10,7 @@
 #include "drawing/scene/SceneError.h"
 #include "drawing/scene/SmoothNormals.h"
 #include "foundation/cgmath/Point.h"
+#include "foundation/parallel/UnsetVector.h"
 
 namespace model {
 class Edge;
@@ -32,8 +33,8 @@ struct TriangulationRuns {
     std::vector<uint32_t> indices;
   };
   std::vector<Run> runs;
-  std::vector<FaceTriangles> faces;              // into runs, one per face in order
-  std::vector<cgmath::Vector3<double>> normals;  // the unit normal of each face's outer loop
+  parallel::UnsetVector<FaceTriangles> faces;              // into runs, one per face in order
+  parallel::UnsetVector<cgmath::Vector3<double>> normals;  // the unit normal of each face's outer loop
 };
 
 // As TriangulateFaces: every face triangulated in order and added to `smooth_normals`, the first face that fails

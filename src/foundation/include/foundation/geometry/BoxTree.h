@@ -7,6 +7,7 @@
 
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
+#include "foundation/parallel/UnsetVector.h"
 
 namespace geometry {
 
@@ -28,7 +29,8 @@ struct BoxTree {
 
   std::vector<cgmath::BBox3<double>> boxes;  // the items in the caller's order: an item's index is its position
   std::vector<size_t> order;                 // a permutation of the item indices; each node covers a range of it
-  std::vector<Node> nodes;
+  // Build writes every node, side by side for many items, so the list is not filled first.
+  parallel::UnsetVector<Node> nodes;
 
   // Replaces the whole content. Leaves hold at most kLeafSize items; an inner node splits its range at the middle,
   // by the item centres along the axis on which they spread widest.

@@ -12,8 +12,8 @@ namespace parallel {
 void MapPagesInParallel(const void* data, size_t bytes);
 
 // Reserves room for `count` entries and maps the pages beyond the current ones in at once.
-template <typename T>
-void ReserveMapped(std::vector<T>& values, size_t count) {
+template <typename T, typename Allocator>
+void ReserveMapped(std::vector<T, Allocator>& values, size_t count) {
   if (count <= values.size()) return;
   values.reserve(count);
   MapPagesInParallel(values.data() + values.size(), (count - values.size()) * sizeof(T));
