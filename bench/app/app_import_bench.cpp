@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "LibraryRead.h"
+#include "ProcessMemory.h"
 #include "WavyGridObj.h"
 #include "app/App.h"
 #include "application/actions/SessionAction.h"
@@ -44,15 +45,6 @@ double Since(Clock::time_point start, Clock::time_point end) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-// A /proc status field in GiB.
-double StatusGiB(const std::string& status_file, std::string_view field) {
-  std::ifstream status(status_file);
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field)) return std::strtod(line.c_str() + field.size(), nullptr) / (1024.0 * 1024.0);
-  }
-  return 0;
-}
-
 // User and system seconds of a process from its /proc stat line.
 double CpuSeconds(const std::string& stat_file) {
   std::ifstream stat(stat_file);
@@ -67,16 +59,6 @@ double CpuSeconds(const std::string& stat_file) {
   double system = 0;
   fields >> user >> system;
   return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// The program's children, read from every thread's list (the worker is started from the import's thread).
-std::vector<pid_t> Children() {
-  std::vector<pid_t> children;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream list(task.path() / "children");
-    for (pid_t pid = 0; list >> pid;) children.push_back(pid);
-  }
-  return children;
 }
 
 bool IsImportWorker(pid_t pid) {
@@ -113,12 +95,14 @@ class Sampler {
   void Run() {
     while (running_) {
       std::optional<pid_t> worker;
-      for (const pid_t child : Children()) {
+      for (const pid_t child : bench_fixtures::ChildProcesses()) {
         if (IsImportWorker(child)) worker = child;
       }
-      const double program = StatusGiB("/proc/self/status", "VmRSS:");
-      const double worker_resident = worker ? StatusGiB("/proc/" + std::to_string(*worker) + "/status", "VmRSS:") : 0;
-      const double worker_peak = worker ? StatusGiB("/proc/" + std::to_string(*worker) + "/status", "VmHWM:") : 0;
+      const double program = bench_fixtures::StatusGiB("/proc/self/status", "VmRSS:");
+      const double worker_resident =
+          worker ? bench_fixtures::StatusGiB("/proc/" + std::to_string(*worker) + "/status", "VmRSS:") : 0;
+      const double worker_peak =
+          worker ? bench_fixtures::StatusGiB("/proc/" + std::to_string(*worker) + "/status", "VmHWM:") : 0;
       const double cpu = CpuSeconds("/proc/self/stat");
       {
         const std::scoped_lock lock(mutex_);

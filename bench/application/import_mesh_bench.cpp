@@ -23,6 +23,7 @@
 
 #include "ColladaChain.h"
 #include "LibraryRead.h"
+#include "ProcessMemory.h"
 #include "SessionBenchSupport.h"
 #include "WavyGridObj.h"
 #include "application/actions/SessionAction.h"
@@ -85,7 +86,8 @@ void PrintStage(const char* stage, double seconds, double library_seconds) {
 // a frame each, the click, the frame that shows the placed component, and an undo. The importer library's own read
 // of the same file follows in the same run; then the import's steps on their own, so the whole splits into its
 // stages. The range is the grid's cells a side: 707 is the million-triangle grid. Run one range a process: the peaks
-// are the process's.
+// are the process's. The worker's peak comes during its read and the program's later, so beside their sum the
+// benchmark samples the two together and reports the largest sum at one moment.
 void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   constexpr int32_t kWidth = 1600;
   constexpr int32_t kHeight = 1000;
@@ -112,6 +114,7 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
     frame();
     const uint64_t undo_steps = session.GetModel().GetUndoCount();
     ResetPeakResident();
+    std::optional<bench_fixtures::ResidentSampler> sampler(std::in_place);
     state.ResumeTiming();
 
     const Clock::time_point start = Clock::now();
@@ -155,6 +158,8 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
     const double placed = SecondsSince(stage);
     const double total = SecondsSince(start);
     const double peak = PeakResidentGiB();
+    const bench_fixtures::ResidentSampler::Peak together = sampler->Take();
+    sampler.reset();
 
     state.PauseTiming();
     stage = Clock::now();
@@ -181,6 +186,11 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
     state.counters["peak_main_gib"] = peak;
     state.counters["peak_worker_gib"] = worker_peak;
     state.counters["peak_to_library_peak"] = (peak + worker_peak) / library.peak_gib;
+    state.counters["peak_together_gib"] = together.together_gib;
+    state.counters["peak_together_program_gib"] = together.program_gib;
+    state.counters["peak_together_worker_gib"] = together.children_gib;
+    state.counters["peak_together_at_s"] = together.seconds;
+    state.counters["peak_together_to_library_peak"] = together.together_gib / library.peak_gib;
     state.ResumeTiming();
   }
   if (state.error_occurred()) {
@@ -260,6 +270,14 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
               static_cast<double>(state.counters["peak_main_gib"]),
               static_cast<double>(state.counters["peak_worker_gib"]), library.peak_gib,
               static_cast<double>(state.counters["peak_to_library_peak"]));
+  std::printf(
+      "  peak memory together at one moment (sampled): %.2f GiB (program %.2f + worker %.2f), %.3f s after "
+      "the drop (%.2fx)\n",
+      static_cast<double>(state.counters["peak_together_gib"]),
+      static_cast<double>(state.counters["peak_together_program_gib"]),
+      static_cast<double>(state.counters["peak_together_worker_gib"]),
+      static_cast<double>(state.counters["peak_together_at_s"]),
+      static_cast<double>(state.counters["peak_together_to_library_peak"]));
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImportGridObjPlacedByClick)

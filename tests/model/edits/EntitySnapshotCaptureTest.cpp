@@ -8,8 +8,10 @@
 
 #include "EditTestSupport.h"
 #include "edits/detail/EntitySnapshotData.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/DrawingElement.h"
 #include "model/EntitySnapshot.h"
+#include "model/StopCheck.h"
 #include "topology/HealingTestSupport.h"
 
 namespace model::test {
@@ -208,6 +210,54 @@ TEST_F(EntitySnapshotCaptureTest, ACollectionIsTakenOnlyFromTheUnchangedModelItW
     ExpectSameCapture(data, expected);
     EXPECT_TRUE(selection[0].GetState().expired()) << "the captured model ends with the capture";
   }
+  model_ = Model();
+}
+
+// When the captured ids run without a gap, the take hands the model's record store over whole instead of moving
+// each record: the slots must still read the records a copy gives, an edge whose curve stays behind must lose it as
+// in a copy, and the records past the captured run must not show.
+TEST_F(EntitySnapshotCaptureTest, ACaptureOfConsecutiveIdsTakesTheStoreWholeAndReadsAsACopy) {
+  EntityId first_edge;
+  EntityId curve;
+  Write([&](MutationWriter& writer) {
+    const EntityId start = WriteVertex(writer, {0, 0, 0});
+    const EntityId middle = WriteVertex(writer, {1, 0, 0});
+    first_edge = WriteEdge(writer, start, middle);
+    const EntityId end = WriteVertex(writer, {2, 1, 0});
+    const EntityId second_edge = WriteEdge(writer, middle, end);
+    curve = WriteCurve(writer, std::vector<EntityId>{first_edge, second_edge});
+  });
+  const std::vector<DrawingElement> selection = {Element(first_edge)};
+  const EntitySnapshot copied = Capture({first_edge});
+  auto collection = EntitySnapshot::CollectForTaking(model_, selection);
+  ASSERT_TRUE(collection.has_value()) << collection.error().message;
+  auto taken = EntitySnapshot::CaptureTaking(std::move(model_), std::move(*collection));
+  ASSERT_TRUE(taken.has_value()) << taken.error().message;
+  const EntitySnapshot::Data& data = taken->GetData();
+  ASSERT_TRUE(data.records.TakenWhole()) << "the start, the middle and the edge are ids 0 to 2";
+  ExpectSameCapture(data, copied.GetData());
+  EXPECT_EQ(data.records.size(), 3u);
+  const uint32_t slot = data.SlotOf(first_edge);
+  ASSERT_NE(slot, EntitySnapshot::Data::kMissing);
+  EXPECT_FALSE(data.records[slot].payload.Get<detail::EdgeRecord>().curve.has_value());
+  EXPECT_EQ(data.SlotOf(curve), EntitySnapshot::Data::kMissing);
+  model_ = Model();
+}
+
+// The take's pass over a whole store asks the run's stop: an import cancelled there fails with the stop.
+TEST_F(EntitySnapshotCaptureTest, ATakeOfAWholeStoreAskedToStopFailsWithTheStop) {
+  EntityId face;
+  Write([&](MutationWriter& writer) { face = WriteMesh(writer, Rectangle(0, 0, 1, 1), {{{0, 1, 2, 3}}}).faces[0]; });
+  const std::vector<DrawingElement> selection = {Element(face)};
+  auto collection = EntitySnapshot::CollectForTaking(model_, selection);
+  ASSERT_TRUE(collection.has_value()) << collection.error().message;
+  ASSERT_TRUE(collection->data->slots_follow_ids) << "the face's closure is the whole store";
+  parallel::StopToken token;
+  token.Stop(parallel::StopCause::kRequested);
+  const parallel::StopScope scope(&token);
+  auto taken = EntitySnapshot::CaptureTaking(std::move(model_), std::move(*collection));
+  ASSERT_FALSE(taken.has_value());
+  EXPECT_EQ(taken.error(), StoppedError());
   model_ = Model();
 }
 

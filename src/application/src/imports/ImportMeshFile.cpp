@@ -1,6 +1,7 @@
 // Reading a mesh file off the application thread into one component to place, named uniquely in the model.
 #include "application/imports/ImportMeshFile.h"
 
+#include <malloc.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -135,6 +136,9 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
   if (!snapshot) return Failure(std::move(snapshot.error().message));
   // The imported model is gone: the preview is that of the captured contents alone.
   if (!snapshot->HasPreviewGeometry(root)) return Failure("The file contains no drawable geometry");
+  // What the conversion and the imported model freed stays with the allocator's per-thread arenas; it goes back
+  // now, or the click's paste, which takes as much again in fresh records, would sit on top of it.
+  malloc_trim(0);
 
   PendingImport pending{std::move(*snapshot),
                         {(bounds->min.x + bounds->max.x) / 2, (bounds->min.y + bounds->max.y) / 2, bounds->min.z},

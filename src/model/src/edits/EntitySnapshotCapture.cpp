@@ -1,5 +1,6 @@
 // Capturing a selection of one context with the closure of the records it references.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -273,6 +274,9 @@ std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities co
   return collection;
 }
 
+// Slots per stop check of the take's pass over a whole store.
+constexpr size_t kSlotsPerStopCheck = 4096;
+
 // The second step: the collected records, copied or (with `take`) moved out of the state, and the plans of the
 // bulk copies over them. The state must be the one collected from, unchanged since.
 std::expected<std::shared_ptr<SnapshotData>, ModelError> FillCollected(detail::ModelState& state,
@@ -283,20 +287,40 @@ std::expected<std::shared_ptr<SnapshotData>, ModelError> FillCollected(detail::M
       collection.record_count != state.entities.Count()) {
     return std::unexpected(ModelError(ModelError::kInvalidState, "The model changed since its capture began"));
   }
-  // The records' fresh pages are taken from several threads before one thread constructs them all.
-  parallel::ReserveMapped(data->records, data->ids.size());
-  data->records.resize(data->ids.size());
-  parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
-    for (size_t slot = begin; slot < end; ++slot) {
-      detail::EntityRecord& source = state.entities[data->ids[slot]];
-      detail::EntityRecord record = take ? std::move(source) : source;
-      if (record.type == EntityType::kEdge) {
-        auto& edge = record.payload.Get<detail::EdgeRecord>();
-        if (edge.curve && data->SlotOf(*edge.curve) == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
+  // An edge keeps its curve only when the curve was captured too.
+  const auto drop_uncaptured_curve = [&](detail::EntityRecord& record) {
+    if (record.type != EntityType::kEdge) return;
+    auto& edge = record.payload.Get<detail::EdgeRecord>();
+    if (edge.curve && data->SlotOf(*edge.curve) == SnapshotData::kMissing) edge.curve = detail::OptionalId{};
+  };
+  if (take && data->slots_follow_ids && state.entities.DetachedChunkCount() == 0) {
+    // The slots follow the ids, so the store itself holds the records by slot: it changes hands whole, and the
+    // model, which ends with the capture, never holds a second copy of them beside the snapshot's.
+    data->records = detail::SnapshotRecords(std::move(state.entities), data->dense_base, data->ids.size());
+    std::atomic<bool> stopped = false;
+    parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
+      for (size_t slot = begin; slot < end; ++slot) {
+        if ((slot - begin) % kSlotsPerStopCheck == 0 && StopRequested()) {
+          stopped.store(true, std::memory_order_relaxed);
+          return;
+        }
+        drop_uncaptured_curve(data->records[slot]);
       }
-      data->records[slot] = std::move(record);
-    }
-  });
+    });
+    if (stopped.load()) return std::unexpected(StoppedError());
+  } else {
+    // The records' fresh pages are taken from several threads before one thread constructs them all.
+    parallel::ReserveMapped(data->records.Copied(), data->ids.size());
+    data->records.Copied().resize(data->ids.size());
+    parallel::ParallelFor(data->ids.size(), [&](size_t begin, size_t end) {
+      for (size_t slot = begin; slot < end; ++slot) {
+        detail::EntityRecord& source = state.entities[data->ids[slot]];
+        detail::EntityRecord record = take ? std::move(source) : source;
+        drop_uncaptured_curve(record);
+        data->records[slot] = std::move(record);
+      }
+    });
+  }
   // The bulk copies of consecutive definition contents are planned once here, not by every paste.
   for (const auto& [captured, members] : data->contexts) {
     if (captured == data->source_context || !detail::AreConsecutive(members)) continue;

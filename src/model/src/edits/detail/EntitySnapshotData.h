@@ -15,6 +15,7 @@
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/EntityRecord.h"
 #include "core/detail/ZeroedArray.h"
+#include "edits/detail/SnapshotRecords.h"
 #include "model/EntitySnapshot.h"
 #include "model/Id.h"
 #include "model/ModelError.h"
@@ -51,8 +52,8 @@ struct EntitySnapshot::Data {
 
   uint64_t source_serial = 0;
   uint64_t source_context = 0;
-  std::vector<EntityId> ids;                  // capture order; an id's position is its slot
-  std::vector<detail::EntityRecord> records;  // by slot
+  std::vector<EntityId> ids;        // capture order; an id's position is its slot
+  detail::SnapshotRecords records;  // by slot
   uint64_t dense_base = 0;
   std::vector<uint32_t> dense_slots;                    // slot of dense_base + i
   bool slots_follow_ids = false;                        // instead of the table: dense_base + i is in slot i
