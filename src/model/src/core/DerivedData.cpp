@@ -3,6 +3,7 @@
 #include "core/detail/DerivedData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -358,18 +359,41 @@ class DerivedRebuild {
     if (hull) return *hull;
     hull.emplace();
     const ContextContents& contents = state_.contexts[context];
-    std::vector<Point3> points;
-    points.reserve(contents.vertices.size());
-    for (const EntityId id : contents.vertices) {
-      const EntityRecord& record = std::as_const(state_.entities)[id];
-      const auto* vertex = record.payload.GetIf<VertexRecord>();
-      if (!record.deleted && vertex != nullptr) points.push_back(vertex->position);
-    }
+    std::vector<Point3> points = LiveVertexPositions(contents.vertices);
     ForEachContainer(contents, [&](EntityId, const ContainerRecord* container, std::optional<uint64_t> placed) {
       if (placed) AppendContainerHull(points, *container, *placed);
     });
     *hull = ConvexHullPoints(points);
     return *hull;
+  }
+
+  // The positions of the live vertices in the list's order, read side by side: a large context's vertices are
+  // far apart in the store.
+  std::vector<Point3> LiveVertexPositions(const MemberIds& vertices) const {
+    const RecordStore& records = state_.entities;
+    const auto position = [&](EntityId id) -> const Point3* {
+      const EntityRecord& record = records[id];
+      const auto* vertex = record.payload.GetIf<VertexRecord>();
+      return record.deleted || vertex == nullptr ? nullptr : &vertex->position;
+    };
+    std::vector<Point3> points(vertices.size());
+    std::atomic<bool> all_live = true;
+    parallel::ParallelFor(vertices.size(), [&](size_t begin, size_t end) {
+      auto id = vertices.At(begin);
+      for (size_t i = begin; i < end; ++i, ++id) {
+        if (const Point3* p = position(*id)) {
+          points[i] = *p;
+        } else {
+          all_live.store(false, std::memory_order_relaxed);
+        }
+      }
+    });
+    if (all_live) return points;
+    points.clear();
+    for (const EntityId id : vertices) {
+      if (const Point3* p = position(id)) points.push_back(*p);
+    }
+    return points;
   }
 
   ModelState& state_;
