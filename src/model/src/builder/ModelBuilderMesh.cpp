@@ -12,6 +12,7 @@
 #include "core/detail/StageScope.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/ReleaseLater.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/ModelBuilder.h"
 #include "model/StopCheck.h"
@@ -20,6 +21,10 @@ namespace model {
 namespace {
 
 using detail::EntityRecord;
+
+// From this many faces on, the plans and the edge table (some hundred megabytes for a million faces) are freed on
+// a thread of their own: giving their pages back would hold up the validation that follows.
+constexpr uint64_t kFacesReleasedApart = uint64_t{1} << 16;
 
 // Where each record of the mesh goes. Per face, in the order the faces come: the vertices and edges it is the
 // first to use (each edge right after any of its vertices made for it), then the face, its edge uses and its loop.
@@ -219,7 +224,12 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
         }
       });
   detail::MarkStage("list members");
-  return plans->size();
+  const uint64_t made = plans->size();
+  if (made >= kFacesReleasedApart) {
+    parallel::ReleaseLater(std::move(*plans));
+    parallel::ReleaseLater(std::move(*found));
+  }
+  return made;
 }
 
 }  // namespace model
