@@ -9,9 +9,12 @@
 #include <assimp/Importer.hpp>
 #include <chrono>
 #include <filesystem>
+#include <span>
+#include <vector>
 
 #include "StageTable.h"
 #include "WavyGridObj.h"
+#include "detail/ImportReply.h"
 #include "detail/ImportWorkerProcess.h"
 #include "detail/MeshSceneRead.h"
 #include "interchange/AssimpSceneConversion.h"
@@ -124,5 +127,33 @@ void BM_ConvertGridReply(benchmark::State& state) {
   state.counters["faces"] = static_cast<double>(faces);
 }
 BENCHMARK(BM_ConvertGridReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The read of a worker's reply alone: the grid read in this process and written as the worker writes it, then read
+// back into a scene each round, as the program does once the worker says its reply is whole.
+void BM_ReadGridReply(benchmark::State& state) {
+  const fs::path path = bench_fixtures::WriteWavyGridObj("mesh_import_bench");
+  std::vector<uint8_t> bytes;
+  {
+    Assimp::Importer importer;
+    const auto scene = interchange::detail::ReadMeshScene(importer, path.string(), "obj");
+    fs::remove(path);
+    if (!scene) {
+      state.SkipWithError("the grid did not read");
+      return;
+    }
+    interchange::detail::WriteSceneReply(**scene, {}, [&bytes](std::span<const uint8_t> piece) {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    });
+  }
+  for (auto _ : state) {
+    auto reply = interchange::detail::ReadImportReply(bytes);
+    if (!reply) state.SkipWithError(reply.error().c_str());
+    state.PauseTiming();
+    reply = std::unexpected(std::string());
+    state.ResumeTiming();
+  }
+  state.counters["reply_mib"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+BENCHMARK(BM_ReadGridReply)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

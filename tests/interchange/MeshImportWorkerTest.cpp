@@ -46,6 +46,9 @@ TEST(MeshImportWorker, EachFaultEndsInARefusalWithinTheLimits) {
       {"allocate", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
       {"loop", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
       {"hang", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
+      // A whole reply counts only once the worker ended well, however early it was read.
+      {"crash after reply", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
+      {"hang after reply", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -63,20 +66,32 @@ TEST(MeshImportWorker, EachFaultEndsInARefusalWithinTheLimits) {
   EXPECT_TRUE(ImportWithAssimp(path, MeshImportOptions{}, "x"));
 }
 
+TEST(MeshImportWorker, AReplyReadWhileItsWorkerRunsIsSealedAgainstChanges) {
+  const materialfile::test::TemporaryFolder folder;
+  const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 2\n"));
+  // The worker ends well only once its reply is sealed, and the import takes its reply only then.
+  auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x", {.fault_for_tests = "await seal after reply"});
+  ASSERT_TRUE(imported) << imported.error().message;
+}
+
 TEST(MeshImportWorker, AStopRequestEndsTheWorker) {
   const materialfile::test::TemporaryFolder folder;
   const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 2\n"));
-  std::stop_source stop;
-  std::jthread escape([&stop] {
-    std::this_thread::sleep_for(200ms);
-    stop.request_stop();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x",
-                                   MeshImportControl{.stop = stop.get_token(), .fault_for_tests = "loop"});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
-  ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error().message, "failed to read 'x.ply': the import was cancelled");
+  // Reading, or ending after its whole reply was converted.
+  for (const std::string fault : {"loop", "hang after reply"}) {
+    SCOPED_TRACE(fault);
+    std::stop_source stop;
+    std::jthread escape([&stop] {
+      std::this_thread::sleep_for(200ms);
+      stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x",
+                                     MeshImportControl{.stop = stop.get_token(), .fault_for_tests = fault});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, "failed to read 'x.ply': the import was cancelled");
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "detail/AssimpMaterials.h"
 #include "detail/ImportedMeshBuild.h"
+#include "foundation/parallel/ReleaseLater.h"
 #include "model/ExpandedElements.h"
 #include "model/ModelBuilder.h"
 #include "model/ValueChecks.h"
@@ -20,6 +21,8 @@ namespace {
 
 using Affine = cgmath::Affine3<double>;
 using MeshList = std::vector<uint32_t>;
+
+constexpr size_t kPolygonsReleasedApart = size_t{1} << 16;
 
 ImportError FromModelError(const model::ModelError& error) {
   return {.kind = error.code >= 0 && error.code < 4 ? error.code + 2 : 1, .message = error.message};
@@ -294,6 +297,8 @@ class SceneConversion {
       }
       if (refusal) return std::unexpected(FromModelError(*refusal));
     }
+    // A large mesh's faces and points are freed on a thread of their own, as the builder frees its plans.
+    if (mesh.polygons.size() >= kPolygonsReleasedApart) parallel::ReleaseLater(std::move(mesh));
     if (added == 0) return std::unexpected(ImportError{1, "the file holds no faces with an area"});
     return dropped;
   }

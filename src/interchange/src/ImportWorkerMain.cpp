@@ -1,7 +1,8 @@
 // The import worker: limits itself, screens the file's bytes, reads one mesh file through Assimp with the folder-bound
-// file access, and writes the reply to descriptor 3. Any way it dies is the program's refusal of that file, never the
-// program's end.
+// file access, writes the reply to descriptor 3 and says on descriptor 4 that it is whole. Any way it dies is the
+// program's refusal of that file, never the program's end.
 #include <assimp/scene.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -32,6 +33,9 @@ namespace interchange {
 namespace {
 
 constexpr int kReplyDescriptor = 3;
+// One byte here says the reply is whole, so the program reads it while this process's memory is still given back.
+constexpr int kWholeDescriptor = 4;
+constexpr std::string_view kAfterReply = " after reply";
 
 std::optional<uint64_t> ParseNumber(std::string_view text) {
   uint64_t value = 0;
@@ -80,6 +84,12 @@ void ApplyLimits(uint64_t seconds, uint64_t memory) {
     for (;;) asm volatile("");
   } else if (fault == "hang") {
     for (;;) pause();
+  } else if (fault == "await seal") {
+    // Ends well only once the program has sealed the reply against changes.
+    for (int tries = 0; tries < 1000; ++tries) {
+      if ((fcntl(kReplyDescriptor, F_GET_SEALS) & F_SEAL_WRITE) != 0) _exit(0);
+      usleep(10000);
+    }
   } else if (fault == "allocate") {
     std::vector<std::unique_ptr<char[]>> blocks;
     for (;;) {
@@ -147,7 +157,9 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   const std::optional<uint64_t> memory = ParseNumber(argv[4]);
   if (!seconds || !memory) return 2;
   ApplyLimits(*seconds, *memory);
-  if (argc > 5) Fail(argv[5]);
+  // A fault "after reply" comes once the whole reply is written and said so.
+  const std::string_view fault = argc > 5 ? argv[5] : "";
+  if (!fault.empty() && !fault.ends_with(kAfterReply)) Fail(fault);
 
   Assimp::Importer importer;
   auto* access = new detail::FolderFileAccess(argv[1]);
@@ -173,6 +185,11 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
       detail::WriteFailureReply(detail::ReplyOutcome::kFailure, access->WithoutFolder(error.what()), sink);
     });
   }
+  if (status == 0) {
+    const char whole = 1;
+    (void)write(kWholeDescriptor, &whole, 1);
+  }
+  if (fault.ends_with(kAfterReply)) Fail(fault.substr(0, fault.size() - kAfterReply.size()));
   // The scene's tear-down would only cost time.
   _exit(status);
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -23,6 +24,8 @@ namespace interchange::detail {
 namespace {
 
 constexpr std::string_view kWorkerName = "quarvel-import-worker";
+// What a reply read while its worker still runs is sealed against: changes, shrinking and growing, and more seals.
+constexpr int kReplySeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
 // How often a running worker is checked for a stop request.
 constexpr int kStopPollMilliseconds = 20;
 // The worker's allocator takes its heap in large steps, serves large blocks from it too and keeps what is freed,
@@ -62,10 +65,10 @@ std::vector<char*> WorkerEnvironment() {
   return environment;
 }
 
-// posix_spawn with the reply memory as descriptor 3, output to /dev/null, nothing else inherited and every signal
-// with its default action.
+// posix_spawn with the reply memory as descriptor 3, the pipe's writing end as 4, output to /dev/null, nothing else
+// inherited and every signal with its default action.
 std::expected<pid_t, std::string> Spawn(const std::filesystem::path& worker, const std::vector<std::string>& arguments,
-                                        int reply) {
+                                        int reply, int whole) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   if (posix_spawn_file_actions_init(&actions) != 0) return std::unexpected(std::string("no spawn actions"));
@@ -78,9 +81,10 @@ std::expected<pid_t, std::string> Spawn(const std::filesystem::path& worker, con
   sigemptyset(&none);
   sigfillset(&all);
   int failed = posix_spawn_file_actions_adddup2(&actions, reply, 3);
+  if (failed == 0) failed = posix_spawn_file_actions_adddup2(&actions, whole, 4);
   if (failed == 0) failed = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (failed == 0) failed = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (failed == 0) failed = posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+  if (failed == 0) failed = posix_spawn_file_actions_addclosefrom_np(&actions, 5);
   if (failed == 0) failed = posix_spawnattr_setsigmask(&attributes, &none);
   if (failed == 0) failed = posix_spawnattr_setsigdefault(&attributes, &all);
   if (failed == 0) failed = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -98,28 +102,12 @@ std::expected<pid_t, std::string> Spawn(const std::filesystem::path& worker, con
   return child;
 }
 
-// Waits for the child to end on its own; ends it first when the time is up or a stop is requested.
-std::expected<int, WorkerStop> Watch(pid_t child, const MeshImportControl& control) {
-  const auto deadline = std::chrono::steady_clock::now() + control.time_limit;
-  const Descriptor exited(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
-  std::optional<WorkerStop> stopped;
-  if (exited.Get() < 0) stopped = WorkerStop::kCrashed;
-  while (!stopped) {
-    if (control.stop.stop_requested()) stopped = WorkerStop::kCancelled;
-    if (std::chrono::steady_clock::now() >= deadline) stopped = WorkerStop::kTimedOut;
-    pollfd watch{.fd = exited.Get(), .events = POLLIN, .revents = 0};
-    if (!stopped && poll(&watch, 1, kStopPollMilliseconds) > 0) break;
-  }
-  if (stopped) kill(child, SIGKILL);
+// Ends the child now and reaps it.
+void EndNow(pid_t child) {
+  kill(child, SIGKILL);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (stopped) return std::unexpected(*stopped);
-  // The worker's own processor-time limit, which equals the time limit, may end a busy worker just before the
-  // deadline here does: that is the time limit too.
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return std::unexpected(WorkerStop::kTimedOut);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected(WorkerStop::kCrashed);
-  return status;
 }
 
 std::expected<ImportReply, WorkerFailure> TakeReply(int reply) {
@@ -139,6 +127,64 @@ std::expected<ImportReply, WorkerFailure> TakeReply(int reply) {
 
 }  // namespace
 
+EndingWorker::EndingWorker(pid_t child, int exited, std::stop_token stop,
+                           std::chrono::steady_clock::time_point deadline)
+    : child_(child), exited_(exited), stop_(std::move(stop)), deadline_(deadline) {}
+
+EndingWorker::EndingWorker(EndingWorker&& other) noexcept
+    : child_(std::exchange(other.child_, -1)),
+      exited_(std::exchange(other.exited_, -1)),
+      stop_(std::move(other.stop_)),
+      deadline_(other.deadline_) {}
+
+EndingWorker::~EndingWorker() {
+  if (child_ >= 0) EndNow(child_);
+  if (exited_ >= 0) close(exited_);
+}
+
+std::expected<bool, WorkerStop> EndingWorker::WaitUntilWhole(int whole) {
+  if (exited_ < 0) return std::unexpected(WorkerStop::kCrashed);
+  pollfd watch[2] = {{.fd = exited_, .events = POLLIN, .revents = 0}, {.fd = whole, .events = POLLIN, .revents = 0}};
+  // Without a byte the pipe only closes: the worker ended, or is ending, without saying so.
+  nfds_t watched = 2;
+  for (;;) {
+    if (stop_.stop_requested()) return std::unexpected(WorkerStop::kCancelled);
+    if (std::chrono::steady_clock::now() >= deadline_) return std::unexpected(WorkerStop::kTimedOut);
+    if (poll(watch, watched, kStopPollMilliseconds) <= 0) continue;
+    if (watched == 2 && (watch[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      char said = 0;
+      const ssize_t got = read(whole, &said, 1);
+      if (got == 1) return true;
+      if (got == 0 || errno != EINTR) watched = 1;
+    }
+    if ((watch[0].revents & POLLIN) != 0) return false;
+  }
+}
+
+std::expected<void, WorkerFailure> EndingWorker::Wait() {
+  if (child_ < 0) return {};
+  const pid_t child = std::exchange(child_, -1);
+  std::optional<WorkerStop> stopped;
+  if (exited_ < 0) stopped = WorkerStop::kCrashed;
+  while (!stopped) {
+    if (stop_.stop_requested()) stopped = WorkerStop::kCancelled;
+    if (std::chrono::steady_clock::now() >= deadline_) stopped = WorkerStop::kTimedOut;
+    pollfd watch{.fd = exited_, .events = POLLIN, .revents = 0};
+    if (!stopped && poll(&watch, 1, kStopPollMilliseconds) > 0) break;
+  }
+  if (stopped) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (stopped) return std::unexpected(WorkerFailure{*stopped, {}});
+  // The worker's own processor-time limit, which equals the time limit, may end a busy worker just before the
+  // deadline here does: that is the time limit too.
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
+    return std::unexpected(WorkerFailure{WorkerStop::kTimedOut, {}});
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected(WorkerFailure{WorkerStop::kCrashed, {}});
+  return {};
+}
+
 std::filesystem::path ImportWorkerPath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -149,19 +195,49 @@ std::filesystem::path ImportWorkerPath() {
   return QUARVEL_IMPORT_WORKER_BUILT;
 }
 
-std::expected<ImportReply, WorkerFailure> RunImportWorker(const std::filesystem::path& file, std::string_view format_id,
-                                                          const MeshImportControl& control) {
-  const Descriptor reply(memfd_create("quarvel-import-reply", MFD_CLOEXEC));
+std::expected<ReceivedReply, WorkerFailure> ReceiveImportReply(const std::filesystem::path& file,
+                                                               std::string_view format_id,
+                                                               const MeshImportControl& control) {
+  const Descriptor reply(memfd_create("quarvel-import-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (reply.Get() < 0) return std::unexpected(WorkerFailure{WorkerStop::kUnavailable, ErrorText(errno)});
+  int ends[2] = {-1, -1};
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(WorkerFailure{WorkerStop::kUnavailable, ErrorText(errno)});
+  const Descriptor whole(ends[0]);
   const std::filesystem::path worker = ImportWorkerPath();
   const auto seconds = std::max<int64_t>(control.time_limit.count(), 1);
   std::vector<std::string> arguments{worker.string(), file.string(), std::string(format_id), std::to_string(seconds),
                                      std::to_string(control.memory_limit)};
   if (!control.fault_for_tests.empty()) arguments.push_back(control.fault_for_tests);
-  const auto child = Spawn(worker, arguments, reply.Get());
+  std::expected<pid_t, std::string> child = [&] {
+    // Only the worker holds the writing end from here on, so the pipe closes when it ends.
+    const Descriptor whole_end(ends[1]);
+    return Spawn(worker, arguments, reply.Get(), whole_end.Get());
+  }();
   if (!child) return std::unexpected(WorkerFailure{WorkerStop::kUnavailable, child.error()});
-  if (auto watched = Watch(*child, control); !watched) return std::unexpected(WorkerFailure{watched.error(), {}});
-  return TakeReply(reply.Get());
+  EndingWorker ending(*child, static_cast<int>(syscall(SYS_pidfd_open, *child, 0)), control.stop,
+                      std::chrono::steady_clock::now() + control.time_limit);
+  const std::expected<bool, WorkerStop> said_whole = ending.WaitUntilWhole(whole.Get());
+  if (!said_whole) return std::unexpected(WorkerFailure{said_whole.error(), {}});
+  // The reply of a worker still running is read only once sealed against any change, which a worker gone wrong
+  // might make while it is read. A worker that ended without saying so, or whose reply cannot be sealed, is judged
+  // by its end first, as is one whose reply is damaged.
+  if (!*said_whole || fcntl(reply.Get(), F_ADD_SEALS, kReplySeals) != 0) {
+    if (auto ended = ending.Wait(); !ended) return std::unexpected(std::move(ended.error()));
+  }
+  auto taken = TakeReply(reply.Get());
+  if (!taken) {
+    if (auto ended = ending.Wait(); !ended) return std::unexpected(std::move(ended.error()));
+    return std::unexpected(std::move(taken.error()));
+  }
+  return ReceivedReply{.reply = std::move(*taken), .worker = std::move(ending)};
+}
+
+std::expected<ImportReply, WorkerFailure> RunImportWorker(const std::filesystem::path& file, std::string_view format_id,
+                                                          const MeshImportControl& control) {
+  auto received = ReceiveImportReply(file, format_id, control);
+  if (!received) return std::unexpected(std::move(received.error()));
+  if (auto ended = received->worker.Wait(); !ended) return std::unexpected(std::move(ended.error()));
+  return std::move(received->reply);
 }
 
 }  // namespace interchange::detail

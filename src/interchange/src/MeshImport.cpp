@@ -72,6 +72,33 @@ std::string WorkerStopReason(const detail::WorkerFailure& failure, const MeshImp
   return "the importer stopped unexpectedly";
 }
 
+// The model of a whole reply, or the refusal its outcome or the conversion gives.
+std::expected<ImportedModel, ImportError> Convert(const detail::ImportReply& reply, const std::filesystem::path& path,
+                                                  const std::string& name, const MeshImportFormat& format,
+                                                  const MeshImportOptions& options, std::string_view component_name) {
+  if (reply.outcome == detail::ReplyOutcome::kReadFailure) {
+    return std::unexpected(
+        ImportError{1, "failed to read '" + name + "': " + WithoutFolder(reply.message, path, name)});
+  }
+  if (reply.outcome == detail::ReplyOutcome::kFailure) {
+    return std::unexpected(
+        ImportError{1, "failed to import '" + name + "': " + WithoutFolder(reply.message, path, name)});
+  }
+  try {
+    const bool stl = format.id == "stl";
+    auto converted = ConvertAssimpScene(reply.scene->Get(), FileToModel(reply.unit_scale_factor, format, options),
+                                        options, !stl, component_name);
+    if (!converted) {
+      return std::unexpected(
+          ImportError{converted.error().kind, "failed to import '" + name + "': " + converted.error().message});
+    }
+    for (const std::string& warning : reply.warnings) converted->warnings.push_back({2, warning});
+    return converted;
+  } catch (const std::exception& error) {
+    return std::unexpected(ImportError{1, "failed to import '" + name + "': " + error.what()});
+  }
+}
+
 }  // namespace
 
 std::span<const MeshImportFormat> MeshImportFormats() {
@@ -108,32 +135,23 @@ std::expected<ImportedModel, ImportError> ImportWithAssimp(const std::filesystem
   const std::string name = DisplayFileName(path);
   const MeshImportFormat* format = FindMeshImportFormat(path);
   if (format == nullptr) return std::unexpected(ImportError{0, "'" + name + "' is not a mesh format Quarvel reads"});
-  auto reply = detail::RunImportWorker(path, format->id, control);
-  if (!reply) {
+  auto received = detail::ReceiveImportReply(path, format->id, control);
+  if (!received) {
     return std::unexpected(
-        ImportError{1, "failed to read '" + name + "': " + WorkerStopReason(reply.error(), control)});
+        ImportError{1, "failed to read '" + name + "': " + WorkerStopReason(received.error(), control)});
   }
-  if (reply->outcome == detail::ReplyOutcome::kReadFailure) {
-    return std::unexpected(
-        ImportError{1, "failed to read '" + name + "': " + WithoutFolder(reply->message, path, name)});
-  }
-  if (reply->outcome == detail::ReplyOutcome::kFailure) {
-    return std::unexpected(
-        ImportError{1, "failed to import '" + name + "': " + WithoutFolder(reply->message, path, name)});
-  }
-  try {
-    const bool stl = format->id == "stl";
-    auto converted = ConvertAssimpScene(reply->scene->Get(), FileToModel(reply->unit_scale_factor, *format, options),
-                                        options, !stl, component_name);
-    if (!converted) {
+  // The worker gives back the memory of its read while its reply is converted; only a worker that then ended well
+  // has its reply count.
+  std::expected<ImportedModel, ImportError> converted =
+      Convert(received->reply, path, name, *format, options, component_name);
+  if (auto ended = received->worker.Wait(); !ended) {
+    // A stop the conversion saw too ends the import with the conversion's own refusal.
+    if (ended.error().stop != detail::WorkerStop::kCancelled || converted) {
       return std::unexpected(
-          ImportError{converted.error().kind, "failed to import '" + name + "': " + converted.error().message});
+          ImportError{1, "failed to read '" + name + "': " + WorkerStopReason(ended.error(), control)});
     }
-    for (const std::string& warning : reply->warnings) converted->warnings.push_back({2, warning});
-    return converted;
-  } catch (const std::exception& error) {
-    return std::unexpected(ImportError{1, "failed to import '" + name + "': " + error.what()});
   }
+  return converted;
 }
 
 }  // namespace interchange

@@ -369,6 +369,66 @@ TEST(MeshAdditionTest, TheBuilderMakesTheRecordsOfAMeshAddedInAnOperation) {
 // The builder finds a large mesh's edges and lays out its records in ranges side by side; the ids must still follow
 // the sides in order: each edge made at its first side, each vertex with the first edge at it, smaller point first.
 // The points are numbered out of the faces' order, so that ranges of points and ranges of faces do not line up.
+// A wavy grid of `side` by `side` cells over [0, side] in x and y, two triangles a cell.
+MeshInput WavyGrid(uint32_t side) {
+  MeshInput input;
+  for (uint32_t j = 0; j <= side; ++j) {
+    for (uint32_t i = 0; i <= side; ++i) input.points.push_back({double(i), double(j), std::sin(0.05 * i * j)});
+  }
+  for (uint32_t j = 0; j < side; ++j) {
+    for (uint32_t i = 0; i < side; ++i) {
+      const uint32_t a = j * (side + 1) + i;
+      input.polygons.push_back({{a, a + 1, a + side + 2}, std::nullopt});
+      input.polygons.push_back({{a, a + side + 2, a + side + 1}, std::nullopt});
+    }
+  }
+  return input;
+}
+
+// The hull a large context's placements are bounded by is made beside the validation for a context that places
+// nothing; a turned placement's bounds are those of its points turned, so a hull of the wrong context, of part of
+// its vertices, or one that leaves out what the context places, shows.
+TEST(MeshAdditionTest, TurnedLargeMeshesAreBoundedByTheirPointsTurned) {
+  const MeshInput grid = WavyGrid(260);
+  MeshInput other = WavyGrid(256);
+  for (MeshPoint& p : other.points) p = {p.x + 100, -p.y, 3 * p.z};
+  ASSERT_GE(other.points.size(), size_t{1} << 16);
+  const auto turned = cgmath::Affine3<double>::Rotation({3, -2, 1}, {1, 2, 3}, 35);
+  const auto tilted = cgmath::Affine3<double>::Rotation({}, {1, 0, 0}, 60);
+  const MeshPoint far_off{40, 500, -300};
+  for (const bool grid_places_more : {false, true}) {
+    SCOPED_TRACE(grid_places_more);
+    ModelBuilder builder;
+    const ComponentDefinition small = builder.AddComponentDefinition("small");
+    const std::vector<MeshPoint> triangle{far_off, far_off + cgmath::Vector3<double>{1, 0, 0},
+                                          far_off + cgmath::Vector3<double>{0, 1, 0}};
+    ASSERT_TRUE(builder.AddMesh(small.GetEntities(), triangle, MeshPolygons({{0, 1, 2}}), {}));
+    const ComponentDefinition first = builder.AddComponentDefinition("first");
+    const ComponentDefinition second = builder.AddComponentDefinition("second");
+    ASSERT_TRUE(builder.AddMesh(first.GetEntities(), grid.points, grid.polygons, {}));
+    ASSERT_TRUE(builder.AddMesh(second.GetEntities(), other.points, other.polygons, {}));
+    if (grid_places_more) builder.AddComponentInstance(second.GetEntities(), "", small, {}, std::nullopt, false);
+    builder.AddComponentInstance(builder.RootEntities(), "", first, turned, std::nullopt, false);
+    builder.AddComponentInstance(builder.RootEntities(), "", second, tilted, std::nullopt, false);
+    auto built = builder.Build();
+    ASSERT_TRUE(built) << built.error().message;
+
+    cgmath::BBox3<double> expected;
+    for (const MeshPoint& p : grid.points) expected.Grow(turned(p));
+    for (const MeshPoint& p : other.points) expected.Grow(tilted(p));
+    if (grid_places_more) {
+      for (const MeshPoint& p : triangle) expected.Grow(tilted(p));
+    }
+    const std::optional<cgmath::BBox3<double>> bounds = built->GetRootEntities().GetBounds();
+    ASSERT_TRUE(bounds);
+    for (const auto& [got, want] : {std::pair(bounds->min, expected.min), std::pair(bounds->max, expected.max)}) {
+      EXPECT_NEAR(got.x, want.x, 1e-9);
+      EXPECT_NEAR(got.y, want.y, 1e-9);
+      EXPECT_NEAR(got.z, want.z, 1e-9);
+    }
+  }
+}
+
 TEST(MeshAdditionTest, TheBuilderMakesALargeMeshsEdgesAndVerticesInTheOrderItsSidesFirstUseThem) {
   constexpr uint32_t kSide = 200;
   constexpr uint32_t kPoints = (kSide + 1) * (kSide + 1);

@@ -42,7 +42,9 @@ struct MeshImportControl {
   std::chrono::seconds time_limit{300};
   // Address space the worker may take beyond what it holds at its start.
   uint64_t memory_limit = uint64_t{8} << 30;
-  // For tests only: the worker "crash"es, "loop"s or "allocate"s without end instead of reading the file.
+  // For tests only: the worker "crash"es, "loop"s, "hang"s or "allocate"s without end instead of reading the file,
+  // or does so once its reply is whole ("crash after reply" and so on); "await seal after reply" ends well only once
+  // the program sealed the reply.
   std::string fault_for_tests;
 };
 
@@ -62,7 +64,8 @@ struct MeshImportControl {
                                                                          std::string_view component_name,
                                                                          const MeshImportControl& control = {});
 
-// The worker's entry: `quarvel-import-worker <file> <format id> <seconds> <bytes> [fault]`, replying on descriptor 3.
+// The worker's entry: `quarvel-import-worker <file> <format id> <seconds> <bytes> [fault]`, replying on descriptor 3
+// and saying on descriptor 4 that the reply is whole.
 int RunMeshImportWorker(int argc, const char* const* argv);
 
 }  // namespace interchange

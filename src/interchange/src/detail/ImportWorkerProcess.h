@@ -1,9 +1,13 @@
-// Running the import worker from the program: started with posix_spawn, watched until it exits, is stopped or runs out
-// of time, and its reply taken from the shared memory it wrote into.
+// Running the import worker from the program: started with posix_spawn, watched until its reply is whole or it
+// exits, is stopped or runs out of time, and its reply taken from the shared memory it wrote into.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <expected>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -29,6 +33,43 @@ struct WorkerFailure {
 // The worker executable: beside the running program, or else where this build put it.
 std::filesystem::path ImportWorkerPath();
 
+// A worker that has handed over its whole reply and may still be ending: giving back the memory of its read takes
+// a while, which the program can spend on the reply. Ends and reaps the worker when dropped unwaited.
+class EndingWorker {
+ public:
+  EndingWorker(pid_t child, int exited, std::stop_token stop, std::chrono::steady_clock::time_point deadline);
+  EndingWorker(EndingWorker&& other) noexcept;
+  EndingWorker& operator=(EndingWorker&&) = delete;
+  EndingWorker(const EndingWorker&) = delete;
+  EndingWorker& operator=(const EndingWorker&) = delete;
+  ~EndingWorker();
+
+  // Waits until the worker says its reply is whole (true) or ends without saying so (false); the time limit or a
+  // stop ends the wait. `whole` is the reading end of the pipe the worker says it on.
+  [[nodiscard]] std::expected<bool, WorkerStop> WaitUntilWhole(int whole);
+  // Waits for the worker to end on its own, ending it first on the time limit or a stop, and judges how it ended.
+  // Once it ended well, waiting again returns at once.
+  [[nodiscard]] std::expected<void, WorkerFailure> Wait();
+
+ private:
+  pid_t child_;
+  int exited_;  // the worker's process descriptor
+  std::stop_token stop_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+struct ReceivedReply {
+  ImportReply reply;
+  EndingWorker worker;  // the reply counts only once this ended well
+};
+
+// The worker's reply as soon as it is whole, or why none came; a damaged reply is reported only once the worker
+// ended well, as its failure comes first.
+[[nodiscard]] std::expected<ReceivedReply, WorkerFailure> ReceiveImportReply(const std::filesystem::path& file,
+                                                                             std::string_view format_id,
+                                                                             const MeshImportControl& control);
+
+// ReceiveImportReply, then the worker waited for.
 [[nodiscard]] std::expected<ImportReply, WorkerFailure> RunImportWorker(const std::filesystem::path& file,
                                                                         std::string_view format_id,
                                                                         const MeshImportControl& control);

@@ -1,10 +1,13 @@
 // The model builder: the builder object, its shared mechanics, the model-wide steps and Build.
 #include "model/ModelBuilder.h"
 
+#include <algorithm>
+#include <optional>
 #include <type_traits>
 
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/Check.h"
+#include "core/detail/DerivedData.h"
 #include "core/detail/PluginData.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
@@ -13,11 +16,15 @@
 #include "core/detail/WorldReach.h"
 #include "core/validation/detail/PropertyValues.h"
 #include "core/validation/detail/ValidateModel.h"
+#include "foundation/parallel/WorkerPool.h"
 #include "model/ValueChecks.h"
 #include "topology/detail/NormalizeBuiltFaces.h"
 
 namespace model {
 namespace {
+
+// Contexts of fewer vertices have their hulls made at the hand-over: a thread would cost more than it saves.
+constexpr size_t kHullBesideValidationVertices = size_t{1} << 16;
 
 ModelError Refused(int32_t code, std::string message) {
   return ModelError(code, std::move(message));
@@ -259,11 +266,35 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
   detail::ModelState& state = *impl.state;
-  std::expected<detail::OwnerTable, ModelError> owners =
-      detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
-  if (!owners) return std::unexpected(std::move(owners.error()));
+  // The hull of a large context that places nothing depends on its vertices alone, and most of its making runs on
+  // one thread: it is made beside the validation, which reads the same records, and kept once the model passed.
+  // Both run as tasks of one pass, so the hull's memory comes from, and goes back to, a worker's own.
+  const bool hulls_beside = std::ranges::any_of(state.contexts, [](const detail::ContextContents& contents) {
+    return contents.vertices.size() >= kHullBesideValidationVertices;
+  });
+  std::optional<std::expected<detail::OwnerTable, ModelError>> owners;
+  if (hulls_beside) {
+    parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
+      if (task == 0) {
+        owners = detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
+        return;
+      }
+      try {
+        impl.ready_hulls = detail::HullsOfLargeContexts(state, kHullBesideValidationVertices);
+      } catch (...) {
+        // The hand-over then makes them itself.
+        impl.ready_hulls.clear();
+      }
+    });
+  }
+  // A stopped run's pass skips its tasks: the validation then meets the stop itself.
+  if (!owners) owners = detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
+  if (!*owners) {
+    impl.ready_hulls.clear();
+    return std::unexpected(std::move(owners->error()));
+  }
   detail::MarkStage("validate model");
-  state.owner_contexts = std::move(*owners);
+  state.owner_contexts = std::move(**owners);
   return HandOver();
 }
 
@@ -287,7 +318,7 @@ std::expected<Model, ModelError> ModelBuilder::HandOver() {
   // The derived data hold the placed contexts' hulls, which the reach check then reads instead of computing them
   // again: for a large import, the hull of a million points once rather than twice. Both ways here validated the
   // model last.
-  state.RebuildDerivedData(detail::ListedElements::kValidated);
+  state.RebuildDerivedData(detail::ListedElements::kValidated, std::move(impl.ready_hulls));
   if (!detail::WorldReach(state).ModelStaysInRange()) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed geometry")));
   }

@@ -9,8 +9,10 @@
 #include "builder/detail/MeshFacePlans.h"
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/MemoryRegions.h"
+#include "core/detail/StageScope.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/ReleaseLater.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/ModelBuilder.h"
 #include "model/StopCheck.h"
@@ -19,6 +21,10 @@ namespace model {
 namespace {
 
 using detail::EntityRecord;
+
+// From this many faces on, the plans and the edge table (some hundred megabytes for a million faces) are freed on
+// a thread of their own: giving their pages back would hold up the validation that follows.
+constexpr uint64_t kFacesReleasedApart = uint64_t{1} << 16;
 
 // Where each record of the mesh goes. Per face, in the order the faces come: the vertices and edges it is the
 // first to use (each edge right after any of its vertices made for it), then the face, its edge uses and its loop.
@@ -128,6 +134,7 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
                                                           std::span<const cgmath::Point3<double>> points,
                                                           std::span<const MeshPolygon> polygons,
                                                           const MeshSoftening& softening) {
+  detail::MarkStage("before adding the mesh");
   Impl& impl = Building();
   const std::optional<uint64_t> resolved = impl.ResolveContext(context);
   if (!resolved)
@@ -135,15 +142,19 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
   if (auto checked = detail::CheckMeshInput(points, polygons, softening); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
+  detail::MarkStage("check mesh input");
   detail::ModelState& state = *impl.state;
   auto plans = detail::PlanMeshFaces(state, impl.state, points, polygons);
   if (!plans) return std::unexpected(std::move(plans.error()));
+  detail::MarkStage("plan faces");
   auto found = detail::FindMeshEdges(points.size(), *plans, softening);
   if (!found) return std::unexpected(std::move(found.error()));
+  detail::MarkStage("find edges");
   const detail::MeshEdges& table = *found;
   detail::RecordStore& records = state.entities;
   const std::optional<MeshIdLayout> laid_out = LayOut(records.Count(), points.size(), *plans, table);
   if (!laid_out) return std::unexpected(StoppedError());
+  detail::MarkStage("lay out ids");
   const MeshIdLayout& layout = *laid_out;
 
   // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
@@ -189,6 +200,7 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
     }
   });
   records.RaiseCount(layout.end);
+  detail::MarkStage("place records");
 
   const uint64_t c = *resolved;
   AppendIds(state.MemberList(c, detail::ListNumber::kVertices), layout.new_vertices);
@@ -211,7 +223,13 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
           out[f - begin] = EntityId(layout.faces[f].GetValue() + 1 + (*plans)[f].corners.size());
         }
       });
-  return plans->size();
+  detail::MarkStage("list members");
+  const uint64_t made = plans->size();
+  if (made >= kFacesReleasedApart) {
+    parallel::ReleaseLater(std::move(*plans));
+    parallel::ReleaseLater(std::move(*found));
+  }
+  return made;
 }
 
 }  // namespace model

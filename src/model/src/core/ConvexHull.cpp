@@ -46,11 +46,11 @@ std::vector<Vector3> SpiralDirections() {
 }  // namespace
 
 std::vector<cgmath::Point3<double>> ConvexHullPoints(std::span<const cgmath::Point3<double>> input) {
-  std::vector<convex_hull::Point3> points(input.begin(), input.end());
-  if (points.size() >= convex_hull::kPrefilterThreshold) {
-    points = DropInteriorPoints(points, kHullFixedDirections);
-    points = DropInteriorPoints(points, convex_hull::SpiralDirections());
-  }
+  // A large input is read where it lies: the first prefilter pass makes the copy that is sorted.
+  const bool prefiltered = input.size() >= convex_hull::kPrefilterThreshold;
+  std::vector<convex_hull::Point3> points =
+      prefiltered ? DropInteriorPoints(input, kHullFixedDirections) : std::vector(input.begin(), input.end());
+  if (prefiltered) points = DropInteriorPoints(points, convex_hull::SpiralDirections());
   std::ranges::sort(points, LexicographicLess);
   points.erase(std::ranges::unique(points).begin(), points.end());
   if (points.size() <= 4) return points;

@@ -3,6 +3,7 @@
 #include "core/detail/DerivedData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -17,11 +18,55 @@
 namespace model::detail {
 namespace {
 
+// The positions of the live vertices in the list's order, read side by side: a large context's vertices are far
+// apart in the store. Ids are looked up checked.
+std::vector<Point3> LiveVertexPositions(const RecordStore& records, const MemberIds& vertices) {
+  const auto position = [&](EntityId id) -> const Point3* {
+    const EntityRecord* record = records.Find(id);
+    const auto* vertex = record != nullptr ? record->payload.GetIf<VertexRecord>() : nullptr;
+    return vertex == nullptr || record->deleted ? nullptr : &vertex->position;
+  };
+  std::vector<Point3> points(vertices.size());
+  std::atomic<bool> all_live = true;
+  parallel::ParallelFor(vertices.size(), [&](size_t begin, size_t end) {
+    auto id = vertices.At(begin);
+    for (size_t i = begin; i < end; ++i, ++id) {
+      if (const Point3* p = position(*id)) {
+        points[i] = *p;
+      } else {
+        all_live.store(false, std::memory_order_relaxed);
+      }
+    }
+  });
+  if (all_live) return points;
+  points.clear();
+  for (const EntityId id : vertices) {
+    if (const Point3* p = position(id)) points.push_back(*p);
+  }
+  return points;
+}
+
+bool PlacesNothing(const ContextContents& contents) {
+  return contents.instances.empty() && contents.groups.empty();
+}
+
+// A record's container payload, null when the record is absent, deleted or no container, and the context its
+// definition owns, absent when the definition does not resolve.
+std::pair<const ContainerRecord*, std::optional<uint64_t>> ContainerPlacement(const ModelState& state,
+                                                                              const EntityRecord* record) {
+  const auto* container = record == nullptr || record->deleted ? nullptr : record->payload.GetIf<ContainerRecord>();
+  const auto* definition = container ? state.entities.Find(container->definition) : nullptr;
+  const auto* owned = definition ? definition->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
+  if (owned == nullptr || owned->context >= state.contexts.size()) return {container, std::nullopt};
+  return {container, owned->context};
+}
+
 class DerivedRebuild {
  public:
-  DerivedRebuild(ModelState& state, ListedElements listed)
+  DerivedRebuild(ModelState& state, ListedElements listed, ReadyHulls ready)
       : state_(state),
         listed_(listed),
+        ready_(std::move(ready)),
         visiting_(state.contexts.size(), false),
         hull_redone_(state.contexts.size(), false) {
     for (uint64_t context = 0; context < state.contexts.size(); ++context) dirty_left_ += NeedsRebuild(context);
@@ -66,11 +111,8 @@ class DerivedRebuild {
     const RecordStore& records = state_.entities;
     for (const MemberIds* list : {&contents.instances, &contents.groups}) {
       for (const EntityId id : *list) {
-        const auto* container = records[id].deleted ? nullptr : records[id].payload.GetIf<ContainerRecord>();
-        const auto* definition = container ? records.Find(container->definition) : nullptr;
-        const auto* record = definition ? definition->payload.GetIf<ComponentDefinitionRecord>() : nullptr;
-        const bool placed = record && record->context < state_.contexts.size();
-        visit(id, container, placed ? std::optional(record->context) : std::nullopt);
+        const auto [container, placed] = ContainerPlacement(state_, &records[id]);
+        visit(id, container, placed);
       }
     }
   }
@@ -358,13 +400,14 @@ class DerivedRebuild {
     if (hull) return *hull;
     hull.emplace();
     const ContextContents& contents = state_.contexts[context];
-    std::vector<Point3> points;
-    points.reserve(contents.vertices.size());
-    for (const EntityId id : contents.vertices) {
-      const EntityRecord& record = std::as_const(state_.entities)[id];
-      const auto* vertex = record.payload.GetIf<VertexRecord>();
-      if (!record.deleted && vertex != nullptr) points.push_back(vertex->position);
+    if (PlacesNothing(contents)) {
+      const auto made = std::ranges::find(ready_, context, &ReadyHulls::value_type::first);
+      if (made != ready_.end()) {
+        *hull = std::move(made->second);
+        return *hull;
+      }
     }
+    std::vector<Point3> points = LiveVertexPositions(state_.entities, contents.vertices);
     ForEachContainer(contents, [&](EntityId, const ContainerRecord* container, std::optional<uint64_t> placed) {
       if (placed) AppendContainerHull(points, *container, *placed);
     });
@@ -374,6 +417,7 @@ class DerivedRebuild {
 
   ModelState& state_;
   const ListedElements listed_;
+  ReadyHulls ready_;
   std::vector<bool> visiting_;
   std::vector<bool> hull_redone_;  // per context: its hull was dropped before or during this rebuild
   size_t dirty_left_ = 0;          // contexts that need a rebuild and have not had it
@@ -474,7 +518,32 @@ void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& h
   context_derived[context].hull = hull;
 }
 
-void ModelState::RebuildDerivedData(ListedElements listed) {
+ReadyHulls HullsOfLargeContexts(const ModelState& state, size_t least_vertices) {
+  const auto large = [&](const ContextContents& contents) {
+    return contents.vertices.size() >= least_vertices && PlacesNothing(contents);
+  };
+  ReadyHulls hulls;
+  if (std::ranges::none_of(state.contexts, large)) return hulls;
+  // A rebuild makes the hull of a context that some container places, and no other.
+  std::vector<bool> placed(state.contexts.size(), false);
+  for (const ContextContents& contents : state.contexts) {
+    for (const MemberIds* list : {&contents.instances, &contents.groups}) {
+      for (const EntityId id : *list) {
+        if (const std::optional<uint64_t> context = ContainerPlacement(state, state.entities.Find(id)).second) {
+          placed[*context] = true;
+        }
+      }
+    }
+  }
+  for (uint64_t context = 0; context < state.contexts.size(); ++context) {
+    const ContextContents& contents = state.contexts[context];
+    if (!placed[context] || !large(contents)) continue;
+    hulls.emplace_back(context, ConvexHullPoints(LiveVertexPositions(state.entities, contents.vertices)));
+  }
+  return hulls;
+}
+
+void ModelState::RebuildDerivedData(ListedElements listed, ReadyHulls ready) {
   const StageScope stage(EditStage::kDerivedData);
   ResizeContextDerived(contexts.size());
   element_bounds.Resize(entities.Count());
@@ -519,7 +588,7 @@ void ModelState::RebuildDerivedData(ListedElements listed) {
   if (unowned_redone) {
     for (const uint64_t context : work) context_derived[context].placements_dirty = true;
   }
-  DerivedRebuild rebuild(*this, listed);
+  DerivedRebuild rebuild(*this, listed, std::move(ready));
   for (const uint64_t context : work) rebuild.RebuildContext(context);
 }
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "assembly/detail/ReleaseLater.h"
 #include "container/detail/ParseSkp.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/ReleaseLater.h"
 #include "foundation/parallel/StopToken.h"
 #include "records/detail/Dimensions.h"
 
@@ -233,7 +233,7 @@ void AssembleDefinitions(RawParsed& parsed, const ParseOptions& options, SkpDocu
   });
   // A stopped pass leaves the raw definitions to the caller, which drops the whole read.
   if (parallel::StopRequested()) {
-    ReleaseLater(std::move(assembled));
+    parallel::ReleaseLater(std::move(assembled));
     return;
   }
   document.definitions = std::move(parsed.assembled_definitions);
@@ -274,11 +274,11 @@ SkpDocument load_skp_document(std::vector<uint8_t> bytes, const ParseOptions& op
   bytes = {};
   // A stopped read is dropped unassembled; the caller asks the stop again and drops the document.
   if (parallel::StopRequested()) {
-    ReleaseLater(std::move(parsed));
+    parallel::ReleaseLater(std::move(parsed));
     return {};
   }
   SkpDocument document = assemble_document(parsed, options);
-  if (parallel::StopRequested()) ReleaseLater(std::move(parsed));
+  if (parallel::StopRequested()) parallel::ReleaseLater(std::move(parsed));
   return document;
 }
 

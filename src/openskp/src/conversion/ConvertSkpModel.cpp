@@ -13,12 +13,12 @@
 #include <unordered_map>
 
 #include "assembly/detail/Assembly.h"
-#include "assembly/detail/ReleaseLater.h"
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/GeometryBuild.h"
 #include "conversion/detail/PageCameras.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/ReleaseLater.h"
 #include "foundation/parallel/StopToken.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/text/Utf8.h"
@@ -342,13 +342,13 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
     // A stopped assembly leaves definitions out; what was read goes on a thread of its own, so that the stop is
     // answered at once.
     if (model::StopRequested()) {
-      ReleaseLater(std::move(*document));
+      parallel::ReleaseLater(std::move(*document));
       return std::unexpected(
           MakeImportError(1, fmt::format("failed to open '{}': {}", shown, model::StoppedError().message)));
     }
     auto converted = ConvertSkpModel(*document);
     if (!converted) {
-      ReleaseLater(std::move(*document));
+      parallel::ReleaseLater(std::move(*document));
       converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
       return converted;
     }

@@ -23,6 +23,8 @@ struct ModelBuilder::Impl {
   // Every context's vertex, edge, edge-use, loop and face lists were filled by bulk steps from references and
   // positions checked before (a project file's): Build's validator leaves those out.
   bool geometry_checked = false;
+  // Hulls Build made beside its validation, for the hand-over's derived data.
+  detail::ReadyHulls ready_hulls;
 
   // Appends a live record and returns its id, the record count before it.
   EntityId AppendRecord(EntityType type, detail::EntityPayload payload);

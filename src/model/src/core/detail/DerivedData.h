@@ -1,9 +1,11 @@
 // Staleness of the per-context derived data, shared by change notes, journal replay and the rebuild.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/detail/ContextContents.h"
+#include "core/detail/ModelState.h"
 
 namespace model::detail {
 
@@ -14,5 +16,8 @@ void MarkContextStale(ModelState& state, uint64_t context, bool whole);
 // Notes that a record of one of the context's lists is about to change, enter or leave the list; called before the
 // change, so a vertex still holds its old position.
 void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, EntityId id);
+// The hulls a rebuild would make for the placed contexts of at least `least_vertices` vertices that place nothing.
+// Reads the records checked and changes nothing, so it may run beside a validation of the same state.
+[[nodiscard]] ReadyHulls HullsOfLargeContexts(const ModelState& state, size_t least_vertices);
 
 }  // namespace model::detail

@@ -38,6 +38,9 @@ enum class ListedElements {
   kValidated,
 };
 
+// Hull points made ahead of a rebuild, by context, for contexts whose hull depends on their vertices alone.
+using ReadyHulls = std::vector<std::pair<uint64_t, std::vector<cgmath::Point3<double>>>>;
+
 // Not synchronised: one thread at a time reads and changes a state. Members are in construction order and are
 // destroyed in reverse.
 class ModelState {
@@ -168,8 +171,9 @@ class ModelState {
   void ReleasePendingPayloads();
   // Drops the payload and bounds of one record when it is deleted.
   void ReleaseDeletedPayload(uint64_t id);
-  // Brings the derived data of every stale context, and of every context that places one, up to date.
-  void RebuildDerivedData(ListedElements listed = ListedElements::kUnchecked);
+  // Brings the derived data of every stale context, and of every context that places one, up to date. Where it
+  // would compute a hull that `ready` holds, it takes that one.
+  void RebuildDerivedData(ListedElements listed = ListedElements::kUnchecked, ReadyHulls ready = {});
   // Grows or shrinks `context_derived` to `count` entries; new ones are stale, removed ones take their hulls along.
   void ResizeContextDerived(uint64_t count);
   // Takes the derived data of a context whose members are the consecutive records from `first`, one per entry of

@@ -1,5 +1,6 @@
-// Destroys a value on a thread of its own. A stopped open answers at once this way instead of after freeing, one by
-// one, the millions of small records it had read so far.
+// Destroys a value on a thread of its own: freeing a large one, its pages given back to the system one area at a
+// time, then does not hold up the caller. A stopped open, say, answers at once instead of after freeing, one by one,
+// the millions of small records it had read so far.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace openskp {
+namespace parallel {
 
 template <typename T>
 void ReleaseLater(T&& value) {
@@ -20,4 +21,4 @@ void ReleaseLater(T&& value) {
   }
 }
 
-}  // namespace openskp
+}  // namespace parallel
