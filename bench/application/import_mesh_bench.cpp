@@ -203,8 +203,11 @@ void BM_ImportGridObjPlacedByClick(benchmark::State& state) {
   // preview's boxes and the paste into a document.
   const std::string_view format = interchange::FindMeshImportFormat(path)->id;
   Clock::time_point stage = Clock::now();
-  if (!interchange::detail::RunImportWorker(path, format, {})) application::bench::Fail("worker read");
+  // Until the reply is whole, as the import converts it while the worker ends.
+  auto received = interchange::detail::ReceiveImportReply(path, format, {});
+  if (!received) application::bench::Fail("worker read");
   const double worker = SecondsSince(stage);
+  if (!received->worker.Wait()) application::bench::Fail("worker end");
   stage = Clock::now();
   auto imported = interchange::ImportWithAssimp(
       path, interchange::DefaultMeshImportOptions(*interchange::FindMeshImportFormat(path)), "grid");
