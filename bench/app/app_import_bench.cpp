@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -61,11 +62,19 @@ double CpuSeconds(const std::string& stat_file) {
   return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-bool IsImportWorker(pid_t pid) {
+// An import worker that has not ended: one that ended but is not yet reaped (the program reaps it only once it has
+// converted the reply) holds no memory and does no work.
+bool IsRunningImportWorker(pid_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
   std::getline(comm, name);
-  return name.starts_with("quarvel-import");
+  if (!name.starts_with("quarvel-import")) return false;
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
+  const char state = stat[name_end + 2];
+  return state != 'Z' && state != 'X';
 }
 
 // What the sampler saw of the program and its import worker.
@@ -96,7 +105,7 @@ class Sampler {
     while (running_) {
       std::optional<pid_t> worker;
       for (const pid_t child : bench_fixtures::ChildProcesses()) {
-        if (IsImportWorker(child)) worker = child;
+        if (IsRunningImportWorker(child)) worker = child;
       }
       const double program = bench_fixtures::StatusGiB("/proc/self/status", "VmRSS:");
       const double worker_resident =
