@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/UnsetVector.h"
 
 namespace model::detail {
 
@@ -81,24 +81,7 @@ void ResizeMappedInParallel(std::vector<T>& values, size_t count, const T& value
   values.resize(count, value);
 }
 
-// Leaves the entries a vector's growth adds unset, so that a large array is written once, by a fill of its own.
-template <typename T>
-struct UnsetEntries : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UnsetEntries<U>;
-  };
-  template <typename U>
-  void construct(U* entry) noexcept {
-    ::new (static_cast<void*>(entry)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* entry, Args&&... args) {
-    std::construct_at(entry, std::forward<Args>(args)...);
-  }
-};
-template <typename T>
-using UnsetVector = std::vector<T, UnsetEntries<T>>;
+using parallel::UnsetVector;
 
 // Resizes the vector to `count`, new entries set to `value` from several threads, which take the faults of its
 // fresh pages side by side as they write: faster than mapping the pages in first and filling them on one thread.
