@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drawing/scene/BuildRenderScene.h"
-#include "foundation/parallel/BackgroundTask.h"
+#include "foundation/parallel/ReleaseLater.h"
 #include "model/EntitySnapshot.h"
 #include "model/Model.h"
 #include "model/ModelChangeSet.h"
@@ -15,18 +15,6 @@
 #include "viewport/View.h"
 
 namespace application {
-namespace {
-
-// The last hold on an import's snapshot usually ends at the rebuild after its placement: its millions of records are
-// freed on a thread of their own, which the click that placed them then does not wait for.
-void ReleaseOffThread(model::EntitySnapshot snapshot) {
-  static_cast<void>(parallel::BackgroundTask<bool>::Start([held = std::move(snapshot)]() mutable {
-    const model::EntitySnapshot released = std::move(held);
-    return true;
-  }));
-}
-
-}  // namespace
 
 std::expected<void, std::string> SceneSync::Rebuild(model::Model& model, viewport::View& view,
                                                     tools::Selection* selection, const model::ModelChangeSet* changes) {
@@ -123,7 +111,9 @@ SceneSync::Pasted SceneSync::TakePasted(const model::Model& model) {
       taken.geometries.emplace(destination, viewport::AdoptedGeometry{std::move(found->second), *offset});
     }
   }
-  ReleaseOffThread(std::move(prepared_->snapshot));
+  // The last hold on an import's snapshot usually ends here: its millions of records are freed on a thread of
+  // their own, which the click that placed them then does not wait for.
+  parallel::ReleaseLater(std::move(prepared_->snapshot));
   prepared_.reset();
   return taken;
 }
