@@ -1,7 +1,9 @@
 // A face's loops as plain vertex ids and polygons, read straight from the records.
 #include "core/detail/FaceLoops.h"
 
+#include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/ResolveRecord.h"
@@ -20,21 +22,33 @@ std::vector<cgmath::Point3<double>> VertexPositions(const ModelState& state, con
   return polygon;
 }
 
-}  // namespace
-
-std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop) {
+// The loop's vertices in order, each made into an entry by `make`: a vertex that repeats the one before it, and a
+// last one that closes the loop on the first, are left out.
+template <typename MakeEntry>
+auto LoopEntries(const ModelState& state, EntityId loop, MakeEntry make) {
   const RecordStore& records = state.entities;
   const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
-  std::vector<EntityId> vertices;
-  vertices.reserve(uses.size());
+  std::vector<std::invoke_result_t<MakeEntry, EntityId>> entries;
+  entries.reserve(uses.size());
+  EntityId first;
+  EntityId last;
   for (const EntityId use_id : uses) {
     const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
     const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
     const EntityId vertex = use.reversed ? edge.end : edge.start;
-    if (vertices.empty() || vertices.back() != vertex) vertices.push_back(vertex);
+    if (!entries.empty() && last == vertex) continue;
+    if (entries.empty()) first = vertex;
+    last = vertex;
+    entries.push_back(make(vertex));
   }
-  if (vertices.size() > 1 && vertices.back() == vertices.front()) vertices.pop_back();
-  return vertices;
+  if (entries.size() > 1 && last == first) entries.pop_back();
+  return entries;
+}
+
+}  // namespace
+
+std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop) {
+  return LoopEntries(state, loop, [](EntityId vertex) { return vertex; });
 }
 
 void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<EntityId>& corners) {
@@ -50,24 +64,10 @@ void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<Entit
 
 std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityId loop,
                                                 const cgmath::Affine3<double>& transform) {
-  // LoopVertices' walk, taking each position as its vertex is kept: no list of ids is made for every loop read.
-  const RecordStore& records = state.entities;
-  const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
-  std::vector<cgmath::Point3<double>> polygon;
-  polygon.reserve(uses.size());
-  EntityId first;
-  EntityId last;
-  for (const EntityId use_id : uses) {
-    const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
-    const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
-    const EntityId vertex = use.reversed ? edge.end : edge.start;
-    if (!polygon.empty() && last == vertex) continue;
-    if (polygon.empty()) first = vertex;
-    last = vertex;
-    polygon.push_back(transform(records[vertex].payload.Get<VertexRecord>().position));
-  }
-  if (polygon.size() > 1 && last == first) polygon.pop_back();
-  return polygon;
+  // Each position taken as its vertex is walked: no list of ids is made for every loop read.
+  return LoopEntries(state, loop, [&](EntityId vertex) {
+    return transform(state.entities[vertex].payload.Get<VertexRecord>().position);
+  });
 }
 
 std::vector<std::vector<EntityId>> FaceLoopVertices(const ModelState& state, EntityId face) {
