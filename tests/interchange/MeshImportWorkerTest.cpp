@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TemporaryFolder.h"
+#include "detail/ImportWorkerProcess.h"
 #include "interchange/MeshImport.h"
 
 namespace interchange {
@@ -72,6 +73,19 @@ TEST(MeshImportWorker, AReplyReadWhileItsWorkerRunsIsSealedAgainstChanges) {
   // The worker ends well only once its reply is sealed, and the import takes its reply only then.
   auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x", {.fault_for_tests = "await seal after reply"});
   ASSERT_TRUE(imported) << imported.error().message;
+}
+
+TEST(MeshImportWorker, AWorkerThatEndedBadlyAfterItsReplyIsJudgedSoEachTimeItIsWaitedFor) {
+  const materialfile::test::TemporaryFolder folder;
+  const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 2\n"));
+  auto received = detail::ReceiveImportReply(path, "ply", {.fault_for_tests = "crash after reply"});
+  ASSERT_TRUE(received);
+  for (int wait = 0; wait < 2; ++wait) {
+    SCOPED_TRACE(wait);
+    const auto ended = received->worker.Wait();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error().stop, detail::WorkerStop::kCrashed);
+  }
 }
 
 TEST(MeshImportWorker, AStopRequestEndsTheWorker) {

@@ -135,7 +135,8 @@ EndingWorker::EndingWorker(EndingWorker&& other) noexcept
     : child_(std::exchange(other.child_, -1)),
       exited_(std::exchange(other.exited_, -1)),
       stop_(std::move(other.stop_)),
-      deadline_(other.deadline_) {}
+      deadline_(other.deadline_),
+      failure_(other.failure_) {}
 
 EndingWorker::~EndingWorker() {
   if (child_ >= 0) EndNow(child_);
@@ -162,8 +163,12 @@ std::expected<bool, WorkerStop> EndingWorker::WaitUntilWhole(int whole) {
 }
 
 std::expected<void, WorkerFailure> EndingWorker::Wait() {
-  if (child_ < 0) return {};
-  const pid_t child = std::exchange(child_, -1);
+  if (child_ >= 0) failure_ = EndOnItsOwn(std::exchange(child_, -1));
+  if (failure_) return std::unexpected(WorkerFailure{*failure_, {}});
+  return {};
+}
+
+std::optional<WorkerStop> EndingWorker::EndOnItsOwn(pid_t child) const {
   std::optional<WorkerStop> stopped;
   if (exited_ < 0) stopped = WorkerStop::kCrashed;
   while (!stopped) {
@@ -176,13 +181,12 @@ std::expected<void, WorkerFailure> EndingWorker::Wait() {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (stopped) return std::unexpected(WorkerFailure{*stopped, {}});
+  if (stopped) return stopped;
   // The worker's own processor-time limit, which equals the time limit, may end a busy worker just before the
   // deadline here does: that is the time limit too.
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-    return std::unexpected(WorkerFailure{WorkerStop::kTimedOut, {}});
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected(WorkerFailure{WorkerStop::kCrashed, {}});
-  return {};
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) return WorkerStop::kTimedOut;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return WorkerStop::kCrashed;
+  return std::nullopt;
 }
 
 std::filesystem::path ImportWorkerPath() {

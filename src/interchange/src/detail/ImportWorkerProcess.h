@@ -7,6 +7,7 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -48,14 +49,18 @@ class EndingWorker {
   // stop ends the wait. `whole` is the reading end of the pipe the worker says it on.
   [[nodiscard]] std::expected<bool, WorkerStop> WaitUntilWhole(int whole);
   // Waits for the worker to end on its own, ending it first on the time limit or a stop, and judges how it ended.
-  // Once it ended well, waiting again returns at once.
+  // Waiting again returns the same judgement at once.
   [[nodiscard]] std::expected<void, WorkerFailure> Wait();
 
  private:
+  // Waits for `child` to end and reaps it; how it ended badly, if it did.
+  std::optional<WorkerStop> EndOnItsOwn(pid_t child) const;
+
   pid_t child_;
   int exited_;  // the worker's process descriptor
   std::stop_token stop_;
   std::chrono::steady_clock::time_point deadline_;
+  std::optional<WorkerStop> failure_;  // how it ended badly, once waited for
 };
 
 struct ReceivedReply {
