@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -525,6 +526,50 @@ TEST(MeshAdditionTest, TheBuilderRefusesAMeshAsAnOperationDoes) {
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), in_operation.error());
     EXPECT_EQ(test::FirstDifference(expected, test::Snapshot(*builder.Build()->GetState())), "");
+  }
+}
+
+// A builder's model is checked whole when it is built. A mesh's own records are checked as they are made, so the
+// model is refused at the build only for what other steps did, before or after the mesh, or for a mesh's edge
+// shorter than the point tolerance.
+TEST(MeshAdditionTest, TheBuilderStillRefusesWhatItsMeshStepDidNotCheck) {
+  const std::vector<MeshPoint> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<MeshPoint> points;
+    std::function<void(ModelBuilder&)> before;
+    std::function<void(ModelBuilder&, const Face&)> after;
+  };
+  const auto short_edge = [](ModelBuilder& builder) {
+    const Vertex a = builder.AddVertex(builder.RootEntities(), {5, 0, 0});
+    const Vertex b = builder.AddVertex(builder.RootEntities(), {5, 0, 1e-12});
+    builder.AddEdge(builder.RootEntities(), a, b, std::nullopt, false, false, false);
+  };
+  const std::vector<Case> cases = {
+      {"an edge too short made before the mesh", square, short_edge, nullptr},
+      {"an edge too short made after the mesh", square, nullptr,
+       [&](ModelBuilder& builder, const Face&) { short_edge(builder); }},
+      {"a mesh face put on a material instead of a layer", square, nullptr,
+       [](ModelBuilder& builder, const Face& face) {
+         const Material material = builder.AddMaterial("paint", Color{}, std::nullopt);
+         ASSERT_TRUE(builder.SetElementLayer(face, material).has_value());
+       }},
+      // The fan of a bent quad whose diagonal joins two corners a ten-billionth apart.
+      {"a mesh whose fan diagonal is too short", {{0, 0, 0}, {0, 1, 0}, {5e-10, 0, 0}, {0, -1, 0.1}}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBuilder builder;
+    if (c.before) c.before(builder);
+    const std::vector<MeshPolygon> polygons = MeshPolygons({{0, 1, 2, 3}});
+    const auto added = builder.AddMesh(builder.RootEntities(), c.points, polygons, {});
+    ASSERT_TRUE(added.has_value());
+    if (c.after) {
+      const std::vector<Face> faces = builder.RootEntities().GetFaces();
+      ASSERT_FALSE(faces.empty());
+      c.after(builder, faces.front());
+    }
+    EXPECT_FALSE(builder.Build().has_value());
   }
 }
 

@@ -69,6 +69,10 @@ void ModelBuilder::Impl::AddToContext(const Entities& context, EntityId id) {
 
 void ModelBuilder::Impl::AddMember(uint64_t context, EntityId id) {
   const EntityType type = state->entities[id].type;
+  if (type == EntityType::kVertex || type == EntityType::kEdge || type == EntityType::kEdgeUse ||
+      type == EntityType::kLoop || type == EntityType::kFace) {
+    geometry_unvouched = true;
+  }
   state->MemberList(context, detail::MemberListOfType(type)).Insert(id);
   if (detail::IsElementType(type)) state->MemberList(context, detail::ListNumber::kElements).Insert(id);
 }
@@ -259,6 +263,8 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialPluginData(const Entity
 std::expected<uint64_t, ModelError> ModelBuilder::NormalizeFaces() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
+  // It rewrites faces, whose records Build then checks again.
+  impl.geometry_unvouched = true;
   return detail::NormalizeBuiltFaces(*impl.state);
 }
 
@@ -272,11 +278,12 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   const bool hulls_beside = std::ranges::any_of(state.contexts, [](const detail::ContextContents& contents) {
     return contents.vertices.size() >= kHullBesideValidationVertices;
   });
+  const bool trusted = impl.geometry_checked || (impl.meshes_vouched && !impl.geometry_unvouched);
   std::optional<std::expected<detail::OwnerTable, ModelError>> owners;
   if (hulls_beside) {
     parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
       if (task == 0) {
-        owners = detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
+        owners = detail::ValidateModelWithOwners(state, 1, trusted);
         return;
       }
       try {
@@ -288,7 +295,7 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
     });
   }
   // A stopped run's pass skips its tasks: the validation then meets the stop itself.
-  if (!owners) owners = detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
+  if (!owners) owners = detail::ValidateModelWithOwners(state, 1, trusted);
   if (!*owners) {
     impl.ready_hulls.clear();
     return std::unexpected(std::move(owners->error()));

@@ -1,6 +1,7 @@
 // The model builder's mesh step: the records Entities::AddMesh makes, in its order and with its ids, placed from
 // several threads without a journal.
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <ranges>
@@ -9,6 +10,7 @@
 #include "builder/detail/MeshFacePlans.h"
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/MemoryRegions.h"
+#include "core/detail/PlanarPolygon.h"
 #include "core/detail/StageScope.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -122,6 +124,20 @@ std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span
   return layout;
 }
 
+// Every edge joins two points farther apart than the model's point tolerance, as the validator asks of an edge;
+// false too when the run's stop cut the measuring short.
+bool EdgesSpanTheTolerance(std::span<const cgmath::Point3<double>> points, const detail::MeshEdges& table) {
+  std::atomic<bool> unmeasured = false;
+  parallel::ParallelFor(table.edges.size(), [&](size_t begin, size_t end) {
+    if (StopRequested()) unmeasured = true;
+    for (size_t e = begin; e < end && !unmeasured.load(std::memory_order_relaxed); ++e) {
+      const detail::MeshEdge& edge = table.edges[e];
+      if (edge.lo == edge.hi || detail::SamePoint(points[edge.lo], points[edge.hi])) unmeasured = true;
+    }
+  });
+  return !unmeasured;
+}
+
 void AppendIds(detail::MemberIds& list, std::span<const EntityId> ids) {
   list.AppendInParallel(ids.size(), [&](size_t begin, size_t end, EntityId* out) {
     std::copy(ids.begin() + static_cast<ptrdiff_t>(begin), ids.begin() + static_cast<ptrdiff_t>(end), out);
@@ -151,6 +167,7 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
   if (!found) return std::unexpected(std::move(found.error()));
   detail::MarkStage("find edges");
   const detail::MeshEdges& table = *found;
+  const bool edges_measured = EdgesSpanTheTolerance(points, table);
   detail::RecordStore& records = state.entities;
   const std::optional<MeshIdLayout> laid_out = LayOut(records.Count(), points.size(), *plans, table);
   if (!laid_out) return std::unexpected(StoppedError());
@@ -223,6 +240,12 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
           out[f - begin] = EntityId(layout.faces[f].GetValue() + 1 + (*plans)[f].corners.size());
         }
       });
+  // An edge shorter than the tolerance is left to Build's validator, which refuses it.
+  if (edges_measured) {
+    impl.meshes_vouched = true;
+  } else {
+    impl.geometry_unvouched = true;
+  }
   detail::MarkStage("list members");
   const uint64_t made = plans->size();
   if (made >= kFacesReleasedApart) {

@@ -23,6 +23,11 @@ struct ModelBuilder::Impl {
   // Every context's vertex, edge, edge-use, loop and face lists were filled by bulk steps from references and
   // positions checked before (a project file's): Build's validator leaves those out.
   bool geometry_checked = false;
+  // A mesh step vouches for the geometry records it made as a project file's checks do: its points were checked,
+  // its faces planned and every edge measured, and it made every reference itself. Build's validator leaves those
+  // lists out only while no other step made or changed geometry records, whose checks are the validator's.
+  bool meshes_vouched = false;
+  bool geometry_unvouched = false;
   // Hulls Build made beside its validation, for the hand-over's derived data.
   detail::ReadyHulls ready_hulls;
 
