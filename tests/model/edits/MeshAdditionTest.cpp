@@ -430,6 +430,42 @@ TEST(MeshAdditionTest, TurnedLargeMeshesAreBoundedByTheirPointsTurned) {
   }
 }
 
+// A large mesh's hull is started with its own vertices; whatever else its context holds, made before or after it,
+// bounds the context's placements too.
+TEST(MeshAdditionTest, ALargeMeshsPlacementsAreBoundedByWhatItsContextHoldsBesideIt) {
+  const MeshInput grid = WavyGrid(260);
+  ASSERT_GE(grid.points.size(), size_t{1} << 16);
+  const auto turned = cgmath::Affine3<double>::Rotation({3, -2, 1}, {1, 2, 3}, 35);
+  const MeshPoint far_off{40, 500, -300};
+  const std::vector<MeshPoint> triangle{far_off, far_off + cgmath::Vector3<double>{1, 0, 0},
+                                        far_off + cgmath::Vector3<double>{0, 1, 0}};
+  for (const bool triangle_first : {false, true}) {
+    SCOPED_TRACE(triangle_first ? "a triangle made before the mesh" : "a triangle made after the mesh");
+    ModelBuilder builder;
+    const ComponentDefinition definition = builder.AddComponentDefinition("grid");
+    const auto add_triangle = [&] {
+      ASSERT_TRUE(builder.AddMesh(definition.GetEntities(), triangle, MeshPolygons({{0, 1, 2}}), {}));
+    };
+    if (triangle_first) add_triangle();
+    ASSERT_TRUE(builder.AddMesh(definition.GetEntities(), grid.points, grid.polygons, {}));
+    if (!triangle_first) add_triangle();
+    builder.AddComponentInstance(builder.RootEntities(), "", definition, turned, std::nullopt, false);
+    auto built = builder.Build();
+    ASSERT_TRUE(built) << built.error().message;
+
+    cgmath::BBox3<double> expected;
+    for (const MeshPoint& p : grid.points) expected.Grow(turned(p));
+    for (const MeshPoint& p : triangle) expected.Grow(turned(p));
+    const std::optional<cgmath::BBox3<double>> bounds = built->GetRootEntities().GetBounds();
+    ASSERT_TRUE(bounds);
+    for (const auto& [got, want] : {std::pair(bounds->min, expected.min), std::pair(bounds->max, expected.max)}) {
+      EXPECT_NEAR(got.x, want.x, 1e-9);
+      EXPECT_NEAR(got.y, want.y, 1e-9);
+      EXPECT_NEAR(got.z, want.z, 1e-9);
+    }
+  }
+}
+
 TEST(MeshAdditionTest, TheBuilderMakesALargeMeshsEdgesAndVerticesInTheOrderItsSidesFirstUseThem) {
   constexpr uint32_t kSide = 200;
   constexpr uint32_t kPoints = (kSide + 1) * (kSide + 1);

@@ -10,10 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "builder/detail/EarlyHull.h"
 #include "core/detail/ModelState.h"
 #include "model/ModelBuilder.h"
 
 namespace model {
+
+// Contexts of fewer vertices have their hulls made at the hand-over: a thread would cost more than it saves.
+inline constexpr size_t kHullBesideValidationVertices = size_t{1} << 16;
 
 struct ModelBuilder::Impl {
   std::shared_ptr<detail::ModelState> state;
@@ -30,6 +34,8 @@ struct ModelBuilder::Impl {
   bool geometry_unvouched = false;
   // Hulls Build made beside its validation, for the hand-over's derived data.
   detail::ReadyHulls ready_hulls;
+  // Hulls of large meshes started by their mesh steps, each for a context the mesh made every vertex of.
+  std::vector<detail::EarlyHull> early_hulls;
 
   // Appends a live record and returns its id, the record count before it.
   EntityId AppendRecord(EntityType type, detail::EntityPayload payload);
