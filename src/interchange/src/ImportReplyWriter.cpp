@@ -59,10 +59,6 @@ class ReplyWriter {
   size_t used_ = 0;
 };
 
-std::string_view TextOf(const aiString& text) {
-  return {text.data, std::min<size_t>(text.length, MAXLEN - 1)};
-}
-
 double StatedUnitScale(const aiScene& scene) {
   const aiMetadata* metadata = scene.mMetaData;
   if (metadata == nullptr || metadata->mKeys == nullptr || metadata->mValues == nullptr) return 0.0;
@@ -96,7 +92,7 @@ void WriteMaterial(ReplyWriter& out, const aiMaterial* material) {
 
 void WriteMesh(ReplyWriter& out, const aiMesh* mesh) {
   const bool usable = mesh != nullptr && mesh->mVertices != nullptr;
-  out.Text(mesh != nullptr ? TextOf(mesh->mName) : std::string_view());
+  out.Text(mesh != nullptr ? AiText(mesh->mName) : std::string_view());
   out.Value<uint32_t>(mesh != nullptr ? mesh->mMaterialIndex : 0);
   const uint32_t vertices = usable ? mesh->mNumVertices : 0;
   const bool normals = usable && mesh->mNormals != nullptr;
@@ -138,7 +134,7 @@ void WriteNodes(ReplyWriter& out, const aiScene& scene) {
   out.Value(static_cast<uint32_t>(order.size()));
   for (const auto& [node, parent] : order) {
     out.Value(parent);
-    out.Text(TextOf(node->mName));
+    out.Text(AiText(node->mName));
     out.Bytes(&node->mTransformation, sizeof(aiMatrix4x4));
     const uint32_t meshes = node->mMeshes != nullptr ? node->mNumMeshes : 0;
     out.Value(meshes);
