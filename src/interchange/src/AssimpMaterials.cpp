@@ -17,10 +17,6 @@
 namespace interchange::detail {
 namespace {
 
-std::string_view KeyOf(const aiString& key) {
-  return {key.data, std::min<size_t>(key.length, MAXLEN - 1)};
-}
-
 // Up to four numbers of a float or double property; the count read, 0 when it has another type.
 size_t ReadNumbers(const aiMaterial& material, std::string_view key, std::array<float, 4>& out) {
   const aiMaterialProperty* property = FindMaterialProperty(material, key);
@@ -84,20 +80,8 @@ std::string UniqueName(std::string name, std::unordered_set<std::string>& taken)
 
 }  // namespace
 
-const aiMaterialProperty* FindMaterialProperty(const aiMaterial& material, std::string_view key) {
-  if (material.mProperties == nullptr) return nullptr;
-  for (unsigned i = 0; i < material.mNumProperties; ++i) {
-    const aiMaterialProperty* property = material.mProperties[i];
-    if (property != nullptr && property->mSemantic == 0 && property->mIndex == 0 && KeyOf(property->mKey) == key &&
-        property->mData != nullptr) {
-      return property;
-    }
-  }
-  return nullptr;
-}
-
 std::string NameOf(const aiString& name) {
-  return RepairUtf8(KeyOf(name));
+  return RepairUtf8(AiText(name));
 }
 
 std::vector<std::optional<model::Material>> AddSceneMaterials(const aiScene& scene, model::ModelBuilder& builder) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "detail/AssimpMaterials.h"
 #include "detail/ImportReply.h"
@@ -16,19 +17,19 @@ static_assert(sizeof(aiVector3D) == 3 * sizeof(float) && sizeof(aiMatrix4x4) == 
 // Collects small pieces and hands them on in large ones.
 class ReplyWriter {
  public:
-  explicit ReplyWriter(const ReplySink& sink) : sink_(sink) { buffer_.reserve(kChunk); }
+  explicit ReplyWriter(const ReplySink& sink) : sink_(sink), buffer_(new uint8_t[kChunk]) {}
   ~ReplyWriter() = default;
   ReplyWriter(const ReplyWriter&) = delete;
   ReplyWriter& operator=(const ReplyWriter&) = delete;
 
   void Bytes(const void* data, size_t size) {
-    if (buffer_.size() + size > kChunk) Flush();
+    if (size == 0) return;
     if (size >= kChunk) {
+      Flush();
       sink_({static_cast<const uint8_t*>(data), size});
       return;
     }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    std::memcpy(Room(size), data, size);
   }
   template <typename T>
   void Value(T value) {
@@ -39,20 +40,24 @@ class ReplyWriter {
     Value(static_cast<uint32_t>(text.size()));
     Bytes(text.data(), text.size());
   }
-  void Flush() {
-    if (!buffer_.empty()) sink_(buffer_);
-    buffer_.clear();
+  // Where the next `size` bytes go, less than a piece's size: a million faces are written into it directly.
+  uint8_t* Room(size_t size) {
+    if (used_ + size > kChunk) Flush();
+    uint8_t* at = buffer_.get() + used_;
+    used_ += size;
+    return at;
   }
+  void Flush() {
+    if (used_ > 0) sink_({buffer_.get(), used_});
+    used_ = 0;
+  }
+  static constexpr size_t kChunk = size_t{1} << 20;
 
  private:
-  static constexpr size_t kChunk = size_t{1} << 20;
   const ReplySink& sink_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t used_ = 0;
 };
-
-std::string_view TextOf(const aiString& text) {
-  return {text.data, std::min<size_t>(text.length, MAXLEN - 1)};
-}
 
 double StatedUnitScale(const aiScene& scene) {
   const aiMetadata* metadata = scene.mMetaData;
@@ -87,7 +92,7 @@ void WriteMaterial(ReplyWriter& out, const aiMaterial* material) {
 
 void WriteMesh(ReplyWriter& out, const aiMesh* mesh) {
   const bool usable = mesh != nullptr && mesh->mVertices != nullptr;
-  out.Text(mesh != nullptr ? TextOf(mesh->mName) : std::string_view());
+  out.Text(mesh != nullptr ? AiText(mesh->mName) : std::string_view());
   out.Value<uint32_t>(mesh != nullptr ? mesh->mMaterialIndex : 0);
   const uint32_t vertices = usable ? mesh->mNumVertices : 0;
   const bool normals = usable && mesh->mNormals != nullptr;
@@ -100,8 +105,15 @@ void WriteMesh(ReplyWriter& out, const aiMesh* mesh) {
   for (uint32_t f = 0; f < faces; ++f) {
     const aiFace& face = mesh->mFaces[f];
     const uint32_t corners = face.mIndices != nullptr ? face.mNumIndices : 0;
-    out.Value(corners);
-    out.Bytes(face.mIndices, size_t{corners} * sizeof(uint32_t));
+    const size_t size = sizeof(uint32_t) + size_t{corners} * sizeof(uint32_t);
+    if (size >= ReplyWriter::kChunk) {
+      out.Value(corners);
+      out.Bytes(face.mIndices, size - sizeof(uint32_t));
+      continue;
+    }
+    uint8_t* at = out.Room(size);
+    std::memcpy(at, &corners, sizeof(corners));
+    if (corners > 0) std::memcpy(at + sizeof(corners), face.mIndices, size - sizeof(corners));
   }
 }
 
@@ -122,7 +134,7 @@ void WriteNodes(ReplyWriter& out, const aiScene& scene) {
   out.Value(static_cast<uint32_t>(order.size()));
   for (const auto& [node, parent] : order) {
     out.Value(parent);
-    out.Text(TextOf(node->mName));
+    out.Text(AiText(node->mName));
     out.Bytes(&node->mTransformation, sizeof(aiMatrix4x4));
     const uint32_t meshes = node->mMeshes != nullptr ? node->mNumMeshes : 0;
     out.Value(meshes);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,6 +27,9 @@ namespace {
 constexpr std::string_view kWorkerName = "quarvel-import-worker";
 // What a reply read while its worker still runs is sealed against: changes, shrinking and growing, and more seals.
 constexpr int kReplySeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+// The reply's memory taken while the worker reads, up to this much: as much as the model file holds, which an OBJ
+// file's reply fits in, so that the worker's writing finds its pages there already.
+constexpr uint64_t kMostReplyTakenAhead = uint64_t{64} << 20;
 // How often a running worker is checked for a stop request.
 constexpr int kStopPollMilliseconds = 20;
 // The worker's allocator takes its heap in large steps, serves large blocks from it too and keeps what is freed,
@@ -108,6 +112,14 @@ void EndNow(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+}
+
+// Gives the reply its pages without changing its size; where that fails, the worker's writing takes them.
+void TakeReplyMemoryAhead(int reply, const std::filesystem::path& file) {
+  std::error_code error;
+  const uint64_t file_size = std::filesystem::file_size(file, error);
+  if (error || file_size == 0) return;
+  (void)fallocate(reply, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(std::min(file_size, kMostReplyTakenAhead)));
 }
 
 std::expected<ImportReply, WorkerFailure> TakeReply(int reply) {
@@ -218,6 +230,7 @@ std::expected<ReceivedReply, WorkerFailure> ReceiveImportReply(const std::filesy
     return Spawn(worker, arguments, reply.Get(), whole_end.Get());
   }();
   if (!child) return std::unexpected(WorkerFailure{WorkerStop::kUnavailable, child.error()});
+  TakeReplyMemoryAhead(reply.Get(), file);
   EndingWorker ending(*child, static_cast<int>(syscall(SYS_pidfd_open, *child, 0)), control.stop,
                       std::chrono::steady_clock::now() + control.time_limit);
   const std::expected<bool, WorkerStop> said_whole = ending.WaitUntilWhole(whole.Get());

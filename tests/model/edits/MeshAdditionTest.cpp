@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -429,6 +430,42 @@ TEST(MeshAdditionTest, TurnedLargeMeshesAreBoundedByTheirPointsTurned) {
   }
 }
 
+// A large mesh's hull is started with its own vertices; whatever else its context holds, made before or after it,
+// bounds the context's placements too.
+TEST(MeshAdditionTest, ALargeMeshsPlacementsAreBoundedByWhatItsContextHoldsBesideIt) {
+  const MeshInput grid = WavyGrid(260);
+  ASSERT_GE(grid.points.size(), size_t{1} << 16);
+  const auto turned = cgmath::Affine3<double>::Rotation({3, -2, 1}, {1, 2, 3}, 35);
+  const MeshPoint far_off{40, 500, -300};
+  const std::vector<MeshPoint> triangle{far_off, far_off + cgmath::Vector3<double>{1, 0, 0},
+                                        far_off + cgmath::Vector3<double>{0, 1, 0}};
+  for (const bool triangle_first : {false, true}) {
+    SCOPED_TRACE(triangle_first ? "a triangle made before the mesh" : "a triangle made after the mesh");
+    ModelBuilder builder;
+    const ComponentDefinition definition = builder.AddComponentDefinition("grid");
+    const auto add_triangle = [&] {
+      ASSERT_TRUE(builder.AddMesh(definition.GetEntities(), triangle, MeshPolygons({{0, 1, 2}}), {}));
+    };
+    if (triangle_first) add_triangle();
+    ASSERT_TRUE(builder.AddMesh(definition.GetEntities(), grid.points, grid.polygons, {}));
+    if (!triangle_first) add_triangle();
+    builder.AddComponentInstance(builder.RootEntities(), "", definition, turned, std::nullopt, false);
+    auto built = builder.Build();
+    ASSERT_TRUE(built) << built.error().message;
+
+    cgmath::BBox3<double> expected;
+    for (const MeshPoint& p : grid.points) expected.Grow(turned(p));
+    for (const MeshPoint& p : triangle) expected.Grow(turned(p));
+    const std::optional<cgmath::BBox3<double>> bounds = built->GetRootEntities().GetBounds();
+    ASSERT_TRUE(bounds);
+    for (const auto& [got, want] : {std::pair(bounds->min, expected.min), std::pair(bounds->max, expected.max)}) {
+      EXPECT_NEAR(got.x, want.x, 1e-9);
+      EXPECT_NEAR(got.y, want.y, 1e-9);
+      EXPECT_NEAR(got.z, want.z, 1e-9);
+    }
+  }
+}
+
 TEST(MeshAdditionTest, TheBuilderMakesALargeMeshsEdgesAndVerticesInTheOrderItsSidesFirstUseThem) {
   constexpr uint32_t kSide = 200;
   constexpr uint32_t kPoints = (kSide + 1) * (kSide + 1);
@@ -525,6 +562,50 @@ TEST(MeshAdditionTest, TheBuilderRefusesAMeshAsAnOperationDoes) {
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), in_operation.error());
     EXPECT_EQ(test::FirstDifference(expected, test::Snapshot(*builder.Build()->GetState())), "");
+  }
+}
+
+// A builder's model is checked whole when it is built. A mesh's own records are checked as they are made, so the
+// model is refused at the build only for what other steps did, before or after the mesh, or for a mesh's edge
+// shorter than the point tolerance.
+TEST(MeshAdditionTest, TheBuilderStillRefusesWhatItsMeshStepDidNotCheck) {
+  const std::vector<MeshPoint> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<MeshPoint> points;
+    std::function<void(ModelBuilder&)> before;
+    std::function<void(ModelBuilder&, const Face&)> after;
+  };
+  const auto short_edge = [](ModelBuilder& builder) {
+    const Vertex a = builder.AddVertex(builder.RootEntities(), {5, 0, 0});
+    const Vertex b = builder.AddVertex(builder.RootEntities(), {5, 0, 1e-12});
+    builder.AddEdge(builder.RootEntities(), a, b, std::nullopt, false, false, false);
+  };
+  const std::vector<Case> cases = {
+      {"an edge too short made before the mesh", square, short_edge, nullptr},
+      {"an edge too short made after the mesh", square, nullptr,
+       [&](ModelBuilder& builder, const Face&) { short_edge(builder); }},
+      {"a mesh face put on a material instead of a layer", square, nullptr,
+       [](ModelBuilder& builder, const Face& face) {
+         const Material material = builder.AddMaterial("paint", Color{}, std::nullopt);
+         ASSERT_TRUE(builder.SetElementLayer(face, material).has_value());
+       }},
+      // The fan of a bent quad whose diagonal joins two corners a ten-billionth apart.
+      {"a mesh whose fan diagonal is too short", {{0, 0, 0}, {0, 1, 0}, {5e-10, 0, 0}, {0, -1, 0.1}}, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelBuilder builder;
+    if (c.before) c.before(builder);
+    const std::vector<MeshPolygon> polygons = MeshPolygons({{0, 1, 2, 3}});
+    const auto added = builder.AddMesh(builder.RootEntities(), c.points, polygons, {});
+    ASSERT_TRUE(added.has_value());
+    if (c.after) {
+      const std::vector<Face> faces = builder.RootEntities().GetFaces();
+      ASSERT_FALSE(faces.empty());
+      c.after(builder, faces.front());
+    }
+    EXPECT_FALSE(builder.Build().has_value());
   }
 }
 

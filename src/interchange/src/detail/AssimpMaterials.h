@@ -25,6 +25,9 @@ namespace interchange::detail {
 inline constexpr std::array<std::string_view, 6> kUsedMaterialKeys{
     "?mat.name", "$clr.base", "$clr.diffuse", "$mat.opacity", "$mat.metallicFactor", "$mat.roughnessFactor"};
 
+// An Assimp text, at most as long as its buffer holds.
+std::string_view AiText(const aiString& text);
+
 // The property the conversion reads for the key: the first with semantic and index 0 that holds data; null if none.
 const aiMaterialProperty* FindMaterialProperty(const aiMaterial& material, std::string_view key);
 

@@ -142,6 +142,8 @@ BulkContextBuild::BulkContextBuild(ModelBuilder& builder, const Entities& contex
   const std::optional<uint64_t> resolved = impl_.ResolveContext(context);
   QUARVEL_CHECK(resolved.has_value(), kBulkBuildSource, "bulk contents need a drawing context of their builder");
   context_ = *resolved;
+  // Only a caller that checked them (TrustCheckedGeometry) vouches for these records.
+  impl_.geometry_unvouched = true;
 }
 
 void BulkContextBuild::TrustCheckedGeometry(ModelBuilder& builder) {

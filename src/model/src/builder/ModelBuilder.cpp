@@ -17,17 +17,41 @@
 #include "core/validation/detail/PropertyValues.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "foundation/parallel/WorkerPool.h"
+#include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 #include "topology/detail/NormalizeBuiltFaces.h"
 
 namespace model {
 namespace {
 
-// Contexts of fewer vertices have their hulls made at the hand-over: a thread would cost more than it saves.
-constexpr size_t kHullBesideValidationVertices = size_t{1} << 16;
-
 ModelError Refused(int32_t code, std::string message) {
   return ModelError(code, std::move(message));
+}
+
+// The mesh steps' hulls when they stand for every context large enough for a hull beside the validation: nothing
+// added vertices to their contexts since. None otherwise, and the hulls are made beside the validation as before.
+std::vector<detail::EarlyHull> StandingEarlyHulls(const detail::ModelState& state,
+                                                  std::vector<detail::EarlyHull> early) {
+  std::erase_if(early, [&](const detail::EarlyHull& hull) {
+    return state.contexts[hull.Context()].vertices.size() != hull.VertexCount();
+  });
+  for (uint64_t context = 0; context < state.contexts.size(); ++context) {
+    if (state.contexts[context].vertices.size() < kHullBesideValidationVertices) continue;
+    if (std::ranges::none_of(early, [&](const detail::EarlyHull& hull) { return hull.Context() == context; })) {
+      return {};
+    }
+  }
+  return early;
+}
+
+// The hulls once made, as many as the run's stop lets it wait for; the hand-over makes any missing.
+detail::ReadyHulls TakeEarlyHulls(const std::vector<detail::EarlyHull>& early) {
+  detail::ReadyHulls hulls;
+  for (const detail::EarlyHull& hull : early) {
+    std::optional<std::vector<cgmath::Point3<double>>> made = hull.Take([] { return !StopRequested(); });
+    if (made) hulls.emplace_back(hull.Context(), std::move(*made));
+  }
+  return hulls;
 }
 
 }  // namespace
@@ -69,6 +93,10 @@ void ModelBuilder::Impl::AddToContext(const Entities& context, EntityId id) {
 
 void ModelBuilder::Impl::AddMember(uint64_t context, EntityId id) {
   const EntityType type = state->entities[id].type;
+  if (type == EntityType::kVertex || type == EntityType::kEdge || type == EntityType::kEdgeUse ||
+      type == EntityType::kLoop || type == EntityType::kFace) {
+    geometry_unvouched = true;
+  }
   state->MemberList(context, detail::MemberListOfType(type)).Insert(id);
   if (detail::IsElementType(type)) state->MemberList(context, detail::ListNumber::kElements).Insert(id);
 }
@@ -259,6 +287,9 @@ std::expected<void, ModelError> ModelBuilder::SetMaterialPluginData(const Entity
 std::expected<uint64_t, ModelError> ModelBuilder::NormalizeFaces() {
   Impl& impl = Building();
   if (impl.pending) return std::unexpected(*impl.pending);
+  // It rewrites faces, whose records Build then checks again, and may drop vertices a hull was started with.
+  impl.geometry_unvouched = true;
+  impl.early_hulls.clear();
   return detail::NormalizeBuiltFaces(*impl.state);
 }
 
@@ -272,15 +303,18 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
   const bool hulls_beside = std::ranges::any_of(state.contexts, [](const detail::ContextContents& contents) {
     return contents.vertices.size() >= kHullBesideValidationVertices;
   });
+  const bool trusted = impl.geometry_checked || (impl.meshes_vouched && !impl.geometry_unvouched);
+  const std::vector<detail::EarlyHull> early = StandingEarlyHulls(state, std::exchange(impl.early_hulls, {}));
   std::optional<std::expected<detail::OwnerTable, ModelError>> owners;
   if (hulls_beside) {
     parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
       if (task == 0) {
-        owners = detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
+        owners = detail::ValidateModelWithOwners(state, 1, trusted);
         return;
       }
       try {
-        impl.ready_hulls = detail::HullsOfLargeContexts(state, kHullBesideValidationVertices);
+        impl.ready_hulls =
+            early.empty() ? detail::HullsOfLargeContexts(state, kHullBesideValidationVertices) : TakeEarlyHulls(early);
       } catch (...) {
         // The hand-over then makes them itself.
         impl.ready_hulls.clear();
@@ -288,7 +322,7 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
     });
   }
   // A stopped run's pass skips its tasks: the validation then meets the stop itself.
-  if (!owners) owners = detail::ValidateModelWithOwners(state, 1, impl.geometry_checked);
+  if (!owners) owners = detail::ValidateModelWithOwners(state, 1, trusted);
   if (!*owners) {
     impl.ready_hulls.clear();
     return std::unexpected(std::move(owners->error()));

@@ -231,6 +231,8 @@ std::expected<void, ModelError> ModelBuilder::SetElementLayer(const Entity& elem
   }
   if (!detail::SetLayer(impl.Record(element), layer.GetId()))
     return std::unexpected(ModelError(ModelError::kInvalidState, "only drawing elements can be on a layer"));
+  // The layer of an edge or a face is among the references a mesh step vouches for.
+  impl.geometry_unvouched = true;
   return {};
 }
 

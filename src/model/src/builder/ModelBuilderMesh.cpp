@@ -1,6 +1,7 @@
 // The model builder's mesh step: the records Entities::AddMesh makes, in its order and with its ids, placed from
 // several threads without a journal.
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 #include <ranges>
@@ -9,6 +10,7 @@
 #include "builder/detail/MeshFacePlans.h"
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/MemoryRegions.h"
+#include "core/detail/PlanarPolygon.h"
 #include "core/detail/StageScope.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -29,12 +31,13 @@ constexpr uint64_t kFacesReleasedApart = uint64_t{1} << 16;
 // Where each record of the mesh goes. Per face, in the order the faces come: the vertices and edges it is the
 // first to use (each edge right after any of its vertices made for it), then the face, its edge uses and its loop.
 struct MeshIdLayout {
-  std::vector<EntityId> vertices;      // per point; none for a point no face uses
-  std::vector<EntityId> edges;         // per edge of the table
-  std::vector<EntityId> faces;         // per plan; its uses and loop follow it
-  std::vector<EntityId> new_vertices;  // ascending
-  std::vector<EntityId> elements;      // the edges and faces, ascending
-  uint64_t end = 0;                    // the first id after the mesh
+  std::vector<EntityId> vertices;           // per point; none for a point no face uses
+  std::vector<EntityId> edges;              // per edge of the table
+  std::vector<EntityId> faces;              // per plan; its uses and loop follow it
+  std::vector<EntityId> new_vertices;       // ascending
+  std::vector<uint32_t> new_vertex_points;  // per new vertex, its point
+  std::vector<EntityId> elements;           // the edges and faces, ascending
+  uint64_t end = 0;                         // the first id after the mesh
 };
 
 // Laid out side by side in ranges of faces: each range counts its records and new vertices, and then, from the
@@ -94,6 +97,8 @@ std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span
   sized(layout.edges, table.edges.size());
   sized(layout.faces, plans.size());
   sized(layout.new_vertices, vertices_before.back());
+  parallel::ReserveMapped(layout.new_vertex_points, vertices_before.back());
+  layout.new_vertex_points.resize(vertices_before.back());
   sized(layout.elements, table.edges.size() + plans.size());
   pool.Run(pass.ranges, [&](size_t r) {
     const auto [begin, end] = faces_of(r);
@@ -106,6 +111,7 @@ std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span
         for (const uint32_t point : {edge.lo, edge.hi}) {
           if (first_edge_at[point] != e || !layout.vertices[point].IsNone()) continue;
           layout.vertices[point] = EntityId(next++);
+          layout.new_vertex_points[vertex] = point;
           layout.new_vertices[vertex++] = layout.vertices[point];
         }
         // The elements before an edge are the edges before it and the faces before its first face.
@@ -120,6 +126,34 @@ std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span
   if (StopRequested()) return std::nullopt;
   layout.end = ids_before.back();
   return layout;
+}
+
+// Every edge joins two points farther apart than the model's point tolerance, as the validator asks of an edge;
+// false too when the run's stop cut the measuring short.
+bool EdgesSpanTheTolerance(std::span<const cgmath::Point3<double>> points, const detail::MeshEdges& table) {
+  std::atomic<bool> unmeasured = false;
+  parallel::ParallelFor(table.edges.size(), [&](size_t begin, size_t end) {
+    if (StopRequested()) unmeasured = true;
+    for (size_t e = begin; e < end && !unmeasured.load(std::memory_order_relaxed); ++e) {
+      const detail::MeshEdge& edge = table.edges[e];
+      if (edge.lo == edge.hi || detail::SamePoint(points[edge.lo], points[edge.hi])) unmeasured = true;
+    }
+  });
+  return !unmeasured;
+}
+
+// The hull of a large mesh made into a context without vertices, started while its records are placed.
+std::optional<detail::EarlyHull> StartHull(uint64_t context, std::span<const cgmath::Point3<double>> points,
+                                           const MeshIdLayout& layout) {
+  const std::vector<uint32_t>& made = layout.new_vertex_points;
+  if (made.size() < kHullBesideValidationVertices || StopRequested()) return std::nullopt;
+  std::vector<cgmath::Point3<double>> positions;
+  parallel::ReserveMapped(positions, made.size());
+  positions.resize(made.size());
+  parallel::ParallelFor(made.size(), [&](size_t begin, size_t end) {
+    for (size_t v = begin; v < end; ++v) positions[v] = points[made[v]];
+  });
+  return detail::EarlyHull::Start(context, std::move(positions));
 }
 
 void AppendIds(detail::MemberIds& list, std::span<const EntityId> ids) {
@@ -151,11 +185,16 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
   if (!found) return std::unexpected(std::move(found.error()));
   detail::MarkStage("find edges");
   const detail::MeshEdges& table = *found;
+  const bool edges_measured = EdgesSpanTheTolerance(points, table);
   detail::RecordStore& records = state.entities;
   const std::optional<MeshIdLayout> laid_out = LayOut(records.Count(), points.size(), *plans, table);
   if (!laid_out) return std::unexpected(StoppedError());
   detail::MarkStage("lay out ids");
   const MeshIdLayout& layout = *laid_out;
+  const uint64_t c = *resolved;
+  if (state.contexts[c].vertices.size() == 0) {
+    if (std::optional<detail::EarlyHull> hull = StartHull(c, points, layout)) impl.early_hulls.push_back(*hull);
+  }
 
   // Every chunk exists before the workers start, and the first writes to the fresh memory spread over them.
   records.MakeRoom(layout.end);
@@ -202,7 +241,6 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
   records.RaiseCount(layout.end);
   detail::MarkStage("place records");
 
-  const uint64_t c = *resolved;
   AppendIds(state.MemberList(c, detail::ListNumber::kVertices), layout.new_vertices);
   AppendIds(state.MemberList(c, detail::ListNumber::kEdges), layout.edges);
   AppendIds(state.MemberList(c, detail::ListNumber::kFaces), layout.faces);
@@ -223,6 +261,12 @@ std::expected<uint64_t, ModelError> ModelBuilder::AddMesh(Entities context,
           out[f - begin] = EntityId(layout.faces[f].GetValue() + 1 + (*plans)[f].corners.size());
         }
       });
+  // An edge shorter than the tolerance is left to Build's validator, which refuses it.
+  if (edges_measured) {
+    impl.meshes_vouched = true;
+  } else {
+    impl.geometry_unvouched = true;
+  }
   detail::MarkStage("list members");
   const uint64_t made = plans->size();
   if (made >= kFacesReleasedApart) {

@@ -10,10 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "builder/detail/EarlyHull.h"
 #include "core/detail/ModelState.h"
 #include "model/ModelBuilder.h"
 
 namespace model {
+
+// Contexts of fewer vertices have their hulls made at the hand-over: a thread would cost more than it saves.
+inline constexpr size_t kHullBesideValidationVertices = size_t{1} << 16;
 
 struct ModelBuilder::Impl {
   std::shared_ptr<detail::ModelState> state;
@@ -23,8 +27,15 @@ struct ModelBuilder::Impl {
   // Every context's vertex, edge, edge-use, loop and face lists were filled by bulk steps from references and
   // positions checked before (a project file's): Build's validator leaves those out.
   bool geometry_checked = false;
+  // A mesh step vouches for the geometry records it made as a project file's checks do: its points were checked,
+  // its faces planned and every edge measured, and it made every reference itself. Build's validator leaves those
+  // lists out only while no other step made or changed geometry records, whose checks are the validator's.
+  bool meshes_vouched = false;
+  bool geometry_unvouched = false;
   // Hulls Build made beside its validation, for the hand-over's derived data.
   detail::ReadyHulls ready_hulls;
+  // Hulls of large meshes started by their mesh steps, each for a context the mesh made every vertex of.
+  std::vector<detail::EarlyHull> early_hulls;
 
   // Appends a live record and returns its id, the record count before it.
   EntityId AppendRecord(EntityType type, detail::EntityPayload payload);
