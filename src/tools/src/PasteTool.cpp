@@ -44,6 +44,7 @@ void AppendPreviewBoxes(const model::EntitySnapshot::PreviewBoxes& boxes, std::v
 }  // namespace
 
 void PasteTool::Reset(viewport::ToolView& view) {
+  room_ = {};
   snapshot_.reset();
   stamp_.Clear();
   path_.reset();
@@ -92,6 +93,7 @@ void PasteTool::Start(ToolContext& context, model::EntitySnapshot snapshot, cons
     AppendPreviewBoxes(boxes, preview_points_, facing_runs_);
   }
   anchor_ = viewport::InputPoint::InputPointAt(anchor);
+  room_ = snapshot_->MakeRoomToPaste(path_->GetEntities());
   static_cast<void>(OnPointerMove(context, 0, pointer));
 }
 

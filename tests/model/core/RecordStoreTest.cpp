@@ -1,7 +1,11 @@
-// Tests of the record store: payload kinds, stable chunks, truncation and copies.
+// Tests of the record store: payload kinds, stable chunks, truncation, room made ahead and copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
 #include <type_traits>
+#include <vector>
 
 #include "core/detail/RecordStore.h"
 
@@ -88,6 +92,62 @@ TEST(RecordStore, TruncateFreesOnlyWholeChunksBeyond) {
     }
     // The next append reuses the first truncated id.
     EXPECT_EQ(store.Append(VertexAt(-1)), EntityId{c.target});
+  }
+}
+
+// Room made ahead changes no record and no id: the next appends land in its chunks, and what they leave of it goes
+// with the release.
+TEST(RecordStore, RoomMadeAheadTakesTheNextRecordsAndTheRestGoesWithTheRelease) {
+  struct Case {
+    const char* name;
+    uint64_t before;    // records in the store when the room is made
+    uint64_t room;      // records the room is made for
+    uint64_t made;      // chunks of fresh memory the room makes
+    uint64_t appended;  // records appended after
+  };
+  const Case cases[] = {
+      {"empty store", 0, 3000, 3, 2000},
+      {"inside a chunk", 1500, 2000, 2, 2100},
+      {"at a chunk's end", 1024, 1024, 1, 1024},
+      {"within the last chunk", 100, 900, 0, 900},
+      {"more appended than the room", 10, 2000, 1, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordStore store;
+    AppendVertices(store, c.before);
+    const EntityRecord* first = store.Find(EntityId{0});
+    const std::vector<std::span<std::byte>> stretches = store.MakeRoomAhead(c.before + c.room);
+    EXPECT_EQ(store.Count(), c.before);
+    EXPECT_EQ(store.Find(EntityId{c.before}), nullptr);
+    size_t bytes = 0;
+    for (const std::span<std::byte> stretch : stretches) bytes += stretch.size();
+    EXPECT_EQ(bytes, c.made * sizeof(RecordStore::Chunk));
+
+    AppendVertices(store, c.appended);
+    if (c.before > 0) {
+      EXPECT_EQ(store.Find(EntityId{0}), first);
+    }
+    const auto in_room = [&](const EntityRecord* record) {
+      const auto* at = reinterpret_cast<const std::byte*>(record);
+      return std::ranges::any_of(stretches, [&](std::span<std::byte> stretch) {
+        return at >= stretch.data() && at + sizeof(EntityRecord) <= stretch.data() + stretch.size();
+      });
+    };
+    // Every record appended into a chunk the room made lies in its memory.
+    const uint64_t first_made = (c.before + RecordStore::kChunkSize - 1) / RecordStore::kChunkSize;
+    const uint64_t end_made = first_made + c.made;
+    for (uint64_t id = c.before; id < c.before + c.appended; ++id) {
+      const uint64_t chunk = id / RecordStore::kChunkSize;
+      if (chunk < first_made || chunk >= end_made) continue;
+      ASSERT_TRUE(in_room(store.Find(EntityId{id}))) << id;
+      EXPECT_EQ(store[EntityId{id}].payload.Get<VertexRecord>().position.x, static_cast<double>(id));
+    }
+    const uint64_t count = c.before + c.appended;
+    store.ReleaseRoom();
+    EXPECT_EQ(store.Count(), count);
+    EXPECT_EQ(store.ChunkCount(), (count + RecordStore::kChunkSize - 1) / RecordStore::kChunkSize);
+    EXPECT_EQ(store.Append(VertexAt(-1)), EntityId{count});
   }
 }
 

@@ -12,6 +12,7 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "core/detail/DerivedData.h"
+#include "core/detail/ModelState.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -19,6 +20,7 @@
 #include "model/EntitySnapshot.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
+#include "model/RecordRoom.h"
 #include "model/ValueChecks.h"
 
 namespace model::snapshot_bulk_copy_test {
@@ -301,6 +303,55 @@ TEST(SnapshotDefinitionCopy, LargeContentsCopyIntoAnotherModelWithTheirMaterialA
   }
   EXPECT_GT(expected.size(), 65535u);
   EXPECT_EQ(CanonicalGeometry(destination, copy), expected);
+}
+
+// A group of `cells` unit squares side by side; 3000 of them make a room large enough to be mapped on a thread.
+Model GridInAGroup(int cells) {
+  ModelBuilder builder;
+  const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
+  for (int x = 0; x < cells; ++x) test::AddPolygonFace(builder, grid.GetEntities(), {test::Square(2.0 * x, 0, 1)});
+  builder.AddGroup(builder.RootEntities(), "Grid", grid, Affine(), std::nullopt, false);
+  auto built = builder.Build();
+  EXPECT_TRUE(built.has_value()) << built.error().message;
+  return std::move(*built);
+}
+
+// Room made ahead for a paste is only memory: the paste makes the same records with or without it, undo takes it
+// back, and whatever the room was not used for goes with it, also when the paste never comes or the model goes first.
+TEST(SnapshotDefinitionCopy, RoomMadeAheadChangesNothingAPasteMakes) {
+  const Model source = GridInAGroup(3000);
+  const EntitySnapshot snapshot = CaptureFrom(source, source.GetRootEntities().GetElements());
+  const auto whole_chunks = [](const Model& model) {
+    const detail::RecordStore& store = model.GetState()->entities;
+    return store.ChunkCount() ==
+           (store.Count() + detail::RecordStore::kChunkSize - 1) / detail::RecordStore::kChunkSize;
+  };
+
+  Model without;
+  ASSERT_TRUE(PasteInto(without, snapshot).has_value());
+  Model with;
+  const test::StateSnapshot empty = test::Snapshot(*with.GetState());
+  {
+    const RecordRoom room = snapshot.MakeRoomToPaste(with.GetRootEntities());
+    EXPECT_GT(with.GetState()->entities.ChunkCount(), 2u) << "the room makes the paste's chunks";
+    EXPECT_EQ(test::FirstDifference(test::Snapshot(*with.GetState()), empty), "");
+    ASSERT_TRUE(PasteInto(with, snapshot).has_value());
+  }
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*with.GetState()), test::Snapshot(*without.GetState())), "");
+  EXPECT_TRUE(whole_chunks(with));
+  ASSERT_TRUE(with.Undo().has_value());
+  ASSERT_TRUE(without.Undo().has_value());
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*with.GetState()), test::Snapshot(*without.GetState())), "");
+  EXPECT_TRUE(with.GetRootEntities().GetElements().empty());
+
+  Model unused;
+  const uint64_t chunks = unused.GetState()->entities.ChunkCount();
+  { const RecordRoom room = snapshot.MakeRoomToPaste(unused.GetRootEntities()); }
+  EXPECT_EQ(unused.GetState()->entities.ChunkCount(), chunks);
+
+  std::optional<Model> gone(std::in_place);
+  const RecordRoom outliving = snapshot.MakeRoomToPaste(gone->GetRootEntities());
+  gone.reset();
 }
 
 TEST(SnapshotDefinitionCopy, UndoAndRedoOfACopyInOneRun) {

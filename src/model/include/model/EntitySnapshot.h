@@ -16,6 +16,7 @@
 #include "foundation/cgmath/Point.h"
 #include "model/Entities.h"
 #include "model/ModelError.h"
+#include "model/RecordRoom.h"
 
 namespace model {
 
@@ -72,6 +73,10 @@ class EntitySnapshot {
   // ids and became consecutive records in the same order: what a member's id plus the offset gives its copy's id.
   // None when that paste copied the context's members one by one, or did not copy that context.
   std::optional<int64_t> GetPastedIdOffset(const Model& model, uint64_t source_context) const;
+
+  // Room in `destination`'s model for the records a paste of this snapshot makes, its memory mapped in now, so that
+  // a paste while the room lives writes into memory at hand; made ahead of a paste that waits for a click.
+  [[nodiscard]] RecordRoom MakeRoomToPaste(const Entities& destination) const;
 
   // The snapshot as line segments (points taken in pairs) under `transformation`: its edges and annotations, and
   // the contents of its groups and instances. An instance whose definition a paste into `destination`'s model

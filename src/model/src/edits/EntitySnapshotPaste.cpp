@@ -233,6 +233,10 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
 
 }  // namespace detail
 
+RecordRoom EntitySnapshot::MakeRoomToPaste(const Entities& destination) const {
+  return RecordRoom(destination.GetState(), data_->ids.size());
+}
+
 std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
     const ModelOperation& operation, const EntitySnapshot& snapshot,
     const cgmath::Affine3<double>& transformation) const {

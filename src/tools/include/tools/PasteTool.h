@@ -66,6 +66,8 @@ class PasteTool final : public Tool {
   bool shift_lock_ = false;
   EditContextStamp stamp_;
   std::optional<model::InstancePath> path_;
+  // The paste's records land in memory made ready while the tool waits for the click.
+  model::RecordRoom room_;
 };
 
 }  // namespace tools

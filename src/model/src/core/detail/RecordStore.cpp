@@ -109,6 +109,24 @@ void RecordStore::Reserve(uint64_t count) {
   chunks_.reserve((count + kChunkSize - 1) / kChunkSize);
 }
 
+std::vector<std::span<std::byte>> RecordStore::MakeRoomAhead(uint64_t count) {
+  // The chunk holding the next slot is left out: it is at hand already when it holds records.
+  const uint64_t first_new = (count_ + kChunkSize - 1) >> kChunkShift;
+  MakeRoom(count);
+  const uint64_t end = (count + kChunkSize - 1) >> kChunkShift;
+  // Chunks carved one after another lie side by side: each run of them is one stretch.
+  std::vector<std::span<std::byte>> stretches;
+  for (uint64_t chunk = first_new; chunk < end; ++chunk) {
+    std::byte* bytes = chunks_[chunk]->bytes;
+    if (!stretches.empty() && stretches.back().data() + stretches.back().size() == bytes) {
+      stretches.back() = {stretches.back().data(), stretches.back().size() + sizeof(Chunk)};
+    } else {
+      stretches.emplace_back(bytes, sizeof(Chunk));
+    }
+  }
+  return stretches;
+}
+
 RecordStore::FullChunk RecordStore::Detach(uint64_t chunk_index) {
   auto types = std::make_unique<Types>();
   const Chunk& chunk = *chunks_[chunk_index];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,12 @@ class RecordStore {
   void RaiseCount(uint64_t count) { count_ = count; }
   // Reserves room in the chunk table for `count` records.
   void Reserve(uint64_t count);
+  // Makes the chunks for the slots below `count` ahead, so that records appended up to there later are written
+  // into memory at hand, and returns the stretches of their memory not yet holding records, for the caller to map
+  // in from any thread. The records and the count stay as they are; chunks that hold no record go with ReleaseRoom
+  // or the next Truncate, and their stretches with them.
+  std::vector<std::span<std::byte>> MakeRoomAhead(uint64_t count);
+  void ReleaseRoom() { Truncate(count_); }
 
   // Undoing a large creation takes its whole chunks out of the store and redoing it puts them back, so neither
   // moves the records one by one. While a chunk is out, the store keeps only the type of each of its records,
