@@ -17,6 +17,7 @@
 #include "detail/SceneUploadInstances.h"
 #include "detail/SceneUploadMesh.h"
 #include "detail/SceneUploadSections.h"
+#include "detail/UploadRecordsAhead.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "gfx/Device.h"
 #include "render/Renderer.h"
@@ -34,26 +35,27 @@ std::unexpected<drawing::SceneError> SceneUploadFailure(std::string message) {
 
 // The new GPU mesh list, entry for entry with the scene's meshes; meshes in `reuse` are not built again, and a mesh
 // listed twice is built once. The new meshes' records are made side by side, a batch of as many meshes as the pool
-// has threads at a time, each batch uploaded before the next is made: a million-face context's records took half a
-// second on one thread, and holding all of them at once would take hundreds of megabytes. Only new meshes make
-// batches: waking the pool for a batch of kept ones cost a placed import's thousands of meshes a tenth of a second.
+// has threads at a time, the next batch made while this thread uploads the one before (see UploadRecordsAhead): a
+// million-face context's records took half a second on one thread, and holding all of them at once would take
+// hundreds of megabytes. Only new meshes make batches: waking the pool for a batch of kept ones cost a placed
+// import's thousands of meshes a tenth of a second.
 std::expected<std::vector<std::shared_ptr<detail::GpuMesh>>, drawing::SceneError> SceneUploadGpuMeshes(
     std::span<const std::shared_ptr<const drawing::MeshResource>> meshes, SceneUploadMeshTable& reuse,
     detail::RendererState& state) {
   std::vector<const std::shared_ptr<const drawing::MeshResource>*> missing;
+  std::vector<const drawing::MeshResource*> missing_meshes;
   for (const std::shared_ptr<const drawing::MeshResource>& mesh : meshes) {
-    if (reuse.emplace(mesh.get(), nullptr).second) missing.push_back(&mesh);
+    if (reuse.emplace(mesh.get(), nullptr).second) {
+      missing.push_back(&mesh);
+      missing_meshes.push_back(mesh.get());
+    }
   }
-  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
-  const size_t batch = pool.WorkerCount() + 1;
-  std::vector<std::optional<detail::MeshUploadRecords>> records(batch);
-  for (size_t start = 0; start < missing.size(); start += batch) {
-    const size_t count = std::min(batch, missing.size() - start);
-    pool.Run(count, [&](size_t k) { records[k] = detail::MakeMeshUploadRecords(**missing[start + k]); });
-    for (size_t k = 0; k < count; ++k) {
-      const std::shared_ptr<const drawing::MeshResource>& mesh = *missing[start + k];
-      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(records[k]));
-      records[k].reset();
+  detail::UploadRecordsAhead ahead(missing_meshes, parallel::WorkerPool::Shared().WorkerCount() + 1);
+  size_t next = 0;
+  while (std::optional<std::vector<detail::MeshUploadRecords>> records = ahead.Next()) {
+    for (detail::MeshUploadRecords& mesh_records : *records) {
+      const std::shared_ptr<const drawing::MeshResource>& mesh = *missing[next++];
+      auto made = detail::UploadGpuMesh(mesh, state.map_images, state.colour_images, std::move(mesh_records));
       if (!made) return std::unexpected(std::move(made.error()));
       reuse[mesh.get()] = std::move(*made);
     }
