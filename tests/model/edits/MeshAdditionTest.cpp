@@ -389,6 +389,16 @@ MeshInput WavyGrid(uint32_t side) {
 // The hull a large context's placements are bounded by is made beside the validation for a context that places
 // nothing; a turned placement's bounds are those of its points turned, so a hull of the wrong context, of part of
 // its vertices, or one that leaves out what the context places, shows.
+void ExpectRootBounds(const Model& model, const cgmath::BBox3<double>& expected) {
+  const std::optional<cgmath::BBox3<double>> bounds = model.GetRootEntities().GetBounds();
+  ASSERT_TRUE(bounds);
+  for (const auto& [got, want] : {std::pair(bounds->min, expected.min), std::pair(bounds->max, expected.max)}) {
+    EXPECT_NEAR(got.x, want.x, 1e-9);
+    EXPECT_NEAR(got.y, want.y, 1e-9);
+    EXPECT_NEAR(got.z, want.z, 1e-9);
+  }
+}
+
 TEST(MeshAdditionTest, TurnedLargeMeshesAreBoundedByTheirPointsTurned) {
   const MeshInput grid = WavyGrid(260);
   MeshInput other = WavyGrid(256);
@@ -420,13 +430,7 @@ TEST(MeshAdditionTest, TurnedLargeMeshesAreBoundedByTheirPointsTurned) {
     if (grid_places_more) {
       for (const MeshPoint& p : triangle) expected.Grow(tilted(p));
     }
-    const std::optional<cgmath::BBox3<double>> bounds = built->GetRootEntities().GetBounds();
-    ASSERT_TRUE(bounds);
-    for (const auto& [got, want] : {std::pair(bounds->min, expected.min), std::pair(bounds->max, expected.max)}) {
-      EXPECT_NEAR(got.x, want.x, 1e-9);
-      EXPECT_NEAR(got.y, want.y, 1e-9);
-      EXPECT_NEAR(got.z, want.z, 1e-9);
-    }
+    ExpectRootBounds(*built, expected);
   }
 }
 
@@ -456,13 +460,7 @@ TEST(MeshAdditionTest, ALargeMeshsPlacementsAreBoundedByWhatItsContextHoldsBesid
     cgmath::BBox3<double> expected;
     for (const MeshPoint& p : grid.points) expected.Grow(turned(p));
     for (const MeshPoint& p : triangle) expected.Grow(turned(p));
-    const std::optional<cgmath::BBox3<double>> bounds = built->GetRootEntities().GetBounds();
-    ASSERT_TRUE(bounds);
-    for (const auto& [got, want] : {std::pair(bounds->min, expected.min), std::pair(bounds->max, expected.max)}) {
-      EXPECT_NEAR(got.x, want.x, 1e-9);
-      EXPECT_NEAR(got.y, want.y, 1e-9);
-      EXPECT_NEAR(got.z, want.z, 1e-9);
-    }
+    ExpectRootBounds(*built, expected);
   }
 }
 
