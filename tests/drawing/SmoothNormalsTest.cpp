@@ -283,6 +283,42 @@ TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne)
   EXPECT_NE(together.NormalAtIndex(0, points[grid.At(1, 1)]), face_normals[0]);
 }
 
+// Faces whose smooth edge uses a reader gathered in its own walk of their loops, in runs of uneven sizes after a
+// few faces added one by one: the normals are those of adding every face one by one.
+TEST_F(SmoothNormalsTest, FacesAddedInRunsOfTheirReadersGetTheNormalsOfAddingThemOneByOne) {
+  constexpr size_t kCells = 92;
+  const WavyGrid grid = AddWavyGrid(kCells, [](size_t x, size_t y) { return (x + y) % 3 != 0; });
+  const auto& [points, faces, corners, cells] = grid;
+  std::vector<V3> face_normals;
+  for (const model::Face& face : faces) face_normals.push_back(drawing::FaceRenderNormal(face).value());
+  AddAll(faces);
+
+  constexpr size_t kAddedAlone = 5;
+  drawing::SmoothNormals in_runs;
+  for (size_t i = 0; i < kAddedAlone; ++i) in_runs.AddFace(faces[i], face_normals[i]);
+  const std::span<const model::Face> rest = std::span(faces).subspan(kAddedAlone);
+  std::vector<drawing::SmoothNormals::FaceRun> runs(3);
+  std::vector<model::SmoothEdgeUse> uses;
+  for (size_t k = 0; k < rest.size(); ++k) {
+    uses.clear();
+    (void)rest[k].LoopPolygons({}, uses);
+    runs[k < 1000 ? 0 : k < 1007 ? 1 : 2].Add(rest[k], face_normals[kAddedAlone + k], k, uses);
+  }
+  in_runs.AddFaces(
+      rest, [&](size_t i) -> const V3& { return face_normals[kAddedAlone + i]; }, runs);
+  in_runs.Compute();
+
+  size_t differing = 0;
+  for (uint32_t f = 0; f < faces.size(); ++f) {
+    for (const size_t corner : corners[f]) {
+      const P3& p = points[corner];
+      if (in_runs.NormalAtIndex(f, p) != normals.NormalAtIndex(f, p)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_NE(in_runs.NormalAtIndex(0, points[grid.At(1, 1)]), face_normals[0]);
+}
+
 // Enough smooth edge uses that they are sorted in several ranges: with every edge of a wavy grid smooth, each
 // corner's normal is the sum of the normals of all faces at its vertex, made unit.
 TEST_F(SmoothNormalsTest, ManySmoothEdgeUsesJoinEveryCornerAtAVertex) {

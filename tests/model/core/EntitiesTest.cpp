@@ -111,6 +111,34 @@ TEST(EntitiesTest, ListsKeepTheirKindsApart) {
   EXPECT_TRUE(s.root.GetBounds().has_value());
 }
 
+// Lists long enough that their records are read side by side: each kind still comes out alone, in list order.
+TEST(EntitiesTest, LongListsKeepTheirKindsApartInTheirOrder) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  std::vector<uint64_t> texts;
+  std::vector<uint64_t> dimensions;
+  std::vector<uint64_t> vertices;
+  // 76,667 annotations of two kinds interleaved.
+  for (int i = 0; i < 50000; ++i) {
+    const double x = i;
+    if (i % 3 == 0) {
+      dimensions.push_back(
+          b.AddLinearDimension(root, {x, 0, 0}, {x + 1, 0, 0}, {0, 1, 0}, "", false).GetId().GetValue());
+    }
+    texts.push_back(b.AddText(root, "t", {x, 0, 0}, {0, 0, 1}, std::nullopt, false, {}).GetId().GetValue());
+    if (i % 5 == 0) {
+      dimensions.push_back(
+          b.AddLinearDimension(root, {x, 1, 0}, {x + 1, 1, 0}, {0, 1, 0}, "", false).GetId().GetValue());
+    }
+  }
+  for (int i = 0; i < 70000; ++i) vertices.push_back(b.AddVertex(root, {double(i), 5, 0}).GetId().GetValue());
+  auto model = b.Build();
+  ASSERT_TRUE(model.has_value()) << model.error().message;
+  EXPECT_EQ(Ids(root.GetTexts()), texts);
+  EXPECT_EQ(Ids(root.GetDimensions()), dimensions);
+  EXPECT_EQ(Ids(root.GetVertices()), vertices);
+}
+
 TEST(EntitiesTest, ContainsOnlyWhatLivesDirectlyInTheContext) {
   const Layout s = MakeLayout();
   ModelBuilder other_builder;

@@ -111,6 +111,48 @@ TEST(FaceTest, SmoothEdgeUsesNameTheirEdgeDirectionAndLoop) {
   EXPECT_EQ(uses[2].loop, 1u);
 }
 
+// The polygons read in one walk with the smooth uses are those of the two reads apart, for every kind of face.
+TEST(FaceTest, PolygonsReadWithTheSmoothUsesAreThoseOfTheSeparateReads) {
+  ModelBuilder b;
+  const Entities root = b.RootEntities();
+  std::vector<Vertex> outer;
+  for (const P3& corner : test::Square(0, 0, 4)) outer.push_back(b.AddVertex(root, corner));
+  std::vector<Vertex> inner;
+  const std::vector<P3> hole = test::Square(1, 1, 1);
+  for (auto corner = hole.rbegin(); corner != hole.rend(); ++corner) inner.push_back(b.AddVertex(root, *corner));
+  const auto loop_of = [&](const std::vector<Vertex>& v, std::vector<bool> smooth) {
+    std::vector<EdgeUse> uses;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const Edge edge = b.AddEdge(root, v[i], v[(i + 1) % v.size()], std::nullopt, false, smooth[i], false);
+      uses.push_back(b.AddEdgeUse(root, edge, false));
+    }
+    return b.AddLoop(root, uses);
+  };
+  const Loop outer_loop = loop_of(outer, {true, false, true, true});
+  const Loop hole_loop = loop_of(inner, {false, true, false, true});
+  const std::vector<Loop> loops = {outer_loop, hole_loop};
+  const Face smooth_holed = b.AddFace(root, loops, std::nullopt, false, std::nullopt);
+  const Faces f = MakeFaces();
+  const cgmath::Affine3<double> moved = cgmath::Affine3<double>::Translation({1, 2, 3});
+
+  for (const Face& face : {smooth_holed, f.plain, f.holed, f.collinear, f.repeating, f.overfull}) {
+    SCOPED_TRACE(face.GetId().GetValue());
+    std::vector<SmoothEdgeUse> apart = {{EntityId(7), true, 9}};
+    face.AppendSmoothEdgeUses(apart);
+    std::vector<SmoothEdgeUse> together = {{EntityId(7), true, 9}};
+    EXPECT_EQ(face.LoopPolygons(moved, together), face.LoopPolygons(moved));
+    ASSERT_EQ(together.size(), apart.size());
+    for (size_t i = 0; i < apart.size(); ++i) {
+      EXPECT_EQ(together[i].edge, apart[i].edge);
+      EXPECT_EQ(together[i].reversed, apart[i].reversed);
+      EXPECT_EQ(together[i].loop, apart[i].loop);
+    }
+  }
+  std::vector<SmoothEdgeUse> uses;
+  (void)smooth_holed.LoopPolygons({}, uses);
+  EXPECT_EQ(uses.size(), 5u);
+}
+
 TEST(FaceTest, ColourAndTextureSizeComeFromTheMaterial) {
   const Faces f = MakeFaces();
   EXPECT_EQ(f.plain.GetColor(), (Color{1, 1, 1, 1}));

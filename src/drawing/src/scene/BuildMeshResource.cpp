@@ -322,6 +322,8 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
   made.faces = parallel::MappedUnset<FaceTriangles>(faces.size());
   made.normals = parallel::MappedUnset<cgmath::Vector3<double>>(faces.size());
   FirstFailure failure;
+  // The faces' smooth edge uses come from the triangulation's walk of their loops, not from a second one.
+  std::vector<SmoothNormals::FaceRun> smooth_runs(made.runs.size());
   parallel::ParallelFor(made.runs.size(), 1, [&](size_t begin, size_t end) {
     std::vector<std::pair<size_t, size_t>> sizes;  // each face's vertex and index counts, while the run grows
     TriangulatedFace face;
@@ -340,6 +342,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
         run.indices.insert(run.indices.end(), face.indices.begin(), face.indices.end());
         sizes.emplace_back(face.vertices.size(), face.indices.size());
         made.normals[i] = face.normal;
+        smooth_runs[r].Add(faces[i], face.normal, i, scratch.smooth_uses);
       }
       size_t vertex = 0;
       size_t index = 0;
@@ -353,7 +356,8 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
     }
   });
   if (std::optional<SceneError> error = std::move(failure).Take()) return std::unexpected(std::move(*error));
-  smooth_normals.AddFaces(faces, [&](size_t i) -> const cgmath::Vector3<double>& { return made.normals[i]; });
+  smooth_normals.AddFaces(
+      faces, [&](size_t i) -> const cgmath::Vector3<double>& { return made.normals[i]; }, smooth_runs);
   return made;
 }
 

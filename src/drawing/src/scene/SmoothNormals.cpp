@@ -87,13 +87,9 @@ void SmoothNormals::AddFaces(std::span<const model::Face> faces,
   // normals and ids, and join them in order side by side too.
   const auto base = static_cast<uint32_t>(face_normals_.size());
   if (state_.expired()) state_ = faces.front().GetState();
-  parallel::ReserveMapped(face_normals_, base + faces.size());
-  face_normals_.resize(base + faces.size());
-  parallel::ReserveMapped(face_ids_, base + faces.size());
-  face_ids_.resize(base + faces.size());
+  GrowFaceLists(faces.size());
   std::vector<parallel::UnsetVector<EdgeUseRecord>> records(chunks);
-  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
-  pool.Run(chunks, [&](size_t chunk) {
+  parallel::WorkerPool::Shared().Run(chunks, [&](size_t chunk) {
     std::vector<model::SmoothEdgeUse> scratch;
     const size_t end = std::min(faces.size(), (chunk + 1) * kFacesPerChunk);
     for (size_t i = chunk * kFacesPerChunk; i < end; ++i) {
@@ -103,25 +99,71 @@ void SmoothNormals::AddFaces(std::span<const model::Face> faces,
       AppendEdgeUseRecords(faces[i], normal, base + static_cast<uint32_t>(i), scratch, records[chunk]);
     }
   });
-  std::vector<size_t> starts(chunks + 1, edge_uses_.size());
-  for (size_t chunk = 0; chunk < chunks; ++chunk) starts[chunk + 1] = starts[chunk] + records[chunk].size();
+  JoinRecords(records, 0);
+}
+
+void SmoothNormals::AddFaces(std::span<const model::Face> faces,
+                             const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of,
+                             std::span<FaceRun> runs) {
+  if (faces.empty()) return;
+  const auto base = static_cast<uint32_t>(face_normals_.size());
+  if (state_.expired()) state_ = faces.front().GetState();
+  GrowFaceLists(faces.size());
+  parallel::ParallelFor(faces.size(), [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      face_normals_[base + i] = normal_of(i);
+      face_ids_[base + i] = faces[i].GetId().GetValue();
+    }
+  });
+  std::vector<parallel::UnsetVector<EdgeUseRecord>> records;
+  records.reserve(runs.size());
+  for (FaceRun& run : runs) records.push_back(std::exchange(run.records_, {}));
+  JoinRecords(records, base);
+}
+
+void SmoothNormals::FaceRun::Add(const model::Face& face, const cgmath::Vector3<double>& normal, size_t position,
+                                 std::span<const model::SmoothEdgeUse> uses) {
+  AppendEdgeUseRecordsOf(face, normal, static_cast<uint32_t>(position), uses, records_);
+}
+
+void SmoothNormals::GrowFaceLists(size_t count) {
+  const size_t size = face_normals_.size() + count;
+  parallel::ReserveMapped(face_normals_, size);
+  face_normals_.resize(size);
+  parallel::ReserveMapped(face_ids_, size);
+  face_ids_.resize(size);
+}
+
+void SmoothNormals::JoinRecords(std::span<parallel::UnsetVector<EdgeUseRecord>> lists, uint32_t base) {
+  std::vector<size_t> starts(lists.size() + 1, edge_uses_.size());
+  for (size_t list = 0; list < lists.size(); ++list) starts[list + 1] = starts[list] + lists[list].size();
   parallel::ReserveMapped(edge_uses_, starts.back());
   edge_uses_.resize(starts.back());
-  pool.Run(chunks, [&](size_t chunk) {
-    std::ranges::copy(records[chunk], edge_uses_.begin() + static_cast<ptrdiff_t>(starts[chunk]));
-    records[chunk] = {};
+  parallel::WorkerPool::Shared().Run(lists.size(), [&](size_t list) {
+    auto into = edge_uses_.begin() + static_cast<ptrdiff_t>(starts[list]);
+    for (EdgeUseRecord record : lists[list]) {
+      record.face_index += base;
+      *into++ = record;
+    }
+    lists[list] = {};
   });
 }
 
 void SmoothNormals::AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal,
                                          uint32_t face_index, std::vector<model::SmoothEdgeUse>& scratch,
                                          parallel::UnsetVector<EdgeUseRecord>& records) {
-  // Only smooth edges join corners; a model without any then sorts nothing.
   scratch.clear();
   face.AppendSmoothEdgeUses(scratch);
+  AppendEdgeUseRecordsOf(face, normal, face_index, scratch, records);
+}
+
+void SmoothNormals::AppendEdgeUseRecordsOf(const model::Face& face, const cgmath::Vector3<double>& normal,
+                                           uint32_t face_index, std::span<const model::SmoothEdgeUse> uses,
+                                           parallel::UnsetVector<EdgeUseRecord>& records) {
+  // Only smooth edges join corners; a model without any then sorts nothing.
   std::vector<model::Loop> loops;  // read only for a hole with a smooth edge
   std::optional<std::pair<uint32_t, bool>> hole_turn;
-  for (const model::SmoothEdgeUse& use : scratch) {
+  for (const model::SmoothEdgeUse& use : uses) {
     bool turns_with_face = false;
     if (use.loop > 0) {
       if (!hole_turn || hole_turn->first != use.loop) {

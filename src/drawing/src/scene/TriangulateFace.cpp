@@ -163,7 +163,8 @@ std::expected<void, SceneError> TriangulateFaceInto(const model::Face& face, Tri
                                                     TriangulationScratch& scratch) {
   // Each face is an item of the long loops over a model's faces.
   if (model::StopRequested()) return std::unexpected(StoppedSceneError());
-  FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>());
+  scratch.smooth_uses.clear();
+  FaceLoops loops = face.LoopPolygons(cgmath::Affine3<double>(), scratch.smooth_uses);
   if (loops.empty()) return std::unexpected(DegenerateNormalError(face));
   for (const std::vector<Point3d>& loop : loops) {
     if (loop.size() < 3) {

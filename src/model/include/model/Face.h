@@ -54,6 +54,9 @@ class Face : public DrawingElement {
   // One polygon per loop, in loop order: the start vertex of each edge use, repeats of the previous vertex and a
   // closing repeat of the first dropped, each carried through `transform`.
   std::vector<std::vector<cgmath::Point3<double>>> LoopPolygons(const cgmath::Affine3<double>& transform) const;
+  // The same, appending to `smooth_uses` what AppendSmoothEdgeUses appends: one walk of the loops for both.
+  std::vector<std::vector<cgmath::Point3<double>>> LoopPolygons(const cgmath::Affine3<double>& transform,
+                                                                std::vector<SmoothEdgeUse>& smooth_uses) const;
   // The outer loop's area minus the holes' after `transform`, never below 0.
   double GetArea(const cgmath::Affine3<double>& transform) const;
   // The unit front normal (right-handed about the outer loop), absent for a degenerate face.

@@ -3,6 +3,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/ResolveRecord.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
 #include "model/Face.h"
@@ -34,12 +35,28 @@ std::vector<Handle> Collect(const std::weak_ptr<detail::ModelState>& weak, uint6
   const detail::ContextContents* contents = FindContext(state, context);
   if (contents == nullptr) return {};
   const detail::MemberIds& ids = contents->*member;
+  const auto wanted = [&](EntityId id) {
+    const detail::EntityRecord* record = state->entities.FindLive(id);
+    return record != nullptr && (!type || record->type == *type);
+  };
   std::vector<Handle> handles;
   if (!type) handles.reserve(ids.size());
+  if (ids.size() < parallel::kMinItems) {
+    for (EntityId id : ids) {
+      if (wanted(id)) handles.emplace_back(weak, id);
+    }
+    return handles;
+  }
+  // A long list's records lie scattered among the others' and each costs a cache miss: they are read side by side.
+  // The handles are made on this thread, as every copy of the model reference changes one shared count.
+  std::vector<uint8_t> kept(ids.size());
+  parallel::ParallelFor(ids.size(), [&](size_t begin, size_t end) {
+    auto id = ids.At(begin);
+    for (size_t i = begin; i < end; ++i, ++id) kept[i] = wanted(*id) ? 1 : 0;
+  });
+  size_t i = 0;
   for (EntityId id : ids) {
-    const detail::EntityRecord* record = state->entities.FindLive(id);
-    if (record == nullptr || (type && record->type != *type)) continue;
-    handles.emplace_back(weak, id);
+    if (kept[i++] != 0) handles.emplace_back(weak, id);
   }
   return handles;
 }

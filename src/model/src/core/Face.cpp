@@ -53,6 +53,12 @@ std::vector<std::vector<cgmath::Point3<double>>> Face::LoopPolygons(const cgmath
   return detail::FaceLoopPolygons(*detail::ResolveState(GetState()), GetId(), transform);
 }
 
+std::vector<std::vector<cgmath::Point3<double>>> Face::LoopPolygons(const cgmath::Affine3<double>& transform,
+                                                                    std::vector<SmoothEdgeUse>& smooth_uses) const {
+  detail::ResolvePayload<detail::FaceRecord>(*this);  // a stale handle fails the CHECK here
+  return detail::FaceLoopPolygons(*detail::ResolveState(GetState()), GetId(), transform, smooth_uses);
+}
+
 double Face::GetArea(const cgmath::Affine3<double>& transform) const {
   const std::vector<Loop> loops = GetLoops();
   double area = 0.0;

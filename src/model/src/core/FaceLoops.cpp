@@ -23,9 +23,9 @@ std::vector<cgmath::Point3<double>> VertexPositions(const ModelState& state, con
 }
 
 // The loop's vertices in order, each made into an entry by `make`: a vertex that repeats the one before it, and a
-// last one that closes the loop on the first, are left out.
-template <typename MakeEntry>
-auto LoopEntries(const ModelState& state, EntityId loop, MakeEntry make) {
+// last one that closes the loop on the first, are left out. `see_use` meets every use with its edge, repeats too.
+template <typename MakeEntry, typename SeeUse>
+auto LoopEntries(const ModelState& state, EntityId loop, MakeEntry make, SeeUse see_use) {
   const RecordStore& records = state.entities;
   const auto& uses = records[loop].payload.Get<LoopRecord>().edge_uses;
   std::vector<std::invoke_result_t<MakeEntry, EntityId>> entries;
@@ -35,6 +35,7 @@ auto LoopEntries(const ModelState& state, EntityId loop, MakeEntry make) {
   for (const EntityId use_id : uses) {
     const EdgeUseRecord& use = records[use_id].payload.Get<EdgeUseRecord>();
     const EdgeRecord& edge = records[use.edge].payload.Get<EdgeRecord>();
+    see_use(use, edge);
     const EntityId vertex = use.reversed ? edge.end : edge.start;
     if (!entries.empty() && last == vertex) continue;
     if (entries.empty()) first = vertex;
@@ -45,10 +46,23 @@ auto LoopEntries(const ModelState& state, EntityId loop, MakeEntry make) {
   return entries;
 }
 
+void IgnoreUse(const EdgeUseRecord& /*use*/, const EdgeRecord& /*edge*/) {}
+
+// The positions of the loop's entries carried through `transform`, each taken as its vertex is walked: no list of
+// ids is made for every loop read.
+template <typename SeeUse>
+std::vector<cgmath::Point3<double>> LoopPolygonSeeing(const ModelState& state, EntityId loop,
+                                                      const cgmath::Affine3<double>& transform, SeeUse see_use) {
+  return LoopEntries(
+      state, loop,
+      [&](EntityId vertex) { return transform(state.entities[vertex].payload.Get<VertexRecord>().position); }, see_use);
+}
+
 }  // namespace
 
 std::vector<EntityId> LoopVertices(const ModelState& state, EntityId loop) {
-  return LoopEntries(state, loop, [](EntityId vertex) { return vertex; });
+  return LoopEntries(
+      state, loop, [](EntityId vertex) { return vertex; }, IgnoreUse);
 }
 
 void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<EntityId>& corners) {
@@ -64,10 +78,7 @@ void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<Entit
 
 std::vector<cgmath::Point3<double>> LoopPolygon(const ModelState& state, EntityId loop,
                                                 const cgmath::Affine3<double>& transform) {
-  // Each position taken as its vertex is walked: no list of ids is made for every loop read.
-  return LoopEntries(state, loop, [&](EntityId vertex) {
-    return transform(state.entities[vertex].payload.Get<VertexRecord>().position);
-  });
+  return LoopPolygonSeeing(state, loop, transform, IgnoreUse);
 }
 
 std::vector<std::vector<EntityId>> FaceLoopVertices(const ModelState& state, EntityId face) {
@@ -83,6 +94,21 @@ PolygonSet FaceLoopPolygons(const ModelState& state, EntityId face, const cgmath
   PolygonSet result;
   result.reserve(loops.size());
   for (const EntityId loop : loops) result.push_back(LoopPolygon(state, loop, transform));
+  return result;
+}
+
+PolygonSet FaceLoopPolygons(const ModelState& state, EntityId face, const cgmath::Affine3<double>& transform,
+                            std::vector<SmoothEdgeUse>& smooth_uses) {
+  const auto& loops = state.entities[face].payload.Get<FaceRecord>().loops;
+  PolygonSet result;
+  result.reserve(loops.size());
+  uint32_t place = 0;
+  for (const EntityId loop : loops) {
+    result.push_back(LoopPolygonSeeing(state, loop, transform, [&](const EdgeUseRecord& use, const EdgeRecord& edge) {
+      if (edge.smooth) smooth_uses.push_back({use.edge, use.reversed, place});
+    }));
+    ++place;
+  }
   return result;
 }
 

@@ -19,13 +19,33 @@ namespace drawing {
 // Use: AddFace for every face, Compute once, then query. The model must not change between the last AddFace and
 // Compute. Only the smooth flag of an edge decides; corners on no smooth edge answer with their face's normal.
 class SmoothNormals {
+  struct EdgeUseRecord;
+
  public:
+  // The records of a run of faces made by whoever reads those faces, for AddFaces to take in order: a pass that
+  // walks each face's loops once for its polygon and its smooth edge uses together (model::Face::LoopPolygons).
+  class FaceRun {
+   public:
+    // The face at `position` of the run's faces in AddFaces, with its unit render normal and its uses of smooth
+    // edges as model::Face::AppendSmoothEdgeUses gives them; faces are added in order.
+    void Add(const model::Face& face, const cgmath::Vector3<double>& normal, size_t position,
+             std::span<const model::SmoothEdgeUse> uses);
+
+   private:
+    friend class SmoothNormals;
+    parallel::UnsetVector<EdgeUseRecord> records_;
+  };
+
   // Registers the face under the next face index; `normal` is its unit render normal.
   void AddFace(const model::Face& face, const cgmath::Vector3<double>& normal);
   // AddFace for each face in order, `normal_of(i)` the normal of faces[i]; many faces are read on several threads,
   // so `normal_of` must be safe to call from them.
   void AddFaces(std::span<const model::Face> faces,
                 const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of);
+  // The same with the faces' uses read already into `runs`, which hold all of `faces` in order, one run after
+  // another; the runs are left empty.
+  void AddFaces(std::span<const model::Face> faces,
+                const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of, std::span<FaceRun> runs);
   void Compute();
   // The normal of the face with that index at an exact vertex position of it; expects an index that was added.
   [[nodiscard]] cgmath::Vector3<double> NormalAtIndex(uint32_t face_index, const cgmath::Point3<double>& point) const;
@@ -38,6 +58,10 @@ class SmoothNormals {
     uint32_t face_index = 0;
     bool flip = false;  // uses of one edge with equal flips belong to faces of opposite orientation
   };
+  // Room for `count` more faces' normals and ids, their pages mapped in at once; written by the caller.
+  void GrowFaceLists(size_t count);
+  // Appends the lists' records in order, each face index moved up by `base`, and frees the lists.
+  void JoinRecords(std::span<parallel::UnsetVector<EdgeUseRecord>> lists, uint32_t base);
   // A face's corner at a point, asked for by a use of a smooth edge that ends there: the point is that of an edge
   // end, held once for all the edge's uses.
   struct CornerAsk {
@@ -48,6 +72,10 @@ class SmoothNormals {
   static void AppendEdgeUseRecords(const model::Face& face, const cgmath::Vector3<double>& normal, uint32_t face_index,
                                    std::vector<model::SmoothEdgeUse>& scratch,
                                    parallel::UnsetVector<EdgeUseRecord>& records);
+  // The same from the face's uses as read already.
+  static void AppendEdgeUseRecordsOf(const model::Face& face, const cgmath::Vector3<double>& normal,
+                                     uint32_t face_index, std::span<const model::SmoothEdgeUse> uses,
+                                     parallel::UnsetVector<EdgeUseRecord>& records);
   // Makes one node per face and point asked for, the nodes of each face side by side, and returns each ask's node.
   parallel::UnsetVector<uint32_t> MakeCornerNodes(std::span<const CornerAsk> asks,
                                                   std::span<const cgmath::Point3<double>> end_points);

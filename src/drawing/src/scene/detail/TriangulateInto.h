@@ -8,18 +8,16 @@
 #include "drawing/scene/SceneError.h"
 #include "drawing/scene/TriangulateFace.h"
 #include "foundation/cgmath/Point.h"
-
-namespace model {
-class Face;
-}
+#include "model/Face.h"
 
 namespace drawing::detail {
 
-// What the triangulation of a face keeps between faces: the projected loops, and the sizes of the loops the last
-// face's vertices came from.
+// What the triangulation of a face keeps between faces: the projected loops, the sizes of the loops the last
+// face's vertices came from, and that face's uses of smooth edges, read in the same walk as its loops.
 struct TriangulationScratch {
   std::vector<std::vector<cgmath::Point2<double>>> rings;
   std::vector<size_t> loop_sizes;
+  std::vector<model::SmoothEdgeUse> smooth_uses;
 };
 
 // TriangulateFace into `result`, whose lists are cleared and refilled instead of made anew; on failure `result`

@@ -33,6 +33,10 @@ void AppendFaceCorners(const ModelState& state, EntityId face, std::vector<Entit
 // LoopPolygon of every loop of the face, the outer loop first. Expects `face` to name a face record.
 [[nodiscard]] PolygonSet FaceLoopPolygons(const ModelState& state, EntityId face,
                                           const cgmath::Affine3<double>& transform);
+// The same, appending to `smooth_uses` in the same walk what Face::AppendSmoothEdgeUses appends.
+[[nodiscard]] PolygonSet FaceLoopPolygons(const ModelState& state, EntityId face,
+                                          const cgmath::Affine3<double>& transform,
+                                          std::vector<SmoothEdgeUse>& smooth_uses);
 
 // The face's loop polygons for extrusion, which cannot build on a loop that passes one vertex twice. Fails with
 // code 0 "face is deleted or expired" when the handle names no live face, and with code 1 "face boundary revisits a
