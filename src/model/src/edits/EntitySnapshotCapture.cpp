@@ -268,8 +268,9 @@ std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities co
   // What follows needs the collected ids and members, not the records, so it is done here too.
   std::vector<uint32_t>& slots = collector.Slots();
   OrderLargeCaptureById(data, slots);
-  CaptureDerivedData(*state, data);
+  // Sorted first: a paste reads the captured box flags in its members' id order.
   for (auto& [index, members] : data.contexts) SortMembers(members);
+  CaptureDerivedData(*state, data);
   BuildSlotIndex(data, slots);
   return collection;
 }
