@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "core/detail/MemberIds.h"
@@ -137,6 +138,34 @@ TEST(MemberIds, AppendInParallelBuildsTheListInsertWould) {
     expected.insert(EntityId(11));
     appended.Erase(EntityId(4));
     expected.erase(EntityId(4));
+    ExpectSame(appended, expected);
+  }
+}
+
+// Slots of unwritten appended ids, written by several threads each taking every fourth position, so that
+// neighbouring positions and the two sides of each block boundary are written by different threads.
+TEST(MemberIds, AppendedSlotsWrittenInAnyOrderBuildTheListInsertWould) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{512}, size_t{513}, size_t{20000}}) {
+    SCOPED_TRACE(count);
+    MemberIds appended{EntityId{1}, EntityId{4}};
+    std::set<EntityId> expected{EntityId{1}, EntityId{4}};
+    const MemberIds::AppendedSlots slots = appended.AppendUnwritten(count);
+    std::vector<std::thread> writers;
+    for (size_t t = 0; t < 4; ++t) {
+      writers.emplace_back([&, t] {
+        // From the top down, so no thread writes its positions in the order the list holds them.
+        for (size_t i = count; i-- > 0;) {
+          if (i % 4 == t) slots[i] = EntityId(10 + 3 * i);
+        }
+      });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (size_t i = 0; i < count; ++i) expected.insert(EntityId(10 + 3 * i));
+    ExpectSame(appended, expected);
+    appended.Insert(EntityId(2));
+    expected.insert(EntityId(2));
+    appended.PushBack(EntityId(10 + 3 * count));
+    expected.insert(EntityId(10 + 3 * count));
     ExpectSame(appended, expected);
   }
 }

@@ -26,11 +26,6 @@ bool IsGeometryKind(EntityType kind) {
   return static_cast<uint32_t>(kind) < kGeometryKindCount;
 }
 
-// Whether a record of `kind` is a member of `list`: the list its kind implies, and the elements for an element.
-bool IsInList(ListNumber list, EntityType kind) {
-  return MemberListOfType(kind) == list || (list == ListNumber::kElements && IsElementType(kind));
-}
-
 // What placing the records saw of them: the first index of each kind, and whether any came with plugin data.
 struct PlacedKinds {
   std::array<uint64_t, kGeometryKindCount> first;
@@ -82,12 +77,11 @@ std::optional<FreshRun> FreshRunOf(const PlacedKinds& placed, uint64_t first, ui
 // The kinds cut into blocks of kBlock, and per block how many of the records before it each list takes:
 // `starts_[b][list]` is the position in `list` of the first of block b's records that it takes, and
 // `starts_[blocks][list]` the list's whole count. The lists start empty and the ids ascend, so a record's position
-// in a list is its block's start plus the records of that list before it in the block: any thread can fill any
-// range of a list by walking from one block start.
+// in a list is its block's start plus the records of that list before it in the block: any thread can fill every
+// list's share of any block from that block's starts alone.
 class ListBlocks {
  public:
-  // A list is filled a few hundred ids at a time, each run walking from the start of the block that holds its
-  // first position: blocks of about that size keep the walk before the run short.
+  // A thread takes whole blocks; blocks of a few hundred kinds spread the lists' writing evenly over the threads.
   static constexpr uint64_t kBlock = 512;
 
   // Counts the blocks in parallel; a kind that is not geometry is a broken invariant of the caller.
@@ -121,22 +115,23 @@ class ListBlocks {
 
   uint64_t Count(ListNumber list) const { return starts_[blocks_][static_cast<size_t>(list)]; }
 
-  // Writes the ids of positions [begin, end) of `list` to out[0] onwards; `first` is the id of kinds[0].
-  void WriteIds(ListNumber list, std::span<const EntityType> kinds, uint64_t first, uint64_t begin, uint64_t end,
-                EntityId* out) const {
-    const auto number = static_cast<size_t>(list);
-    // The last block that starts at or before position `begin` of the list holds it.
-    const auto after =
-        std::upper_bound(starts_.begin(), starts_.end(), begin,
-                         [number](uint64_t position, const ListCounts& counts) { return position < counts[number]; });
-    const auto b = static_cast<uint64_t>(after - starts_.begin()) - 1;
-    uint64_t position = starts_[b][number];
-    for (uint64_t i = b * kBlock; position < end; ++i) {
-      if (!IsInList(list, kinds[i])) continue;
-      if (position >= begin) out[position - begin] = EntityId(first + i);
-      ++position;
+  // Writes the ids of blocks [begin, end) to every list they join, each at its position from the block's start;
+  // `first` is the id of kinds[0] and `slots` the lists' appended slots by list number.
+  void WriteIds(std::span<const EntityType> kinds, uint64_t first, uint64_t begin, uint64_t end,
+                std::span<const MemberIds::AppendedSlots> slots) const {
+    constexpr auto kElements = static_cast<size_t>(ListNumber::kElements);
+    for (uint64_t b = begin; b < end; ++b) {
+      ListCounts position = starts_[b];
+      for (uint64_t i = b * kBlock; i < std::min<uint64_t>(kinds.size(), (b + 1) * kBlock); ++i) {
+        const EntityId id(first + i);
+        const auto list = static_cast<size_t>(MemberListOfType(kinds[i]));
+        slots[list][position[list]++] = id;
+        if (IsElementType(kinds[i])) slots[kElements][position[kElements]++] = id;
+      }
     }
   }
+
+  uint64_t BlockCount() const { return blocks_; }
 
  private:
   using ListCounts = std::array<uint64_t, kContextLists.size()>;
@@ -145,16 +140,17 @@ class ListBlocks {
   std::vector<ListCounts> starts_;
 };
 
-// Each list filled from several threads, a thread finding where its positions start from the block counts.
+// Every list filled in one pass over the kinds, a thread writing each of its blocks' ids into the lists they join.
 void FillLists(ModelState& state, uint64_t context, const ListBlocks& blocks, std::span<const EntityType> kinds,
                uint64_t first) {
-  for (const ContextListEntry& entry : kContextLists) {
-    const uint64_t count = blocks.Count(entry.list);
-    if (count == 0) continue;
-    state.MemberList(context, entry.list).AppendInParallel(count, [&](size_t begin, size_t end, EntityId* out) {
-      blocks.WriteIds(entry.list, kinds, first, begin, end, out);
-    });
+  std::vector<MemberIds::AppendedSlots> slots;
+  slots.reserve(kContextLists.size());
+  for (size_t number = 0; number < kContextLists.size(); ++number) {
+    const auto list = static_cast<ListNumber>(number);
+    slots.push_back(state.MemberList(context, list).AppendUnwritten(blocks.Count(list)));
   }
+  parallel::ParallelFor(blocks.BlockCount(), 1,
+                        [&](size_t begin, size_t end) { blocks.WriteIds(kinds, first, begin, end, slots); });
 }
 
 // One insertion per list a record joins, in id order, as SetMember would have logged them one by one.

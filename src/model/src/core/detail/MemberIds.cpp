@@ -65,21 +65,28 @@ MemberIds::Block MemberIds::FullSizeBlock() {
 
 void MemberIds::AppendInParallel(size_t count, const std::function<void(size_t, size_t, EntityId*)>& write) {
   if (count == 0) return;
-  const size_t first_block = blocks_.size();
-  const size_t new_blocks = (count + kMaxBlock - 1) / kMaxBlock;
-  blocks_.reserve(first_block + new_blocks);
-  for (size_t b = 0; b < new_blocks; ++b) blocks_.push_back(FullSizeBlock());
+  const AppendedSlots slots = AppendUnwritten(count);
   // New block b holds the positions from b * kMaxBlock on; a range of positions fills the blocks starting in it.
   parallel::ParallelFor(count, [&](size_t begin, size_t end) {
     for (size_t b = (begin + kMaxBlock - 1) / kMaxBlock; b * kMaxBlock < end; ++b) {
       const size_t first = b * kMaxBlock;
-      Block& block = blocks_[first_block + b];
-      block.resize(std::min(kMaxBlock, count - first));
-      write(first, first + block.size(), block.data());
+      write(first, std::min(count, first + kMaxBlock), &slots[first]);
     }
   });
+}
+
+MemberIds::AppendedSlots MemberIds::AppendUnwritten(size_t count) {
+  const size_t first_block = blocks_.size();
+  if (count == 0) return AppendedSlots(blocks_.data() + first_block);
+  const size_t new_blocks = (count + kMaxBlock - 1) / kMaxBlock;
+  blocks_.reserve(first_block + new_blocks);
+  for (size_t b = 0; b < new_blocks; ++b) {
+    blocks_.push_back(FullSizeBlock());
+    blocks_.back().resize(std::min(kMaxBlock, count - b * kMaxBlock));
+  }
   size_ += count;
   Renumber(first_block);
+  return AppendedSlots(blocks_.data() + first_block);
 }
 
 size_t MemberIds::FindBlock(EntityId id) const {

@@ -8,7 +8,10 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <span>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "model/Id.h"
@@ -19,7 +22,8 @@ class RegionBlocks;
 
 class MemberIds {
   // Blocks with room for a full one, which long lists are made of, are packed into shared regions rather than
-  // taken one by one from the general heap; other sizes come from the heap.
+  // taken one by one from the general heap; other sizes come from the heap. Ids made without a value are left
+  // unwritten: a block grown for appended ids is written once, by whoever writes the ids.
   template <typename T>
   struct BlockAllocator {
     using value_type = T;
@@ -28,6 +32,14 @@ class MemberIds {
     BlockAllocator(const BlockAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
     T* allocate(size_t count) { return static_cast<T*>(AllocateBlock(count * sizeof(T))); }
     void deallocate(T* block, size_t count) { FreeBlock(block, count * sizeof(T)); }
+    template <typename U>
+    void construct(U* /*at*/) noexcept {
+      static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+      std::construct_at(at, std::forward<Args>(args)...);
+    }
     friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
   };
   using Block = std::vector<EntityId, BlockAllocator<EntityId>>;
@@ -129,6 +141,20 @@ class MemberIds {
   // Appends `count` ids, ascending and above every member, from several threads: write(begin, end, out) stores the
   // ids of the new positions [begin, end) at out[0] to out[end - begin - 1]. Each new block is filled by one thread.
   void AppendInParallel(size_t count, const std::function<void(size_t, size_t, EntityId*)>& write);
+
+  // The slots of ids appended unwritten, by position from the first of them. Any thread may write any slots; each
+  // must be written, ascending and above every member before them, before the list is read or changed again.
+  class AppendedSlots {
+   public:
+    EntityId& operator[](size_t position) const { return first_[position / kMaxBlock][position % kMaxBlock]; }
+
+   private:
+    friend class MemberIds;
+    explicit AppendedSlots(Block* first) : first_(first) {}
+    Block* first_;
+  };
+  // Makes room for `count` ids after every member and hands out their slots.
+  AppendedSlots AppendUnwritten(size_t count);
   // Removes every id of `ascending` (ascending, absent ones ignored) touching only the blocks that hold them.
   void EraseSorted(std::span<const EntityId> ascending);
   // Removes the members within [low, high] for which `remove` says true; visits only the blocks of that range.
