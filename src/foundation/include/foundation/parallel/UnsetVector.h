@@ -5,18 +5,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/UnsetConstruct.h"
 
 namespace parallel {
 
 // Leaves an entry made without a value unwritten; entries made from a value are copied as usual.
 template <typename T>
-class UnsetAllocator : public std::allocator<T> {
+class UnsetAllocator : public std::allocator<T>, public UnsetConstruct {
  public:
   template <typename U>
   struct rebind {
@@ -25,15 +24,6 @@ class UnsetAllocator : public std::allocator<T> {
   UnsetAllocator() = default;
   template <typename U>
   explicit UnsetAllocator(const UnsetAllocator<U>& /*other*/) noexcept {}
-
-  template <typename U>
-  void construct(U* /*at*/) noexcept {
-    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    std::construct_at(at, std::forward<Args>(args)...);
-  }
 };
 
 // resize() on one leaves the new entries unset: each must be written before it is read.

@@ -10,10 +10,9 @@
 #include <iterator>
 #include <memory>
 #include <span>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
+#include "foundation/parallel/UnsetConstruct.h"
 #include "model/Id.h"
 
 namespace model::detail {
@@ -25,21 +24,13 @@ class MemberIds {
   // taken one by one from the general heap; other sizes come from the heap. Ids made without a value are left
   // unwritten: a block grown for appended ids is written once, by whoever writes the ids.
   template <typename T>
-  struct BlockAllocator {
+  struct BlockAllocator : parallel::UnsetConstruct {
     using value_type = T;
     BlockAllocator() = default;
     template <typename U>
     BlockAllocator(const BlockAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
     T* allocate(size_t count) { return static_cast<T*>(AllocateBlock(count * sizeof(T))); }
     void deallocate(T* block, size_t count) { FreeBlock(block, count * sizeof(T)); }
-    template <typename U>
-    void construct(U* /*at*/) noexcept {
-      static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
-    }
-    template <typename U, typename... Args>
-    void construct(U* at, Args&&... args) {
-      std::construct_at(at, std::forward<Args>(args)...);
-    }
     friend bool operator==(const BlockAllocator&, const BlockAllocator&) { return true; }
   };
   using Block = std::vector<EntityId, BlockAllocator<EntityId>>;
