@@ -18,6 +18,25 @@ PlacementBinding PlacementBindingOf(const UploadedScene& scene, const DrawBatch&
   return {scene.placement_buffer.Get(), static_cast<int>(first_slot * kPlacementInstanceStride)};
 }
 
+bool PlacesAlike(const UploadedScene& scene, const VisibleBatch& a, const VisibleBatch& b) {
+  const DrawBatch& batch_a = scene.draw_batches[a.batch];
+  const DrawBatch& batch_b = scene.draw_batches[b.batch];
+  if (a.baked || b.baked || batch_a.camera_facing || batch_b.camera_facing) return false;
+  if (a.context_fade != b.context_fade || a.placement_count != b.placement_count) return false;
+  for (uint64_t k = 0; k < a.placement_count; ++k) {
+    const uint64_t index_a = scene.placement_order[a.first_placement + k];
+    const uint64_t index_b = scene.placement_order[b.first_placement + k];
+    const drawing::SceneInstance& instance_a = scene.instances[index_a];
+    const drawing::SceneInstance& instance_b = scene.instances[index_b];
+    if (instance_a.transform.ToArray() != instance_b.transform.ToArray() || instance_a.color != instance_b.color ||
+        instance_a.hidden != instance_b.hidden || instance_a.clip_planes != instance_b.clip_planes ||
+        scene.instance_materials[index_a] != scene.instance_materials[index_b]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void UpdateFacingPlacements(UploadedScene& scene, const drawing::FrameSnapshot& frame) {
   if (scene.placement_order.size() <= scene.non_facing_placement_count) return;
   if (IsFacingCacheCurrent(scene, frame)) return;

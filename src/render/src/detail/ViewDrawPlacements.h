@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "detail/UploadedScene.h"
+#include "detail/ViewDrawCulling.h"
 #include "drawing/FrameSnapshot.h"
 #include "foundation/cgmath/Plane3.h"
 #include "gfx/Handles.h"
@@ -21,6 +22,11 @@ struct PlacementBinding {
 // The facing buffer for a camera-facing batch, else the shared placement buffer, from `first_slot` on.
 [[nodiscard]] PlacementBinding PlacementBindingOf(const UploadedScene& scene, const DrawBatch& batch,
                                                   uint64_t first_slot);
+
+// Whether two runs of instanced placements draw alike: neither faces the camera or is baked, they fade alike, and
+// placement for placement their instances have the same transform, colour, hidden flag, clip planes and material. A
+// draw of one run then stands for the other, so meshes side by side in one buffer draw in one call.
+[[nodiscard]] bool PlacesAlike(const UploadedScene& scene, const VisibleBatch& a, const VisibleBatch& b);
 
 // Rebuilds the "model-facing-instances" buffer unless it was built for this frame's camera and active path. A buffer
 // the device refuses leaves none, and no cache, so the next frame tries again.
