@@ -2,9 +2,11 @@
 // ranges meet, showing the same picture as chunks drawn one by one; an edited chunk goes to the device alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "EndToEndFixture.h"
@@ -76,13 +78,14 @@ class EndToEndChunkBuffersTest : public end_to_end::EndToEndTest {
   }
 
   // The strip from `height` above, with nothing behind it: pixels it leaves keep alpha 0.
-  std::vector<uint8_t> RenderStrip(double height = 10) {
+  drawing::FrameSnapshot StripFrame(double height = 10) const {
     drawing::FrameSnapshot frame = Frame(model::Model(), {0, 0, height}, {0, 0, 0});
     frame.model_serial = serial_;
     frame.model_revision = 1;
     frame.transparent_background = true;
-    return Render(frame);
+    return frame;
   }
+  std::vector<uint8_t> RenderStrip(double height = 10) { return Render(StripFrame(height)); }
 
   const std::vector<std::shared_ptr<render::detail::GpuMesh>>& GpuMeshes() { return renderer_.State().gpu_meshes; }
 
@@ -142,6 +145,26 @@ TEST_F(EndToEndChunkBuffersTest, AnEditedChunkGoesAloneUntilMostOfItsBuffersWere
 
   UploadStrip(2, Strip(), true);
   EXPECT_EQ(after_edits, RenderStrip());
+}
+
+// Under the sun the chunks cast their shadows in one draw too, and the strip looks as it does drawn chunk by chunk.
+TEST_F(EndToEndChunkBuffersTest, ChunksCastTheirShadowsInOneDraw) {
+  const auto sunlit = [&] {
+    drawing::FrameSnapshot frame = StripFrame();
+    frame.sun = true;
+    frame.sun_direction = {std::sqrt(0.5), 0, std::sqrt(0.5)};
+    renderer_.RenderShadowMap(frame);
+    const uint64_t shadow_draws = gfx::QueryDrawStats().draw_calls;
+    return std::pair(shadow_draws, Render(frame));
+  };
+  const std::vector<MeshPointer> meshes = Strip();
+  UploadStrip(1, meshes, false);
+  const auto [apart_draws, apart] = sunlit();
+  UploadStrip(2, meshes, true);
+  const auto [together_draws, together] = sunlit();
+  EXPECT_EQ(apart_draws, static_cast<uint64_t>(kChunks));
+  EXPECT_EQ(together_draws, 1u);
+  EXPECT_EQ(together, apart);
 }
 
 // Chunks small enough and placed often enough are baked, each from its own indices in the buffers it shares.

@@ -1,7 +1,9 @@
 // Binding a batch's placement records, rebuilding camera-facing ones, and a placement's clip planes.
 #include "detail/ViewDrawPlacements.h"
 
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "detail/ViewDrawFacing.h"
 #include "detail/ViewDrawPath.h"
@@ -35,6 +37,13 @@ bool PlacesAlike(const UploadedScene& scene, const VisibleBatch& a, const Visibl
     }
   }
   return true;
+}
+
+bool SameBindingsBesidesPlacements(gfx::Bindings a, gfx::Bindings b) {
+  static_assert(std::has_unique_object_representations_v<gfx::Bindings>, "compared byte for byte");
+  a.vertex_buffer_offsets[1] = 0;
+  b.vertex_buffer_offsets[1] = 0;
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 void UpdateFacingPlacements(UploadedScene& scene, const drawing::FrameSnapshot& frame) {

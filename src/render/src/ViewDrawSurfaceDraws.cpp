@@ -2,10 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <span>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,14 +49,6 @@ template <typename Params>
 std::vector<std::byte> UniformBytes(const Params& params) {
   const std::span<const std::byte> bytes = gfx::BytesOf(params);
   return {bytes.begin(), bytes.end()};
-}
-
-// The placement buffer's offset aside, which PlacesAlike answers for.
-bool SameBindingsBesidesPlacements(gfx::Bindings a, gfx::Bindings b) {
-  static_assert(std::has_unique_object_representations_v<gfx::Bindings>, "compared byte for byte");
-  a.vertex_buffer_offsets[1] = 0;
-  b.vertex_buffer_offsets[1] = 0;
-  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 gfx::View SurfaceMapView(const GpuMaterial* material, model::MaterialMapKind kind, gfx::View fallback) {

@@ -9,6 +9,7 @@
 #include "drawing/FrameSnapshot.h"
 #include "foundation/cgmath/Plane3.h"
 #include "gfx/Handles.h"
+#include "gfx/Pass.h"
 #include "render/ClipPlanes.h"
 
 namespace render::detail {
@@ -27,6 +28,9 @@ struct PlacementBinding {
 // placement for placement their instances have the same transform, colour, hidden flag, clip planes and material. A
 // draw of one run then stands for the other, so meshes side by side in one buffer draw in one call.
 [[nodiscard]] bool PlacesAlike(const UploadedScene& scene, const VisibleBatch& a, const VisibleBatch& b);
+
+// Whether two draws bind the same, the placement buffer's offset aside, which PlacesAlike answers for.
+[[nodiscard]] bool SameBindingsBesidesPlacements(gfx::Bindings a, gfx::Bindings b);
 
 // Rebuilds the "model-facing-instances" buffer unless it was built for this frame's camera and active path. A buffer
 // the device refuses leaves none, and no cache, so the next frame tries again.
