@@ -1,10 +1,10 @@
 // An import measured from outside the way a user makes it: the App in a window (under a virtual X server), the wavy
 // grid's OBJ file dropped on it through the X server's drag-and-drop, the Import Options accepted with Enter, the
-// component clicked into place with a real click, then one undo. A sampler thread reads the kernel's figures for the
-// program and its import worker every few milliseconds: when the worker ran, the cores the program took meanwhile,
-// and the peak of the program and worker together. The importer library's own read of the same file follows in the
-// same run; every stage prints as a table against it. The range is the grid's cells a side (707: a million
-// triangles).
+// component clicked into place with a real click, a few frames more timed, then one undo. A sampler thread reads the
+// kernel's figures for the program and its import worker every few milliseconds: when the worker ran, the cores the
+// program took meanwhile, and the peak of the program and worker together. The importer library's own read of the same
+// file follows in the same run; every stage prints as a table against it. The range is the grid's cells a side (707: a
+// million triangles).
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -32,6 +32,7 @@
 #include "app/App.h"
 #include "application/actions/SessionAction.h"
 #include "detail/AppImpl.h"
+#include "gfx/Device.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "platform/Window.h"
@@ -147,9 +148,21 @@ struct WindowFigures {
   Clock::time_point shown;   // and swapped onto the screen, where a software rasteriser finishes it
   Sampled sampled;
   bool undone = false;
+  double longest_reading_frame = 0;  // the App's own work in a frame while the import ran, readying its meshes
+  std::vector<double> later_frames;  // from one frame's start to the next's, after the placed one was shown
+  uint64_t later_frame_draws = 0;    // the last of those frames' draw calls
 };
 
-enum class Stage { kSettling, kDropping, kOptions, kReading, kPointing, kPlacing, kShowing, kDone };
+// Frames timed after the placed one, the pointer moving a pixel each so that each draws the view again.
+constexpr int kLaterFrames = 7;
+
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+enum class Stage { kSettling, kDropping, kOptions, kReading, kPointing, kPlacing, kShowing, kFrames, kDone };
 
 size_t RootInstances(App& app) {
   return app.Internals().session.GetModel().GetRootEntities().GetInstances().size();
@@ -169,6 +182,7 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
   size_t instances = 0;
   uint64_t undo_steps = 0;
   WindowFigures figures;
+  Clock::time_point last_frame_start;
   std::optional<Sampler> sampler;
   bool failed = false;
   const auto in_view = [&](int dx) -> std::optional<xtest::ScreenPoint> {
@@ -187,10 +201,20 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                .frame =
                                    [&] {
                                      App::Impl& impl = app.Internals();
+                                     const Clock::time_point frame_start = Clock::now();
                                      if (stage == Stage::kShowing) {
-                                       figures.shown = Clock::now();
+                                       figures.shown = frame_start;
                                        figures.sampled = sampler->Take();
                                        sampler.reset();
+                                       stage = Stage::kFrames;
+                                       frames = 0;
+                                     }
+                                     if (stage == Stage::kFrames && frames > 0) {
+                                       figures.later_frames.push_back(Since(last_frame_start, frame_start));
+                                       figures.later_frame_draws = gfx::QueryDrawStats().draw_calls;
+                                     }
+                                     last_frame_start = frame_start;
+                                     if (stage == Stage::kFrames && frames == kLaterFrames) {
                                        figures.undone = impl.session.GetModel().GetUndoCount() == undo_steps + 1 &&
                                                         impl.session.Apply(application::UndoAction{}).has_value() &&
                                                         RootInstances(app) == instances;
@@ -200,6 +224,10 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                      }
                                      app.Frame();
                                      ++frames;
+                                     if (stage == Stage::kReading) {
+                                       figures.longest_reading_frame =
+                                           std::max(figures.longest_reading_frame, Since(frame_start, Clock::now()));
+                                     }
                                      switch (stage) {
                                        case Stage::kSettling:
                                          if (impl.gui.IsSettled() && !impl.IsBusy() && frames > 5) {
@@ -270,6 +298,13 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                            break;
                                          }
                                          return;
+                                       case Stage::kFrames: {
+                                         const auto at = in_view(frames % 2);
+                                         if (!at) return fail("no window");
+                                         input.MovePointer(*at);
+                                         input.Sync();
+                                         break;
+                                       }
                                        case Stage::kShowing:
                                        case Stage::kDone:
                                          return;
@@ -335,6 +370,8 @@ void BM_WindowImportPlacedByClick(benchmark::State& state) {
     state.counters["peak_together_gib"] = sampled.together_peak_gib;
     state.counters["peak_to_library_peak"] = sampled.together_peak_gib / library->peak_gib;
     state.counters["undone"] = figures->undone ? 1 : 0;
+    state.counters["reading_frame_s"] = figures->longest_reading_frame;
+    state.counters["later_frame_s"] = MedianOf(figures->later_frames);
 
     std::printf("window import of %lld x %lld cells, from outside: stage, seconds, times the library's own read\n",
                 static_cast<long long>(state.range(0)), static_cast<long long>(state.range(0)));
@@ -348,6 +385,11 @@ void BM_WindowImportPlacedByClick(benchmark::State& state) {
     PrintStage("click -> placed component drawn", Since(figures->click, figures->placed), library->seconds);
     PrintStage("click -> its frame on screen", Since(figures->click, figures->shown), library->seconds);
     PrintStage("drop -> placed", total, library->seconds);
+    PrintStage("longest frame while the import runs", figures->longest_reading_frame, library->seconds);
+    PrintStage("later frames, median", MedianOf(figures->later_frames), library->seconds);
+    std::printf("  later frames:");
+    for (const double seconds : figures->later_frames) std::printf(" %.3f", seconds);
+    std::printf(" s; %llu draw calls in the last\n", static_cast<unsigned long long>(figures->later_frame_draws));
     std::printf("  window while the worker reads: %.2f cores; one undo took it back: %s\n", window_cores,
                 figures->undone ? "yes" : "no");
     std::printf(

@@ -182,8 +182,10 @@ void WriteMembers(const PendingChunk& chunk, size_t first, size_t last, ChunkRec
       records.edge_runs.Set(member * edge_count + e, PlacedEdgePoint(source.edge_runs[e], record.placement));
     }
     const auto offset = static_cast<uint32_t>(member * vertex_count);
+    // The mesh's own ranges, entry for entry with the GPU mesh's: those count from the first index of buffers the
+    // mesh may share.
     for (size_t r = 0; r < records.ranges.size(); ++r) {
-      const drawing::SurfaceRange& range = source.mesh->ranges[r];
+      const drawing::SurfaceRange& range = source.mesh->mesh->ranges[r];
       const size_t base = records.ranges[r].first_index + member * range.index_count;
       for (uint32_t k = 0; k < range.index_count; ++k) {
         records.indices.Set(base + k, mesh_indices[range.first_index + k] + offset);

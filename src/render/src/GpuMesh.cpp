@@ -1,4 +1,4 @@
-// Destroying a render mesh's graphics buffers when the last upload that keeps them lets go.
+// Destroying a render mesh's own graphics buffers when the last upload that keeps them lets go.
 #include "detail/GpuMesh.h"
 
 #include "gfx/Device.h"
@@ -6,6 +6,7 @@
 namespace render::detail {
 
 GpuMesh::~GpuMesh() {
+  if (buffers) return;  // they go with the last mesh that shares them
   // Destroy ignores 0 and ids of a device that is gone.
   gfx::Destroy(surface_vertices);
   gfx::Destroy(indices);

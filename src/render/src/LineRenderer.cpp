@@ -167,13 +167,16 @@ void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, 
 
 void LineRenderer::DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame,
                                   const ViewConstants& view, const Matrix4& model, float width, float grey_mix,
-                                  bool dotted, std::span<const cgmath::Plane3<double>> section_planes) const {
+                                  bool dotted, std::span<const cgmath::Plane3<double>> section_planes,
+                                  int first_edge) const {
   if (edge_count <= 0 || !(width > 0.0f) || LineViewportEmpty(frame)) return;
   gfx::ApplyPipeline(edge_point_line_pipeline);
   gfx::Bindings bindings;
+  const int first_point_offset = first_edge * 2 * static_cast<int>(sizeof(EdgePoint));
   bindings.vertex_buffers[0] = edges;
+  bindings.vertex_buffer_offsets[0] = first_point_offset;
   bindings.vertex_buffers[1] = edges;
-  bindings.vertex_buffer_offsets[1] = sizeof(EdgePoint);
+  bindings.vertex_buffer_offsets[1] = first_point_offset + static_cast<int>(sizeof(EdgePoint));
   gfx::ApplyBindings(bindings);
   LinesVsParams params{.view_projection = view.view_projection,
                        .model = model,
@@ -189,7 +192,7 @@ void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Bu
                                       int instance_count, const drawing::FrameSnapshot& frame,
                                       const ViewConstants& view, float grey_mix,
                                       std::span<const cgmath::Plane3<double>> section_planes,
-                                      const std::optional<std::array<float, 4>>& shared_color) const {
+                                      const std::optional<std::array<float, 4>>& shared_color, int first_edge) const {
   if (edge_count <= 0 || instance_count <= 0) return;
   ModelLinesVsParams params{
       .view_projection = view.view_projection,
@@ -213,7 +216,7 @@ void LineRenderer::DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Bu
   bindings.vertex_buffer_offsets[1] = instance_offset;
   gfx::ApplyBindings(bindings);
   gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
-  gfx::Draw(0, 2 * edge_count, instance_count);
+  gfx::Draw(2 * first_edge, 2 * edge_count, instance_count);
 }
 
 }  // namespace render

@@ -67,14 +67,6 @@ std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices)
   return vertices.size() < 4 ? std::vector<EdgePoint>{} : JoinEdgeRuns(MakeEdgePoints(vertices));
 }
 
-GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoints& edges) {
-  if (runs.empty() || runs.size() == 2 * static_cast<size_t>(edges.segment_count)) return edges;
-  return {.buffer = gfx::MakeBuffer(
-              {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(std::span(runs)), .label = "model-edge-runs"}),
-          .segment_count = static_cast<int32_t>(runs.size() / 2),
-          .shared_color = SharedColorOf(runs)};
-}
-
 MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh) {
   MeshUploadRecords records{.surface = MakeSurfaceVertices(mesh.vertices),
                             .edges = MakeEdgePoints(mesh.edge_vertices),

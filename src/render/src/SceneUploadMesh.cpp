@@ -1,6 +1,7 @@
-// Uploading one render mesh: its buffers, material records and drawn ranges.
+// Uploading render meshes: their buffers, shared by meshes uploaded together, material records and drawn ranges.
 #include "detail/SceneUploadMesh.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -12,8 +13,109 @@ namespace render::detail {
 
 namespace {
 
-bool UploadMeshEdgesUsable(const GpuEdgePoints& edges) {
-  return edges.segment_count < 1 || gfx::IsUsable(edges.buffer);
+// Where one mesh's surface records start in the shared buffers.
+struct SurfaceOffsets {
+  uint32_t vertex = 0;
+  uint32_t index = 0;
+};
+
+// Where one mesh's edge segments start in the shared buffers.
+struct EdgeOffsets {
+  int32_t edge = 0;
+  int32_t edge_run = 0;
+  int32_t soft_edge = 0;
+};
+
+// Joined runs that differ from the edges. Without any among meshes uploaded together the edges are drawn as they are;
+// with some, every mesh's runs go into a buffer of their own, the edges of meshes where nothing joined copied there,
+// so that the runs of meshes side by side follow each other and draw in one call.
+bool HasOwnRuns(const MeshUploadRecords& records) {
+  return !records.edge_runs.empty() && records.edge_runs.size() != records.edges.size();
+}
+
+// What a mesh puts into the buffer of runs when the meshes uploaded with it keep their runs apart.
+const std::vector<EdgePoint>& RunsOf(const MeshUploadRecords& records) {
+  return HasOwnRuns(records) ? records.edge_runs : records.edges;
+}
+
+int32_t SegmentsOf(std::span<const EdgePoint> points) {
+  return points.size() < 2 ? 0 : static_cast<int32_t>(points.size() / 2);
+}
+
+// Where the next mesh's segments start, after those of `records` placed at `offsets`.
+EdgeOffsets Following(EdgeOffsets offsets, const MeshUploadRecords& records, bool runs_apart) {
+  offsets.edge += SegmentsOf(records.edges);
+  if (runs_apart) offsets.edge_run += SegmentsOf(RunsOf(records));
+  offsets.soft_edge += SegmentsOf(records.soft_edges);
+  return offsets;
+}
+
+// The records of several meshes one after another, each mesh's indices moved on by the vertices before it. A single
+// mesh keeps its own records and indices without a copy.
+struct SharedRecords {
+  std::vector<SurfaceVertex> surface;
+  std::vector<uint32_t> joined_indices;
+  std::span<const uint32_t> indices;
+  std::vector<EdgePoint> edges;
+  std::vector<EdgePoint> edge_runs;
+  std::vector<EdgePoint> soft_edges;
+  std::vector<SurfaceOffsets> offsets;  // entry for entry with the meshes
+};
+
+// Appends the segments of `from`; a lone point draws nothing and takes no place.
+void AppendSegments(std::vector<EdgePoint>& to, const std::vector<EdgePoint>& from) {
+  if (SegmentsOf(from) > 0) to.insert(to.end(), from.begin(), from.end());
+}
+
+SharedRecords JoinRecords(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes,
+                          std::vector<MeshUploadRecords>& records, bool runs_apart) {
+  SharedRecords shared;
+  shared.offsets.resize(meshes.size());
+  if (meshes.size() == 1) {
+    shared.surface = std::move(records[0].surface);
+    shared.indices = meshes[0]->indices;
+    if (runs_apart) shared.edge_runs = std::move(records[0].edge_runs);
+    shared.edges = std::move(records[0].edges);
+    shared.soft_edges = std::move(records[0].soft_edges);
+    return shared;
+  }
+  SurfaceOffsets total;
+  EdgeOffsets edge_total;
+  for (size_t k = 0; k < meshes.size(); ++k) {
+    shared.offsets[k] = total;
+    total.vertex += static_cast<uint32_t>(records[k].surface.size());
+    total.index += static_cast<uint32_t>(meshes[k]->indices.size());
+    edge_total = Following(edge_total, records[k], runs_apart);
+  }
+  shared.surface.reserve(total.vertex);
+  shared.joined_indices.reserve(total.index);
+  shared.edges.reserve(2 * static_cast<size_t>(edge_total.edge));
+  shared.edge_runs.reserve(2 * static_cast<size_t>(edge_total.edge_run));
+  shared.soft_edges.reserve(2 * static_cast<size_t>(edge_total.soft_edge));
+  for (size_t k = 0; k < meshes.size(); ++k) {
+    shared.surface.insert(shared.surface.end(), records[k].surface.begin(), records[k].surface.end());
+    const uint32_t base = shared.offsets[k].vertex;
+    for (const uint32_t index : meshes[k]->indices) shared.joined_indices.push_back(index + base);
+    AppendSegments(shared.edges, records[k].edges);
+    if (runs_apart) AppendSegments(shared.edge_runs, RunsOf(records[k]));
+    AppendSegments(shared.soft_edges, records[k].soft_edges);
+  }
+  shared.indices = shared.joined_indices;
+  return shared;
+}
+
+// False when the device refuses the buffer; no data makes none.
+bool UploadShared(OwnedBuffer& owned, gfx::BufferUsage usage, std::span<const std::byte> data, const char* label) {
+  if (data.empty()) return true;
+  owned.Reset(gfx::MakeBuffer({.usage = usage, .data = data, .label = label}));
+  return gfx::IsUsable(owned.Get());
+}
+
+// The segments of `points` placed from `first_segment` on; the buffer is set once it exists.
+GpuEdgePoints EdgesIn(int32_t first_segment, std::span<const EdgePoint> points) {
+  const int32_t segments = SegmentsOf(points);
+  if (segments == 0) return {};
+  return {.segment_count = segments, .shared_color = SharedColorOf(points), .first_segment = first_segment};
 }
 
 }  // namespace
@@ -32,38 +134,82 @@ std::vector<drawing::SurfaceRange> DrawnRanges(std::span<const drawing::SurfaceR
 std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
     std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images,
     std::optional<MeshUploadRecords> records) {
-  if (!records) records = MakeMeshUploadRecords(*mesh);
-  auto gpu_mesh = std::make_shared<GpuMesh>();
-  gpu_mesh->materials.reserve(mesh->materials.size());
-  for (const drawing::SurfaceMaterial& material : mesh->materials) {
-    gpu_mesh->materials.push_back(MakeGpuMaterial(material, map_images, colour_images));
-  }
-  gpu_mesh->ranges = DrawnRanges(mesh->ranges, gpu_mesh->materials);
+  std::vector<MeshUploadRecords> one;
+  one.push_back(records ? std::move(*records) : MakeMeshUploadRecords(*mesh));
+  auto made = UploadGpuMeshes(std::span(&mesh, 1), map_images, colour_images, std::move(one));
+  if (!made) return std::unexpected(std::move(made.error()));
+  return std::move(made->front());
+}
 
-  const bool has_surface = !mesh->vertices.empty();
-  if (has_surface) {
-    gpu_mesh->surface_vertices = gfx::MakeBuffer({.usage = gfx::BufferUsage::kVertex,
-                                                  .data = std::as_bytes(std::span(records->surface)),
-                                                  .label = "model-surface-vertices"});
-    gpu_mesh->indices = gfx::MakeBuffer({.usage = gfx::BufferUsage::kIndex,
-                                         .data = std::as_bytes(std::span(mesh->indices)),
-                                         .label = "model-surface-indices"});
+std::expected<std::vector<std::shared_ptr<GpuMesh>>, drawing::SceneError> UploadGpuMeshes(
+    std::span<const std::shared_ptr<const drawing::MeshResource>> meshes, GpuImageCache& map_images,
+    GpuImageCache& colour_images, std::vector<MeshUploadRecords> records) {
+  // Each mesh's edges as they lie in the shared buffers, read before joining gives its records away.
+  struct MeshEdges {
+    GpuEdgePoints edges;
+    std::optional<GpuEdgePoints> own_runs;  // in the buffer of runs; none when the runs are the edges
+    GpuEdgePoints soft_edges;
+  };
+  std::vector<MeshEdges> mesh_edges;
+  mesh_edges.reserve(meshes.size());
+  const bool runs_apart = std::ranges::any_of(records, HasOwnRuns);
+  EdgeOffsets next;
+  for (const MeshUploadRecords& mesh_records : records) {
+    MeshEdges& placed = mesh_edges.emplace_back();
+    placed.edges = EdgesIn(next.edge, mesh_records.edges);
+    if (runs_apart) placed.own_runs = EdgesIn(next.edge_run, RunsOf(mesh_records));
+    placed.soft_edges = EdgesIn(next.soft_edge, mesh_records.soft_edges);
+    next = Following(next, mesh_records, runs_apart);
   }
-  gpu_mesh->edges = UploadEdgePoints(std::span<const EdgePoint>(records->edges));
-  gpu_mesh->edge_runs = UploadEdgeRuns(records->edge_runs, gpu_mesh->edges);
-  gpu_mesh->soft_edges = UploadEdgePoints(std::span<const EdgePoint>(records->soft_edges));
-  gpu_mesh->own_bounds = records->own_bounds;
-  gpu_mesh->closed = records->closed;
-  gpu_mesh->mesh = std::move(mesh);
 
-  const bool surface_usable =
-      !has_surface || (gfx::IsUsable(gpu_mesh->surface_vertices) && gfx::IsUsable(gpu_mesh->indices));
-  if (!surface_usable || !UploadMeshEdgesUsable(gpu_mesh->edges) || !UploadMeshEdgesUsable(gpu_mesh->edge_runs) ||
-      !UploadMeshEdgesUsable(gpu_mesh->soft_edges)) {
+  SharedRecords shared = JoinRecords(meshes, records, runs_apart);
+  auto buffers = std::make_shared<SharedMeshBuffers>();
+  buffers->mesh_count = meshes.size();
+  const bool usable = UploadShared(buffers->surface_vertices, gfx::BufferUsage::kVertex,
+                                   std::as_bytes(std::span(shared.surface)), "model-surface-vertices") &&
+                      UploadShared(buffers->indices, gfx::BufferUsage::kIndex, std::as_bytes(shared.indices),
+                                   "model-surface-indices") &&
+                      UploadShared(buffers->edges, gfx::BufferUsage::kVertex, std::as_bytes(std::span(shared.edges)),
+                                   "model-edge-points") &&
+                      UploadShared(buffers->edge_runs, gfx::BufferUsage::kVertex,
+                                   std::as_bytes(std::span(shared.edge_runs)), "model-edge-runs") &&
+                      UploadShared(buffers->soft_edges, gfx::BufferUsage::kVertex,
+                                   std::as_bytes(std::span(shared.soft_edges)), "model-edge-points");
+  if (!usable) {
     // Dropping the only reference destroys the buffers made above.
     return std::unexpected(drawing::SceneError{drawing::SceneError::kRenderer, "failed to upload a model mesh"});
   }
-  return gpu_mesh;
+
+  const auto in_buffer = [](GpuEdgePoints edges, const OwnedBuffer& buffer) {
+    if (edges.segment_count > 0) edges.buffer = buffer.Get();
+    return edges;
+  };
+  std::vector<std::shared_ptr<GpuMesh>> result;
+  result.reserve(meshes.size());
+  for (size_t k = 0; k < meshes.size(); ++k) {
+    auto gpu_mesh = std::make_shared<GpuMesh>();
+    const drawing::MeshResource& mesh = *meshes[k];
+    gpu_mesh->materials.reserve(mesh.materials.size());
+    for (const drawing::SurfaceMaterial& material : mesh.materials) {
+      gpu_mesh->materials.push_back(MakeGpuMaterial(material, map_images, colour_images));
+    }
+    gpu_mesh->ranges = DrawnRanges(mesh.ranges, gpu_mesh->materials);
+    for (drawing::SurfaceRange& range : gpu_mesh->ranges) range.first_index += shared.offsets[k].index;
+    if (!mesh.vertices.empty()) {
+      gpu_mesh->surface_vertices = buffers->surface_vertices.Get();
+      gpu_mesh->indices = buffers->indices.Get();
+    }
+    gpu_mesh->edges = in_buffer(mesh_edges[k].edges, buffers->edges);
+    gpu_mesh->edge_runs =
+        mesh_edges[k].own_runs ? in_buffer(*mesh_edges[k].own_runs, buffers->edge_runs) : gpu_mesh->edges;
+    gpu_mesh->soft_edges = in_buffer(mesh_edges[k].soft_edges, buffers->soft_edges);
+    gpu_mesh->own_bounds = records[k].own_bounds;
+    gpu_mesh->closed = records[k].closed;
+    gpu_mesh->mesh = meshes[k];
+    gpu_mesh->buffers = buffers;
+    result.push_back(std::move(gpu_mesh));
+  }
+  return result;
 }
 
 }  // namespace render::detail

@@ -1,6 +1,9 @@
 // The sun's shadow map: rendered in its own pass, only when what it depends on changed.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
 
 #include "detail/RendererState.h"
@@ -52,11 +55,65 @@ class ShadowPipelines {
   uint32_t applied_ = 0;
 };
 
+// One caster's draw as set up, kept until it is known whether the next one continues it.
+struct ShadowDraw {
+  detail::VisibleBatch run;  // the batch's placements
+  bool cutout = false;
+  ClipPlanes clip_planes{};
+  gfx::Bindings bindings;
+  ShadowVsParams params;
+  uint32_t first_index = 0;
+  uint32_t index_count = 0;
+};
+
+// Casts the shadow draws given, joining a draw to the one before when that draws the index range just before it
+// alike: chunks side by side in one buffer cast in one call.
+class ShadowDrawer {
+ public:
+  ShadowDrawer(const RendererState& state, const UploadedScene& scene) : pipelines_(state), scene_(scene) {}
+  ShadowDrawer(const ShadowDrawer&) = delete;
+  ShadowDrawer& operator=(const ShadowDrawer&) = delete;
+  ~ShadowDrawer() { Flush(); }
+
+  void Add(const ShadowDraw& draw) {
+    if (pending_ && Continues(*pending_, draw)) {
+      pending_->index_count += draw.index_count;
+      return;
+    }
+    Flush();
+    pending_ = draw;
+  }
+
+ private:
+  [[nodiscard]] bool Continues(const ShadowDraw& before, const ShadowDraw& next) const {
+    return before.first_index + before.index_count == next.first_index && before.cutout == next.cutout &&
+           std::memcmp(&before.params, &next.params, sizeof before.params) == 0 &&
+           detail::SameBindingsBesidesPlacements(before.bindings, next.bindings) &&
+           detail::PlacesAlike(scene_, before.run, next.run);
+  }
+
+  void Flush() {
+    if (!pending_) return;
+    const ShadowDraw& draw = *pending_;
+    pipelines_.Use(draw.cutout, draw.clip_planes);
+    gfx::ApplyBindings(draw.bindings);
+    gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(draw.params));
+    gfx::Draw(static_cast<int>(draw.first_index), static_cast<int>(draw.index_count),
+              static_cast<int>(draw.run.placement_count));
+    pending_.reset();
+  }
+
+  ShadowPipelines pipelines_;
+  const UploadedScene& scene_;
+  std::optional<ShadowDraw> pending_;
+};
+
 void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, const drawing::FrameSnapshot& frame,
                        const Matrix4& light_clip) {
   const bool physically_based = detail::IsPhysicallyBased(frame);
-  ShadowPipelines pipelines(state);
-  for (const detail::DrawBatch& batch : scene.draw_batches) {
+  ShadowDrawer drawer(state, scene);
+  for (size_t index = 0; index < scene.draw_batches.size(); ++index) {
+    const detail::DrawBatch& batch = scene.draw_batches[index];
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     // Hidden instances never cast, even while they are shown.
     if (representative.hidden) continue;
@@ -71,20 +128,22 @@ void DrawShadowCasters(const RendererState& state, const UploadedScene& scene, c
       const std::optional<detail::ShadowCaster> caster =
           detail::ShadowCasterOf(mesh, range, representative.color, instance_material, physically_based);
       if (!caster) continue;
-      pipelines.Use(caster->cutout_map != nullptr, clip_planes);
-      gfx::Bindings bindings;
-      bindings.vertex_buffers[0] = mesh.surface_vertices;
-      bindings.vertex_buffers[1] = placements.buffer;
-      bindings.vertex_buffer_offsets[1] = placements.offset;
-      bindings.index_buffer = mesh.indices;
-      bindings.textures[kCutoutMapSlot] = caster->cutout_map ? caster->cutout_map->view : state.white_view;
-      bindings.samplers[kCutoutSamplerSlot] = caster->cutout_map ? state.surface_sampler : state.placeholder_sampler;
-      gfx::ApplyBindings(bindings);
-      const ShadowVsParams params =
-          MakeShadowVsParams(light_clip, clip_planes, caster->cutout_map != nullptr, caster->instance_texture_size);
-      gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(params));
-      gfx::Draw(static_cast<int>(range.first_index), static_cast<int>(range.index_count),
-                static_cast<int>(batch.placement_count));
+      ShadowDraw draw{
+          .run = {.batch = index, .first_placement = batch.first_placement, .placement_count = batch.placement_count},
+          .cutout = caster->cutout_map != nullptr,
+          .clip_planes = clip_planes,
+          .params =
+              MakeShadowVsParams(light_clip, clip_planes, caster->cutout_map != nullptr, caster->instance_texture_size),
+          .first_index = range.first_index,
+          .index_count = range.index_count};
+      draw.bindings.vertex_buffers[0] = mesh.surface_vertices;
+      draw.bindings.vertex_buffers[1] = placements.buffer;
+      draw.bindings.vertex_buffer_offsets[1] = placements.offset;
+      draw.bindings.index_buffer = mesh.indices;
+      draw.bindings.textures[kCutoutMapSlot] = caster->cutout_map ? caster->cutout_map->view : state.white_view;
+      draw.bindings.samplers[kCutoutSamplerSlot] =
+          caster->cutout_map ? state.surface_sampler : state.placeholder_sampler;
+      drawer.Add(draw);
     }
   }
 }

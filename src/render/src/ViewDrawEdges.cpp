@@ -1,4 +1,5 @@
 // Drawing the visible batches' edges, hidden ones dashed, clipped by their section planes.
+#include <optional>
 #include <vector>
 
 #include "detail/ViewDrawFacing.h"
@@ -11,39 +12,80 @@ namespace {
 
 constexpr float kHiddenEdgeWidth = 2.0f;
 
+// The joined edge runs of visible runs whose meshes lie side by side in one buffer and that place alike: one draw.
+struct EdgeRunDraw {
+  const VisibleBatch* visible = nullptr;  // the first; the others place alike
+  GpuEdgePoints runs;
+};
+
+class EdgeRunDrawer {
+ public:
+  explicit EdgeRunDrawer(const ViewDrawContext& context) : context_(context) {}
+  EdgeRunDrawer(const EdgeRunDrawer&) = delete;
+  EdgeRunDrawer& operator=(const EdgeRunDrawer&) = delete;
+  ~EdgeRunDrawer() { Flush(); }
+
+  void Add(const VisibleBatch& visible, const GpuEdgePoints& runs) {
+    if (pending_ && pending_->runs.buffer.id == runs.buffer.id &&
+        pending_->runs.first_segment + pending_->runs.segment_count == runs.first_segment &&
+        pending_->runs.shared_color == runs.shared_color && PlacesAlike(context_.scene, *pending_->visible, visible)) {
+      pending_->runs.segment_count += runs.segment_count;
+      return;
+    }
+    Flush();
+    pending_ = EdgeRunDraw{.visible = &visible, .runs = runs};
+  }
+
+  // Draws what was added so far.
+  void Flush() {
+    if (!pending_) return;
+    const EdgeRunDraw draw = *std::exchange(pending_, std::nullopt);
+    const UploadedScene& scene = context_.scene;
+    const DrawBatch& batch = scene.draw_batches[draw.visible->batch];
+    const PlacementBinding placements = PlacementBindingOf(scene, batch, draw.visible->first_placement);
+    context_.state.lines.DrawInstancedEdges(
+        draw.runs.buffer, draw.runs.segment_count, placements.buffer, placements.offset,
+        static_cast<int>(draw.visible->placement_count), context_.frame, context_.view, draw.visible->context_fade,
+        SectionPlanesOf(scene.instances[batch.representative]), draw.runs.shared_color, draw.runs.first_segment);
+  }
+
+ private:
+  const ViewDrawContext& context_;
+  std::optional<EdgeRunDraw> pending_;
+};
+
 }  // namespace
 
 void DrawEdges(const ViewDrawContext& context) {
   const UploadedScene& scene = context.scene;
   const LineRenderer& lines = context.state.lines;
+  EdgeRunDrawer runs(context);
   for (const VisibleBatch& visible : context.visible) {
     const DrawBatch& batch = scene.draw_batches[visible.batch];
     const drawing::SceneInstance& representative = scene.instances[batch.representative];
     const GpuMesh& mesh = *context.state.gpu_meshes[batch.mesh_index];
     const std::vector<cgmath::Plane3<double>> section_planes = SectionPlanesOf(representative);
     if (const BakedChunk* baked = visible.baked) {
+      runs.Flush();
       lines.DrawInstancedEdges(baked->edge_runs.Get(), baked->edge_run_count, baked->placement.Get(), 0, 1,
                                context.frame, context.view, visible.context_fade, section_planes,
                                mesh.edge_runs.shared_color);
       continue;
     }
-    if (!representative.hidden && mesh.edge_runs.segment_count > 0) {
-      const PlacementBinding placements = PlacementBindingOf(scene, batch, visible.first_placement);
-      lines.DrawInstancedEdges(mesh.edge_runs.buffer, mesh.edge_runs.segment_count, placements.buffer,
-                               placements.offset, static_cast<int>(visible.placement_count), context.frame,
-                               context.view, visible.context_fade, section_planes, mesh.edge_runs.shared_color);
-    }
+    if (!representative.hidden && mesh.edge_runs.segment_count > 0) runs.Add(visible, mesh.edge_runs);
     if (!representative.hidden && !context.frame.hidden_geometry) continue;
+    runs.Flush();
     for (uint64_t slot = visible.first_placement; slot < visible.first_placement + visible.placement_count; ++slot) {
       const uint64_t instance = scene.placement_order[slot];
       const Matrix4 model = ToFloatMatrix(EffectiveTransformOf(scene, context.effective, instance));
       if (scene.instances[instance].hidden) {
         lines.DrawEdgePoints(mesh.edges.buffer, mesh.edges.segment_count, context.frame, context.view, model,
-                             kHiddenEdgeWidth, visible.context_fade, true, section_planes);
+                             kHiddenEdgeWidth, visible.context_fade, true, section_planes, mesh.edges.first_segment);
       }
       if (context.frame.hidden_geometry) {
         lines.DrawEdgePoints(mesh.soft_edges.buffer, mesh.soft_edges.segment_count, context.frame, context.view, model,
-                             kHiddenEdgeWidth, visible.context_fade, true, section_planes);
+                             kHiddenEdgeWidth, visible.context_fade, true, section_planes,
+                             mesh.soft_edges.first_segment);
       }
     }
   }

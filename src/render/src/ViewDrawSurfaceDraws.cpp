@@ -1,8 +1,10 @@
 // Issuing the surface draws of one view, each range with its sides, maps and placements.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "detail/ViewDrawFrame.h"
@@ -30,6 +32,25 @@ struct SurfaceDrawCall {
   uint64_t placement_count = 0;
 };
 
+// A draw as set up, kept until it is known whether the next one continues it.
+struct PreparedSurfaceDraw {
+  const VisibleBatch* visible = nullptr;
+  gfx::Pipeline pipeline;
+  gfx::Bindings bindings;
+  std::vector<std::byte> vertex_uniforms;
+  std::vector<std::byte> fragment_uniforms;  // physically based shading only
+  uint32_t first_index = 0;
+  uint32_t index_count = 0;
+  uint64_t placement_count = 0;
+};
+
+// Compared byte for byte: a draw continues another only when its uniforms are the same bytes.
+template <typename Params>
+std::vector<std::byte> UniformBytes(const Params& params) {
+  const std::span<const std::byte> bytes = gfx::BytesOf(params);
+  return {bytes.begin(), bytes.end()};
+}
+
 gfx::View SurfaceMapView(const GpuMaterial* material, model::MaterialMapKind kind, gfx::View fallback) {
   if (!material) return fallback;
   const std::shared_ptr<GpuImage>& map = material->maps[static_cast<size_t>(kind)];
@@ -41,7 +62,59 @@ class SurfaceDrawer {
   SurfaceDrawer(const ViewDrawContext& context, const FrameLight& light, bool shadow_applies)
       : context_(context), light_(light), shadow_applies_(shadow_applies) {}
 
+  SurfaceDrawer(const SurfaceDrawer&) = delete;
+  SurfaceDrawer& operator=(const SurfaceDrawer&) = delete;
+  ~SurfaceDrawer() { Flush(); }
+
+  // Joins the draw to the one before when that draws the index range just before it alike; see PlacesAlike.
+  void Add(const SurfaceDrawCall& call) {
+    PreparedSurfaceDraw draw = Prepare(call);
+    if (pending_ && Continues(*pending_, draw)) {
+      pending_->index_count += draw.index_count;
+      return;
+    }
+    Flush();
+    pending_ = std::move(draw);
+  }
+
   void Draw(const SurfaceDrawCall& call) {
+    Flush();
+    Issue(Prepare(call));
+  }
+
+  // Issues what was added so far.
+  void Flush() {
+    if (pending_) Issue(*std::exchange(pending_, std::nullopt));
+  }
+
+ private:
+  const ViewDrawContext& context_;
+  const FrameLight& light_;
+  bool shadow_applies_;
+  gfx::Pipeline last_pipeline_;
+  std::optional<PreparedSurfaceDraw> pending_;
+
+  [[nodiscard]] bool Continues(const PreparedSurfaceDraw& before, const PreparedSurfaceDraw& next) const {
+    return before.pipeline.id == next.pipeline.id && before.first_index + before.index_count == next.first_index &&
+           before.placement_count == next.placement_count && before.vertex_uniforms == next.vertex_uniforms &&
+           before.fragment_uniforms == next.fragment_uniforms &&
+           SameBindingsBesidesPlacements(before.bindings, next.bindings) &&
+           PlacesAlike(context_.scene, *before.visible, *next.visible);
+  }
+
+  void Issue(const PreparedSurfaceDraw& draw) {
+    if (draw.pipeline.id != last_pipeline_.id) {
+      gfx::ApplyPipeline(draw.pipeline);
+      last_pipeline_ = draw.pipeline;
+    }
+    gfx::ApplyBindings(draw.bindings);
+    gfx::ApplyUniforms(kVsParamsSlot, draw.vertex_uniforms);
+    if (!draw.fragment_uniforms.empty()) gfx::ApplyUniforms(kPbrFsParamsSlot, draw.fragment_uniforms);
+    gfx::Draw(static_cast<int>(draw.first_index), static_cast<int>(draw.index_count),
+              static_cast<int>(draw.placement_count));
+  }
+
+  [[nodiscard]] PreparedSurfaceDraw Prepare(const SurfaceDrawCall& call) const {
     const RendererState& state = context_.state;
     const UploadedScene& scene = context_.scene;
     const DrawBatch& batch = scene.draw_batches[call.visible.batch];
@@ -60,15 +133,16 @@ class SurfaceDrawer {
         : UsesPlainModelShader(textured, shadow_applies_, clip_planes) ? state.plain_model_pipelines
         : UsesSunlitPlainModelShader(textured, clip_planes)            ? state.sunlit_plain_model_pipelines
                                                                        : state.model_pipelines;
-    const gfx::Pipeline pipeline = pipelines[SurfacePipelineIndex(call.transparent, call.side, batch.mirrored)];
-    if (pipeline.id != last_pipeline_.id) {
-      gfx::ApplyPipeline(pipeline);
-      last_pipeline_ = pipeline;
-    }
+    PreparedSurfaceDraw prepared{
+        .visible = &call.visible,
+        .pipeline = pipelines[SurfacePipelineIndex(call.transparent, call.side, batch.mirrored)],
+        .first_index = range.first_index,
+        .index_count = range.index_count,
+        .placement_count = call.placement_count};
 
     const PlacementBinding placements =
         baked ? PlacementBinding{baked->placement.Get()} : PlacementBindingOf(scene, batch, call.first_slot);
-    gfx::Bindings bindings;
+    gfx::Bindings& bindings = prepared.bindings;
     bindings.vertex_buffers[0] = baked ? baked->surface_vertices.Get() : mesh.surface_vertices;
     bindings.vertex_buffers[1] = placements.buffer;
     bindings.vertex_buffer_offsets[1] = placements.offset;
@@ -88,7 +162,6 @@ class SurfaceDrawer {
     }
     bindings.samplers[kSurfaceSamplerSlot] =
         SamplesAnImage(bindings, physically_based) ? state.surface_sampler : state.placeholder_sampler;
-    gfx::ApplyBindings(bindings);
 
     SurfaceDraw draw{
         .view_projection = context_.view.view_projection,
@@ -107,28 +180,18 @@ class SurfaceDrawer {
                                  .map_size = state.shadow_map_size};
     }
     if (physically_based) {
-      const PbrVsParams vertex = MakePbrVsParams(draw, light_);
-      gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(vertex));
+      prepared.vertex_uniforms = UniformBytes(MakePbrVsParams(draw, light_));
       PbrMaterialInputs inputs;
       if (material) {
         inputs.finish = std::array<float, 2>{material->metallic, material->roughness};
         for (size_t map = 0; map < inputs.maps.size(); ++map) inputs.maps[map] = UsableImage(material->maps[map]);
       }
-      const PbrFsParams fragment = MakePbrFsParams(context_.view.eye, light_, inputs);
-      gfx::ApplyUniforms(kPbrFsParamsSlot, gfx::BytesOf(fragment));
+      prepared.fragment_uniforms = UniformBytes(MakePbrFsParams(context_.view.eye, light_, inputs));
     } else {
-      const ModelVsParams vertex = MakeModelVsParams(draw, light_);
-      gfx::ApplyUniforms(kVsParamsSlot, gfx::BytesOf(vertex));
+      prepared.vertex_uniforms = UniformBytes(MakeModelVsParams(draw, light_));
     }
-    gfx::Draw(static_cast<int>(range.first_index), static_cast<int>(range.index_count),
-              static_cast<int>(call.placement_count));
+    return prepared;
   }
-
- private:
-  const ViewDrawContext& context_;
-  const FrameLight& light_;
-  bool shadow_applies_;
-  gfx::Pipeline last_pipeline_;
 
   // Whether a slot read through the surface sampler holds a real image rather than a one-texel placeholder.
   [[nodiscard]] bool SamplesAnImage(const gfx::Bindings& bindings, bool physically_based) const {
@@ -159,11 +222,11 @@ void DrawSurfaces(const ViewDrawContext& context, const FrameLight& light, bool 
   SurfaceDrawer drawer(context, light, shadow_applies);
   for (const OpaqueEntry& entry : entries.opaque) {
     const VisibleBatch& visible = context.visible[entry.visible_batch];
-    drawer.Draw({.visible = visible,
-                 .range = entry.range,
-                 .side = front_sides_only[entry.visible_batch] ? kFrontSide : kBothSides,
-                 .first_slot = visible.first_placement,
-                 .placement_count = visible.placement_count});
+    drawer.Add({.visible = visible,
+                .range = entry.range,
+                .side = front_sides_only[entry.visible_batch] ? kFrontSide : kBothSides,
+                .first_slot = visible.first_placement,
+                .placement_count = visible.placement_count});
   }
   for (const TransparentEntry& entry : entries.transparent) {
     drawer.Draw({.visible = context.visible[entry.visible_batch],

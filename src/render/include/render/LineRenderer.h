@@ -93,15 +93,17 @@ class LineRenderer {
   void DrawSegments(std::span<const cgmath::Point3<double>> points, const std::array<float, 4>& color,
                     const drawing::FrameSnapshot& frame, const ViewConstants& view, float width, bool depth_tested,
                     bool depth_clamp) const;
+  // Both draw `edge_count` edges of the buffer from its edge `first_edge` on.
   void DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame, const ViewConstants& view,
                       const Matrix4& model, float width, float grey_mix, bool dotted,
-                      std::span<const cgmath::Plane3<double>> section_planes) const;
+                      std::span<const cgmath::Plane3<double>> section_planes, int first_edge = 0) const;
   // `shared_color`, when given, must be the colour of every edge point: the edges are then drawn in it without
   // passing a colour per line.
   void DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Buffer instances, int instance_offset,
                           int instance_count, const drawing::FrameSnapshot& frame, const ViewConstants& view,
                           float grey_mix, std::span<const cgmath::Plane3<double>> section_planes,
-                          const std::optional<std::array<float, 4>>& shared_color = std::nullopt) const;
+                          const std::optional<std::array<float, 4>>& shared_color = std::nullopt,
+                          int first_edge = 0) const;
 
   gfx::Shader lines_shader;
   gfx::Shader model_lines_shader;

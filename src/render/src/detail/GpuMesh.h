@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detail/GpuMaterial.h"
+#include "detail/OwnedBuffer.h"
 #include "drawing/scene/MeshResource.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/BBox3.h"
@@ -15,11 +16,12 @@
 
 namespace render::detail {
 
-// Edge segments as "model-edge-points": two points per segment.
+// Edge segments as "model-edge-points": two points per segment, from `first_segment` of the buffer on.
 struct GpuEdgePoints {
   gfx::Buffer buffer;  // 0 when the list has fewer than two vertices
   int32_t segment_count = 0;
   std::optional<std::array<float, 4>> shared_color;  // set when every point has this colour
+  int32_t first_segment = 0;
 };
 
 // World boxes of one placement, or a mesh's own boxes; unset when there is no such geometry.
@@ -32,10 +34,25 @@ struct PlacementBounds {
 // The boxes of `mesh` under `transform`, from every vertex it draws.
 [[nodiscard]] PlacementBounds MeshBounds(const drawing::MeshResource& mesh, const cgmath::Affine3<double>& transform);
 
-// Buffers are never changed after creation; the last reference destroys them.
+// The buffers of meshes uploaded side by side, each mesh's records following the one before's: a software rasteriser
+// pays for every buffer it fills and every draw it sets up, and meshes that share buffers draw in one call where
+// their ranges meet.
+struct SharedMeshBuffers {
+  size_t mesh_count = 0;  // the meshes uploaded into them
+  OwnedBuffer surface_vertices;
+  OwnedBuffer indices;
+  OwnedBuffer edges;
+  OwnedBuffer edge_runs;
+  OwnedBuffer soft_edges;
+};
+
+// Buffers are never changed after creation; the last reference destroys them, or the last GPU mesh that shares them.
 struct GpuMesh {
   // Keeps the mesh, whose address the upload's reuse table keys on, alive.
   std::shared_ptr<const drawing::MeshResource> mesh;
+  // The ids below name these when set, and are the mesh's own otherwise. The indices count from the first vertex of
+  // the vertex buffer and the ranges from the first index of the index buffer.
+  std::shared_ptr<const SharedMeshBuffers> buffers;
   gfx::Buffer surface_vertices;  // 0 for a mesh without vertices
   gfx::Buffer indices;           // 0 for a mesh without vertices
   GpuEdgePoints edges;

@@ -33,9 +33,6 @@ namespace render::detail {
 // The edge points of the segments with their straight runs joined (see JoinEdgeRuns).
 [[nodiscard]] std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices);
 
-// "model-edge-runs" of the joined runs; `edges` itself when nothing joined.
-[[nodiscard]] GpuEdgePoints UploadEdgeRuns(std::span<const EdgePoint> runs, const GpuEdgePoints& edges);
-
 // What a render mesh's buffers are made of. Made from the mesh alone, so meshes make theirs side by side on any
 // thread; the upload then only hands them to the device.
 struct MeshUploadRecords {

@@ -29,4 +29,10 @@ namespace render::detail {
     std::shared_ptr<const drawing::MeshResource> mesh, GpuImageCache& map_images, GpuImageCache& colour_images,
     std::optional<MeshUploadRecords> records = std::nullopt);
 
+// The GPU meshes of `meshes`, entry for entry, sharing one set of buffers in which each mesh's records follow the
+// previous mesh's. `records` are MakeMeshUploadRecords of the meshes, entry for entry. Fails as UploadGpuMesh does.
+[[nodiscard]] std::expected<std::vector<std::shared_ptr<GpuMesh>>, drawing::SceneError> UploadGpuMeshes(
+    std::span<const std::shared_ptr<const drawing::MeshResource>> meshes, GpuImageCache& map_images,
+    GpuImageCache& colour_images, std::vector<MeshUploadRecords> records);
+
 }  // namespace render::detail

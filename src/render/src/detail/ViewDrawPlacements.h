@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "detail/UploadedScene.h"
+#include "detail/ViewDrawCulling.h"
 #include "drawing/FrameSnapshot.h"
 #include "foundation/cgmath/Plane3.h"
 #include "gfx/Handles.h"
+#include "gfx/Pass.h"
 #include "render/ClipPlanes.h"
 
 namespace render::detail {
@@ -21,6 +23,14 @@ struct PlacementBinding {
 // The facing buffer for a camera-facing batch, else the shared placement buffer, from `first_slot` on.
 [[nodiscard]] PlacementBinding PlacementBindingOf(const UploadedScene& scene, const DrawBatch& batch,
                                                   uint64_t first_slot);
+
+// Whether two runs of instanced placements draw alike: neither faces the camera or is baked, they fade alike, and
+// placement for placement their instances have the same transform, colour, hidden flag, clip planes and material. A
+// draw of one run then stands for the other, so meshes side by side in one buffer draw in one call.
+[[nodiscard]] bool PlacesAlike(const UploadedScene& scene, const VisibleBatch& a, const VisibleBatch& b);
+
+// Whether two draws bind the same, the placement buffer's offset aside, which PlacesAlike answers for.
+[[nodiscard]] bool SameBindingsBesidesPlacements(gfx::Bindings a, gfx::Bindings b);
 
 // Rebuilds the "model-facing-instances" buffer unless it was built for this frame's camera and active path. A buffer
 // the device refuses leaves none, and no cache, so the next frame tries again.
