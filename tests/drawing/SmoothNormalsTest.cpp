@@ -283,8 +283,8 @@ TEST_F(SmoothNormalsTest, FacesAddedManyAtOnceGetTheNormalsOfAddingThemOneByOne)
   EXPECT_NE(together.NormalAtIndex(0, points[grid.At(1, 1)]), face_normals[0]);
 }
 
-// Faces whose smooth edge uses a reader gathered in its own walk of their loops, in runs of uneven sizes after a
-// few faces added one by one: the normals are those of adding every face one by one.
+// Faces whose smooth edge uses a reader gathered in its own walk of their loops, in runs of uneven sizes, some
+// left empty, after a few faces added one by one: the normals are those of adding every face one by one.
 TEST_F(SmoothNormalsTest, FacesAddedInRunsOfTheirReadersGetTheNormalsOfAddingThemOneByOne) {
   constexpr size_t kCells = 92;
   const WavyGrid grid = AddWavyGrid(kCells, [](size_t x, size_t y) { return (x + y) % 3 != 0; });
@@ -297,12 +297,12 @@ TEST_F(SmoothNormalsTest, FacesAddedInRunsOfTheirReadersGetTheNormalsOfAddingThe
   drawing::SmoothNormals in_runs;
   for (size_t i = 0; i < kAddedAlone; ++i) in_runs.AddFace(faces[i], face_normals[i]);
   const std::span<const model::Face> rest = std::span(faces).subspan(kAddedAlone);
-  std::vector<drawing::SmoothNormals::FaceRun> runs(3);
+  std::vector<drawing::SmoothNormals::FaceRun> runs(5);
   std::vector<model::SmoothEdgeUse> uses;
   for (size_t k = 0; k < rest.size(); ++k) {
     uses.clear();
     (void)rest[k].LoopPolygons({}, uses);
-    runs[k < 1000 ? 0 : k < 1007 ? 1 : 2].Add(rest[k], face_normals[kAddedAlone + k], k, uses);
+    runs[k < 1000 ? 0 : k < 1007 ? 2 : 3].Add(rest[k], face_normals[kAddedAlone + k], k, uses);
   }
   in_runs.AddFaces(
       rest, [&](size_t i) -> const V3& { return face_normals[kAddedAlone + i]; }, runs);

@@ -325,6 +325,9 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
   // The faces' smooth edge uses come from the triangulation's walk of their loops, not from a second one.
   std::vector<SmoothNormals::FaceRun> smooth_runs(made.runs.size());
   parallel::ParallelFor(made.runs.size(), 1, [&](size_t begin, size_t end) {
+    // One list for the range, kept at its first run, not one a run: a thousand small lists freed among the runs'
+    // vertices stay with the heap as holes of tens of megabytes while the meshes are made.
+    SmoothNormals::FaceRun& smooth_run = smooth_runs[begin];
     std::vector<std::pair<size_t, size_t>> sizes;  // each face's vertex and index counts, while the run grows
     TriangulatedFace face;
     TriangulationScratch scratch;
@@ -342,7 +345,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
         run.indices.insert(run.indices.end(), face.indices.begin(), face.indices.end());
         sizes.emplace_back(face.vertices.size(), face.indices.size());
         made.normals[i] = face.normal;
-        smooth_runs[r].Add(faces[i], face.normal, i, scratch.smooth_uses);
+        smooth_run.Add(faces[i], face.normal, i, scratch.smooth_uses);
       }
       size_t vertex = 0;
       size_t index = 0;

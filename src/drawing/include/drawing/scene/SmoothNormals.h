@@ -43,7 +43,7 @@ class SmoothNormals {
   void AddFaces(std::span<const model::Face> faces,
                 const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of);
   // The same with the faces' uses read already into `runs`, which hold all of `faces` in order, one run after
-  // another; the runs are left empty.
+  // another, any of them empty; the runs are left empty.
   void AddFaces(std::span<const model::Face> faces,
                 const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of, std::span<FaceRun> runs);
   void Compute();
