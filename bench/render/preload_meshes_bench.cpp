@@ -4,15 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
+#include "HeadlessRenderer.h"
 #include "WavyGrid.h"
 #include "detail/RendererState.h"
 #include "drawing/scene/BuildRenderScene.h"
-#include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
-#include "render/Renderer.h"
 
 namespace {
 
@@ -22,11 +19,7 @@ namespace {
 }
 
 void BM_PreloadWavyGridMeshes(benchmark::State& state) {
-  auto context = gfx::HeadlessContext::Create();
-  if (!context) Fail(context.error());
-  if (auto setup = gfx::Setup({}); !setup) Fail(setup.error());
-  std::optional<render::Renderer> renderer(std::in_place);
-  if (auto initialized = renderer->Initialize(4); !initialized) Fail(initialized.error().message);
+  bench_fixtures::HeadlessRenderer renderer(4);
   const model::Model model = bench_fixtures::WavyGrid();
   auto scene = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
   if (!scene) Fail(scene.error().message);
@@ -39,8 +32,6 @@ void BM_PreloadWavyGridMeshes(benchmark::State& state) {
   }
   state.counters["meshes"] = static_cast<double>(scene->meshes.size());
   state.counters["triangles"] = static_cast<double>(scene->stats.triangle_count);
-  renderer.reset();
-  gfx::Shutdown();
 }
 BENCHMARK(BM_PreloadWavyGridMeshes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessRenderer.h"
 #include "WavyGrid.h"
 #include "app/QueuedSnapshot.h"
 #include "app/SnapshotCapture.h"
 #include "drawing/FrameSnapshot.h"
 #include "drawing/scene/BuildRenderScene.h"
 #include "foundation/files/AtomicFile.h"
-#include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "gfx/Pass.h"
 #include "render/ImageFiles.h"
 #include "render/Renderer.h"
@@ -55,12 +54,6 @@ drawing::FrameSnapshot GridFrame(const drawing::RenderScene& scene) {
 class GridSnapshot {
  public:
   GridSnapshot() {
-    auto context = gfx::HeadlessContext::Create();
-    if (!context) Fail(context.error());
-    context_.emplace(std::move(*context));
-    if (auto setup = gfx::Setup({}); !setup) Fail(setup.error());
-    renderer_.emplace();
-    if (auto initialized = renderer_->Initialize(kSamples); !initialized) Fail(initialized.error().message);
     const model::Model model = bench_fixtures::WavyGrid();
     auto built = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
     if (!built) Fail(built.error().message);
@@ -74,8 +67,6 @@ class GridSnapshot {
                                  std::filesystem::copy_options::overwrite_existing);
     }
     std::filesystem::remove(path_);
-    renderer_.reset();
-    gfx::Shutdown();
   }
 
   // Each upload keeps the meshes on the GPU but forgets the shadow map, so every snapshot renders it anew.
@@ -89,8 +80,7 @@ class GridSnapshot {
   double Triangles() const { return static_cast<double>(scene_->stats.triangle_count); }
 
  private:
-  std::optional<gfx::HeadlessContext> context_;
-  std::optional<render::Renderer> renderer_;
+  bench_fixtures::HeadlessRenderer renderer_{kSamples};
   std::optional<drawing::RenderScene> scene_;
   drawing::FrameSnapshot frame_;
   std::filesystem::path path_ = std::filesystem::temp_directory_path() / "quarvel-snapshot-bench.png";

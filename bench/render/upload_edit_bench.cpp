@@ -5,20 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "HeadlessRenderer.h"
 #include "WavyGrid.h"
 #include "detail/RendererState.h"
 #include "drawing/scene/BuildRenderScene.h"
-#include "gfx/Device.h"
-#include "gfx/HeadlessContext.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
-#include "render/Renderer.h"
 
 namespace {
 
@@ -35,11 +32,7 @@ drawing::RenderScene BuildOrFail(const model::Model& model, const drawing::Rende
 }
 
 void BM_UploadWavyGridAfterOneVertexMoved(benchmark::State& state) {
-  auto context = gfx::HeadlessContext::Create();
-  if (!context) Fail(context.error());
-  if (auto setup = gfx::Setup({}); !setup) Fail(setup.error());
-  std::optional<render::Renderer> renderer(std::in_place);
-  if (auto initialized = renderer->Initialize(4); !initialized) Fail(initialized.error().message);
+  bench_fixtures::HeadlessRenderer renderer(4);
   model::Model model = bench_fixtures::WavyGrid();
   drawing::RenderScene scene = BuildOrFail(model, nullptr, nullptr);
   if (auto uploaded = renderer->UploadScene(scene); !uploaded) Fail(uploaded.error().message);
@@ -70,8 +63,6 @@ void BM_UploadWavyGridAfterOneVertexMoved(benchmark::State& state) {
   }
   state.counters["meshes"] = static_cast<double>(scene.meshes.size());
   state.counters["gpu_meshes_made"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
-  renderer.reset();
-  gfx::Shutdown();
 }
 BENCHMARK(BM_UploadWavyGridAfterOneVertexMoved)->Unit(benchmark::kMillisecond)->Iterations(20);
 
