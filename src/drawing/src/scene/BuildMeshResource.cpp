@@ -25,8 +25,7 @@ namespace {
 constexpr uint64_t kMaxMeshElements = std::numeric_limits<uint32_t>::max();
 // The class offset of hidden faces: classes 0 to 2 are visible, 3 to 5 hidden.
 constexpr int32_t kHiddenClassOffset = 3;
-// A face costs a triangulation, so a copy of a few thousand faces already splits across workers; when many faces
-// are triangulated at once, this many share one run of storage.
+// A face costs a triangulation, so a copy of a few thousand faces already splits across workers.
 constexpr size_t kMinParallelFaces = 1024;
 
 SceneError MeshLimitError() {
@@ -316,11 +315,13 @@ namespace detail {
 
 std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<const model::Face> faces,
                                                                     SmoothNormals& smooth_normals) {
+  constexpr size_t kFacesPerRun = TriangulationRuns::kFacesPerRun;
   TriangulationRuns made;
-  made.runs.resize((faces.size() + kMinParallelFaces - 1) / kMinParallelFaces);
+  made.runs.resize((faces.size() + kFacesPerRun - 1) / kFacesPerRun);
   // Every face's entries are written below, or the error is all that is returned.
   made.faces = parallel::MappedUnset<FaceTriangles>(faces.size());
-  made.normals = parallel::MappedUnset<cgmath::Vector3<double>>(faces.size());
+  // Only until the smooth normals have copied them.
+  parallel::UnsetVector<cgmath::Vector3<double>> normals = parallel::MappedUnset<cgmath::Vector3<double>>(faces.size());
   FirstFailure failure;
   // The faces' smooth edge uses come from the triangulation's walk of their loops, not from a second one.
   std::vector<SmoothNormals::FaceRun> smooth_runs(made.runs.size());
@@ -333,8 +334,8 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
     TriangulationScratch scratch;
     for (size_t r = begin; r < end; ++r) {
       TriangulationRuns::Run& run = made.runs[r];
-      const size_t first = r * kMinParallelFaces;
-      const size_t last = std::min(faces.size(), first + kMinParallelFaces);
+      const size_t first = r * kFacesPerRun;
+      const size_t last = std::min(faces.size(), first + kFacesPerRun);
       sizes.clear();
       for (size_t i = first; i < last; ++i) {
         if (auto triangulated = TriangulateFaceInto(faces[i], face, scratch); !triangulated) {
@@ -344,7 +345,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
         run.vertices.insert(run.vertices.end(), face.vertices.begin(), face.vertices.end());
         run.indices.insert(run.indices.end(), face.indices.begin(), face.indices.end());
         sizes.emplace_back(face.vertices.size(), face.indices.size());
-        made.normals[i] = face.normal;
+        normals[i] = face.normal;
         smooth_run.Add(faces[i], face.normal, i, scratch.smooth_uses);
       }
       size_t vertex = 0;
@@ -360,7 +361,7 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
   });
   if (std::optional<SceneError> error = std::move(failure).Take()) return std::unexpected(std::move(*error));
   smooth_normals.AddFaces(
-      faces, [&](size_t i) -> const cgmath::Vector3<double>& { return made.normals[i]; }, smooth_runs);
+      faces, [&](size_t i) -> const cgmath::Vector3<double>& { return normals[i]; }, smooth_runs);
   return made;
 }
 

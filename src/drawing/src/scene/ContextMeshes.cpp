@@ -3,11 +3,13 @@
 #include "scene/detail/ContextMeshes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "drawing/scene/BuildMeshResource.h"
@@ -156,19 +158,37 @@ bool EveryKeptChunkTouched(const std::map<uint64_t, ChunkContents>& chunks,
   });
 }
 
+// The runs of `triangulations` holding faces [start, start + count).
+std::pair<size_t, size_t> RunsOf(size_t start, size_t count) {
+  constexpr size_t kFacesPerRun = TriangulationRuns::kFacesPerRun;
+  if (count == 0) return {0, 0};
+  return {start / kFacesPerRun, (start + count - 1) / kFacesPerRun + 1};
+}
+
 // The chunks' meshes in chunk order: the dirty ones assembled independently, reading the model, the finished
 // normals and their own faces' triangulations, which start at their chunk's entry of `chunk_starts`; the others kept.
+// Each run of triangulations is freed once the last chunk reading it is assembled, so that the runs do not all stay
+// beside the meshes that copied them.
 std::expected<std::vector<ChunkMesh>, SceneError> AssembleChunks(
     const std::map<uint64_t, ChunkContents>& chunks, const std::set<uint64_t>& dirty,
-    const std::map<uint64_t, uint32_t>& chunk_starts, const TriangulationRuns& triangulations,
-    const SmoothNormals& normals, const std::map<uint64_t, std::shared_ptr<const MeshResource>>& previous_meshes) {
+    const std::map<uint64_t, uint32_t>& chunk_starts, TriangulationRuns& triangulations, const SmoothNormals& normals,
+    const std::map<uint64_t, std::shared_ptr<const MeshResource>>& previous_meshes) {
   const std::vector<uint64_t> dirty_order(dirty.begin(), dirty.end());
+  std::vector<std::atomic<uint32_t>> readers(triangulations.runs.size());
+  for (const uint64_t chunk : dirty_order) {
+    const auto [first_run, end_run] = RunsOf(chunk_starts.at(chunk), chunks.at(chunk).faces.size());
+    for (size_t run = first_run; run < end_run; ++run) readers[run].fetch_add(1, std::memory_order_relaxed);
+  }
   std::vector<std::expected<MeshResource, SceneError>> built(dirty_order.size());
   parallel::WorkerPool::Shared().Run(dirty_order.size(), [&](size_t i) {
     const ChunkContents& contents = chunks.at(dirty_order[i]);
     const uint32_t start = chunk_starts.at(dirty_order[i]);
     const std::span<const FaceTriangles> slice = std::span(triangulations.faces).subspan(start, contents.faces.size());
     built[i] = BuildMeshResourceFromRuns(contents.faces, slice, start, normals, contents.edges);
+    const auto [first_run, end_run] = RunsOf(start, contents.faces.size());
+    for (size_t run = first_run; run < end_run; ++run) {
+      if (readers[run].fetch_sub(1, std::memory_order_acq_rel) == 1) triangulations.runs[run] = {};
+    }
   });
   std::vector<ChunkMesh> result;
   result.reserve(chunks.size());

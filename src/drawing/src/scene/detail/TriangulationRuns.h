@@ -1,6 +1,7 @@
 // Many faces' triangulations held in a few flat runs of storage, for building the meshes of a large context.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -28,13 +29,13 @@ struct FaceTriangles {
 // A vector per face and list cost a million-face context millions of small allocations, freed later from other
 // threads than the ones that made them; here each pass range appends its faces to a run of its own.
 struct TriangulationRuns {
+  static constexpr size_t kFacesPerRun = 1024;
   struct Run {
     std::vector<cgmath::Point3<double>> vertices;
     std::vector<uint32_t> indices;
   };
-  std::vector<Run> runs;
-  parallel::UnsetVector<FaceTriangles> faces;              // into runs, one per face in order
-  parallel::UnsetVector<cgmath::Vector3<double>> normals;  // the unit normal of each face's outer loop
+  std::vector<Run> runs;                       // run r holds faces r * kFacesPerRun onwards
+  parallel::UnsetVector<FaceTriangles> faces;  // into runs, one per face in order
 };
 
 // As TriangulateFaces: every face triangulated in order and added to `smooth_normals`, the first face that fails
