@@ -14,6 +14,7 @@
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
 #include "application/materials/MaterialLibrary.h"
+#include "detail/AllocatorSettings.h"
 #include "detail/AppImpl.h"
 #include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Fetcher.h"
@@ -92,6 +93,7 @@ App::Impl::Impl(AppOptions app_options)
 }
 
 App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  detail::ConfigureAllocator();
   // Before any window, so a client never sees a half-started program.
   if (auto started = impl_->mcp.Start(impl_->options.mcp_mode, impl_->options.hide_automation_panel); !started) {
     std::fprintf(stderr, "quarvel: %s\n", started.error().c_str());
