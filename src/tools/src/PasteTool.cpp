@@ -142,6 +142,7 @@ ToolResult PasteTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers, 
   ToolResult moved = OnPointerMove(context, modifiers, position);
   if (!moved || !snapshot_ || !input_.IsValid()) return moved;
 
+  room_.StopMapping();
   auto operation = detail::ModelOf(context).BeginOperation(request_.operation_name);
   if (!operation) return std::unexpected(ToolErrorFromModelError(operation.error()));
   const cgmath::Vector3<double> offset = input_.Position() - anchor_.Position();

@@ -1,7 +1,9 @@
 // Pasting a snapshot: recreating its records in a destination context, then placing them with the transform core.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/detail/Check.h"
@@ -11,6 +13,7 @@
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/PasteSnapshot.h"
 #include "edits/detail/SnapshotPaster.h"
+#include "foundation/parallel/ParallelFor.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
 #include "model/StopCheck.h"
@@ -234,7 +237,18 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
 }  // namespace detail
 
 RecordRoom EntitySnapshot::MakeRoomToPaste(const Entities& destination) const {
-  return RecordRoom(destination.GetState(), data_->ids.size());
+  // The contexts copied in bulk enter each record in its kind's list and the elements among them in one more.
+  std::atomic<uint64_t> list_ids = 0;
+  for (const auto& [context, plan] : data_->bulk_plans) {
+    if (!plan) continue;
+    const std::span<const EntityType> kinds = plan->kinds;
+    parallel::ParallelFor(kinds.size(), [&](size_t begin, size_t end) {
+      uint64_t ids = 0;
+      for (size_t i = begin; i < end; ++i) ids += detail::IsElementType(kinds[i]) ? 2 : 1;
+      list_ids.fetch_add(ids, std::memory_order_relaxed);
+    });
+  }
+  return RecordRoom(destination.GetState(), data_->ids.size(), list_ids.load());
 }
 
 std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(

@@ -27,6 +27,15 @@ void MemberIds::FreeBlock(void* block, size_t bytes) {
   }
 }
 
+std::vector<std::span<std::byte>> MemberIds::StockFor(size_t count, size_t lists) {
+  // Each list ends in a block of its own, which may be partly filled.
+  return FullSizeBlocks().Stock((count + kMaxBlock - 1) / kMaxBlock + lists);
+}
+
+void MemberIds::ReleaseStock() {
+  FullSizeBlocks().ReleaseIdle();
+}
+
 MemberIds::MemberIds(std::initializer_list<EntityId> ids) : MemberIds(std::span(ids.begin(), ids.size())) {}
 
 MemberIds::MemberIds(std::span<const EntityId> ids) {

@@ -146,6 +146,11 @@ class MemberIds {
   };
   // Makes room for `count` ids after every member and hands out their slots.
   AppendedSlots AppendUnwritten(size_t count);
+  // Readies, in the blocks shared by every list, room for `count` ids appended to `lists` new lists, such as a
+  // paste's while its tool waits for the click; returns the memory added, for the caller to map in. What the lists
+  // did not take goes with ReleaseStock.
+  static std::vector<std::span<std::byte>> StockFor(size_t count, size_t lists);
+  static void ReleaseStock();
   // Removes every id of `ascending` (ascending, absent ones ignored) touching only the blocks that hold them.
   void EraseSorted(std::span<const EntityId> ascending);
   // Removes the members within [low, high] for which `remove` says true; visits only the blocks of that range.

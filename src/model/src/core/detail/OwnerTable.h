@@ -2,7 +2,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/detail/MemoryRegions.h"
@@ -32,6 +34,11 @@ class OwnerTable {
     while (owners_.size() < size) owners_.push_back(kNone);
   }
   void clear() { owners_.clear(); }
+  // Room for the table to grow to `size` without moving, and the bytes of its room not yet holding slots.
+  void Reserve(uint64_t size) { owners_.reserve(size); }
+  std::span<std::byte> Room() {
+    return std::as_writable_bytes(std::span(owners_.data() + owners_.size(), owners_.capacity() - owners_.size()));
+  }
   // Sets the owner of `id` to `context` unless it has one, and returns the owner it had (kNoContext for none). Safe
   // from several threads when no two of them claim one id for different contexts.
   uint64_t Claim(uint64_t id, uint64_t context) {

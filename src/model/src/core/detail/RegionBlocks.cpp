@@ -40,6 +40,26 @@ void RegionBlocks::Give(void* block) {
   }
 }
 
+std::vector<std::span<std::byte>> RegionBlocks::Stock(size_t count) {
+  std::scoped_lock lock(mutex_);
+  std::vector<std::span<std::byte>> added;
+  while (free_.size() < count) {
+    AddRegion();
+    // The region's lowest block, its start, is the last one AddRegion listed.
+    added.emplace_back(static_cast<std::byte*>(free_.back()), kRegionBytes);
+  }
+  return added;
+}
+
+void RegionBlocks::ReleaseIdle() {
+  std::scoped_lock lock(mutex_);
+  std::vector<uintptr_t> idle;
+  for (const auto& [region, used] : in_use_) {
+    if (used == 0 && region != spare_) idle.push_back(region);
+  }
+  for (const uintptr_t region : idle) ReleaseRegion(region);
+}
+
 void RegionBlocks::AddRegion() {
   const auto region = reinterpret_cast<uintptr_t>(TakeRegion());
   in_use_[region] = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,12 @@ class RegionBlocks {
   void* Take();
   // A block that Take returned and that is no longer used.
   void Give(void* block);
+  // Adds regions until at least `count` blocks are free and returns the regions it added, whose pages the caller may
+  // map in ahead of the takes; throws std::bad_alloc as Take does.
+  std::vector<std::span<std::byte>> Stock(size_t count);
+  // Gives back the regions of which no block is taken, such as those Stock added, but the one kept for the next
+  // taker, if any.
+  void ReleaseIdle();
 
  private:
   static uintptr_t RegionOf(const void* block);
