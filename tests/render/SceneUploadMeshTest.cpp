@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
-#include "detail/SceneUploadBuffers.h"
 #include "detail/SceneUploadMesh.h"
 #include "foundation/image/PngEncode.h"
 #include "gfx/Device.h"
@@ -67,14 +66,17 @@ TEST_F(SceneUploadMeshTest, EdgeSegmentsComeFromVertexPairs) {
   };
   for (const Case& c : std::vector<Case>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {6, 3}}) {
     SCOPED_TRACE(c.vertices);
-    const render::detail::GpuEdgePoints edges = render::detail::UploadEdgePoints(UploadMeshEdgeVertices(c.vertices));
+    MeshResource mesh;
+    mesh.edge_vertices = UploadMeshEdgeVertices(c.vertices);
+    auto uploaded = Upload(std::move(mesh));
+    ASSERT_TRUE(uploaded.has_value());
+    const render::detail::GpuEdgePoints& edges = (*uploaded)->edges;
     EXPECT_EQ(edges.segment_count, c.segments);
     if (c.segments == 0) {
       EXPECT_EQ(edges.buffer.id, 0u);
     } else {
       EXPECT_TRUE(gfx::IsUsable(edges.buffer));
     }
-    gfx::Destroy(edges.buffer);
   }
 }
 

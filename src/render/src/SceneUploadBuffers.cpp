@@ -1,4 +1,4 @@
-// Turning a render mesh's vertices into surface vertex records and edge segment buffers.
+// Turning a render mesh's vertices into surface vertex records and edge segment records.
 #include "detail/SceneUploadBuffers.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 
 #include "detail/ClosedSurface.h"
 #include "detail/EdgeRuns.h"
-#include "gfx/Device.h"
 
 namespace render::detail {
 
@@ -49,18 +48,6 @@ std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> poi
     return std::memcmp(point.color.data(), first.data(), sizeof(first)) == 0;
   });
   return shared ? std::optional(first) : std::nullopt;
-}
-
-GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices) {
-  return UploadEdgePoints(MakeEdgePoints(vertices));
-}
-
-GpuEdgePoints UploadEdgePoints(std::span<const EdgePoint> points) {
-  if (points.size() < 2) return {};
-  return {.buffer = gfx::MakeBuffer(
-              {.usage = gfx::BufferUsage::kVertex, .data = std::as_bytes(points), .label = "model-edge-points"}),
-          .segment_count = static_cast<int32_t>(points.size() / 2),
-          .shared_color = SharedColorOf(points)};
 }
 
 std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices) {

@@ -1,4 +1,4 @@
-// The graphics records a render mesh's vertices become, and the buffers of edge segments made from them.
+// The graphics records a render mesh's vertices become, its edge segments' among them.
 #pragma once
 
 #include <array>
@@ -23,12 +23,6 @@ namespace render::detail {
 
 // The colour every point has, if they all have one (bit for bit); none for no points.
 [[nodiscard]] std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> points);
-
-// "model-edge-points" of the segments; no buffer and no segments for fewer than two vertices. The caller checks the
-// buffer's state.
-[[nodiscard]] GpuEdgePoints UploadEdgePoints(std::span<const drawing::MeshVertex> vertices);
-// The same of points MakeEdgePoints made.
-[[nodiscard]] GpuEdgePoints UploadEdgePoints(std::span<const EdgePoint> points);
 
 // The edge points of the segments with their straight runs joined (see JoinEdgeRuns).
 [[nodiscard]] std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices);
