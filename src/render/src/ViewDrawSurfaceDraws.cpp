@@ -32,24 +32,43 @@ struct SurfaceDrawCall {
   uint64_t placement_count = 0;
 };
 
+// A uniform block's bytes, held in the draw: a frame prepares a draw for every range, and a heap block for each would
+// cost a large model's frame thousands of allocations. Compared byte for byte: a draw continues another only when its
+// uniforms are the same bytes.
+template <size_t Capacity>
+class UniformBytes {
+ public:
+  UniformBytes() = default;
+  template <typename Params>
+  explicit UniformBytes(const Params& params) : size_(sizeof(Params)) {
+    static_assert(sizeof(Params) <= Capacity);
+    std::ranges::copy(gfx::BytesOf(params), bytes_.begin());
+  }
+
+  [[nodiscard]] std::span<const std::byte> Bytes() const { return std::span(bytes_).first(size_); }
+  friend bool operator==(const UniformBytes& a, const UniformBytes& b) {
+    return std::ranges::equal(a.Bytes(), b.Bytes());
+  }
+
+ private:
+  std::array<std::byte, Capacity> bytes_{};
+  size_t size_ = 0;
+};
+
+using VertexUniforms = UniformBytes<std::max(sizeof(ModelVsParams), sizeof(PbrVsParams))>;
+using FragmentUniforms = UniformBytes<sizeof(PbrFsParams)>;
+
 // A draw as set up, kept until it is known whether the next one continues it.
 struct PreparedSurfaceDraw {
   const VisibleBatch* visible = nullptr;
   gfx::Pipeline pipeline;
   gfx::Bindings bindings;
-  std::vector<std::byte> vertex_uniforms;
-  std::vector<std::byte> fragment_uniforms;  // physically based shading only
+  VertexUniforms vertex_uniforms;
+  FragmentUniforms fragment_uniforms;  // physically based shading only
   uint32_t first_index = 0;
   uint32_t index_count = 0;
   uint64_t placement_count = 0;
 };
-
-// Compared byte for byte: a draw continues another only when its uniforms are the same bytes.
-template <typename Params>
-std::vector<std::byte> UniformBytes(const Params& params) {
-  const std::span<const std::byte> bytes = gfx::BytesOf(params);
-  return {bytes.begin(), bytes.end()};
-}
 
 gfx::View SurfaceMapView(const GpuMaterial* material, model::MaterialMapKind kind, gfx::View fallback) {
   if (!material) return fallback;
@@ -108,8 +127,8 @@ class SurfaceDrawer {
       last_pipeline_ = draw.pipeline;
     }
     gfx::ApplyBindings(draw.bindings);
-    gfx::ApplyUniforms(kVsParamsSlot, draw.vertex_uniforms);
-    if (!draw.fragment_uniforms.empty()) gfx::ApplyUniforms(kPbrFsParamsSlot, draw.fragment_uniforms);
+    gfx::ApplyUniforms(kVsParamsSlot, draw.vertex_uniforms.Bytes());
+    if (!draw.fragment_uniforms.Bytes().empty()) gfx::ApplyUniforms(kPbrFsParamsSlot, draw.fragment_uniforms.Bytes());
     gfx::Draw(static_cast<int>(draw.first_index), static_cast<int>(draw.index_count),
               static_cast<int>(draw.placement_count));
   }
@@ -180,15 +199,15 @@ class SurfaceDrawer {
                                  .map_size = state.shadow_map_size};
     }
     if (physically_based) {
-      prepared.vertex_uniforms = UniformBytes(MakePbrVsParams(draw, light_));
+      prepared.vertex_uniforms = VertexUniforms(MakePbrVsParams(draw, light_));
       PbrMaterialInputs inputs;
       if (material) {
         inputs.finish = std::array<float, 2>{material->metallic, material->roughness};
         for (size_t map = 0; map < inputs.maps.size(); ++map) inputs.maps[map] = UsableImage(material->maps[map]);
       }
-      prepared.fragment_uniforms = UniformBytes(MakePbrFsParams(context_.view.eye, light_, inputs));
+      prepared.fragment_uniforms = FragmentUniforms(MakePbrFsParams(context_.view.eye, light_, inputs));
     } else {
-      prepared.vertex_uniforms = UniformBytes(MakeModelVsParams(draw, light_));
+      prepared.vertex_uniforms = VertexUniforms(MakeModelVsParams(draw, light_));
     }
     return prepared;
   }

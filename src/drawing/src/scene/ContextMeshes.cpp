@@ -158,7 +158,7 @@ bool EveryKeptChunkTouched(const std::map<uint64_t, ChunkContents>& chunks,
   });
 }
 
-// The runs of `triangulations` holding faces [start, start + count).
+// The triangulation runs, first and past the last, that hold faces [start, start + count).
 std::pair<size_t, size_t> RunsOf(size_t start, size_t count) {
   constexpr size_t kFacesPerRun = TriangulationRuns::kFacesPerRun;
   if (count == 0) return {0, 0};
