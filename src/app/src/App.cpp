@@ -14,10 +14,10 @@
 #include "app/ServiceConfig.h"
 #include "app/StartupHandOuts.h"
 #include "application/materials/MaterialLibrary.h"
-#include "detail/AllocatorSettings.h"
 #include "detail/AppImpl.h"
 #include "foundation/feedback/FeedbackSender.h"
 #include "foundation/http/Fetcher.h"
+#include "foundation/parallel/HeapSteps.h"
 #include "foundation/version/ProgramVersion.h"
 #include "gfx/Device.h"
 #include "interchange/materiallibrary/Library.h"
@@ -93,7 +93,7 @@ App::Impl::Impl(AppOptions app_options)
 }
 
 App::App(AppOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  detail::ConfigureAllocator();
+  parallel::GrowHeapsInLargeSteps();
   // Before any window, so a client never sees a half-started program.
   if (auto started = impl_->mcp.Start(impl_->options.mcp_mode, impl_->options.hide_automation_panel); !started) {
     std::fprintf(stderr, "quarvel: %s\n", started.error().c_str());

@@ -16,8 +16,11 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "foundation/parallel/HeapSteps.h"
 
 extern char** environ;
 
@@ -32,13 +35,7 @@ constexpr int kReplySeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_
 constexpr uint64_t kMostReplyTakenAhead = uint64_t{64} << 20;
 // How often a running worker is checked for a stop request.
 constexpr int kStopPollMilliseconds = 20;
-// The worker's allocator takes its heap in large steps, serves large blocks from it too and keeps what is freed,
-// since the worker exits soon after its read. No huge pages: where memory is fragmented each one's first touch
-// waits for the kernel to compact memory, which made a million-triangle read 5-6 s instead of 2 s.
 constexpr std::string_view kTunablesName = "GLIBC_TUNABLES=";
-constexpr char kWorkerTunables[] =
-    "GLIBC_TUNABLES=glibc.malloc.top_pad=67108864:glibc.malloc.mmap_threshold=33554432:"
-    "glibc.malloc.trim_threshold=4294967295";
 
 class Descriptor {
  public:
@@ -58,13 +55,16 @@ std::string ErrorText(int error) {
   return std::strerror(error);
 }
 
-// The program's environment with the worker's allocator settings in place of any of its own.
+// The program's environment with the worker's allocator settings in place of any of its own. No huge pages: where
+// memory is fragmented each one's first touch waits for the kernel to compact memory, which made a million-triangle
+// read 5-6 s instead of 2 s.
 std::vector<char*> WorkerEnvironment() {
+  static const std::string tunables = parallel::HeapStepsTunablesKeepingFreed();
   std::vector<char*> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!std::string_view(*entry).starts_with(kTunablesName)) environment.push_back(*entry);
   }
-  environment.push_back(const_cast<char*>(kWorkerTunables));
+  environment.push_back(const_cast<char*>(tunables.c_str()));
   environment.push_back(nullptr);
   return environment;
 }
