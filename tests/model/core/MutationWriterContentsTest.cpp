@@ -1,10 +1,13 @@
 // Tests of bulk contents of a new context: parallel against one-by-one creation, and its invariant checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "EditTestSupport.h"
+#include "ValidModel.h"
 #include "core/detail/History.h"
+#include "foundation/parallel/StopToken.h"
 
 namespace model::test {
 namespace {
@@ -130,6 +133,48 @@ TEST(AddContents, ChangesToTheNewRecordsLaterInTheScopeAreFinishedLikeOneByOne) 
     expect_same();
     for (Model* model : {&bulk, &serial}) ASSERT_TRUE(model->Redo().has_value());
     expect_same();
+  }
+}
+
+// A run's stop skips the passes still to start, which suits work thrown away on a stop; a bulk write and the
+// rollback that follows it are read afterwards, so under a stopped run they finish whole, as they do unstopped.
+TEST(AddContents, ABulkWriteAndItsRollbackUnderAStoppedRunFinishWhole) {
+  const std::vector<EntityType> kinds = MixedKinds(150000);
+  struct Stops {
+    bool write = false;
+    bool rollback = false;
+  };
+  const auto write_and_roll_back = [&](Stops stops) {
+    Model model;
+    CommitEdit(model, "Existing", [](MutationWriter& writer) { WriteTriangle(writer); });
+    parallel::StopToken stopped;
+    stopped.Stop(parallel::StopCause::kRequested);
+    parallel::StopToken running;
+    auto operation = model.BeginOperation("Paste");
+    EXPECT_TRUE(operation.has_value());
+    {
+      const parallel::StopScope scope(stops.write ? &stopped : &running);
+      MutationWriter writer(*model.GetState());
+      const uint64_t context = writer.AddContext();
+      writer.AddContents(context, kinds);
+      const auto& vertices = model.GetState()->contexts[context].vertices;
+      EXPECT_EQ(vertices.size(), static_cast<size_t>(std::ranges::count(kinds, EntityType::kVertex)));
+      EXPECT_TRUE(std::ranges::all_of(vertices, [&](EntityId id) {
+        return id.GetValue() >= 6 && model.GetState()->entities[id].type == EntityType::kVertex;
+      }));
+      writer.Finish();
+    }
+    {
+      const parallel::StopScope scope(stops.rollback ? &stopped : &running);
+      operation->Abort();
+    }
+    ExpectValidModel(model);
+    return Snapshot(*model.GetState());
+  };
+  const StateSnapshot unstopped = write_and_roll_back({});
+  for (const Stops stops : {Stops{.write = true, .rollback = true}, Stops{.write = false, .rollback = true}}) {
+    SCOPED_TRACE(stops.write ? "stopped while writing" : "stopped while rolling back");
+    EXPECT_EQ(FirstDifference(write_and_roll_back(stops), unstopped), "");
   }
 }
 

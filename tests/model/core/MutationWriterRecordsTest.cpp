@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditTestSupport.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/Entities.h"
 
 namespace model::test {
@@ -80,6 +81,35 @@ TEST(AppendRecords, ARolledBackScopeLeavesNothing) {
     writer.AppendRecords(0, EntityType::kVertex, 10000, VertexAt);
   }
   EXPECT_EQ(FirstDifference(Snapshot(*model.GetState()), before), "");
+}
+
+// Moving every vertex of a large context up, committed or rolled back while the run's stop is set: the derived
+// data the commit or the rollback rebuilds is whole, as it is unstopped.
+TEST(AppendRecords, DerivedDataRebuiltUnderAStoppedRunIsWhole) {
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    Model model = MadeWithAppended(150000, true);
+    parallel::StopToken stopped;
+    stopped.Stop(parallel::StopCause::kRequested);
+    auto operation = model.BeginOperation("Raise");
+    ASSERT_TRUE(operation.has_value());
+    {
+      MutationWriter writer(*model.GetState());
+      for (uint64_t id = 6; id < 6 + 150000; ++id) writer.EditPosition(EntityId(id)).z = 10;
+      writer.Finish();
+    }
+    {
+      const parallel::StopScope scope(&stopped);
+      if (commit) {
+        EXPECT_TRUE(operation->Commit().has_value());
+      } else {
+        operation->Abort();
+      }
+    }
+    const auto bounds = Entities(model.GetState(), 0).GetBounds();
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_EQ(bounds->max.z, commit ? 10.0 : 0.0);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/detail/Journal.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/PluginData.h"
+#include "core/detail/RunWhole.h"
 
 namespace model::detail {
 namespace {
@@ -180,6 +181,7 @@ void MarkReplayedContextsStale(ModelState& state, const Journal& journal) {
 }  // namespace
 
 void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool finalize, bool tally) {
+  const RunWhole whole;
   auto chosen = [forward](auto& pair) -> auto& {
     return forward ? pair.after : pair.before;
   };

@@ -10,6 +10,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/RunWhole.h"
 #include "core/detail/StageScope.h"
 
 namespace model {
@@ -141,6 +142,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
     return std::unexpected(InvalidState("model operation is no longer active"));
   }
   CheckNoScopeOpen(*state, "committed");
+  const detail::RunWhole whole;
   detail::History& history = state->history;
   if (amend_revision &&
       (*amend_revision != state->revision || history.cursor == 0 || history.cursor != history.entries.size())) {

@@ -12,6 +12,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/PluginData.h"
+#include "core/detail/RunWhole.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -190,6 +191,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
       kMutationWriterSource, 225, "context {} already has contents", context);
 
   const uint64_t n = kinds.size();
+  const RunWhole whole;
   const PlacedKinds placed = PlaceRecords(state_.entities, first, kinds, fill);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);

@@ -7,6 +7,7 @@
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
+#include "core/detail/RunWhole.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
@@ -33,6 +34,7 @@ EntityId MutationWriter::AppendRecords(uint64_t context, EntityType type, uint64
     return EntityId(first);
   }
 
+  const RunWhole whole;
   // Every chunk exists before the workers start: they write only their own slots, and the first writes to fresh
   // memory spread over the threads.
   records.MakeRoom(first + count);
