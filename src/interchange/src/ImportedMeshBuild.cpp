@@ -11,6 +11,7 @@
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/MoveJoined.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/UnsetVector.h"
 #include "foundation/parallel/WorkerPool.h"
@@ -208,7 +209,10 @@ class BatchBuilder {
     });
     // A stop skips the parts not yet started.
     if (model::StopRequested() || std::ranges::any_of(parts, &FacePart::stopped)) return false;
-    if (!JoinPolygons(parts)) return false;
+    parallel::MoveJoined(parts, &FacePart::polygons, mesh_.polygons);
+    mesh_.softening.resize(mesh_.polygons.size(), flag_);
+    // A stop skips parts.
+    if (model::StopRequested()) return false;
     for (FacePart& part : parts) {
       mesh_.soft_edges.insert(mesh_.soft_edges.end(), part.soft_edges.begin(), part.soft_edges.end());
       mesh_.dropped_polygons += part.dropped;
@@ -225,20 +229,6 @@ class BatchBuilder {
   }
 
  private:
-  // Moves the parts' polygons to the batch's in order, side by side. False once the run's stop was seen: a stop
-  // skips parts.
-  [[nodiscard]] bool JoinPolygons(std::vector<FacePart>& parts) {
-    std::vector<size_t> at(parts.size() + 1, mesh_.polygons.size());
-    for (size_t i = 0; i < parts.size(); ++i) at[i + 1] = at[i] + parts[i].polygons.size();
-    mesh_.softening.resize(mesh_.softening.size() + at.back() - at.front(), flag_);
-    mesh_.polygons.resize(at.back());
-    parallel::WorkerPool::Shared().Run(parts.size(), [&](size_t index) {
-      std::ranges::move(parts[index].polygons, mesh_.polygons.begin() + static_cast<ptrdiff_t>(at[index]));
-      parts[index].polygons = {};
-    });
-    return !model::StopRequested();
-  }
-
   // Numbers the points of the vertices in the order given (the order the faces first name them), welding equal
   // positions with those of the batch's earlier meshes too; each vertex's point goes into the remap. All of it runs
   // side by side. False once the run's stop was seen.
