@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "StoppedAfter.h"
@@ -261,6 +263,58 @@ TEST(ImportedMeshBuild, PointsAreNumberedInTheOrderTheFacesFirstNameThem) {
   EXPECT_EQ(mesh.polygons[0].indices, (std::vector<uint32_t>{0, 1, 2}));
   EXPECT_EQ(mesh.polygons[1].indices, (std::vector<uint32_t>{0, 3, 1}));
   EXPECT_EQ(mesh.polygons[2].indices, (std::vector<uint32_t>{4, 3, 2}));
+}
+
+// A mesh large enough to be named and welded side by side in ranges numbers its points as one pass over the faces
+// would: in the order the faces first name a vertex, three vertices (one at -0 where the others are at +0) sharing
+// each position of a 200 by 150 grid, the faces taking the grid's triangles and the copies in scrambled order.
+TEST(ImportedMeshBuild, ALargeMeshIsNumberedAsOnePassOverItsFacesWould) {
+  constexpr unsigned kColumns = 200;
+  constexpr unsigned kRows = 150;
+  constexpr unsigned kGrid = kColumns * kRows;
+  constexpr unsigned kFaces = 120'000;
+  TestMesh mesh{.name = "scrambled", .positions = {}, .normals = {}, .faces = {}, .material = 0};
+  for (unsigned copy = 0; copy < 3; ++copy) {
+    for (unsigned k = 0; k < kGrid; ++k) {
+      const float x = copy == 1 && k % kColumns == 0 ? -0.0f : static_cast<float>(k % kColumns);
+      mesh.positions.emplace_back(x, static_cast<float>(k / kColumns), 0.0f);
+    }
+  }
+  uint64_t state = 12345;
+  const auto draw = [&](uint64_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((state >> 33) % below);
+  };
+  for (unsigned f = 0; f < kFaces; ++f) {
+    const unsigned cell = draw((kColumns - 1) * (kRows - 1));
+    const unsigned corner = cell / (kColumns - 1) * kColumns + cell % (kColumns - 1);
+    std::vector<unsigned> face;
+    for (const unsigned k : {corner, corner + 1, corner + kColumns}) face.push_back(draw(3) * kGrid + k);
+    mesh.faces.push_back(std::move(face));
+  }
+  TestScene scene;
+  scene.AddMesh(mesh);
+  const ImportedMesh built = Build(scene, {0});
+
+  using Point = cgmath::Point3<double>;
+  std::vector<Point> points;
+  std::map<std::tuple<double, double, double>, uint32_t> point_at;
+  std::vector<std::vector<uint32_t>> polygons;
+  for (const std::vector<unsigned>& face : mesh.faces) {
+    std::vector<uint32_t>& polygon = polygons.emplace_back();
+    for (const unsigned vertex : face) {
+      const aiVector3D& v = mesh.positions[vertex];
+      const auto [at, added] = point_at.try_emplace({v.x, v.y, v.z}, static_cast<uint32_t>(points.size()));
+      if (added) points.push_back({v.x, v.y, v.z});
+      polygon.push_back(at->second);
+    }
+  }
+  ASSERT_EQ(built.points.size(), points.size());
+  EXPECT_TRUE(built.points == points);
+  ASSERT_EQ(built.polygons.size(), polygons.size());
+  for (size_t p = 0; p < polygons.size(); ++p) {
+    if (built.polygons[p].indices != polygons[p]) ADD_FAILURE() << "polygon " << p << " names other points";
+  }
 }
 
 TEST(ImportedMeshBuild, MergesCoplanarFacesOnlyWhenAsked) {

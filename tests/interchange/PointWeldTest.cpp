@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,56 @@ TEST(PointWeldTest, EqualPositionsFindTheirPointAndOthersAreAdded) {
     std::vector<Point> points;
     EXPECT_EQ(Weld(c.given, c.given.size(), points), c.indices);
     EXPECT_EQ(points.size(), c.points);
+  }
+}
+
+// The positions found side by side get what they get one after another, points added in the same order, also after
+// points found before and in a table made for fewer points: a hundred thousand distinct positions met three times in
+// scrambled order, with -0 beside +0 and NaNs among them.
+TEST(PointWeldTest, PositionsFoundSideBySideGetWhatTheyGetOneAfterAnother) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Point> earlier;
+  for (int i = 0; i < 1000; ++i) earlier.push_back({i * 3.0, 1, 2});
+  std::vector<Point> given;
+  uint64_t state = 99;
+  for (int i = 0; i < 300'000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const auto k = static_cast<int>((state >> 33) % 100'000);
+    const double x = k % 10 != 0 ? k * 1.5 : i % 2 == 0 ? -0.0 : 0.0;
+    given.push_back(k % 997 == 0 ? Point{kNaN, 0, 0} : Point{x, k * 0.25, 0});
+  }
+  std::vector<uint64_t> hashes;
+  for (const Point& point : given) hashes.push_back(PointWeld::HashOf(point));
+  struct Case {
+    std::string name;
+    size_t earlier;
+    size_t room;
+  };
+  const std::vector<Case> cases = {{"into an empty table", 0, given.size()},
+                                   {"after earlier points", earlier.size(), given.size()},
+                                   {"into a table made for fewer", earlier.size(), 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::span<const Point> before(earlier.data(), c.earlier);
+    PointWeld one_by_one;
+    one_by_one.Reset(c.room);
+    std::vector<Point> expected_points;
+    for (const Point& point : before) one_by_one.FindOrAdd(point, PointWeld::HashOf(point), expected_points);
+    std::vector<uint32_t> expected;
+    for (size_t i = 0; i < given.size(); ++i)
+      expected.push_back(one_by_one.FindOrAdd(given[i], hashes[i], expected_points));
+
+    PointWeld side_by_side;
+    side_by_side.Reset(c.room);
+    std::vector<Point> points;
+    for (const Point& point : before) side_by_side.FindOrAdd(point, PointWeld::HashOf(point), points);
+    std::vector<uint32_t> found(given.size());
+    side_by_side.FindOrAddAll(given, hashes, points, found);
+
+    EXPECT_TRUE(found == expected);
+    // A NaN equals nothing, itself included: the points are compared by their bytes.
+    ASSERT_EQ(points.size(), expected_points.size());
+    EXPECT_EQ(std::memcmp(points.data(), expected_points.data(), sizeof(Point) * points.size()), 0);
   }
 }
 

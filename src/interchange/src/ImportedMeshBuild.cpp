@@ -4,13 +4,16 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <iterator>
+#include <functional>
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/MoveJoined.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/UnsetVector.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/StopCheck.h"
 
@@ -58,6 +61,11 @@ std::optional<cgmath::Vector3<float>> FileNormal(const aiMesh& mesh, uint32_t ve
   return cgmath::Vector3<float>{n.x / length, n.y / length, n.z / length};
 }
 
+// A face of fewer than three corners is no face at all: it is skipped without being counted as dropped.
+bool IsConsidered(const aiFace& face) {
+  return face.mNumIndices >= 3 && face.mIndices != nullptr;
+}
+
 uint32_t VertexCount(const aiMesh& mesh) {
   return mesh.mVertices == nullptr ? 0 : mesh.mNumVertices;
 }
@@ -68,6 +76,84 @@ bool HasNormals(const aiMesh& mesh) {
 
 // Faces a part of a mesh's faces holds: parts are cleaned side by side and joined in order.
 constexpr uint32_t kFacesPerPart = 16384;
+
+// The corners of a mesh's faces considered, in order, with each face's end among them, and the vertices in the order
+// the faces first name them.
+struct NamedCorners {
+  parallel::UnsetVector<Corner> corners;
+  parallel::UnsetVector<uint32_t> ends;  // per face
+  parallel::UnsetVector<uint32_t> first_named;
+};
+
+// Calls body(range, begin, end) for the ranges of a pass over `items` side by side, as RangeCount counts them.
+void InRanges(size_t items, const std::function<void(size_t, size_t, size_t)>& body) {
+  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+  const parallel::PassPlan pass = parallel::PlanPass(items, pool.WorkerCount() + 1);
+  pool.Run(pass.ranges, [&](size_t r) { body(r, r * pass.range_size, std::min(items, (r + 1) * pass.range_size)); });
+}
+
+size_t RangeCount(size_t items) {
+  return parallel::PlanPass(items, parallel::WorkerPool::Shared().WorkerCount() + 1).ranges;
+}
+
+// The corners named side by side in ranges of faces, each range writing from the counts of those before it; a
+// vertex is first named at the least corner that names it. `first_at` (one entry per vertex, all kUnassigned) is
+// left holding that corner for each vertex named. None once the run's stop was seen.
+std::optional<NamedCorners> NameCorners(const aiMesh& mesh, std::vector<uint32_t>& first_at) {
+  const uint32_t vertex_count = VertexCount(mesh);
+  const std::span<const aiFace> faces(mesh.mFaces, mesh.mNumFaces);
+  const auto named_of = [&](const aiFace& face) {
+    return std::span<const uint32_t>(face.mIndices, IsConsidered(face) ? face.mNumIndices : 0);
+  };
+  // Per range, the corners named before it.
+  std::vector<uint32_t> before(RangeCount(faces.size()) + 1, 0);
+  InRanges(faces.size(), [&](size_t r, size_t begin, size_t end) {
+    uint32_t count = 0;
+    for (size_t f = begin; f < end && !model::StopRequested(); ++f) {
+      for (const uint32_t vertex : named_of(faces[f])) count += vertex < vertex_count ? 1 : 0;
+    }
+    before[r + 1] = count;
+  });
+  if (model::StopRequested()) return std::nullopt;
+  for (size_t r = 0; r + 1 < before.size(); ++r) before[r + 1] += before[r];
+  NamedCorners named{.corners = parallel::MappedUnset<Corner>(before.back()),
+                     .ends = parallel::MappedUnset<uint32_t>(faces.size()),
+                     .first_named = {}};
+  InRanges(faces.size(), [&](size_t r, size_t begin, size_t end) {
+    uint32_t next = before[r];
+    for (size_t f = begin; f < end && !model::StopRequested(); ++f) {
+      for (const uint32_t vertex : named_of(faces[f])) {
+        if (vertex >= vertex_count) continue;
+        std::atomic_ref<uint32_t> first(first_at[vertex]);
+        uint32_t held = first.load(std::memory_order_relaxed);
+        while (next < held && !first.compare_exchange_weak(held, next, std::memory_order_relaxed)) {
+        }
+        named.corners[next++] = {0, vertex};
+      }
+      named.ends[f] = next;
+    }
+  });
+  if (model::StopRequested()) return std::nullopt;
+  // The corners where their vertices are first named, counted and then listed in order.
+  before.assign(RangeCount(named.corners.size()) + 1, 0);
+  const auto first_naming = [&](size_t c) { return first_at[named.corners[c].vertex] == c; };
+  InRanges(named.corners.size(), [&](size_t r, size_t begin, size_t end) {
+    uint32_t count = 0;
+    for (size_t c = begin; c < end && !model::StopRequested(); ++c) count += first_naming(c) ? 1 : 0;
+    before[r + 1] = count;
+  });
+  if (model::StopRequested()) return std::nullopt;
+  for (size_t r = 0; r + 1 < before.size(); ++r) before[r + 1] += before[r];
+  named.first_named = parallel::MappedUnset<uint32_t>(before.back());
+  InRanges(named.corners.size(), [&](size_t r, size_t begin, size_t end) {
+    uint32_t next = before[r];
+    for (size_t c = begin; c < end && !model::StopRequested(); ++c) {
+      if (first_naming(c)) named.first_named[next++] = named.corners[c].vertex;
+    }
+  });
+  if (model::StopRequested()) return std::nullopt;
+  return named;
+}
 
 // What one part of a mesh's faces yields, in the faces' order.
 struct FacePart {
@@ -96,34 +182,11 @@ class BatchBuilder {
     workspace_.remap.assign(vertex_count, kUnassigned);
     if (mesh.mFaces == nullptr) return true;
     const uint32_t faces = mesh.mNumFaces;
-    size_t named_count = 0;
-    for (uint32_t f = 0; f < faces; ++f) {
-      const aiFace& face = mesh.mFaces[f];
-      if (face.mNumIndices >= 3 && face.mIndices != nullptr) named_count += face.mNumIndices;
-    }
-    // The corners of the faces considered, in order, and the vertices in the order the faces first name them.
-    std::vector<Corner> named;
-    parallel::ReserveMapped(named, named_count);
-    std::vector<uint32_t> named_end(faces);
-    std::vector<uint8_t> considered(faces, 0);
-    std::vector<uint32_t> first_named;
-    for (uint32_t f = 0; f < faces; ++f) {
-      if (model::StopRequested()) return false;
-      const aiFace& face = mesh.mFaces[f];
-      if (face.mNumIndices >= 3 && face.mIndices != nullptr) {
-        considered[f] = 1;
-        for (const uint32_t vertex : std::span<const uint32_t>(face.mIndices, face.mNumIndices)) {
-          if (vertex >= vertex_count) continue;
-          if (workspace_.remap[vertex] == kUnassigned) {
-            workspace_.remap[vertex] = 0;
-            first_named.push_back(vertex);
-          }
-          named.push_back({0, vertex});
-        }
-      }
-      named_end[f] = static_cast<uint32_t>(named.size());
-    }
-    if (!Weld(mesh, first_named)) return false;
+    std::optional<NamedCorners> naming = NameCorners(mesh, workspace_.remap);
+    if (!naming) return false;
+    parallel::UnsetVector<Corner>& named = naming->corners;
+    const parallel::UnsetVector<uint32_t>& named_end = naming->ends;
+    if (!Weld(mesh, naming->first_named)) return false;
     parallel::ParallelFor(named.size(), [&](size_t begin, size_t end) {
       for (size_t c = begin; c < end; ++c) named[c].point = workspace_.remap[named[c].vertex];
     });
@@ -133,21 +196,24 @@ class BatchBuilder {
       std::vector<Corner> corners;
       std::vector<Point> positions;
       const uint32_t first = static_cast<uint32_t>(index) * kFacesPerPart;
+      part.polygons.reserve(std::min(faces, first + kFacesPerPart) - first);
       for (uint32_t f = first; f < std::min(faces, first + kFacesPerPart); ++f) {
         if (part.stopped || model::StopRequested()) {
           part.stopped = true;
           return;
         }
-        if (considered[f] == 0) continue;
+        if (!IsConsidered(mesh.mFaces[f])) continue;
         const uint32_t begin = f == 0 ? 0 : named_end[f - 1];
         CleanFace(std::span<const Corner>(named).subspan(begin, named_end[f] - begin), corners, positions, part);
       }
     });
     // A stop skips the parts not yet started.
     if (model::StopRequested() || std::ranges::any_of(parts, &FacePart::stopped)) return false;
+    parallel::MoveJoined(parts, &FacePart::polygons, mesh_.polygons);
+    mesh_.softening.resize(mesh_.polygons.size(), flag_);
+    // A stop skips parts.
+    if (model::StopRequested()) return false;
     for (FacePart& part : parts) {
-      mesh_.softening.insert(mesh_.softening.end(), part.polygons.size(), flag_);
-      std::ranges::move(part.polygons, std::back_inserter(mesh_.polygons));
       mesh_.soft_edges.insert(mesh_.soft_edges.end(), part.soft_edges.begin(), part.soft_edges.end());
       mesh_.dropped_polygons += part.dropped;
       uint32_t begin = 0;
@@ -164,11 +230,11 @@ class BatchBuilder {
 
  private:
   // Numbers the points of the vertices in the order given (the order the faces first name them), welding equal
-  // positions with those of the batch's earlier meshes too; each vertex's point goes into the remap. The positions
-  // and their hashes are computed side by side, the numbering on this thread. False once the run's stop was seen.
+  // positions with those of the batch's earlier meshes too; each vertex's point goes into the remap. All of it runs
+  // side by side. False once the run's stop was seen.
   [[nodiscard]] bool Weld(const aiMesh& mesh, std::span<const uint32_t> vertices) {
-    std::vector<Point> positions(vertices.size());
-    std::vector<uint64_t> hashes(vertices.size());
+    parallel::UnsetVector<Point> positions = parallel::MappedUnset<Point>(vertices.size());
+    parallel::UnsetVector<uint64_t> hashes = parallel::MappedUnset<uint64_t>(vertices.size());
     parallel::ParallelFor(vertices.size(), [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) {
         const aiVector3D& v = mesh.mVertices[vertices[i]];
@@ -176,13 +242,14 @@ class BatchBuilder {
         hashes[i] = PointWeld::HashOf(positions[i]);
       }
     });
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < vertices.size(); ++i) {
-      if (model::StopRequested()) return false;
-      if (i + kAhead < vertices.size()) workspace_.weld.Prefetch(hashes[i + kAhead]);
-      workspace_.remap[vertices[i]] = workspace_.weld.FindOrAdd(positions[i], hashes[i], mesh_.points);
-    }
-    return true;
+    if (model::StopRequested()) return false;
+    parallel::UnsetVector<uint32_t> points = parallel::MappedUnset<uint32_t>(vertices.size());
+    workspace_.weld.FindOrAddAll(positions, hashes, mesh_.points, points);
+    if (model::StopRequested()) return false;
+    parallel::ParallelFor(vertices.size(), [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) workspace_.remap[vertices[i]] = points[i];
+    });
+    return !model::StopRequested();
   }
 
   bool Close(uint32_t a, uint32_t b) const {

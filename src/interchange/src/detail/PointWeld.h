@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/cgmath/Point.h"
@@ -22,9 +23,11 @@ class PointWeld {
   // The index into `points` of a point equal to `point`, whose HashOf is `hash`; when none is, `point` is appended
   // to `points` and its index returned. `points` must hold exactly what the calls since Reset appended.
   uint32_t FindOrAdd(const Point& point, uint64_t hash, std::vector<Point>& points);
-  // Asks the memory for the slot where a lookup of `hash` starts, so that the lookups that follow overlap their
-  // misses.
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(slots_.data() + (hash >> shift_)); }
+  // Into `indices`, what FindOrAdd gives `positions` (whose HashOfs are `hashes`) one after another, and the same
+  // points appended in the same order, found side by side. Incomplete once the run's stop was seen: the table then
+  // holds nothing usable until Reset.
+  void FindOrAddAll(std::span<const Point> positions, std::span<const uint64_t> hashes, std::vector<Point>& points,
+                    std::span<uint32_t> indices);
 
  private:
   void Resize(size_t slot_count, const std::vector<Point>& points);

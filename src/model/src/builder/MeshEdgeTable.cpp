@@ -138,6 +138,36 @@ class Softness {
   std::vector<std::pair<uint32_t, uint32_t>> listed_;
 };
 
+// Per plan, where its sides start among all sides; one more entry closes the last plan. Counted in ranges side by
+// side: a million plans read on one thread would be a serial stretch of their own. Unset when the run's stop was
+// seen.
+parallel::UnsetVector<uint64_t> SideStarts(std::span<const MeshFacePlan> plans) {
+  parallel::UnsetVector<uint64_t> starts = parallel::MappedUnset<uint64_t>(plans.size() + 1);
+  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
+  const parallel::PassPlan pass = parallel::PlanPass(plans.size(), pool.WorkerCount() + 1);
+  const auto plans_of = [&](size_t range) {
+    return plans.subspan(range * pass.range_size,
+                         std::min(plans.size(), (range + 1) * pass.range_size) - range * pass.range_size);
+  };
+  std::vector<uint64_t> before(pass.ranges + 1, 0);
+  pool.Run(pass.ranges, [&](size_t r) {
+    uint64_t count = 0;
+    for (const MeshFacePlan& plan : plans_of(r)) count += plan.corners.size();
+    before[r + 1] = count;
+  });
+  for (size_t r = 0; r < pass.ranges; ++r) before[r + 1] += before[r];
+  pool.Run(pass.ranges, [&](size_t r) {
+    uint64_t next = before[r];
+    uint64_t* out = starts.data() + r * pass.range_size;
+    for (const MeshFacePlan& plan : plans_of(r)) {
+      *out++ = next;
+      next += plan.corners.size();
+    }
+  });
+  starts.back() = before.back();
+  return starts;
+}
+
 }  // namespace
 
 // The edges are numbered in the order their first sides come. Steps:
@@ -149,9 +179,9 @@ class Softness {
 std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span<const MeshFacePlan> plans,
                                                    const MeshSoftening& softening) {
   MeshEdges result;
-  result.side_starts.reserve(plans.size() + 1);
-  result.side_starts.push_back(0);
-  for (const MeshFacePlan& plan : plans) result.side_starts.push_back(result.side_starts.back() + plan.corners.size());
+  result.side_starts = SideStarts(plans);
+  // A stop skips ranges: the starts are then unset.
+  if (StopRequested()) return std::unexpected(StoppedError());
   const uint64_t side_count = result.side_starts.back();
   QUARVEL_CHECK(side_count < kNone && point_count < kNone, "src/model/src/builder/MeshEdgeTable",
                 "a mesh of {} sides is too large to index", side_count);
@@ -193,9 +223,7 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
       range_sides[p + 1] += count;
     }
   }
-  std::vector<Side> sorted;
-  parallel::ReserveMapped(sorted, side_count);
-  sorted.resize(side_count);
+  parallel::UnsetVector<Side> sorted = parallel::MappedUnset<Side>(side_count);
   pool.Run(face_ranges, [&](size_t r) {
     const auto [begin, end] = faces_of(r);
     for (size_t f = begin; f < end; ++f) {
@@ -205,9 +233,11 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
       }
     }
   });
+  // Stopped, the skipped ranges leave sides unset, which no later step may read.
+  if (StopRequested()) return std::unexpected(StoppedError());
 
   // 2. The edges of each point range.
-  std::vector<uint32_t> first_side(side_count);
+  parallel::UnsetVector<uint32_t> first_side = parallel::MappedUnset<uint32_t>(side_count);
   std::vector<std::optional<EdgeFinder>> finders(point_ranges);
   std::vector<uint8_t> stopped(point_ranges, 0);
   pool.Run(point_ranges, [&](size_t p) {
@@ -236,8 +266,7 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
   sorted = {};
 
   // 3. The edges' numbers, at their first sides.
-  parallel::ReserveMapped(result.side_edges, side_count);
-  result.side_edges.resize(side_count);
+  result.side_edges = parallel::MappedUnset<uint32_t>(side_count);
   std::vector<uint32_t> firsts_before(face_ranges + 1, 0);
   pool.Run(face_ranges, [&](size_t r) {
     const auto [begin, end] = faces_of(r);
@@ -246,7 +275,7 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
     firsts_before[r + 1] = count;
   });
   for (size_t r = 0; r < face_ranges; ++r) firsts_before[r + 1] += firsts_before[r];
-  result.first_edges.resize(plans.size() + 1);
+  result.first_edges = parallel::MappedUnset<uint32_t>(plans.size() + 1);
   pool.Run(face_ranges, [&](size_t r) {
     const auto [begin, end] = faces_of(r);
     uint32_t next = firsts_before[r];
@@ -258,6 +287,7 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
     }
   });
   result.first_edges.back() = firsts_before.back();
+  if (StopRequested()) return std::unexpected(StoppedError());
 
   // 4. Every side's edge, and the edges at their numbers.
   parallel::ParallelFor(side_count, [&](size_t begin, size_t end) {
@@ -265,8 +295,7 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
       if (first_side[s] != s) result.side_edges[s] = result.side_edges[first_side[s]];
     }
   });
-  parallel::ReserveMapped(result.edges, firsts_before.back());
-  result.edges.resize(firsts_before.back());
+  result.edges = parallel::MappedUnset<MeshEdge>(firsts_before.back());
   const Softness softness(plans, softening);
   pool.Run(point_ranges, [&](size_t p) {
     const EdgeFinder& finder = *finders[p];

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <functional>
 #include <optional>
 
 #include "core/detail/LowestFailure.h"
@@ -13,6 +13,7 @@
 #include "extrusion/detail/PolygonValidation.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/MapPages.h"
+#include "foundation/parallel/MoveJoined.h"
 #include "model/StopCheck.h"
 #include "model/ValueChecks.h"
 
@@ -193,7 +194,9 @@ std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(const ModelSt
         },
         1);
     if (refusal) return std::unexpected(std::move(*refusal));
-    for (std::vector<MeshFacePlan>& piece : pieces) std::ranges::move(piece, std::back_inserter(plans));
+    parallel::MoveJoined(pieces, std::identity{}, plans);
+    // A stop skips pieces.
+    if (StopRequested()) return std::unexpected(StoppedError());
   }
   return plans;
 }

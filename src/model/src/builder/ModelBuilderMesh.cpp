@@ -15,6 +15,7 @@
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/ReleaseLater.h"
+#include "foundation/parallel/UnsetVector.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "model/ModelBuilder.h"
 #include "model/StopCheck.h"
@@ -30,28 +31,44 @@ constexpr uint64_t kFacesReleasedApart = uint64_t{1} << 16;
 
 // Where each record of the mesh goes. Per face, in the order the faces come: the vertices and edges it is the
 // first to use (each edge right after any of its vertices made for it), then the face, its edge uses and its loop.
+// Tens of megabytes for a million faces, written side by side.
 struct MeshIdLayout {
-  std::vector<EntityId> vertices;           // per point; none for a point no face uses
-  std::vector<EntityId> edges;              // per edge of the table
-  std::vector<EntityId> faces;              // per plan; its uses and loop follow it
-  std::vector<EntityId> new_vertices;       // ascending
-  std::vector<uint32_t> new_vertex_points;  // per new vertex, its point
-  std::vector<EntityId> elements;           // the edges and faces, ascending
-  uint64_t end = 0;                         // the first id after the mesh
+  parallel::UnsetVector<EntityId> vertices;           // per point; none for a point no face uses
+  parallel::UnsetVector<EntityId> edges;              // per edge of the table
+  parallel::UnsetVector<EntityId> faces;              // per plan; its uses and loop follow it
+  parallel::UnsetVector<EntityId> new_vertices;       // ascending
+  parallel::UnsetVector<uint32_t> new_vertex_points;  // per new vertex, its point
+  parallel::UnsetVector<EntityId> elements;           // the edges and faces, ascending
+  uint64_t end = 0;                                   // the first id after the mesh
 };
+
+constexpr uint32_t kNoEdge = UINT32_MAX;
+
+// Per point, the first edge of the table at it; kNoEdge for a point no edge uses. Found side by side, each point
+// keeping the least edge any range saw at it. Unset when the run's stop was seen.
+parallel::UnsetVector<uint32_t> FirstEdgeAt(size_t point_count, const detail::MeshEdges& table) {
+  parallel::UnsetVector<uint32_t> first;
+  parallel::AssignInParallel(first, point_count, kNoEdge);
+  parallel::ParallelFor(table.edges.size(), [&](size_t begin, size_t end) {
+    for (size_t e = begin; e < end; ++e) {
+      for (const uint32_t point : {table.edges[e].lo, table.edges[e].hi}) {
+        std::atomic_ref<uint32_t> at(first[point]);
+        uint32_t held = at.load(std::memory_order_relaxed);
+        while (e < held && !at.compare_exchange_weak(held, static_cast<uint32_t>(e), std::memory_order_relaxed)) {
+        }
+      }
+    }
+  });
+  return first;
+}
 
 // Laid out side by side in ranges of faces: each range counts its records and new vertices, and then, from the
 // counts of the ranges before it, writes their ids. A vertex is made with the first edge at it, and the faces first
 // using an edge come in the edges' order, so neither depends on the ranges. None when the run's stop was seen.
 std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span<const detail::MeshFacePlan> plans,
                                    const detail::MeshEdges& table) {
-  constexpr uint32_t kNoEdge = UINT32_MAX;
-  std::vector<uint32_t> first_edge_at(point_count, kNoEdge);
-  for (uint32_t e = 0; e < table.edges.size(); ++e) {
-    for (const uint32_t point : {table.edges[e].lo, table.edges[e].hi}) {
-      if (first_edge_at[point] == kNoEdge) first_edge_at[point] = e;
-    }
-  }
+  const parallel::UnsetVector<uint32_t> first_edge_at = FirstEdgeAt(point_count, table);
+  if (StopRequested()) return std::nullopt;
   const auto new_vertices = [&](uint32_t e) -> uint32_t {
     const detail::MeshEdge& edge = table.edges[e];
     return (first_edge_at[edge.lo] == e ? 1 : 0) + (edge.hi != edge.lo && first_edge_at[edge.hi] == e ? 1 : 0);
@@ -88,18 +105,12 @@ std::optional<MeshIdLayout> LayOut(uint64_t first, size_t point_count, std::span
   }
 
   MeshIdLayout layout;
-  // The fresh pages of the lists, tens of megabytes for a million faces, are taken from several threads.
-  const auto sized = [](std::vector<EntityId>& list, size_t size) {
-    parallel::ReserveMapped(list, size);
-    list.resize(size);
-  };
-  sized(layout.vertices, point_count);
-  sized(layout.edges, table.edges.size());
-  sized(layout.faces, plans.size());
-  sized(layout.new_vertices, vertices_before.back());
-  parallel::ReserveMapped(layout.new_vertex_points, vertices_before.back());
-  layout.new_vertex_points.resize(vertices_before.back());
-  sized(layout.elements, table.edges.size() + plans.size());
+  parallel::AssignInParallel(layout.vertices, point_count, EntityId::None());
+  layout.edges = parallel::MappedUnset<EntityId>(table.edges.size());
+  layout.faces = parallel::MappedUnset<EntityId>(plans.size());
+  layout.new_vertices = parallel::MappedUnset<EntityId>(vertices_before.back());
+  layout.new_vertex_points = parallel::MappedUnset<uint32_t>(vertices_before.back());
+  layout.elements = parallel::MappedUnset<EntityId>(table.edges.size() + plans.size());
   pool.Run(pass.ranges, [&](size_t r) {
     const auto [begin, end] = faces_of(r);
     uint64_t next = ids_before[r];
@@ -145,7 +156,7 @@ bool EdgesSpanTheTolerance(std::span<const cgmath::Point3<double>> points, const
 // The hull of a large mesh made into a context without vertices, started while its records are placed.
 std::optional<detail::EarlyHull> StartHull(uint64_t context, std::span<const cgmath::Point3<double>> points,
                                            const MeshIdLayout& layout) {
-  const std::vector<uint32_t>& made = layout.new_vertex_points;
+  const parallel::UnsetVector<uint32_t>& made = layout.new_vertex_points;
   if (made.size() < kHullBesideValidationVertices || StopRequested()) return std::nullopt;
   std::vector<cgmath::Point3<double>> positions;
   parallel::ReserveMapped(positions, made.size());

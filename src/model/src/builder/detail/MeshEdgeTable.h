@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builder/detail/MeshFacePlans.h"
+#include "foundation/parallel/UnsetVector.h"
 #include "model/MeshPolygon.h"
 #include "model/ModelError.h"
 
@@ -19,15 +20,16 @@ struct MeshEdge {
   bool soft = false;  // soft and smooth
 };
 
+// Millions of entries each for a large mesh, every one written side by side.
 struct MeshEdges {
-  std::vector<MeshEdge> edges;  // in the order the faces first use them
+  parallel::UnsetVector<MeshEdge> edges;  // in the order the faces first use them
   // The edge of each side of each planned face, plan after plan; side k runs from corner k to corner k + 1.
-  std::vector<uint32_t> side_edges;
+  parallel::UnsetVector<uint32_t> side_edges;
   // Per plan, where its sides start in `side_edges`; one more entry closes the last plan.
-  std::vector<uint64_t> side_starts;
+  parallel::UnsetVector<uint64_t> side_starts;
   // Per plan, the first of the edges it is the first to use, which are those up to the next plan's; one more entry
   // closes the last plan.
-  std::vector<uint32_t> first_edges;
+  parallel::UnsetVector<uint32_t> first_edges;
 };
 
 // An edge comes out soft when exactly two faces use it and it is an inner diagonal of a fan, lies between faces
