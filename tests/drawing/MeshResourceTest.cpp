@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -35,6 +36,19 @@ struct MeshResourceTest : testing::Test {
     EXPECT_TRUE(triangulations.has_value());
     normals.Compute();
     auto mesh = drawing::BuildMeshResource(faces, triangulations.value(), 0, normals, edges);
+    EXPECT_TRUE(mesh.has_value());
+    return std::move(mesh).value();
+  }
+
+  // Triangulates both faces into shared smooth normals and assembles the second alone under face index 1, as a chunk
+  // after another is assembled.
+  drawing::MeshResource BuildSecondOfTwo(const model::Face& first, const model::Face& second) {
+    drawing::SmoothNormals normals;
+    const auto triangulations = drawing::TriangulateFaces(std::vector{first, second}, normals);
+    EXPECT_TRUE(triangulations.has_value());
+    normals.Compute();
+    auto mesh =
+        drawing::BuildMeshResource(std::vector{second}, std::span(triangulations.value()).subspan(1), 1, normals, {});
     EXPECT_TRUE(mesh.has_value());
     return std::move(mesh).value();
   }
@@ -210,16 +224,28 @@ TEST_F(MeshResourceTest, FaceIndexBaseSelectsTheFacesNormals) {
   SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 1}, {2, 1, 1}});
   const model::Face flat = shapes.AddFace({{0, 1, 2, 3}});
   const model::Face slope = shapes.AddFace({{1, 4, 5, 2}});
-  drawing::SmoothNormals normals;
-  const auto triangulations = drawing::TriangulateFaces(std::vector{flat, slope}, normals);
-  ASSERT_TRUE(triangulations.has_value());
-  normals.Compute();
-  const auto mesh =
-      drawing::BuildMeshResource(std::vector{slope}, std::span(*triangulations).subspan(1), 1, normals, {});
-  ASSERT_TRUE(mesh.has_value());
+  const drawing::MeshResource mesh = BuildSecondOfTwo(flat, slope);
   const float component = static_cast<float>(1 / std::sqrt(2.0));
-  for (const drawing::MeshVertex& vertex : mesh->vertices) {
+  for (const drawing::MeshVertex& vertex : mesh.vertices) {
     EXPECT_EQ(vertex.normal, (std::array<float, 3>{-component, 0, component}));
+  }
+}
+
+// Texture coordinates follow each face's own plane, found under the face's index among the smooth normals: a tilted
+// face assembled as the second of two must not take the axes of the flat one before it.
+TEST_F(MeshResourceTest, TextureCoordinatesFollowThePlaneOfTheFaceAtItsIndex) {
+  const model::Material textured =
+      builder.AddMaterial("bricks", {1, 1, 1, 1}, model::ImageTexture{{1, 2, 3}, 2.0, 0.5});
+  SharedEdgeShapes shapes(builder, root, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 3}, {2, 1, 3}});
+  const model::Face flat = shapes.AddFace({{0, 1, 2, 3}}, textured);
+  const model::Face tilted = shapes.AddFace({{1, 4, 5, 2}}, textured);
+  const drawing::MeshResource mesh = BuildSecondOfTwo(flat, tilted);
+  ASSERT_FALSE(mesh.vertices.empty());
+  for (const drawing::MeshVertex& vertex : mesh.vertices) {
+    const cgmath::Point2<double> expected =
+        tilted.GetTextureCoordinates({vertex.position[0], vertex.position[1], vertex.position[2]});
+    EXPECT_FLOAT_EQ(vertex.u, static_cast<float>(expected.x));
+    EXPECT_FLOAT_EQ(vertex.v, static_cast<float>(expected.y));
   }
 }
 

@@ -148,9 +148,9 @@ std::expected<void, SceneError> MeshAssembler::AddFace(const model::Face& face,
   // material carries it; a perspective placement is already divided through. The weight w stays 1 while the kernel
   // offers no public reading of a placement's perspective weight.
   const uint32_t face_index = face_index_base_ + position;
-  // What Face::GetTextureCoordinates reads for every point, read once for the face.
-  const model::TextureAxes texture_axes =
-      model::MakeAxesForNormal(face.GetNormal().value_or(cgmath::Vector3<double>{0, 0, 1}));
+  // What Face::GetTextureCoordinates reads for every point, read once for the face. Its normal is the one the face's
+  // triangulation found for the smooth normals, as Face::GetNormal would find it again from the outer loop.
+  const model::TextureAxes texture_axes = model::MakeAxesForNormal(smooth_normals_.FaceNormalAtIndex(face_index));
   const model::TextureSize texture_size = face.GetTextureSize();
   const std::optional<model::UvTransform> placement = face.GetUvTransform();
   for (const cgmath::Point3<double>& p : triangulation.vertices) {
@@ -332,11 +332,17 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
     std::vector<std::pair<size_t, size_t>> sizes;  // each face's vertex and index counts, while the run grows
     TriangulatedFace face;
     TriangulationScratch scratch;
+    size_t previous_vertices = 0;
+    size_t previous_indices = 0;
     for (size_t r = begin; r < end; ++r) {
       TriangulationRuns::Run& run = made.runs[r];
       const size_t first = r * kFacesPerRun;
       const size_t last = std::min(faces.size(), first + kFacesPerRun);
       sizes.clear();
+      // Runs of one range are mostly alike: each is sized as the one before at once rather than grown by doublings,
+      // each of them a fresh block whose pages fault in while every other thread faults in its own.
+      run.vertices.reserve(previous_vertices);
+      run.indices.reserve(previous_indices);
       for (size_t i = first; i < last; ++i) {
         if (auto triangulated = TriangulateFaceInto(faces[i], face, scratch); !triangulated) {
           failure.Record(i, std::move(triangulated.error()));
@@ -348,6 +354,8 @@ std::expected<TriangulationRuns, SceneError> TriangulateFacesInRuns(std::span<co
         normals[i] = face.normal;
         smooth_run.Add(faces[i], face.normal, i, scratch.smooth_uses);
       }
+      previous_vertices = run.vertices.size();
+      previous_indices = run.indices.size();
       size_t vertex = 0;
       size_t index = 0;
       for (size_t i = first; i < last; ++i) {

@@ -47,6 +47,10 @@ class SmoothNormals {
   void AddFaces(std::span<const model::Face> faces,
                 const std::function<const cgmath::Vector3<double>&(size_t)>& normal_of, std::span<FaceRun> runs);
   void Compute();
+  // The unit render normal the face with that index was added with; expects an index that was added.
+  [[nodiscard]] const cgmath::Vector3<double>& FaceNormalAtIndex(uint32_t face_index) const {
+    return face_normals_[face_index];
+  }
   // The normal of the face with that index at an exact vertex position of it; expects an index that was added.
   [[nodiscard]] cgmath::Vector3<double> NormalAtIndex(uint32_t face_index, const cgmath::Point3<double>& point) const;
   // The same with the face found by id; throws std::out_of_range for a face that was never added.
