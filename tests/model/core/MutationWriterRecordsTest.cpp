@@ -5,6 +5,7 @@
 #include "EditTestSupport.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/Entities.h"
+#include "model/Vertex.h"
 
 namespace model::test {
 namespace {
@@ -110,6 +111,15 @@ TEST(AppendRecords, DerivedDataRebuiltUnderAStoppedRunIsWhole) {
     ASSERT_TRUE(bounds.has_value());
     EXPECT_EQ(bounds->max.z, commit ? 10.0 : 0.0);
   }
+}
+
+// A long member list is read side by side; under a stopped run it still lists every member.
+TEST(AppendRecords, ALongListIsListedWholeUnderAStoppedRun) {
+  const Model model = MadeWithAppended(150000, true);
+  parallel::StopToken stopped;
+  stopped.Stop(parallel::StopCause::kRequested);
+  const parallel::StopScope scope(&stopped);
+  EXPECT_EQ(Entities(model.GetState(), 0).GetVertices().size(), 150003u);
 }
 
 }  // namespace

@@ -361,6 +361,8 @@ std::expected<Model, ModelError> ModelBuilder::HandOver() {
   detail::MarkStage("check reach");
   Model built = Model::Adopt(std::move(impl.state));
   detail::MarkStage("adopt");
+  // A stop skips what the derived data's passes had still to do: such a model is not handed over.
+  if (StopRequested()) return std::unexpected(StoppedError());
   return built;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/ResolveRecord.h"
+#include "core/detail/RunWhole.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
@@ -50,6 +51,7 @@ std::vector<Handle> Collect(const std::weak_ptr<detail::ModelState>& weak, uint6
   // A long list's records lie scattered among the others' and each costs a cache miss: they are read side by side.
   // The handles are made on this thread, as every copy of the model reference changes one shared count.
   std::vector<uint8_t> kept(ids.size());
+  const detail::RunWhole whole;
   parallel::ParallelFor(ids.size(), [&](size_t begin, size_t end) {
     auto id = ids.At(begin);
     for (size_t i = begin; i < end; ++i, ++id) kept[i] = wanted(*id) ? 1 : 0;

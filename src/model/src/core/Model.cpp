@@ -9,6 +9,7 @@
 #include "core/detail/HandleList.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/RunWhole.h"
 
 namespace model {
 
@@ -150,6 +151,7 @@ std::optional<ModelChangeSet> Model::TakePendingChanges() {
 }
 
 void Model::RefreshDerivedData() {
+  const detail::RunWhole whole;
   state_->RebuildDerivedData();
 }
 

@@ -222,6 +222,7 @@ std::expected<void, ModelError> ModelOperation::RestoreLastEdit(uint64_t revisio
     return std::unexpected(InvalidState("cannot restore an operation that created or retired contexts"));
   }
   detail::MutationWriter writer(*state);
+  const detail::RunWhole whole;
   WriteBack(writer, entry);
   for (const auto& [context, categories] : entry.context_categories) {
     state->NoteContextChange(token_, context, categories);

@@ -1,6 +1,7 @@
 // Work a stop must not cut short. A run's stop skips the pool's passes still to start, which suits work a stop
-// throws away; what a live model keeps (records and lists written, a rollback or an undo, the derived data a commit
-// rebuilds) is read afterwards, so it runs whole, and the stop is seen by the next check after it.
+// throws away; what a live model keeps (records and lists written, a commit, a rollback or an undo, its derived data
+// refreshed) and a list of its members handed out are read afterwards, so they come out whole, and the stop is seen
+// by the next check after them.
 #pragma once
 
 #include "foundation/parallel/StopToken.h"
