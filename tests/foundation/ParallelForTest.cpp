@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/parallel/ParallelFor.h"
@@ -87,6 +88,28 @@ TEST(ParallelFor, EveryItemIsVisitedOnceInContiguousRanges) {
   for (const size_t items : {size_t{1}, size_t{65535}, size_t{65536}, size_t{200001}}) {
     SCOPED_TRACE(items);
     ExpectEachItemOnce(items, pool);
+  }
+}
+
+// Numbered ranges, as passes that keep a result per range use them: RangeCount numbers, each once, together
+// covering every item in order.
+TEST(ParallelFor, NumberedRangesAreTheCountedOnesInOrder) {
+  for (const size_t items : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{200001}}) {
+    SCOPED_TRACE(items);
+    std::vector<std::pair<size_t, size_t>> bounds(RangeCount(items), {0, 0});
+    std::vector<std::atomic<int>> seen(bounds.size());
+    ParallelForRanges(items, [&](size_t range, size_t begin, size_t end) {
+      ASSERT_LT(range, bounds.size());
+      bounds[range] = {begin, end};
+      ++seen[range];
+    });
+    size_t next = 0;
+    for (size_t range = 0; range < bounds.size(); ++range) {
+      EXPECT_EQ(seen[range].load(), 1);
+      EXPECT_EQ(bounds[range].first, next);
+      next = bounds[range].second;
+    }
+    EXPECT_EQ(next, items);
   }
 }
 

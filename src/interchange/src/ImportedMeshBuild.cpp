@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
@@ -85,17 +84,6 @@ struct NamedCorners {
   parallel::UnsetVector<uint32_t> first_named;
 };
 
-// Calls body(range, begin, end) for the ranges of a pass over `items` side by side, as RangeCount counts them.
-void InRanges(size_t items, const std::function<void(size_t, size_t, size_t)>& body) {
-  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
-  const parallel::PassPlan pass = parallel::PlanPass(items, pool.WorkerCount() + 1);
-  pool.Run(pass.ranges, [&](size_t r) { body(r, r * pass.range_size, std::min(items, (r + 1) * pass.range_size)); });
-}
-
-size_t RangeCount(size_t items) {
-  return parallel::PlanPass(items, parallel::WorkerPool::Shared().WorkerCount() + 1).ranges;
-}
-
 // The corners named side by side in ranges of faces, each range writing from the counts of those before it; a
 // vertex is first named at the least corner that names it. `first_at` (one entry per vertex, all kUnassigned) is
 // left holding that corner for each vertex named. None once the run's stop was seen.
@@ -106,8 +94,8 @@ std::optional<NamedCorners> NameCorners(const aiMesh& mesh, std::vector<uint32_t
     return std::span<const uint32_t>(face.mIndices, IsConsidered(face) ? face.mNumIndices : 0);
   };
   // Per range, the corners named before it.
-  std::vector<uint32_t> before(RangeCount(faces.size()) + 1, 0);
-  InRanges(faces.size(), [&](size_t r, size_t begin, size_t end) {
+  std::vector<uint32_t> before(parallel::RangeCount(faces.size()) + 1, 0);
+  parallel::ParallelForRanges(faces.size(), [&](size_t r, size_t begin, size_t end) {
     uint32_t count = 0;
     for (size_t f = begin; f < end && !model::StopRequested(); ++f) {
       for (const uint32_t vertex : named_of(faces[f])) count += vertex < vertex_count ? 1 : 0;
@@ -119,7 +107,7 @@ std::optional<NamedCorners> NameCorners(const aiMesh& mesh, std::vector<uint32_t
   NamedCorners named{.corners = parallel::MappedUnset<Corner>(before.back()),
                      .ends = parallel::MappedUnset<uint32_t>(faces.size()),
                      .first_named = {}};
-  InRanges(faces.size(), [&](size_t r, size_t begin, size_t end) {
+  parallel::ParallelForRanges(faces.size(), [&](size_t r, size_t begin, size_t end) {
     uint32_t next = before[r];
     for (size_t f = begin; f < end && !model::StopRequested(); ++f) {
       for (const uint32_t vertex : named_of(faces[f])) {
@@ -135,9 +123,9 @@ std::optional<NamedCorners> NameCorners(const aiMesh& mesh, std::vector<uint32_t
   });
   if (model::StopRequested()) return std::nullopt;
   // The corners where their vertices are first named, counted and then listed in order.
-  before.assign(RangeCount(named.corners.size()) + 1, 0);
+  before.assign(parallel::RangeCount(named.corners.size()) + 1, 0);
   const auto first_naming = [&](size_t c) { return first_at[named.corners[c].vertex] == c; };
-  InRanges(named.corners.size(), [&](size_t r, size_t begin, size_t end) {
+  parallel::ParallelForRanges(named.corners.size(), [&](size_t r, size_t begin, size_t end) {
     uint32_t count = 0;
     for (size_t c = begin; c < end && !model::StopRequested(); ++c) count += first_naming(c) ? 1 : 0;
     before[r + 1] = count;
@@ -145,7 +133,7 @@ std::optional<NamedCorners> NameCorners(const aiMesh& mesh, std::vector<uint32_t
   if (model::StopRequested()) return std::nullopt;
   for (size_t r = 0; r + 1 < before.size(); ++r) before[r + 1] += before[r];
   named.first_named = parallel::MappedUnset<uint32_t>(before.back());
-  InRanges(named.corners.size(), [&](size_t r, size_t begin, size_t end) {
+  parallel::ParallelForRanges(named.corners.size(), [&](size_t r, size_t begin, size_t end) {
     uint32_t next = before[r];
     for (size_t c = begin; c < end && !model::StopRequested(); ++c) {
       if (first_naming(c)) named.first_named[next++] = named.corners[c].vertex;

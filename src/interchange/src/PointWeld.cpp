@@ -7,7 +7,6 @@
 
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/UnsetVector.h"
-#include "foundation/parallel/WorkerPool.h"
 #include "model/StopCheck.h"
 
 namespace interchange::detail {
@@ -84,23 +83,19 @@ void PointWeld::FindOrAddAll(std::span<const Point> positions, std::span<const u
   const auto first_of_equals = [&](size_t i) {
     return std::atomic_ref<uint32_t>(slots_[slot_of[i]]).load(std::memory_order_relaxed) == base + i;
   };
-  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
-  const parallel::PassPlan pass = parallel::PlanPass(count, pool.WorkerCount() + 1);
-  std::vector<size_t> before(pass.ranges + 1, 0);
-  pool.Run(pass.ranges, [&](size_t r) {
+  std::vector<size_t> before(parallel::RangeCount(count) + 1, 0);
+  parallel::ParallelForRanges(count, [&](size_t r, size_t begin, size_t end) {
     size_t made = 0;
-    for (size_t i = r * pass.range_size; i < std::min(count, (r + 1) * pass.range_size); ++i) {
-      made += first_of_equals(i) ? 1 : 0;
-    }
+    for (size_t i = begin; i < end; ++i) made += first_of_equals(i) ? 1 : 0;
     before[r + 1] = made;
   });
   if (model::StopRequested()) return;
-  for (size_t r = 0; r < pass.ranges; ++r) before[r + 1] += before[r];
+  for (size_t r = 0; r + 1 < before.size(); ++r) before[r + 1] += before[r];
   points.resize(base + before.back());
   // A number written over an entry is below every entry still naming a later position of its slot.
-  pool.Run(pass.ranges, [&](size_t r) {
+  parallel::ParallelForRanges(count, [&](size_t r, size_t begin, size_t end) {
     size_t next = base + before[r];
-    for (size_t i = r * pass.range_size; i < std::min(count, (r + 1) * pass.range_size); ++i) {
+    for (size_t i = begin; i < end; ++i) {
       if (!first_of_equals(i)) continue;
       points[next] = positions[i];
       std::atomic_ref<uint32_t>(slots_[slot_of[i]]).store(static_cast<uint32_t>(next++), std::memory_order_relaxed);

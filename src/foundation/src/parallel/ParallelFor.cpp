@@ -48,4 +48,14 @@ void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t
   RunPass(items, body, WorkerPool::Shared(), min_items);
 }
 
+size_t RangeCount(size_t items) {
+  return PlanPass(items, WorkerPool::Shared().WorkerCount() + 1).ranges;
+}
+
+void ParallelForRanges(size_t items, const std::function<void(size_t, size_t, size_t)>& body) {
+  WorkerPool& pool = WorkerPool::Shared();
+  const PassPlan pass = PlanPass(items, pool.WorkerCount() + 1);
+  pool.Run(pass.ranges, [&](size_t r) { body(r, r * pass.range_size, std::min(items, (r + 1) * pass.range_size)); });
+}
+
 }  // namespace parallel

@@ -143,25 +143,18 @@ class Softness {
 // seen.
 parallel::UnsetVector<uint64_t> SideStarts(std::span<const MeshFacePlan> plans) {
   parallel::UnsetVector<uint64_t> starts = parallel::MappedUnset<uint64_t>(plans.size() + 1);
-  parallel::WorkerPool& pool = parallel::WorkerPool::Shared();
-  const parallel::PassPlan pass = parallel::PlanPass(plans.size(), pool.WorkerCount() + 1);
-  const auto plans_of = [&](size_t range) {
-    return plans.subspan(range * pass.range_size,
-                         std::min(plans.size(), (range + 1) * pass.range_size) - range * pass.range_size);
-  };
-  std::vector<uint64_t> before(pass.ranges + 1, 0);
-  pool.Run(pass.ranges, [&](size_t r) {
+  std::vector<uint64_t> before(parallel::RangeCount(plans.size()) + 1, 0);
+  parallel::ParallelForRanges(plans.size(), [&](size_t r, size_t begin, size_t end) {
     uint64_t count = 0;
-    for (const MeshFacePlan& plan : plans_of(r)) count += plan.corners.size();
+    for (size_t p = begin; p < end; ++p) count += plans[p].corners.size();
     before[r + 1] = count;
   });
-  for (size_t r = 0; r < pass.ranges; ++r) before[r + 1] += before[r];
-  pool.Run(pass.ranges, [&](size_t r) {
+  for (size_t r = 0; r + 1 < before.size(); ++r) before[r + 1] += before[r];
+  parallel::ParallelForRanges(plans.size(), [&](size_t r, size_t begin, size_t end) {
     uint64_t next = before[r];
-    uint64_t* out = starts.data() + r * pass.range_size;
-    for (const MeshFacePlan& plan : plans_of(r)) {
-      *out++ = next;
-      next += plan.corners.size();
+    for (size_t p = begin; p < end; ++p) {
+      starts[p] = next;
+      next += plans[p].corners.size();
     }
   });
   starts.back() = before.back();

@@ -35,4 +35,10 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body, 
 // `min_items` items on.
 void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t, size_t)>& body);
 
+// How many ranges ParallelForRanges cuts `items` into, for results kept per range (counts the ranges then add up).
+[[nodiscard]] size_t RangeCount(size_t items);
+// Calls body(range, begin, end) for each of those ranges, numbered from 0, on the shared workers and the calling
+// thread; a run's stop skips the ranges not yet started, as ParallelFor's.
+void ParallelForRanges(size_t items, const std::function<void(size_t, size_t, size_t)>& body);
+
 }  // namespace parallel
