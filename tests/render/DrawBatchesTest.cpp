@@ -188,8 +188,9 @@ TEST(DrawBatchesTest, NanDeterminantCountsAsNotMirrored) {
 }
 
 // A mesh's vertex at each given point.
-std::vector<drawing::MeshVertex> BoundsVertices(const std::vector<std::array<float, 3>>& points) {
-  std::vector<drawing::MeshVertex> vertices;
+template <typename Vertex = drawing::MeshVertex>
+std::vector<Vertex> BoundsVertices(const std::vector<std::array<float, 3>>& points) {
+  std::vector<Vertex> vertices;
   for (const auto& point : points) vertices.push_back({.position = point});
   return vertices;
 }
@@ -207,7 +208,7 @@ drawing::MeshResource BoundsMesh() {
   mesh.indices = {0, 1, 2, 3, 4, 5};
   mesh.ranges = {{.first_index = 0, .index_count = 3}, {.first_index = 3, .index_count = 3, .hidden = true}};
   mesh.edge_vertices = BoundsVertices({{0, 0, 0}, {2, 0, 0}});
-  mesh.soft_edge_vertices = BoundsVertices({{0, 0, 0}, {0, -3, 0}});
+  mesh.soft_edge_vertices = BoundsVertices<drawing::EdgeEnd>({{0, 0, 0}, {0, -3, 0}});
   return mesh;
 }
 
@@ -217,7 +218,7 @@ TEST(PlacementBoundsTest, BoxesOfVisibleAndOfAllGeometryInWorldCoordinates) {
   only_hidden.edge_vertices.clear();
   only_hidden.soft_edge_vertices.clear();
   drawing::MeshResource only_soft;
-  only_soft.soft_edge_vertices = BoundsVertices({{1, 1, 1}, {2, 2, 2}});
+  only_soft.soft_edge_vertices = BoundsVertices<drawing::EdgeEnd>({{1, 1, 1}, {2, 2, 2}});
   drawing::MeshResource range_past_the_end = only_soft;
   range_past_the_end.vertices = BoundsVertices({{9, 9, 9}});
   range_past_the_end.indices = {0};

@@ -21,8 +21,9 @@ using render::detail::GpuImage;
 using render::detail::GpuMaterial;
 using render::detail::GpuMesh;
 
-std::vector<MeshVertex> UploadMeshEdgeVertices(size_t count) {
-  std::vector<MeshVertex> vertices(count);
+template <typename Vertex = MeshVertex>
+std::vector<Vertex> UploadMeshEdgeVertices(size_t count) {
+  std::vector<Vertex> vertices(count);
   for (size_t i = 0; i < count; ++i) vertices[i].position = {static_cast<float>(i), 0.0f, 0.0f};
   return vertices;
 }
@@ -126,7 +127,7 @@ TEST_F(SceneUploadMeshTest, EdgeRunsKnowTheColourAllTheirPointsShare) {
 TEST_F(SceneUploadMeshTest, MeshGetsTheBuffersOfWhatItHolds) {
   MeshResource edges_only;
   edges_only.edge_vertices = UploadMeshEdgeVertices(4);
-  edges_only.soft_edge_vertices = UploadMeshEdgeVertices(3);
+  edges_only.soft_edge_vertices = UploadMeshEdgeVertices<drawing::EdgeEnd>(3);
   MeshResource faces_only = UploadMeshTriangle(drawing::kSurfaceUnpainted, nullptr);
 
   auto lines = Upload(edges_only);
@@ -185,7 +186,7 @@ TEST_F(SceneUploadMeshTest, RefusedBuffersFailTheMesh) {
   MeshResource edges;
   edges.edge_vertices = UploadMeshEdgeVertices(2);
   MeshResource soft_edges;
-  soft_edges.soft_edge_vertices = UploadMeshEdgeVertices(2);
+  soft_edges.soft_edge_vertices = UploadMeshEdgeVertices<drawing::EdgeEnd>(2);
   MeshResource lone_point;  // no segment: nothing to refuse
   lone_point.edge_vertices = UploadMeshEdgeVertices(1);
 

@@ -42,8 +42,8 @@ class PlacementBoxBuilder {
  public:
   explicit PlacementBoxBuilder(const cgmath::Affine3<double>& transform) : transform_(transform) {}
 
-  void Add(const drawing::MeshVertex& vertex) {
-    box_.Grow(transform_.TransformPoint({vertex.position[0], vertex.position[1], vertex.position[2]}));
+  void Add(const std::array<float, 3>& position) {
+    box_.Grow(transform_.TransformPoint({position[0], position[1], position[2]}));
     set_ = true;
   }
 
@@ -67,12 +67,12 @@ std::optional<cgmath::BBox3<double>> MeshBox(const drawing::MeshResource& mesh,
     // A range reaching past the index list adds nothing rather than reading beyond it.
     if (range.index_count == 0 || end > (uint64_t{1} << 32) || end > mesh.indices.size()) continue;
     for (uint64_t position = range.first_index; position < end; ++position) {
-      builder.Add(mesh.vertices[mesh.indices[position]]);
+      builder.Add(mesh.vertices[mesh.indices[position]].position);
     }
   }
-  for (const drawing::MeshVertex& vertex : mesh.edge_vertices) builder.Add(vertex);
+  for (const drawing::MeshVertex& vertex : mesh.edge_vertices) builder.Add(vertex.position);
   if (all) {
-    for (const drawing::MeshVertex& vertex : mesh.soft_edge_vertices) builder.Add(vertex);
+    for (const drawing::EdgeEnd& end : mesh.soft_edge_vertices) builder.Add(end.position);
   }
   return builder.Box();
 }

@@ -11,6 +11,13 @@
 
 namespace render::detail {
 
+namespace {
+
+// Edges without a colour of their own: the shaders give them the inherited one.
+constexpr std::array<float, 4> kEdgeBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace
+
 std::vector<SurfaceVertex> MakeSurfaceVertices(std::span<const drawing::MeshVertex> vertices) {
   std::vector<SurfaceVertex> result;
   result.reserve(vertices.size());
@@ -32,11 +39,21 @@ std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> verti
   for (size_t segment = 0; segment < segment_count; ++segment) {
     const drawing::MeshVertex& first = vertices[2 * segment];
     const bool own_colour = first.has_material != 0;
-    const std::array<float, 4> colour = own_colour ? first.colour : std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f};
+    const std::array<float, 4> colour = own_colour ? first.colour : kEdgeBlack;
     const float explicit_color = own_colour ? 1.0f : 0.0f;
     result.push_back({.position = first.position, .color = colour, .explicit_color = explicit_color});
     result.push_back(
         {.position = vertices[2 * segment + 1].position, .color = colour, .explicit_color = explicit_color});
+  }
+  return result;
+}
+
+std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::EdgeEnd> ends) {
+  std::vector<EdgePoint> result;
+  result.reserve(ends.size() & ~size_t{1});
+  for (size_t end = 0; end + 1 < ends.size(); end += 2) {
+    result.push_back({.position = ends[end].position, .color = kEdgeBlack});
+    result.push_back({.position = ends[end + 1].position, .color = kEdgeBlack});
   }
   return result;
 }

@@ -203,11 +203,13 @@ void MeshAssembler::AddEdge(const model::Edge& edge) {
   if (!edge.IsLayerVisible()) return;
   const cgmath::Point3<double> start = edge.GetStartPosition();
   const cgmath::Point3<double> end = edge.GetEndPosition();
-  const bool ordinary = IsOrdinary(edge);
-  std::vector<MeshVertex>& target = ordinary ? mesh_.edge_vertices : mesh_.soft_edge_vertices;
-  target.push_back({.position = ToFloats(start)});
-  target.push_back({.position = ToFloats(end)});
-  if (!ordinary) return;
+  if (!IsOrdinary(edge)) {
+    mesh_.soft_edge_vertices.push_back({.position = ToFloats(start)});
+    mesh_.soft_edge_vertices.push_back({.position = ToFloats(end)});
+    return;
+  }
+  mesh_.edge_vertices.push_back({.position = ToFloats(start)});
+  mesh_.edge_vertices.push_back({.position = ToFloats(end)});
   GrowMeshBounds(mesh_, cgmath::BBox3<double>::FromCorners(start, end));
   ++mesh_.edge_count;
 }

@@ -20,6 +20,8 @@ namespace render::detail {
 // Two records per segment from the pairs (0, 1), (2, 3), ...; a last unpaired vertex is left out. Both records take
 // the colour and flag of the segment's first vertex: its own colour when it has a material, else opaque black.
 [[nodiscard]] std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> vertices);
+// The same for edge ends, which have no colour of their own: opaque black.
+[[nodiscard]] std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::EdgeEnd> ends);
 
 // The colour every point has, if they all have one (bit for bit); none for no points.
 [[nodiscard]] std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> points);

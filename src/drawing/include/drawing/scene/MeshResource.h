@@ -30,6 +30,13 @@ struct MeshVertex {
   friend bool operator==(const MeshVertex&, const MeshVertex&) = default;
 };
 
+// One end of a soft or hidden edge segment. Such edges only ever draw in the view's edge colour, so where each end
+// lies is all they carry: an import softens nearly all of its millions of edges.
+struct EdgeEnd {
+  std::array<float, 3> position{};
+  friend bool operator==(const EdgeEnd&, const EdgeEnd&) = default;
+};
+
 // Material classes of surface ranges.
 inline constexpr int32_t kSurfaceOpaque = 0;
 inline constexpr int32_t kSurfaceTranslucent = 1;  // material alpha below 0.999
@@ -54,8 +61,8 @@ struct MeshResource {
   std::vector<SurfaceRange> ranges;
   // One per distinct model material with a texture or physically based properties, in order of first use.
   std::vector<SurfaceMaterial> materials;
-  std::vector<MeshVertex> edge_vertices;       // start and end of each ordinary edge
-  std::vector<MeshVertex> soft_edge_vertices;  // start and end of each soft or hidden edge
+  std::vector<MeshVertex> edge_vertices;    // start and end of each ordinary edge
+  std::vector<EdgeEnd> soft_edge_vertices;  // start and end of each soft or hidden edge
   // The visible surface ranges and the ordinary edges; meaningful only with has_bounds.
   cgmath::BBox3<double> bounds;
   bool has_bounds = false;
