@@ -45,7 +45,7 @@ MeshResource MoveMesh(const MeshResource& mesh, const cgmath::Affine3<double>& m
     vertex.normal = CarryNormal(vertex.normal, motion);
   }
   for (MeshVertex& vertex : moved.edge_vertices) vertex.position = CarryPoint(vertex.position, motion);
-  for (EdgeEnd& vertex : moved.soft_edge_vertices) vertex.position = CarryPoint(vertex.position, motion);
+  for (EdgeEnd& end : moved.soft_edge_vertices) end.position = CarryPoint(end.position, motion);
   for (SurfaceRange& range : moved.ranges) range.centre = motion.TransformPoint(range.centre);
   if (!mesh.has_bounds) return moved;
   if (motion.IsTranslationOnly()) {
