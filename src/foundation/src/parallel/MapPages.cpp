@@ -4,11 +4,20 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/parallel/ParallelFor.h"
 
 namespace parallel {
+
+namespace {
+
+// The span one page-table page maps on x86-64 (512 entries of 4 KiB pages). The kernel guards each such table with
+// one lock, so threads mapping pages under the same table wait for each other on every page.
+constexpr uintptr_t kTableSpan = uintptr_t{2} << 20;
+
+}  // namespace
 
 void MapPagesInParallel(const void* data, size_t bytes) {
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -17,18 +26,20 @@ void MapPagesInParallel(const void* data, size_t bytes) {
   const uintptr_t first = (start + page - 1) & ~(page - 1);
   const uintptr_t last = (start + bytes) & ~(page - 1);
   if (last <= first) return;
-  const auto map = [&](size_t begin, size_t end) {
-    ::madvise(reinterpret_cast<void*>(first + begin * page), (end - begin) * page, MADV_POPULATE_WRITE);
+  const auto map = [](uintptr_t begin, uintptr_t end) {
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
   };
-  // A page costs a fault, far more than an item of a memory pass: arrays of a megabyte or more are split, and
-  // smaller ones never start the workers.
-  constexpr size_t kMinPagesApart = 256;
-  const size_t pages = (last - first) / page;
-  if (pages < kMinPagesApart) {
-    map(0, pages);
-  } else {
-    ParallelFor(pages, kMinPagesApart, map);
+  // A page costs a fault, far more than an item of a memory pass: arrays under two page tables' span are mapped
+  // on this thread, and larger ones are split at table boundaries, one table to a thread at a time.
+  const uintptr_t first_table = first & ~(kTableSpan - 1);
+  const size_t tables = (last - first_table + kTableSpan - 1) / kTableSpan;
+  if (tables < 2) {
+    map(first, last);
+    return;
   }
+  ParallelFor(tables, 1, [&](size_t begin, size_t end) {
+    map(std::max(first, first_table + begin * kTableSpan), std::min(last, first_table + end * kTableSpan));
+  });
 }
 
 }  // namespace parallel
