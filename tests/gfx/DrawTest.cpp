@@ -99,6 +99,36 @@ TEST_F(DrawTest, DrawStatsCountTheDrawsOfThePassAndStartAgainWithTheNext) {
   setup.Release();
 }
 
+// A buffer given as pieces holds them one after another, empty pieces taking no place: the vertices split across
+// pieces draw the triangle they draw as one array.
+TEST_F(DrawTest, BufferMadeOfPiecesHoldsThemInOrder) {
+  DrawSetup setup = MakeDrawSetup();
+  const std::vector<ColoredVertex> triangle = Triangle(0.0f, 0.5f, 0.4f, 0.5f, {1, 0, 0, 1});
+  const std::vector<float> offset{0.0f, 0.0f};
+  const std::span<const std::byte> whole = Bytes(triangle);
+  const std::span<const std::byte> pieces[] = {
+      whole.first(sizeof(ColoredVertex)), {}, whole.subspan(sizeof(ColoredVertex))};
+  DrawCall draw{.element_count = 3};
+  draw.bindings.vertex_buffers[0] = gfx::MakeBuffer({.pieces = pieces, .label = "test-pieces"});
+  draw.bindings.vertex_buffers[1] = gfx::MakeBuffer({.data = Bytes(offset)});
+  ASSERT_EQ(gfx::QueryState(draw.bindings.vertex_buffers[0]), gfx::ResourceState::kValid);
+
+  const auto pieced = DrawInPass(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline, {draw});
+  const auto joined = DrawColored(setup.target, ClearTo({0, 0, 0, 1}), setup.pipeline, triangle, offset);
+  EXPECT_EQ(PixelAt(pieced, kTargetSize, kTargetSize / 2, kTargetSize / 4), kRed);
+  EXPECT_EQ(pieced, joined);
+
+  const std::span<const std::byte> empty_pieces[] = {{}, {}};
+  const gfx::Buffer nothing = gfx::MakeBuffer({.pieces = empty_pieces, .label = "test-empty-pieces"});
+  EXPECT_EQ(gfx::QueryState(nothing), gfx::ResourceState::kFailed);
+  EXPECT_FALSE(log_.empty());
+  log_.clear();
+  for (gfx::Buffer buffer : {draw.bindings.vertex_buffers[0], draw.bindings.vertex_buffers[1], nothing}) {
+    gfx::Destroy(buffer);
+  }
+  setup.Release();
+}
+
 // Depth is cleared to 0 and the nearer surface has the larger depth; the draw order must not matter.
 TEST_F(DrawTest, ReversedDepthKeepsTheNearerOfTwoTriangles) {
   struct Case {

@@ -1,12 +1,11 @@
 // Uploading render meshes: their buffers, shared by meshes uploaded together, material records and drawn ranges.
-#include "detail/SceneUploadMesh.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
 
 #include "detail/SceneUploadBuffers.h"
+#include "detail/SceneUploadMesh.h"
 #include "gfx/Device.h"
 
 namespace render::detail {
@@ -50,64 +49,59 @@ EdgeOffsets Following(EdgeOffsets offsets, const MeshUploadRecords& records, boo
   return offsets;
 }
 
-// The records of several meshes one after another, each mesh's indices moved on by the vertices before it. A single
-// mesh keeps its own records and indices without a copy.
+// The records of several meshes one after another, as pieces of the shared buffers, each mesh's indices moved on by
+// the vertices before it. A single mesh keeps its own indices without a copy.
 struct SharedRecords {
-  std::vector<SurfaceVertex> surface;
+  std::vector<std::span<const std::byte>> surface;
   std::vector<uint32_t> joined_indices;
   std::span<const uint32_t> indices;
-  std::vector<EdgePoint> edges;
-  std::vector<EdgePoint> edge_runs;
-  std::vector<EdgePoint> soft_edges;
+  std::vector<std::span<const std::byte>> edges;
+  std::vector<std::span<const std::byte>> edge_runs;
+  std::vector<std::span<const std::byte>> soft_edges;
   std::vector<SurfaceOffsets> offsets;  // entry for entry with the meshes
 };
 
-// Appends the segments of `from`; a lone point draws nothing and takes no place.
-void AppendSegments(std::vector<EdgePoint>& to, const std::vector<EdgePoint>& from) {
-  if (SegmentsOf(from) > 0) to.insert(to.end(), from.begin(), from.end());
+// Adds the segments of `points`; a lone point draws nothing and takes no place.
+void AddSegments(std::vector<std::span<const std::byte>>& pieces, std::span<const EdgePoint> points) {
+  if (const int32_t segments = SegmentsOf(points); segments > 0) {
+    pieces.push_back(std::as_bytes(points.first(2 * static_cast<size_t>(segments))));
+  }
 }
 
 SharedRecords JoinRecords(std::span<const std::shared_ptr<const drawing::MeshResource>> meshes,
-                          std::vector<MeshUploadRecords>& records, bool runs_apart) {
+                          std::span<const MeshUploadRecords> records, bool runs_apart) {
   SharedRecords shared;
   shared.offsets.resize(meshes.size());
-  if (meshes.size() == 1) {
-    shared.surface = std::move(records[0].surface);
-    shared.indices = meshes[0]->indices;
-    if (runs_apart) shared.edge_runs = std::move(records[0].edge_runs);
-    shared.edges = std::move(records[0].edges);
-    shared.soft_edges = std::move(records[0].soft_edges);
-    return shared;
-  }
   SurfaceOffsets total;
-  EdgeOffsets edge_total;
   for (size_t k = 0; k < meshes.size(); ++k) {
     shared.offsets[k] = total;
     total.vertex += static_cast<uint32_t>(records[k].surface.size());
     total.index += static_cast<uint32_t>(meshes[k]->indices.size());
-    edge_total = Following(edge_total, records[k], runs_apart);
   }
-  shared.surface.reserve(total.vertex);
-  shared.joined_indices.reserve(total.index);
-  shared.edges.reserve(2 * static_cast<size_t>(edge_total.edge));
-  shared.edge_runs.reserve(2 * static_cast<size_t>(edge_total.edge_run));
-  shared.soft_edges.reserve(2 * static_cast<size_t>(edge_total.soft_edge));
-  for (size_t k = 0; k < meshes.size(); ++k) {
-    shared.surface.insert(shared.surface.end(), records[k].surface.begin(), records[k].surface.end());
-    const uint32_t base = shared.offsets[k].vertex;
-    for (const uint32_t index : meshes[k]->indices) shared.joined_indices.push_back(index + base);
-    AppendSegments(shared.edges, records[k].edges);
-    if (runs_apart) AppendSegments(shared.edge_runs, RunsOf(records[k]));
-    AppendSegments(shared.soft_edges, records[k].soft_edges);
+  if (meshes.size() == 1) {
+    shared.indices = meshes[0]->indices;
+  } else {
+    shared.joined_indices.reserve(total.index);
+    for (size_t k = 0; k < meshes.size(); ++k) {
+      const uint32_t base = shared.offsets[k].vertex;
+      for (const uint32_t index : meshes[k]->indices) shared.joined_indices.push_back(index + base);
+    }
+    shared.indices = shared.joined_indices;
   }
-  shared.indices = shared.joined_indices;
+  for (const MeshUploadRecords& mesh_records : records) {
+    if (!mesh_records.surface.empty()) shared.surface.push_back(std::as_bytes(std::span(mesh_records.surface)));
+    AddSegments(shared.edges, mesh_records.edges);
+    if (runs_apart) AddSegments(shared.edge_runs, RunsOf(mesh_records));
+    AddSegments(shared.soft_edges, mesh_records.soft_edges);
+  }
   return shared;
 }
 
 // False when the device refuses the buffer; no data makes none.
-bool UploadShared(OwnedBuffer& owned, gfx::BufferUsage usage, std::span<const std::byte> data, const char* label) {
-  if (data.empty()) return true;
-  owned.Reset(gfx::MakeBuffer({.usage = usage, .data = data, .label = label}));
+bool UploadShared(OwnedBuffer& owned, gfx::BufferUsage usage, std::span<const std::span<const std::byte>> pieces,
+                  const char* label) {
+  if (std::ranges::all_of(pieces, [](std::span<const std::byte> piece) { return piece.empty(); })) return true;
+  owned.Reset(gfx::MakeBuffer({.usage = usage, .pieces = pieces, .label = label}));
   return gfx::IsUsable(owned.Get());
 }
 
@@ -144,7 +138,7 @@ std::expected<std::shared_ptr<GpuMesh>, drawing::SceneError> UploadGpuMesh(
 std::expected<std::vector<std::shared_ptr<GpuMesh>>, drawing::SceneError> UploadGpuMeshes(
     std::span<const std::shared_ptr<const drawing::MeshResource>> meshes, GpuImageCache& map_images,
     GpuImageCache& colour_images, std::vector<MeshUploadRecords> records) {
-  // Each mesh's edges as they lie in the shared buffers, read before joining gives its records away.
+  // Each mesh's edges as they lie in the shared buffers.
   struct MeshEdges {
     GpuEdgePoints edges;
     std::optional<GpuEdgePoints> own_runs;  // in the buffer of runs; none when the runs are the edges
@@ -162,19 +156,16 @@ std::expected<std::vector<std::shared_ptr<GpuMesh>>, drawing::SceneError> Upload
     next = Following(next, mesh_records, runs_apart);
   }
 
-  SharedRecords shared = JoinRecords(meshes, records, runs_apart);
+  const SharedRecords shared = JoinRecords(meshes, records, runs_apart);
   auto buffers = std::make_shared<SharedMeshBuffers>();
   buffers->mesh_count = meshes.size();
-  const bool usable = UploadShared(buffers->surface_vertices, gfx::BufferUsage::kVertex,
-                                   std::as_bytes(std::span(shared.surface)), "model-surface-vertices") &&
-                      UploadShared(buffers->indices, gfx::BufferUsage::kIndex, std::as_bytes(shared.indices),
-                                   "model-surface-indices") &&
-                      UploadShared(buffers->edges, gfx::BufferUsage::kVertex, std::as_bytes(std::span(shared.edges)),
-                                   "model-edge-points") &&
-                      UploadShared(buffers->edge_runs, gfx::BufferUsage::kVertex,
-                                   std::as_bytes(std::span(shared.edge_runs)), "model-edge-runs") &&
-                      UploadShared(buffers->soft_edges, gfx::BufferUsage::kVertex,
-                                   std::as_bytes(std::span(shared.soft_edges)), "model-edge-points");
+  const std::span<const std::byte> indices[] = {std::as_bytes(shared.indices)};
+  const bool usable =
+      UploadShared(buffers->surface_vertices, gfx::BufferUsage::kVertex, shared.surface, "model-surface-vertices") &&
+      UploadShared(buffers->indices, gfx::BufferUsage::kIndex, indices, "model-surface-indices") &&
+      UploadShared(buffers->edges, gfx::BufferUsage::kVertex, shared.edges, "model-edge-points") &&
+      UploadShared(buffers->edge_runs, gfx::BufferUsage::kVertex, shared.edge_runs, "model-edge-runs") &&
+      UploadShared(buffers->soft_edges, gfx::BufferUsage::kVertex, shared.soft_edges, "model-edge-points");
   if (!usable) {
     // Dropping the only reference destroys the buffers made above.
     return std::unexpected(drawing::SceneError{drawing::SceneError::kRenderer, "failed to upload a model mesh"});

@@ -17,6 +17,9 @@ enum class BufferUsage { kVertex, kIndex };
 struct BufferDesc {
   BufferUsage usage = BufferUsage::kVertex;
   std::span<const std::byte> data;
+  // The content as pieces laid one after another, in place of `data`: arrays that share a buffer go in without
+  // being joined into one first.
+  std::span<const std::span<const std::byte>> pieces;
   std::string label;
 };
 
