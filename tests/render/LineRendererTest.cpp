@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "drawing/scene/MeshResource.h"
 #include "gfx/Device.h"
 #include "render/LineRenderer.h"
 #include "render/PlacementInstance.h"
@@ -254,6 +255,39 @@ TEST_F(LineRendererTest, SectionClippedLinesStopAtThePlane) {
   }
   gfx::Destroy(instance_buffer);
   gfx::Destroy(edge);
+}
+
+// Edge ends hold only where they lie: they draw the pixels that black edge points of the same edges draw, faded by
+// the grey mix, from the edge asked for on. The first edge runs along row 7, the second along row 23.
+TEST_F(LineRendererTest, EdgeEndsDrawAsBlackEdgePoints) {
+  const cgmath::Point3<double> ends[] = {
+      {-0.5, 0.53125, 0.5}, {0.5, 0.53125, 0.5}, {-0.5, -0.46875, 0.5}, {0.5, -0.46875, 0.5}};
+  std::vector<drawing::EdgeEnd> edge_ends;
+  std::vector<render::EdgePoint> edge_points;
+  for (const cgmath::Point3<double>& end : ends) {
+    const std::array<float, 3> position{static_cast<float>(end.x), static_cast<float>(end.y),
+                                        static_cast<float>(end.z)};
+    edge_ends.push_back({.position = position});
+    edge_points.push_back({.position = position, .color = {0.0f, 0.0f, 0.0f, 1.0f}, .explicit_color = 1.0f});
+  }
+  const gfx::Buffer ends_buffer = gfx::MakeBuffer({.data = std::as_bytes(std::span(edge_ends))});
+  const gfx::Buffer points_buffer = gfx::MakeBuffer({.data = std::as_bytes(std::span(edge_points))});
+  for (const int first_edge : {0, 1}) {
+    SCOPED_TRACE(first_edge);
+    const auto drawn_ends = DrawLines([&] {
+      renderer_.DrawEdgeEnds(ends_buffer, 2 - first_edge, frame_, view_, render::kIdentityMatrix, 2.0f, 0.5f, false, {},
+                             first_edge);
+    });
+    const auto drawn_points = DrawLines([&] {
+      renderer_.DrawEdgePoints(points_buffer, 2 - first_edge, frame_, view_, render::kIdentityMatrix, 2.0f, 0.5f, false,
+                               {}, first_edge);
+    });
+    EXPECT_EQ(drawn_ends, drawn_points);
+    EXPECT_EQ(PixelAt(drawn_ends, 16, 7), first_edge == 0 ? (LinePixel{102, 102, 102, 255}) : kLineBackground);
+    EXPECT_EQ(PixelAt(drawn_ends, 16, 23), (LinePixel{102, 102, 102, 255}));
+  }
+  gfx::Destroy(points_buffer);
+  gfx::Destroy(ends_buffer);
 }
 
 // One edge drawn for two placements, the second half a clip unit lower.

@@ -99,13 +99,6 @@ TEST(SceneUploadRecordsTest, EdgePointsPairVerticesAndTakeTheColourOfEachSegment
   ExpectEdgePoint(points[3], {3, 0, 0}, black, 0.0f);
 
   EXPECT_TRUE(render::detail::MakeEdgePoints(std::span(vertices).first(1)).empty());
-
-  // Soft and hidden edges keep only their ends: opaque black, for the inherited colour, and the unpaired end left out.
-  const std::vector<drawing::EdgeEnd> ends{{.position = {0, 0, 0}}, {.position = {1, 2, 3}}, {.position = {4, 0, 0}}};
-  const std::vector<render::EdgePoint> soft = render::detail::MakeEdgePoints(ends);
-  ASSERT_EQ(soft.size(), 2u);
-  ExpectEdgePoint(soft[0], {0, 0, 0}, black, 0.0f);
-  ExpectEdgePoint(soft[1], {1, 2, 3}, black, 0.0f);
 }
 
 const drawing::OverlayWorldPath& SectionPath(const drawing::OverlayCommands& commands) {

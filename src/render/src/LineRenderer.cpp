@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "drawing/scene/MeshResource.h"
 #include "gfx/BytesOf.h"
 #include "gfx/Device.h"
 #include "render/PlacementInstance.h"
@@ -15,6 +16,7 @@ namespace render {
 namespace {
 
 constexpr int kEdgeRecordStride = 2 * sizeof(EdgePoint);
+constexpr int kEdgeEndsStride = 2 * sizeof(drawing::EdgeEnd);
 constexpr int kSegmentVertices = 6;
 // `model_lines_shader` reads the placement from this location on.
 constexpr int kModelLinesPlacementLocation = 2;
@@ -54,6 +56,17 @@ void AddEdgeRecordLayout(gfx::PipelineDesc& desc) {
       .buffer_slot = 0, .offset = offsetof(EdgePoint, explicit_color), .format = gfx::VertexFormat::kFloat};
 }
 
+// The same for edge ends, which hold where they lie and nothing else.
+void AddEdgeEndsLayout(gfx::PipelineDesc& desc) {
+  for (int slot : {0, 1})
+    desc.layout.buffers[slot] = {.stride = kEdgeEndsStride, .step = gfx::VertexStep::kPerInstance};
+  auto& attributes = desc.layout.attributes;
+  attributes[0] = {
+      .buffer_slot = 0, .offset = offsetof(drawing::EdgeEnd, position), .format = gfx::VertexFormat::kFloat3};
+  attributes[1] = {
+      .buffer_slot = 1, .offset = offsetof(drawing::EdgeEnd, position), .format = gfx::VertexFormat::kFloat3};
+}
+
 void AddEdgePointLayout(gfx::PipelineDesc& desc) {
   desc.layout.buffers[0] = {.stride = sizeof(EdgePoint), .step = gfx::VertexStep::kPerVertex};
   desc.layout.attributes[0] = {.offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
@@ -71,6 +84,8 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   };
   lines_shader = gfx::MakeShader(LinesShaderDesc());
   if (!gfx::IsUsable(lines_shader)) return fail("failed to create the line shader");
+  black_lines_shader = gfx::MakeShader(LinesShaderDesc(LinesColor::kBlack));
+  if (!gfx::IsUsable(black_lines_shader)) return fail("failed to create the line shader");
   model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc());
   if (!gfx::IsUsable(model_lines_shader)) return fail("failed to create the model edge shader");
   plain_model_lines_shader = gfx::MakeShader(ModelLinesShaderDesc({.plain = true}));
@@ -91,6 +106,9 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   gfx::PipelineDesc edge_points = LinePipelineBase(lines_shader, sample_count, "edge-point-line-pipeline");
   edge_points.depth = world.depth;
   AddEdgeRecordLayout(edge_points);
+  gfx::PipelineDesc edge_ends = LinePipelineBase(black_lines_shader, sample_count, "edge-end-line-pipeline");
+  edge_ends.depth = world.depth;
+  AddEdgeEndsLayout(edge_ends);
   gfx::PipelineDesc instanced = LinePipelineBase(model_lines_shader, sample_count, "instanced-edge-pipeline");
   instanced.primitive = gfx::PrimitiveType::kLines;
   AddEdgePointLayout(instanced);
@@ -104,6 +122,7 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
   world_line_pipeline = gfx::MakePipeline(world);
   screen_line_pipeline = gfx::MakePipeline(screen);
   edge_point_line_pipeline = gfx::MakePipeline(edge_points);
+  edge_end_line_pipeline = gfx::MakePipeline(edge_ends);
   instanced_edge_pipeline = gfx::MakePipeline(instanced);
   plain_instanced_edge_pipeline =
       gfx::MakePipeline(instanced_with(plain_model_lines_shader, "plain-instanced-edge-pipeline"));
@@ -115,9 +134,10 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
       instanced_with(plain_shared_color_model_lines_shader, "opaque-plain-shared-color-edge-pipeline");
   opaque.color.blend = {};
   opaque_plain_shared_color_edge_pipeline = gfx::MakePipeline(opaque);
-  for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
-                                 instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
-                                 plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
+  for (gfx::Pipeline pipeline :
+       {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, edge_end_line_pipeline,
+        instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
+        plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
     if (!gfx::IsUsable(pipeline)) return fail("failed to create a line render pipeline");
   }
   return {};
@@ -125,17 +145,19 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
 
 void LineRenderer::Destroy() {
   if (gfx::IsValid()) {
-    for (gfx::Pipeline pipeline : {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline,
-                                   instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
-                                   plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
+    for (gfx::Pipeline pipeline :
+         {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, edge_end_line_pipeline,
+          instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
+          plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
       gfx::Destroy(pipeline);
     }
-    for (gfx::Shader shader : {lines_shader, model_lines_shader, plain_model_lines_shader,
+    for (gfx::Shader shader : {lines_shader, black_lines_shader, model_lines_shader, plain_model_lines_shader,
                                shared_color_model_lines_shader, plain_shared_color_model_lines_shader}) {
       gfx::Destroy(shader);
     }
   }
-  world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = instanced_edge_pipeline = {};
+  world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = edge_end_line_pipeline = {};
+  instanced_edge_pipeline = {};
   plain_instanced_edge_pipeline = shared_color_edge_pipeline = plain_shared_color_edge_pipeline = {};
   opaque_plain_shared_color_edge_pipeline = {};
   lines_shader = model_lines_shader = plain_model_lines_shader = {};
@@ -169,14 +191,30 @@ void LineRenderer::DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawi
                                   const ViewConstants& view, const Matrix4& model, float width, float grey_mix,
                                   bool dotted, std::span<const cgmath::Plane3<double>> section_planes,
                                   int first_edge) const {
+  DrawEdgeRecords(edge_point_line_pipeline, sizeof(EdgePoint), edges, edge_count, frame, view, model, width, grey_mix,
+                  dotted, section_planes, first_edge);
+}
+
+void LineRenderer::DrawEdgeEnds(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame,
+                                const ViewConstants& view, const Matrix4& model, float width, float grey_mix,
+                                bool dotted, std::span<const cgmath::Plane3<double>> section_planes,
+                                int first_edge) const {
+  DrawEdgeRecords(edge_end_line_pipeline, sizeof(drawing::EdgeEnd), edges, edge_count, frame, view, model, width,
+                  grey_mix, dotted, section_planes, first_edge);
+}
+
+void LineRenderer::DrawEdgeRecords(gfx::Pipeline pipeline, int record_size, gfx::Buffer edges, int edge_count,
+                                   const drawing::FrameSnapshot& frame, const ViewConstants& view, const Matrix4& model,
+                                   float width, float grey_mix, bool dotted,
+                                   std::span<const cgmath::Plane3<double>> section_planes, int first_edge) const {
   if (edge_count <= 0 || !(width > 0.0f) || LineViewportEmpty(frame)) return;
-  gfx::ApplyPipeline(edge_point_line_pipeline);
+  gfx::ApplyPipeline(pipeline);
   gfx::Bindings bindings;
-  const int first_point_offset = first_edge * 2 * static_cast<int>(sizeof(EdgePoint));
+  const int first_point_offset = first_edge * 2 * record_size;
   bindings.vertex_buffers[0] = edges;
   bindings.vertex_buffer_offsets[0] = first_point_offset;
   bindings.vertex_buffers[1] = edges;
-  bindings.vertex_buffer_offsets[1] = first_point_offset + static_cast<int>(sizeof(EdgePoint));
+  bindings.vertex_buffer_offsets[1] = first_point_offset + record_size;
   gfx::ApplyBindings(bindings);
   LinesVsParams params{.view_projection = view.view_projection,
                        .model = model,

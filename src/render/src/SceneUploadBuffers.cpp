@@ -48,16 +48,6 @@ std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> verti
   return result;
 }
 
-std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::EdgeEnd> ends) {
-  std::vector<EdgePoint> result;
-  result.reserve(ends.size() & ~size_t{1});
-  for (size_t end = 0; end + 1 < ends.size(); end += 2) {
-    result.push_back({.position = ends[end].position, .color = kEdgeBlack});
-    result.push_back({.position = ends[end + 1].position, .color = kEdgeBlack});
-  }
-  return result;
-}
-
 std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> points) {
   if (points.empty()) return std::nullopt;
   const std::array<float, 4>& first = points.front().color;
@@ -75,7 +65,6 @@ MeshUploadRecords MakeMeshUploadRecords(const drawing::MeshResource& mesh) {
   MeshUploadRecords records{.surface = MakeSurfaceVertices(mesh.vertices),
                             .edges = MakeEdgePoints(mesh.edge_vertices),
                             .edge_runs = {},
-                            .soft_edges = MakeEdgePoints(mesh.soft_edge_vertices),
                             .own_bounds = MeshBounds(mesh, {}),
                             .closed = IsClosedOutwardSurface(mesh.vertices, mesh.indices)};
   if (mesh.edge_vertices.size() >= 4) records.edge_runs = JoinEdgeRuns(records.edges);

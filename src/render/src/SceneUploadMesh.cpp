@@ -1,11 +1,12 @@
 // Uploading render meshes: their buffers, shared by meshes uploaded together, material records and drawn ranges.
+#include "detail/SceneUploadMesh.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
 
 #include "detail/SceneUploadBuffers.h"
-#include "detail/SceneUploadMesh.h"
 #include "gfx/Device.h"
 
 namespace render::detail {
@@ -37,15 +38,17 @@ const std::vector<EdgePoint>& RunsOf(const MeshUploadRecords& records) {
   return HasOwnRuns(records) ? records.edge_runs : records.edges;
 }
 
-int32_t SegmentsOf(std::span<const EdgePoint> points) {
+template <typename Point>
+int32_t SegmentsOf(std::span<const Point> points) {
   return points.size() < 2 ? 0 : static_cast<int32_t>(points.size() / 2);
 }
 
-// Where the next mesh's segments start, after those of `records` placed at `offsets`.
-EdgeOffsets Following(EdgeOffsets offsets, const MeshUploadRecords& records, bool runs_apart) {
-  offsets.edge += SegmentsOf(records.edges);
-  if (runs_apart) offsets.edge_run += SegmentsOf(RunsOf(records));
-  offsets.soft_edge += SegmentsOf(records.soft_edges);
+// Where the next mesh's segments start, after those of `mesh` and its `records` placed at `offsets`.
+EdgeOffsets Following(EdgeOffsets offsets, const drawing::MeshResource& mesh, const MeshUploadRecords& records,
+                      bool runs_apart) {
+  offsets.edge += SegmentsOf<EdgePoint>(records.edges);
+  if (runs_apart) offsets.edge_run += SegmentsOf<EdgePoint>(RunsOf(records));
+  offsets.soft_edge += SegmentsOf<drawing::EdgeEnd>(mesh.soft_edge_vertices);
   return offsets;
 }
 
@@ -62,7 +65,8 @@ struct SharedRecords {
 };
 
 // Adds the segments of `points`; a lone point draws nothing and takes no place.
-void AddSegments(std::vector<std::span<const std::byte>>& pieces, std::span<const EdgePoint> points) {
+template <typename Point>
+void AddSegments(std::vector<std::span<const std::byte>>& pieces, std::span<const Point> points) {
   if (const int32_t segments = SegmentsOf(points); segments > 0) {
     pieces.push_back(std::as_bytes(points.first(2 * static_cast<size_t>(segments))));
   }
@@ -88,11 +92,12 @@ SharedRecords JoinRecords(std::span<const std::shared_ptr<const drawing::MeshRes
     }
     shared.indices = shared.joined_indices;
   }
-  for (const MeshUploadRecords& mesh_records : records) {
+  for (size_t k = 0; k < meshes.size(); ++k) {
+    const MeshUploadRecords& mesh_records = records[k];
     if (!mesh_records.surface.empty()) shared.surface.push_back(std::as_bytes(std::span(mesh_records.surface)));
-    AddSegments(shared.edges, mesh_records.edges);
-    if (runs_apart) AddSegments(shared.edge_runs, RunsOf(mesh_records));
-    AddSegments(shared.soft_edges, mesh_records.soft_edges);
+    AddSegments<EdgePoint>(shared.edges, mesh_records.edges);
+    if (runs_apart) AddSegments<EdgePoint>(shared.edge_runs, RunsOf(mesh_records));
+    AddSegments<drawing::EdgeEnd>(shared.soft_edges, meshes[k]->soft_edge_vertices);
   }
   return shared;
 }
@@ -110,6 +115,13 @@ GpuEdgePoints EdgesIn(int32_t first_segment, std::span<const EdgePoint> points) 
   const int32_t segments = SegmentsOf(points);
   if (segments == 0) return {};
   return {.segment_count = segments, .shared_color = SharedColorOf(points), .first_segment = first_segment};
+}
+
+// The same for edge ends, which carry no colour.
+GpuEdgePoints EdgesIn(int32_t first_segment, std::span<const drawing::EdgeEnd> ends) {
+  const int32_t segments = SegmentsOf(ends);
+  if (segments == 0) return {};
+  return {.segment_count = segments, .first_segment = first_segment};
 }
 
 }  // namespace
@@ -148,12 +160,13 @@ std::expected<std::vector<std::shared_ptr<GpuMesh>>, drawing::SceneError> Upload
   mesh_edges.reserve(meshes.size());
   const bool runs_apart = std::ranges::any_of(records, HasOwnRuns);
   EdgeOffsets next;
-  for (const MeshUploadRecords& mesh_records : records) {
+  for (size_t k = 0; k < meshes.size(); ++k) {
+    const MeshUploadRecords& mesh_records = records[k];
     MeshEdges& placed = mesh_edges.emplace_back();
     placed.edges = EdgesIn(next.edge, mesh_records.edges);
     if (runs_apart) placed.own_runs = EdgesIn(next.edge_run, RunsOf(mesh_records));
-    placed.soft_edges = EdgesIn(next.soft_edge, mesh_records.soft_edges);
-    next = Following(next, mesh_records, runs_apart);
+    placed.soft_edges = EdgesIn(next.soft_edge, meshes[k]->soft_edge_vertices);
+    next = Following(next, *meshes[k], mesh_records, runs_apart);
   }
 
   const SharedRecords shared = JoinRecords(meshes, records, runs_apart);
@@ -165,7 +178,7 @@ std::expected<std::vector<std::shared_ptr<GpuMesh>>, drawing::SceneError> Upload
       UploadShared(buffers->indices, gfx::BufferUsage::kIndex, indices, "model-surface-indices") &&
       UploadShared(buffers->edges, gfx::BufferUsage::kVertex, shared.edges, "model-edge-points") &&
       UploadShared(buffers->edge_runs, gfx::BufferUsage::kVertex, shared.edge_runs, "model-edge-runs") &&
-      UploadShared(buffers->soft_edges, gfx::BufferUsage::kVertex, shared.soft_edges, "model-edge-points");
+      UploadShared(buffers->soft_edges, gfx::BufferUsage::kVertex, shared.soft_edges, "model-edge-ends");
   if (!usable) {
     // Dropping the only reference destroys the buffers made above.
     return std::unexpected(drawing::SceneError{drawing::SceneError::kRenderer, "failed to upload a model mesh"});

@@ -83,9 +83,8 @@ void DrawEdges(const ViewDrawContext& context) {
                              kHiddenEdgeWidth, visible.context_fade, true, section_planes, mesh.edges.first_segment);
       }
       if (context.frame.hidden_geometry) {
-        lines.DrawEdgePoints(mesh.soft_edges.buffer, mesh.soft_edges.segment_count, context.frame, context.view, model,
-                             kHiddenEdgeWidth, visible.context_fade, true, section_planes,
-                             mesh.soft_edges.first_segment);
+        lines.DrawEdgeEnds(mesh.soft_edges.buffer, mesh.soft_edges.segment_count, context.frame, context.view, model,
+                           kHiddenEdgeWidth, visible.context_fade, true, section_planes, mesh.soft_edges.first_segment);
       }
     }
   }

@@ -64,7 +64,10 @@ static_assert(offsetof(ModelLinesVsParams, clip_planes) == 80);
 
 // Both shaders discard fragments on the negative side of any clip plane. `lines_shader` draws six vertices per
 // segment instance; `model_lines_shader` draws edge points as lines, once per placement instance.
-[[nodiscard]] gfx::ShaderDesc LinesShaderDesc();
+// The black `lines_shader` reads only where the segments start and end (locations 0 and 1) and draws them in opaque
+// black as their own colour: soft and hidden edges, which come as their ends alone (drawing::EdgeEnd).
+enum class LinesColor { kPerSegment, kBlack };
+[[nodiscard]] gfx::ShaderDesc LinesShaderDesc(LinesColor color = LinesColor::kPerSegment);
 // The plain `model_lines_shader` leaves the clip planes out, for draws where none is set; the shared-colour one takes
 // every edge's colour from the block instead of from its points.
 struct ModelLinesVariant {
@@ -93,10 +96,14 @@ class LineRenderer {
   void DrawSegments(std::span<const cgmath::Point3<double>> points, const std::array<float, 4>& color,
                     const drawing::FrameSnapshot& frame, const ViewConstants& view, float width, bool depth_tested,
                     bool depth_clamp) const;
-  // Both draw `edge_count` edges of the buffer from its edge `first_edge` on.
+  // The three draw `edge_count` edges of the buffer from its edge `first_edge` on.
   void DrawEdgePoints(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame, const ViewConstants& view,
                       const Matrix4& model, float width, float grey_mix, bool dotted,
                       std::span<const cgmath::Plane3<double>> section_planes, int first_edge = 0) const;
+  // The same for a buffer of edge ends (drawing::EdgeEnd), drawn black.
+  void DrawEdgeEnds(gfx::Buffer edges, int edge_count, const drawing::FrameSnapshot& frame, const ViewConstants& view,
+                    const Matrix4& model, float width, float grey_mix, bool dotted,
+                    std::span<const cgmath::Plane3<double>> section_planes, int first_edge = 0) const;
   // `shared_color`, when given, must be the colour of every edge point: the edges are then drawn in it without
   // passing a colour per line.
   void DrawInstancedEdges(gfx::Buffer edges, int edge_count, gfx::Buffer instances, int instance_offset,
@@ -106,6 +113,7 @@ class LineRenderer {
                           int first_edge = 0) const;
 
   gfx::Shader lines_shader;
+  gfx::Shader black_lines_shader;
   gfx::Shader model_lines_shader;
   gfx::Shader plain_model_lines_shader;
   gfx::Shader shared_color_model_lines_shader;
@@ -113,6 +121,7 @@ class LineRenderer {
   gfx::Pipeline world_line_pipeline;
   gfx::Pipeline screen_line_pipeline;
   gfx::Pipeline edge_point_line_pipeline;
+  gfx::Pipeline edge_end_line_pipeline;
   gfx::Pipeline instanced_edge_pipeline;
   gfx::Pipeline plain_instanced_edge_pipeline;  // for draws without clip planes
   gfx::Pipeline shared_color_edge_pipeline;     // for edges of one colour
@@ -122,6 +131,11 @@ class LineRenderer {
 
  private:
   [[nodiscard]] float LowerClipDepth() const { return clip_depth_zero_to_one ? 0.0f : -1.0f; }
+  // Draws records of `record_size` bytes, two per edge, with `pipeline`.
+  void DrawEdgeRecords(gfx::Pipeline pipeline, int record_size, gfx::Buffer edges, int edge_count,
+                       const drawing::FrameSnapshot& frame, const ViewConstants& view, const Matrix4& model,
+                       float width, float grey_mix, bool dotted, std::span<const cgmath::Plane3<double>> section_planes,
+                       int first_edge) const;
 };
 
 }  // namespace render

@@ -16,7 +16,8 @@
 
 namespace render::detail {
 
-// Edge segments as "model-edge-points": two points per segment, from `first_segment` of the buffer on.
+// Edge segments as "model-edge-points" (or "model-edge-ends", edge ends without colour): two per segment, from
+// `first_segment` of the buffer on.
 struct GpuEdgePoints {
   gfx::Buffer buffer;  // 0 when the list has fewer than two vertices
   int32_t segment_count = 0;
@@ -59,7 +60,7 @@ struct GpuMesh {
   // The ordinary edges with their straight runs joined (see JoinEdgeRuns), for drawing them solid; the same buffer
   // as `edges` when nothing joins.
   GpuEdgePoints edge_runs;
-  GpuEdgePoints soft_edges;
+  GpuEdgePoints soft_edges;  // the mesh's soft and hidden edges, as their ends: they draw black
   // The mesh's ranges, a range whose surface image has transparent pixels drawn as translucent.
   std::vector<drawing::SurfaceRange> ranges;
   // Entry for entry with the mesh's materials.

@@ -20,8 +20,6 @@ namespace render::detail {
 // Two records per segment from the pairs (0, 1), (2, 3), ...; a last unpaired vertex is left out. Both records take
 // the colour and flag of the segment's first vertex: its own colour when it has a material, else opaque black.
 [[nodiscard]] std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::MeshVertex> vertices);
-// The same for edge ends, which have no colour of their own: opaque black.
-[[nodiscard]] std::vector<EdgePoint> MakeEdgePoints(std::span<const drawing::EdgeEnd> ends);
 
 // The colour every point has, if they all have one (bit for bit); none for no points.
 [[nodiscard]] std::optional<std::array<float, 4>> SharedColorOf(std::span<const EdgePoint> points);
@@ -29,13 +27,13 @@ namespace render::detail {
 // The edge points of the segments with their straight runs joined (see JoinEdgeRuns).
 [[nodiscard]] std::vector<EdgePoint> EdgeRunsOf(std::span<const drawing::MeshVertex> vertices);
 
-// What a render mesh's buffers are made of. Made from the mesh alone, so meshes make theirs side by side on any
-// thread; the upload then only hands them to the device.
+// What a render mesh's buffers are made of, beside its indices and soft-edge ends, which the device takes as they are.
+// Made from the mesh alone, so meshes make theirs side by side on any thread; the upload then only hands them to the
+// device.
 struct MeshUploadRecords {
   std::vector<SurfaceVertex> surface;
   std::vector<EdgePoint> edges;
   std::vector<EdgePoint> edge_runs;  // EdgeRunsOf the edge vertices
-  std::vector<EdgePoint> soft_edges;
   PlacementBounds own_bounds;
   bool closed = false;  // IsClosedOutwardSurface of the triangles
 };

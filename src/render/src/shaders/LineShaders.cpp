@@ -9,11 +9,16 @@ namespace render {
 
 namespace {
 
-constexpr std::string_view kLinesVertexSource = R"(#version 410
+constexpr std::string_view kLinesVertexSource = R"(
 layout(location = 0) in vec3 start;
 layout(location = 1) in vec3 end;
+#ifdef BLACK_LINES
+const vec4 color = vec4(0.0, 0.0, 0.0, 1.0);
+const float explicit_color = 1.0;
+#else
 layout(location = 2) in vec4 color;
 layout(location = 3) in float explicit_color;
+#endif
 layout(std140) uniform lines_vs_params {
   mat4 view_projection;
   mat4 model;
@@ -171,14 +176,16 @@ std::string ModelLinesLabel(ModelLinesVariant variant) {
 
 }  // namespace
 
-gfx::ShaderDesc LinesShaderDesc() {
-  return {.vertex_source = std::string(kLinesVertexSource),
+gfx::ShaderDesc LinesShaderDesc(LinesColor color) {
+  const bool black = color == LinesColor::kBlack;
+  return {.vertex_source = std::string(black ? "#version 410\n#define BLACK_LINES\n" : "#version 410\n") +
+                           std::string(kLinesVertexSource),
           .fragment_source = std::string(kLinesFragmentSource),
           .uniform_blocks = {{.slot = kVsParamsSlot,
                               .stage = gfx::ShaderStage::kVertex,
                               .size = sizeof(LinesVsParams),
                               .glsl_name = "lines_vs_params"}},
-          .label = "lines-shader"};
+          .label = black ? "black-lines-shader" : "lines-shader"};
 }
 
 gfx::ShaderDesc ModelLinesShaderDesc(ModelLinesVariant variant) {
