@@ -97,6 +97,38 @@ class LineRendererTest : public gfx_test::GfxTest {
   gfx::View depth_view_;
 };
 
+// Destroying gives every program and pipeline back and leaves no id behind that a later draw could use.
+TEST_F(LineRendererTest, DestroyLeavesEveryIdZero) {
+  const auto shaders = [](const render::LineRenderer& r) {
+    return std::vector<gfx::Shader>{r.lines_shader,
+                                    r.black_lines_shader,
+                                    r.model_lines_shader,
+                                    r.plain_model_lines_shader,
+                                    r.shared_color_model_lines_shader,
+                                    r.plain_shared_color_model_lines_shader};
+  };
+  const auto pipelines = [](const render::LineRenderer& r) {
+    return std::vector<gfx::Pipeline>{r.world_line_pipeline,
+                                      r.screen_line_pipeline,
+                                      r.edge_point_line_pipeline,
+                                      r.edge_end_line_pipeline,
+                                      r.instanced_edge_pipeline,
+                                      r.plain_instanced_edge_pipeline,
+                                      r.shared_color_edge_pipeline,
+                                      r.plain_shared_color_edge_pipeline,
+                                      r.opaque_plain_shared_color_edge_pipeline};
+  };
+  const std::vector<gfx::Shader> made_shaders = shaders(renderer_);
+  const std::vector<gfx::Pipeline> made_pipelines = pipelines(renderer_);
+  renderer_.Destroy();
+  for (const gfx::Shader shader : made_shaders) EXPECT_EQ(gfx::QueryState(shader), gfx::ResourceState::kInvalid);
+  for (const gfx::Pipeline pipeline : made_pipelines) {
+    EXPECT_EQ(gfx::QueryState(pipeline), gfx::ResourceState::kInvalid);
+  }
+  for (const gfx::Shader shader : shaders(renderer_)) EXPECT_EQ(shader.id, 0u);
+  for (const gfx::Pipeline pipeline : pipelines(renderer_)) EXPECT_EQ(pipeline.id, 0u);
+}
+
 // A horizontal segment through the middle from clip x -0.5 to 0.5 spans columns 8 to 23; its square caps add half
 // the width at each end and its rows are the width about the centre line between rows 15 and 16.
 TEST_F(LineRendererTest, SegmentDrawsInItsColourAndWidthWithSquareCaps) {

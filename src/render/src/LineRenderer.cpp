@@ -44,27 +44,26 @@ void AddSegmentInstanceLayout(gfx::PipelineDesc& desc) {
   attributes[3] = {.offset = offsetof(LineSegmentInstance, explicit_color), .format = gfx::VertexFormat::kFloat};
 }
 
-// Slot 1 is bound to the same edge buffer one edge point further on, so that it reads each edge's end.
-void AddEdgeRecordLayout(gfx::PipelineDesc& desc) {
-  for (int slot : {0, 1})
-    desc.layout.buffers[slot] = {.stride = kEdgeRecordStride, .step = gfx::VertexStep::kPerInstance};
+// Slot 1 is bound to the same buffer one record further on, so that locations 0 and 1 read each edge's start and end.
+void AddSegmentEndsLayout(gfx::PipelineDesc& desc, int record_stride, int position_offset) {
+  for (int slot : {0, 1}) desc.layout.buffers[slot] = {.stride = record_stride, .step = gfx::VertexStep::kPerInstance};
   auto& attributes = desc.layout.attributes;
-  attributes[0] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
-  attributes[1] = {.buffer_slot = 1, .offset = offsetof(EdgePoint, position), .format = gfx::VertexFormat::kFloat3};
+  attributes[0] = {.buffer_slot = 0, .offset = position_offset, .format = gfx::VertexFormat::kFloat3};
+  attributes[1] = {.buffer_slot = 1, .offset = position_offset, .format = gfx::VertexFormat::kFloat3};
+}
+
+// Edge points add the colour and its flag of each edge's start.
+void AddEdgeRecordLayout(gfx::PipelineDesc& desc) {
+  AddSegmentEndsLayout(desc, kEdgeRecordStride, offsetof(EdgePoint, position));
+  auto& attributes = desc.layout.attributes;
   attributes[2] = {.buffer_slot = 0, .offset = offsetof(EdgePoint, color), .format = gfx::VertexFormat::kFloat4};
   attributes[3] = {
       .buffer_slot = 0, .offset = offsetof(EdgePoint, explicit_color), .format = gfx::VertexFormat::kFloat};
 }
 
-// The same for edge ends, which hold where they lie and nothing else.
+// Edge ends hold where they lie and nothing else.
 void AddEdgeEndsLayout(gfx::PipelineDesc& desc) {
-  for (int slot : {0, 1})
-    desc.layout.buffers[slot] = {.stride = kEdgeEndsStride, .step = gfx::VertexStep::kPerInstance};
-  auto& attributes = desc.layout.attributes;
-  attributes[0] = {
-      .buffer_slot = 0, .offset = offsetof(drawing::EdgeEnd, position), .format = gfx::VertexFormat::kFloat3};
-  attributes[1] = {
-      .buffer_slot = 1, .offset = offsetof(drawing::EdgeEnd, position), .format = gfx::VertexFormat::kFloat3};
+  AddSegmentEndsLayout(desc, kEdgeEndsStride, offsetof(drawing::EdgeEnd, position));
 }
 
 void AddEdgePointLayout(gfx::PipelineDesc& desc) {
@@ -160,7 +159,7 @@ void LineRenderer::Destroy() {
   instanced_edge_pipeline = {};
   plain_instanced_edge_pipeline = shared_color_edge_pipeline = plain_shared_color_edge_pipeline = {};
   opaque_plain_shared_color_edge_pipeline = {};
-  lines_shader = model_lines_shader = plain_model_lines_shader = {};
+  lines_shader = black_lines_shader = model_lines_shader = plain_model_lines_shader = {};
   shared_color_model_lines_shader = plain_shared_color_model_lines_shader = {};
 }
 
