@@ -93,7 +93,7 @@ void PasteTool::Start(ToolContext& context, model::EntitySnapshot snapshot, cons
     AppendPreviewBoxes(boxes, preview_points_, facing_runs_);
   }
   anchor_ = viewport::InputPoint::InputPointAt(anchor);
-  room_ = snapshot_->MakeRoomToPaste(path_->GetEntities());
+  room_ = snapshot_->MakeRoomToPaste(path_->GetEntities(), request_.use);
   static_cast<void>(OnPointerMove(context, 0, pointer));
 }
 
@@ -148,10 +148,15 @@ ToolResult PasteTool::OnLeftButtonUp(ToolContext& context, Modifiers modifiers, 
   const cgmath::Vector3<double> offset = input_.Position() - anchor_.Position();
   const cgmath::Affine3<double> placement =
       path_->GetTransformation().Inverse().Compose(cgmath::Affine3<double>::Translation(offset)).Compose(base_);
-  auto pasted = path_->GetEntities().PasteEntities(*operation, *snapshot_, placement);
-  if (!pasted) return std::unexpected(ToolErrorFromModelError(pasted.error()));
+  auto pasted = path_->GetEntities().PasteEntities(*operation, *snapshot_, placement, request_.use);
+  // A last paste that failed may have used the snapshot up; the placement is then over.
+  const auto failed = [&](const model::ModelError& error) -> ToolResult {
+    if (snapshot_->IsSpent()) Reset(context.view);
+    return std::unexpected(ToolErrorFromModelError(error));
+  };
+  if (!pasted) return failed(pasted.error());
   auto committed = operation->Commit();
-  if (!committed) return std::unexpected(ToolErrorFromModelError(committed.error()));
+  if (!committed) return failed(committed.error());
 
   Selection& selection = context.document->selection;
   selection.Clear();

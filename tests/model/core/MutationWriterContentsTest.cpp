@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "EditTestSupport.h"
 #include "ValidModel.h"
@@ -60,6 +63,50 @@ TEST(AddContents, ParallelBulkCreationGivesTheSameModelAsCreatingOneByOne) {
     EXPECT_TRUE(bulk.GetState()->contexts[1].vertices.empty());
     ASSERT_TRUE(bulk.Redo().has_value());
     EXPECT_EQ(FirstDifference(Snapshot(*bulk.GetState()), bulk_snapshot), "");
+  }
+}
+
+// A source that gives its records back as they are copied is written in waves of batches cut at its chunks: each
+// position is reported once, every batch but the last ends where its end plus the phase fills a chunk, and the
+// model is the one made without a source.
+TEST(AddContents, ACopiedSourceIsWrittenInBatchesCutAtItsChunksIntoTheSameModel) {
+  constexpr uint64_t kChunk = detail::RecordStore::kChunkSize;
+  const struct {
+    size_t count;
+    uint64_t phase;
+  } rows[] = {
+      {1, 0}, {1, kChunk - 1}, {1500, 1}, {2 * kChunk, 0}, {kChunk * detail::CopiedSource::kWaveChunks + 5000, 700}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.count << " records at phase " << row.phase);
+    const std::vector<EntityType> kinds = MixedKinds(row.count);
+    Model copied;
+    Model plain;
+    for (Model* model : {&copied, &plain}) {
+      CommitEdit(*model, "Existing", [](MutationWriter& writer) { WriteTriangle(writer); });
+    }
+    std::mutex batches_mutex;
+    std::vector<std::pair<uint64_t, uint64_t>> batches;
+    const detail::CopiedSource source{.written =
+                                          [&](uint64_t begin, uint64_t end) {
+                                            const std::scoped_lock lock(batches_mutex);
+                                            batches.emplace_back(begin, end);
+                                          },
+                                      .phase = row.phase};
+    CommitEdit(copied, "Paste",
+               [&](MutationWriter& writer) { writer.AddContents(writer.AddContext(), kinds, {}, source); });
+    CommitEdit(plain, "Paste", [&](MutationWriter& writer) { writer.AddContents(writer.AddContext(), kinds); });
+    ASSERT_EQ(FirstDifference(Snapshot(*copied.GetState()), Snapshot(*plain.GetState())), "");
+
+    std::ranges::sort(batches);
+    uint64_t next = 0;
+    for (const auto& [begin, end] : batches) {
+      ASSERT_EQ(begin, next);
+      ASSERT_GT(end, begin);
+      ASSERT_LE(end - begin, kChunk);
+      if (end != row.count) ASSERT_EQ((end + row.phase) % kChunk, 0u) << end;
+      next = end;
+    }
+    EXPECT_EQ(next, row.count);
   }
 }
 

@@ -194,5 +194,25 @@ TEST(RecordStore, ChangingADetachedRecordBringsBackItsChunk) {
   EXPECT_EQ(store.Find(EntityId{1100})->type, EntityType::kVertex);
 }
 
+// A store whose records were copied elsewhere gives its chunks back one at a time: the released ids find nothing,
+// the other records stay, the store still ends cleanly, and the next chunk made takes the released memory.
+TEST(RecordStore, AReleasedChunkFindsNothingAndItsMemoryGoesToTheNextChunk) {
+  RecordStore store;
+  AppendMixed(store, 3000);
+  const EntityRecord* released_memory = store.Find(EntityId{1024});
+  store.ReleaseChunk(1);
+  for (const uint64_t id : {1024u, 1500u, 2047u}) EXPECT_EQ(store.Find(EntityId{id}), nullptr) << id;
+  EXPECT_EQ(store.FindLive(EntityId{1023}), store.Find(EntityId{1023}));
+  EXPECT_EQ(*store.Find(EntityId{2048}), VertexAt(2048));
+  EXPECT_EQ(store.DetachedChunkCount(), 0u);
+
+  RecordStore next;
+  AppendVertices(next, 1);
+  EXPECT_EQ(next.Find(EntityId{0}), released_memory);
+  store.Truncate(1500);
+  EXPECT_EQ(store.Count(), 1500u);
+  EXPECT_EQ(store.Find(EntityId{1200}), nullptr);
+}
+
 }  // namespace
 }  // namespace model::detail

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BuilderShapes.h"
@@ -13,6 +14,8 @@
 #include "ValidModel.h"
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
+#include "core/detail/MutationWriter.h"
+#include "core/detail/RecordStore.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -20,6 +23,8 @@
 #include "model/EntitySnapshot.h"
 #include "model/Group.h"
 #include "model/ModelBuilder.h"
+#include "model/ModelMemory.h"
+#include "model/PasteUse.h"
 #include "model/RecordRoom.h"
 #include "model/ValueChecks.h"
 
@@ -352,6 +357,113 @@ TEST(SnapshotDefinitionCopy, RoomMadeAheadChangesNothingAPasteMakes) {
   std::optional<Model> gone(std::in_place);
   const RecordRoom outliving = snapshot.MakeRoomToPaste(gone->GetRootEntities());
   gone.reset();
+}
+
+// The snapshot of a grid in a group taken out of its model, as an import's is.
+EntitySnapshot TakenGridInAGroup(int cells) {
+  Model source = GridInAGroup(cells);
+  const std::vector<DrawingElement> placed = source.GetRootEntities().GetElements();
+  auto collection = EntitySnapshot::CollectForTaking(source, placed);
+  EXPECT_TRUE(collection.has_value()) << collection.error().message;
+  auto taken = EntitySnapshot::CaptureTaking(std::move(source), std::move(*collection));
+  EXPECT_TRUE(taken.has_value()) << taken.error().message;
+  return std::move(*taken);
+}
+
+// A snapshot placed once, as an import's is, gives back the captured records of a large definition as its last
+// paste copies them: the model is the one a repeatable paste makes, through undo and redo, and the records are not
+// held twice; the snapshot is spent after, its previews empty and another paste refused, while what the paste
+// remembered still reads.
+TEST(SnapshotDefinitionCopy, ALastPasteGivesTheCapturedRecordsBackAndMakesTheSameModel) {
+  // Over a wave of chunks of records, so that later waves reuse what the first ones gave back.
+  constexpr int kCells = 20000;
+  std::optional<EntitySnapshot> repeatable = TakenGridInAGroup(kCells);
+  std::optional<EntitySnapshot> last = TakenGridInAGroup(kCells);
+  ASSERT_TRUE(last->GetData().records.TakenWhole());
+  const uint64_t record_bytes = last->GetData().records.size() * sizeof(detail::EntityRecord);
+  ASSERT_GT(last->GetData().records.size(), detail::CopiedSource::kWaveChunks * detail::RecordStore::kChunkSize);
+  {
+    // The room made ahead of a last paste leaves out the records the paste gives back, but its first wave's.
+    Model aimed;
+    const RecordRoom room = last->MakeRoomToPaste(aimed.GetRootEntities(), PasteUse::kLast);
+    EXPECT_LE(aimed.GetState()->entities.ChunkCount(), detail::CopiedSource::kWaveChunks + 2);
+  }
+
+  const auto paste = [](Model& into, const EntitySnapshot& snapshot, PasteUse use) {
+    auto operation = into.BeginOperation("Paste");
+    ASSERT_TRUE(operation.has_value());
+    const PasteResult result = into.GetRootEntities().PasteEntities(*operation, snapshot, kAside, use);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    ASSERT_TRUE(operation->Commit().has_value());
+  };
+  Model copied;
+  Model spent;
+  ASSERT_NO_FATAL_FAILURE(paste(copied, *repeatable, PasteUse::kRepeatable));
+  ASSERT_NO_FATAL_FAILURE(paste(spent, *last, PasteUse::kLast));
+  test::ExpectValidModel(spent);
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*spent.GetState()), test::Snapshot(*copied.GetState())), "");
+
+  EXPECT_FALSE(repeatable->IsSpent());
+  EXPECT_TRUE(last->IsSpent());
+  EXPECT_EQ(last->GetPastedContexts(spent).size(), 1u);
+  EXPECT_TRUE(last->GetPreviewPoints(spent.GetRootEntities(), Affine()).empty());
+  EXPECT_FALSE(last->HasPreviewGeometry(spent.GetRootEntities()));
+  {
+    auto operation = spent.BeginOperation("Paste again");
+    ASSERT_TRUE(operation.has_value());
+    const PasteResult again = spent.GetRootEntities().PasteEntities(*operation, *last, kAside);
+    ASSERT_FALSE(again.has_value());
+    EXPECT_EQ(again.error().code, ModelError::kInvalidState);
+  }
+
+  for (Model* model : {&spent, &copied}) ASSERT_TRUE(model->Undo().has_value());
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*spent.GetState()), test::Snapshot(*copied.GetState())), "");
+  for (Model* model : {&spent, &copied}) ASSERT_TRUE(model->Redo().has_value());
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*spent.GetState()), test::Snapshot(*copied.GetState())), "");
+
+  // What a snapshot still holds goes when it does: the spent one gave its records back already.
+  const auto freed = [](std::optional<EntitySnapshot>& snapshot) {
+    const uint64_t before = RegionBytesInUse();
+    snapshot.reset();
+    return before - RegionBytesInUse();
+  };
+  EXPECT_GT(freed(repeatable), record_bytes / 2);
+  EXPECT_LT(freed(last), record_bytes / 4);
+}
+
+// Contents placed both by a group and by an instance are copied once for each: a last paste keeps the captured
+// records for the second copy and makes what a repeatable paste makes.
+TEST(SnapshotDefinitionCopy, ALastPasteOfContentsPlacedByAGroupAndAnInstanceCopiesThemForBoth) {
+  const auto taken = [] {
+    ModelBuilder builder;
+    const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
+    for (int x = 0; x < 1000; ++x) test::AddPolygonFace(builder, grid.GetEntities(), {test::Square(2.0 * x, 0, 1)});
+    builder.AddGroup(builder.RootEntities(), "Grid", grid, Affine(), std::nullopt, false);
+    builder.AddComponentInstance(builder.RootEntities(), "", grid, Affine::Translation({0, 5, 0}), std::nullopt, false);
+    auto source = builder.Build();
+    EXPECT_TRUE(source.has_value()) << source.error().message;
+    const std::vector<DrawingElement> placed = source->GetRootEntities().GetElements();
+    auto collection = EntitySnapshot::CollectForTaking(*source, placed);
+    EXPECT_TRUE(collection.has_value()) << collection.error().message;
+    auto snapshot = EntitySnapshot::CaptureTaking(std::move(*source), std::move(*collection));
+    EXPECT_TRUE(snapshot.has_value()) << snapshot.error().message;
+    return std::move(*snapshot);
+  };
+  const EntitySnapshot repeatable = taken();
+  const EntitySnapshot last = taken();
+  Model copied;
+  Model pasted;
+  for (const auto& [into, snapshot, use] :
+       {std::tuple(&copied, &repeatable, PasteUse::kRepeatable), std::tuple(&pasted, &last, PasteUse::kLast)}) {
+    auto operation = into->BeginOperation("Paste");
+    ASSERT_TRUE(operation.has_value());
+    const PasteResult result = into->GetRootEntities().PasteEntities(*operation, *snapshot, kAside, use);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    ASSERT_TRUE(operation->Commit().has_value());
+  }
+  test::ExpectValidModel(pasted);
+  EXPECT_EQ(test::FirstDifference(test::Snapshot(*pasted.GetState()), test::Snapshot(*copied.GetState())), "");
+  EXPECT_FALSE(last.IsSpent());
 }
 
 TEST(SnapshotDefinitionCopy, UndoAndRedoOfACopyInOneRun) {

@@ -71,7 +71,8 @@ std::expected<void, std::string> ImportPlacement::Place(const ImportResult& resu
   auto started = host.StartPlacement(
       std::make_shared<const model::EntitySnapshot>(result->snapshot),
       PlacementRequest{result->anchor, "Import " + result->source_label,
-                       "Click to place imported component. Esc cancels; Shift or arrows lock inference."});
+                       "Click to place imported component. Esc cancels; Shift or arrows lock inference.",
+                       model::PasteUse::kLast});
   if (!started) return std::unexpected(std::move(started.error().message));
   warnings_ = result->warnings;
   source_label_ = result->source_label;

@@ -156,7 +156,7 @@ document::TaskResult DocumentSession::Data::PasteSnapshot(const ClipboardEntry& 
 document::TaskResult DocumentSession::Data::StartPlacement(std::shared_ptr<const model::EntitySnapshot> snapshot,
                                                            PlacementRequest request) {
   tools::PlacementRequest placement{request.reference_point, std::move(request.operation_name),
-                                    std::move(request.prompt)};
+                                    std::move(request.prompt), request.use};
   return StartPlacementAt(*snapshot, {}, std::move(placement));
 }
 

@@ -17,6 +17,7 @@
 #include "model/ElementCursor.h"
 #include "model/EntityType.h"
 #include "model/ModelError.h"
+#include "model/PasteUse.h"
 #include "model/TextStyle.h"
 
 namespace model {
@@ -240,9 +241,10 @@ class Entities {
   // returns them: the selected ones first, then the other captured elements of the source context. Materials,
   // layers and component definitions are reused by identity, layers also by name, and remembered per model in the
   // snapshot; groups get copies of their definitions. Pasted geometry is not integrated with what is there.
+  // A spent snapshot is refused with code kInvalidState.
   [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> PasteEntities(
-      const ModelOperation& operation, const EntitySnapshot& snapshot,
-      const cgmath::Affine3<double>& transformation) const;
+      const ModelOperation& operation, const EntitySnapshot& snapshot, const cgmath::Affine3<double>& transformation,
+      PasteUse use = PasteUse::kRepeatable) const;
 
   // Adds an indexed polygon mesh as it is, without merging it with the context's geometry: corners with one index
   // share a vertex, planar polygons become one face each, others must be convex and become soft-edged fans.

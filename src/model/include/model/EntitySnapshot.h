@@ -16,6 +16,7 @@
 #include "foundation/cgmath/Point.h"
 #include "model/Entities.h"
 #include "model/ModelError.h"
+#include "model/PasteUse.h"
 #include "model/RecordRoom.h"
 
 namespace model {
@@ -75,8 +76,12 @@ class EntitySnapshot {
   std::optional<int64_t> GetPastedIdOffset(const Model& model, uint64_t source_context) const;
 
   // Room in `destination`'s model for the records a paste of this snapshot makes, its memory mapped in now, so that
-  // a paste while the room lives writes into memory at hand; made ahead of a paste that waits for a click.
-  [[nodiscard]] RecordRoom MakeRoomToPaste(const Entities& destination) const;
+  // a paste while the room lives writes into memory at hand; made ahead of a paste that waits for a click. A last
+  // paste reuses the memory of the records it gives back, so its room leaves most of them out.
+  [[nodiscard]] RecordRoom MakeRoomToPaste(const Entities& destination, PasteUse use = PasteUse::kRepeatable) const;
+
+  // Whether a last paste has used the snapshot up (see PasteUse).
+  bool IsSpent() const;
 
   // The snapshot as line segments (points taken in pairs) under `transformation`: its edges and annotations, and
   // the contents of its groups and instances. An instance whose definition a paste into `destination`'s model

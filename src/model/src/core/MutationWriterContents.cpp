@@ -33,16 +33,37 @@ struct PlacedKinds {
   bool plugin_data = false;
 };
 
-// Every chunk exists before the workers start: they only write their own slots, and the first writes to fresh
-// memory spread over the threads. Each record is filled while its memory is at hand, in the same pass.
+// The batches of a copied source: [Start(b), Start(b + 1)), cut where the position plus the phase is a multiple of
+// the chunk size.
+class SourceBatches {
+ public:
+  SourceBatches(uint64_t n, uint64_t phase)
+      : n_(n), head_((RecordStore::kChunkSize - (phase & RecordStore::kChunkMask)) & RecordStore::kChunkMask) {}
+  uint64_t Count() const {
+    if (head_ >= n_) return n_ == 0 ? 0 : 1;
+    return (head_ > 0 ? 1 : 0) + (n_ - head_ + RecordStore::kChunkMask) / RecordStore::kChunkSize;
+  }
+  uint64_t Start(uint64_t batch) const {
+    if (batch == 0) return 0;
+    const uint64_t start = head_ > 0 ? head_ + (batch - 1) * RecordStore::kChunkSize : batch * RecordStore::kChunkSize;
+    return std::min(start, n_);
+  }
+
+ private:
+  uint64_t n_;
+  uint64_t head_;
+};
+
+// Without a copied source every chunk exists before the workers start: they only write their own slots, and the
+// first writes to fresh memory spread over the threads. Each record is filled while its memory is at hand, in the
+// same pass.
 PlacedKinds PlaceRecords(RecordStore& records, uint64_t first, std::span<const EntityType> kinds,
-                         const std::function<void(uint64_t, EntityPayload&)>& fill) {
+                         const std::function<void(uint64_t, EntityPayload&)>& fill, const CopiedSource& source) {
   const uint64_t n = kinds.size();
-  records.MakeRoom(first + n);
   PlacedKinds placed;
   placed.first.fill(n);
   std::mutex placed_mutex;
-  parallel::ParallelFor(n, [&](size_t begin, size_t end) {
+  const auto place = [&](size_t begin, size_t end) {
     std::array<uint64_t, kGeometryKindCount> seen;
     seen.fill(n);
     bool with_data = false;
@@ -55,11 +76,27 @@ PlacedKinds PlaceRecords(RecordStore& records, uint64_t first, std::span<const E
       if (kind < kGeometryKindCount && seen[kind] == n) seen[kind] = i;
       with_data = with_data || PluginDataOf(record) != nullptr;
     }
+    if (source.written) source.written(begin, end);
     const std::scoped_lock lock(placed_mutex);
     for (size_t kind = 0; kind < kGeometryKindCount; ++kind)
       placed.first[kind] = std::min(placed.first[kind], seen[kind]);
     placed.plugin_data = placed.plugin_data || with_data;
-  });
+  };
+  if (!source.written) {
+    records.MakeRoom(first + n);
+    parallel::ParallelFor(n, place);
+  } else {
+    const SourceBatches batches(n, source.phase);
+    for (uint64_t wave = 0; wave < batches.Count(); wave += CopiedSource::kWaveChunks) {
+      const uint64_t wave_end = std::min(batches.Count(), wave + CopiedSource::kWaveChunks);
+      records.MakeRoom(first + batches.Start(wave_end));
+      parallel::ParallelFor(wave_end - wave, 1, [&](size_t begin, size_t end) {
+        for (size_t batch = wave + begin; batch < wave + end; ++batch) {
+          place(batches.Start(batch), batches.Start(batch + 1));
+        }
+      });
+    }
+  }
   records.RaiseCount(first + n);
   return placed;
 }
@@ -179,7 +216,8 @@ void LogMemberships(CreatedMembershipLog& log, uint64_t context, const ListBlock
 // SetMember one record at a time would leave: each list holds the new ids its kinds take, ascending, and the log
 // holds their insertions in id order.
 EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityType> kinds,
-                                     const std::function<void(uint64_t, EntityPayload&)>& fill) {
+                                     const std::function<void(uint64_t, EntityPayload&)>& fill,
+                                     const CopiedSource& source) {
   const uint64_t first = state_.entities.Count();
   if (kinds.empty()) return EntityId(first);
   Journal& journal = Top();
@@ -192,7 +230,7 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
 
   const uint64_t n = kinds.size();
   const RunWhole whole;
-  const PlacedKinds placed = PlaceRecords(state_.entities, first, kinds, fill);
+  const PlacedKinds placed = PlaceRecords(state_.entities, first, kinds, fill, source);
   journal.NoteCreated(first);
   if (n > 1) journal.NoteCreated(first + n - 1);
   const ListBlocks blocks(kinds);

@@ -176,17 +176,34 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
   // The records are written once, straight into the new context's fresh records: nothing else refers to them
   // yet, so there is no before-image to keep and no index to update.
   const uint64_t first = state_.entities.Count();
+  // A last paste takes each captured record over and gives back each whole chunk of them as soon as it is copied,
+  // and the next wave of new records reuses its memory: a large paste then never holds its records twice.
+  const bool spending = spendable_ != nullptr && consecutive && data_.slots_follow_ids && data_.records.TakenWhole();
   const auto fill = [&](uint64_t j, EntityPayload& payload) {
-    const EntityRecord& captured_record = data_.records[data_.SlotOf(members[j])];
-    payload = captured_record.payload;
-    MapBulkReferences(payload, captured_record.type,
+    const uint32_t slot = data_.SlotOf(members[j]);
+    const EntityType type = data_.records[slot].type;
+    if (spending) {
+      payload = std::move(spendable_->records[slot].payload);
+    } else {
+      payload = data_.records[slot].payload;
+    }
+    MapBulkReferences(payload, type,
                       [&](EntityId id) { return EntityId(first + PositionOf(data_, members, positions, id)); });
     if (const OptionalId* material = MaterialSlot(payload); material && *material) {
       SetMaterial(payload, materials.at(**material));
     }
     if (const OptionalId* layer = LayerSlot(payload); layer && *layer) SetLayer(payload, layers.at(**layer));
   };
-  writer_.AddContents(context, plan->kinds, fill);
+  CopiedSource source;
+  if (spending) {
+    const uint32_t first_slot = data_.SlotOf(members.front());
+    spendable_->spent = true;
+    source.phase = data_.records.StoreIdOf(first_slot);
+    source.written = [this, first_slot](uint64_t begin, uint64_t end) {
+      spendable_->records.ReleaseWholeChunks(first_slot + begin, first_slot + end);
+    };
+  }
+  writer_.AddContents(context, plan->kinds, fill, source);
   reset_positions();
   return first;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -22,14 +23,41 @@
 
 namespace model {
 namespace detail {
+namespace {
+
+// Whether a captured definition is placed both by a group and by an instance: a paste copies its contents once for
+// each, so a last paste must not give them back after the first copy.
+bool PlacedByGroupsAndInstances(const EntitySnapshot::Data& data) {
+  std::set<EntityId> by_groups;
+  std::set<EntityId> by_instances;
+  const auto note = [&](EntityId id) {
+    const uint32_t slot = data.SlotOf(id);
+    if (slot == EntitySnapshot::Data::kMissing) return;
+    const EntityRecord& record = data.records[slot];
+    if (!IsContainerType(record.type)) return;
+    (record.type == EntityType::kGroup ? by_groups : by_instances)
+        .insert(record.payload.Get<ContainerRecord>().definition);
+  };
+  for (const EntityId root : data.roots) note(root);
+  for (const auto& [context, members] : data.contexts) {
+    // Contexts planned for a copy in one run hold plain geometry only.
+    if (const auto plan = data.bulk_plans.find(context); plan != data.bulk_plans.end() && plan->second) continue;
+    for (const EntityId member : members) note(member);
+  }
+  return std::ranges::any_of(by_groups, [&](EntityId definition) { return by_instances.contains(definition); });
+}
+
+}  // namespace
+
 SnapshotPaster::SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token,
                                MutationWriter& writer, const EntitySnapshot::Data& data, uint64_t destination,
-                               std::map<EntityId, EntityId> id_map)
+                               std::map<EntityId, EntityId> id_map, EntitySnapshot::Data* spendable)
     : state_(state),
       handle_state_(std::move(handle_state)),
       token_(token),
       writer_(writer),
       data_(data),
+      spendable_(spendable),
       destination_(destination),
       id_map_(std::move(id_map)),
       touched_contexts_{destination},
@@ -161,7 +189,7 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
                                                                      const ModelOperation& operation,
                                                                      const EntitySnapshot& snapshot,
                                                                      const cgmath::Affine3<double>& transformation,
-                                                                     PasteChecks checks) {
+                                                                     PasteChecks checks, PasteUse use) {
   const std::weak_ptr<ModelState>& handles = destination.GetState();
   const uint64_t target = destination.GetContext();
   auto locked = detail::LockActiveState(handles, operation, "Paste requires the active destination operation",
@@ -175,10 +203,16 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("paste placement")));
   }
   EntitySnapshot::Data& data = snapshot.GetData();
+  if (data.spent) {
+    return std::unexpected(
+        ModelError(ModelError::kInvalidState, "Paste requires a snapshot that a last paste has not used up"));
+  }
   const std::map<EntityId, EntityId>& remembered = data.pasted_ids[state.serial];
 
   detail::MutationWriter writer(state);
-  detail::SnapshotPaster paster(state, handles, operation.GetToken(), writer, data, target, remembered);
+  const bool spendable = use == PasteUse::kLast && !PlacedByGroupsAndInstances(data);
+  detail::SnapshotPaster paster(state, handles, operation.GetToken(), writer, data, target, remembered,
+                                spendable ? &data : nullptr);
   for (const EntityId root : data.roots) {
     if (StopRequested()) return std::unexpected(StoppedError());
     paster.AddPastedElement(root);
@@ -236,11 +270,14 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
 
 }  // namespace detail
 
-RecordRoom EntitySnapshot::MakeRoomToPaste(const Entities& destination) const {
+RecordRoom EntitySnapshot::MakeRoomToPaste(const Entities& destination, PasteUse use) const {
+  if (data_->spent) return {};
   // The contexts copied in bulk enter each record in its kind's list and the elements among them in one more.
   std::atomic<uint64_t> list_ids = 0;
+  uint64_t given_back = 0;
   for (const auto& [context, plan] : data_->bulk_plans) {
     if (!plan) continue;
+    if (use == PasteUse::kLast && data_->records.TakenWhole()) given_back += plan->kinds.size();
     const std::span<const EntityType> kinds = plan->kinds;
     parallel::ParallelFor(kinds.size(), [&](size_t begin, size_t end) {
       uint64_t ids = 0;
@@ -248,13 +285,20 @@ RecordRoom EntitySnapshot::MakeRoomToPaste(const Entities& destination) const {
       list_ids.fetch_add(ids, std::memory_order_relaxed);
     });
   }
-  return RecordRoom(destination.GetState(), data_->ids.size(), list_ids.load());
+  // A last paste's first wave of records takes fresh memory; the later ones reuse what the waves before gave back.
+  const uint64_t records = data_->ids.size() - given_back +
+                           std::min(given_back, detail::CopiedSource::kWaveChunks * detail::RecordStore::kChunkSize);
+  return RecordRoom(destination.GetState(), records, list_ids.load());
+}
+
+bool EntitySnapshot::IsSpent() const {
+  return data_->spent;
 }
 
 std::expected<std::vector<DrawingElement>, ModelError> Entities::PasteEntities(
-    const ModelOperation& operation, const EntitySnapshot& snapshot,
-    const cgmath::Affine3<double>& transformation) const {
-  return detail::PasteSnapshot(*this, operation, snapshot, transformation, detail::PasteChecks::kTouchedContexts);
+    const ModelOperation& operation, const EntitySnapshot& snapshot, const cgmath::Affine3<double>& transformation,
+    PasteUse use) const {
+  return detail::PasteSnapshot(*this, operation, snapshot, transformation, detail::PasteChecks::kTouchedContexts, use);
 }
 
 }  // namespace model

@@ -299,6 +299,8 @@ class SnapshotPreviewWalk {
 template <typename Sink>
 void WalkPreview(const EntitySnapshot::Data& data, const Entities& destination, const PreviewTransform& transformation,
                  Sink& sink) {
+  // A spent snapshot's records hold holes: its preview is empty.
+  if (data.spent) return;
   const std::shared_ptr<const detail::ModelState> state = destination.GetState().lock();
   SnapshotPreviewWalk<Sink> walk(data, state.get(), sink);
   if (const auto members = data.contexts.find(data.source_context); members != data.contexts.end()) {

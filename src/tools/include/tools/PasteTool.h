@@ -11,6 +11,7 @@
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
 #include "model/EntitySnapshot.h"
+#include "model/PasteUse.h"
 #include "tools/ClickTracker.h"
 #include "tools/EditContextStamp.h"
 #include "tools/Tool.h"
@@ -24,6 +25,8 @@ struct PlacementRequest {
   std::optional<cgmath::Point3<double>> anchor;
   std::string operation_name = "Paste";
   std::string prompt = "Click to place.";
+  // A snapshot placed once may be used up by its paste (see model::PasteUse).
+  model::PasteUse use = model::PasteUse::kRepeatable;
 };
 
 class PasteTool final : public Tool {

@@ -9,6 +9,7 @@
 #include "application/edits/HiddenDisplay.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/cgmath/Point.h"
+#include "model/PasteUse.h"
 #include "tools/InputCodes.h"
 #include "tools/ToolKind.h"
 
@@ -31,6 +32,7 @@ struct PlacementRequest {
   // The undo label of the placement.
   std::string operation_name;
   std::string prompt;
+  model::PasteUse use = model::PasteUse::kRepeatable;
 };
 
 class EditHost {

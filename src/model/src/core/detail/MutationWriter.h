@@ -20,6 +20,19 @@ namespace model::detail {
 
 class ModelState;
 
+// What MutationWriter::AddContents copies from, when the source gives its records back as they are copied. With
+// `written`, the records are written in waves of kWaveChunks chunks, each wave's chunks made only as it starts, and
+// `written(begin, end)` is called from a worker once records [begin, end) are: a batch ends where its end plus
+// `phase` is a multiple of the chunk size, so that a source held in chunks of its own can give back each chunk as
+// soon as it is copied and the next wave reuses its memory. A wave's new chunks, twelve megabytes, are then all the
+// copy holds beside what is left of its source.
+struct CopiedSource {
+  static constexpr uint64_t kWaveChunks = 256;
+
+  std::function<void(uint64_t, uint64_t)> written;
+  uint64_t phase = 0;
+};
+
 // Opens an edit scope on construction. Every change goes through it and is journaled; `Finish` keeps the net
 // change and folds it into the enclosing scope or the active operation. A scope destroyed without `Finish` is
 // rolled back completely. Scopes nest and must end in the reverse order of their opening. Callers validate
@@ -76,7 +89,7 @@ class MutationWriter {
   // with the empty payload, which `fill(i, payload)` may replace where it is written. Large counts are filled in
   // parallel, so fill must only read shared data.
   EntityId AddContents(uint64_t context, std::span<const EntityType> kinds,
-                       const std::function<void(uint64_t, EntityPayload&)>& fill = {});
+                       const std::function<void(uint64_t, EntityPayload&)>& fill = {}, const CopiedSource& source = {});
 
   // Appends `count` records of one kind (vertices, edges or guides) and adds them to `context`'s lists, as
   // Create and AddToContext would one at a time; the ids are consecutive from the result. Payload i comes from

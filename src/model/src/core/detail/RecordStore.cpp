@@ -142,6 +142,10 @@ void RecordStore::Attach(uint64_t chunk_index, FullChunk chunk) {
   if (chunk_index < detached_.size()) detached_[chunk_index].reset();
 }
 
+void RecordStore::ReleaseChunk(uint64_t chunk_index) {
+  const FullChunk released(chunks_[chunk_index].release());
+}
+
 uint64_t RecordStore::DetachedChunkCount() const {
   return static_cast<uint64_t>(std::ranges::count_if(detached_, [](const auto& types) { return types != nullptr; }));
 }

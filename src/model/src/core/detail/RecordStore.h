@@ -87,6 +87,10 @@ class RecordStore {
   void Attach(uint64_t chunk_index, FullChunk chunk);
   // The number of chunks whose records are out of the store.
   uint64_t DetachedChunkCount() const;
+  // Destroys the records of a whole chunk below the count that holds them, for good, and frees it: its ids then
+  // find no record. For a store whose records have been copied elsewhere and are read no more; threads may release
+  // different chunks at once.
+  void ReleaseChunk(uint64_t chunk_index);
 
   // The record of `id`, or null when the id is none, not below the count, or its chunk slot is empty.
   const EntityRecord* Find(EntityId id) const {

@@ -2,7 +2,10 @@
 // the system, so a large table of which a paste sets only a few entries costs only the pages it touches.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -23,15 +26,33 @@ class ZeroedArray {
   const T& operator[](size_t index) const { return values_[index]; }
 
  private:
+  // Large tables are mapped straight from the system: the allocator's heap would hand out reused memory that
+  // calloc zeroes page by page, a long serial pass over a table of which a paste may touch nothing.
+  static constexpr size_t kMappedBytes = size_t{1} << 20;
+
   struct Free {
-    void operator()(T* values) const { std::free(values); }
+    size_t bytes = 0;
+    void operator()(T* values) const {
+      if (bytes >= kMappedBytes) {
+        ::munmap(values, bytes);
+      } else {
+        std::free(values);
+      }
+    }
   };
 
-  static T* Allocate(size_t size) {
-    if (size == 0) return nullptr;
+  static std::unique_ptr<T[], Free> Allocate(size_t size) {
+    if (size == 0) return {};
+    if (size > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    const size_t bytes = size * sizeof(T);
+    if (bytes >= kMappedBytes) {
+      void* values = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (values == MAP_FAILED) throw std::bad_alloc();
+      return {static_cast<T*>(values), Free{bytes}};
+    }
     void* values = std::calloc(size, sizeof(T));
     if (values == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(values);
+    return {static_cast<T*>(values), Free{bytes}};
   }
 
   std::unique_ptr<T[], Free> values_;

@@ -70,6 +70,8 @@ struct EntitySnapshot::Data {
   std::map<uint64_t, std::vector<std::pair<uint64_t, uint64_t>>> pasted_contexts;
   // Per destination model serial: the id offset of each source context that paste copied as one consecutive run.
   std::map<uint64_t, std::map<uint64_t, int64_t>> pasted_id_offsets;
+  // A last paste began giving records back: the records may hold holes, and nothing pastes or previews from them.
+  bool spent = false;
 };
 
 namespace detail {

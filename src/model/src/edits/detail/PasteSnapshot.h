@@ -23,6 +23,6 @@ enum class PasteChecks {
 // Entities::PasteEntities into `destination` with the given checks; definitions it copies in are checked either way.
 [[nodiscard]] std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(
     const Entities& destination, const ModelOperation& operation, const EntitySnapshot& snapshot,
-    const cgmath::Affine3<double>& transformation, PasteChecks checks);
+    const cgmath::Affine3<double>& transformation, PasteChecks checks, PasteUse use = PasteUse::kRepeatable);
 
 }  // namespace model::detail

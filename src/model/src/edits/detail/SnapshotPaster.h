@@ -23,9 +23,11 @@ namespace model::detail {
 
 class SnapshotPaster {
  public:
-  // `handle_state` is what the result's handles refer to; `token` names the operation that notes the changes.
+  // `handle_state` is what the result's handles refer to; `token` names the operation that notes the changes. With
+  // `spendable`, the same data as `data`, this is a last paste, which gives back the records it copies in bulk.
   SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token, MutationWriter& writer,
-                 const EntitySnapshot::Data& data, uint64_t destination, std::map<EntityId, EntityId> id_map);
+                 const EntitySnapshot::Data& data, uint64_t destination, std::map<EntityId, EntityId> id_map,
+                 EntitySnapshot::Data* spendable = nullptr);
 
   // Recreates a captured drawing element of the source context in the destination once and adds it to the result.
   void AddPastedElement(EntityId source);
@@ -79,6 +81,7 @@ class SnapshotPaster {
   uint64_t token_;
   MutationWriter& writer_;
   const EntitySnapshot::Data& data_;
+  EntitySnapshot::Data* spendable_;
   uint64_t destination_;
   std::map<EntityId, EntityId> id_map_;
   std::vector<uint64_t> touched_contexts_;

@@ -23,6 +23,16 @@ class SnapshotRecords {
   bool TakenWhole() const { return taken_count_ != 0; }
   size_t size() const { return TakenWhole() ? taken_count_ : copied_.size(); }
 
+  // For records taken whole: the store id that holds `slot`.
+  uint64_t StoreIdOf(size_t slot) const { return base_ + slot; }
+  // For records taken whole: gives back the store's chunks that hold only slots of [begin, end), records copied
+  // elsewhere that nothing reads again. Their slots then hold no record; threads may release disjoint ranges.
+  void ReleaseWholeChunks(size_t begin, size_t end) {
+    const uint64_t first = (base_ + begin + RecordStore::kChunkMask) >> RecordStore::kChunkShift;
+    const uint64_t last = (base_ + end) >> RecordStore::kChunkShift;
+    for (uint64_t chunk = first; chunk < last; ++chunk) store_.ReleaseChunk(chunk);
+  }
+
   // The copied array, for a snapshot that copies its records.
   std::vector<EntityRecord>& Copied() { return copied_; }
 
