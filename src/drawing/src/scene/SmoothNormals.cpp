@@ -179,9 +179,9 @@ void SmoothNormals::AppendEdgeUseRecordsOf(const model::Face& face, const cgmath
 std::pair<uint32_t, bool> SmoothNormals::RootOf(uint32_t node) const {
   uint32_t root = node;
   bool parity = false;
-  while (node_parent_[root] != root) {
-    parity = parity != node_parity_[root];
-    root = node_parent_[root];
+  while (ParentOf(node_links_[root]) != root) {
+    parity = parity != ParityOf(node_links_[root]);
+    root = ParentOf(node_links_[root]);
   }
   return {root, parity};
 }
@@ -191,11 +191,10 @@ std::pair<uint32_t, bool> SmoothNormals::FindRoot(uint32_t node) {
   // Hang every node of the path straight under the root, with its parity relative to the root.
   uint32_t current = node;
   bool to_root = parity;
-  while (node_parent_[current] != current) {
-    const uint32_t next = node_parent_[current];
-    const bool to_next = node_parity_[current];
-    node_parent_[current] = root;
-    node_parity_[current] = to_root;
+  while (ParentOf(node_links_[current]) != current) {
+    const uint32_t next = ParentOf(node_links_[current]);
+    const bool to_next = ParityOf(node_links_[current]);
+    node_links_[current] = Link(root, to_root);
     to_root = to_root != to_next;
     current = next;
   }
@@ -206,8 +205,64 @@ void SmoothNormals::Join(uint32_t a, uint32_t b, bool opposite) {
   const auto [root_a, parity_a] = FindRoot(a);
   const auto [root_b, parity_b] = FindRoot(b);
   if (root_a == root_b) return;
-  node_parent_[root_b] = root_a;
-  node_parity_[root_b] = (parity_a != parity_b) != opposite;
+  node_links_[root_b] = Link(root_a, (parity_a != parity_b) != opposite);
+}
+
+void SmoothNormals::ResetNodes() {
+  parallel::ParallelFor(node_links_.size(), [&](size_t begin, size_t end) {
+    for (size_t node = begin; node < end; ++node) node_links_[node] = Link(static_cast<uint32_t>(node), false);
+  });
+}
+
+template <typename EachJoin>
+bool SmoothNormals::JoinInParallel(size_t runs, const EachJoin& each_join) {
+  // Each link changes by compare-and-swap only: a root is hung under a root of lower number, so no cycle forms, and
+  // a node on a path is hung under an ancestor with the parity it has to it, which later joins never change.
+  const auto load = [&](uint32_t node) { return std::atomic_ref(node_links_[node]).load(std::memory_order_acquire); };
+  const auto find = [&](uint32_t node) {
+    bool parity = false;
+    for (;;) {
+      const uint32_t link = load(node);
+      const uint32_t parent = ParentOf(link);
+      if (parent == node) return std::pair(node, parity);
+      const uint32_t above = load(parent);
+      if (ParentOf(above) != parent) {
+        uint32_t expected = link;
+        std::atomic_ref(node_links_[node])
+            .compare_exchange_weak(expected, Link(ParentOf(above), ParityOf(link) != ParityOf(above)),
+                                   std::memory_order_acq_rel, std::memory_order_relaxed);
+      }
+      parity = parity != ParityOf(link);
+      node = parent;
+    }
+  };
+  parallel::ParallelFor(runs, [&](size_t begin, size_t end) {
+    each_join(begin, end, [&](uint32_t a, uint32_t b, bool opposite) {
+      for (;;) {
+        auto [root_a, parity_a] = find(a);
+        auto [root_b, parity_b] = find(b);
+        if (root_a == root_b) return;
+        if (root_a > root_b) std::swap(root_a, root_b);
+        uint32_t expected = Link(root_b, false);
+        if (std::atomic_ref(node_links_[root_b])
+                .compare_exchange_strong(expected, Link(root_a, (parity_a != parity_b) != opposite),
+                                         std::memory_order_acq_rel, std::memory_order_relaxed)) {
+          return;
+        }
+      }
+    });
+  });
+  // One pass joins in order and drops a join that contradicts the parities of earlier ones; which ones a parallel
+  // pass dropped depends on timing, so when any join contradicts, the joins are made again in order.
+  std::atomic<bool> consistent = true;
+  parallel::ParallelFor(runs, [&](size_t begin, size_t end) {
+    each_join(begin, end, [&](uint32_t a, uint32_t b, bool opposite) {
+      const auto [root_a, parity_a] = RootOf(a);
+      const auto [root_b, parity_b] = RootOf(b);
+      if ((parity_a != parity_b) != opposite) consistent.store(false, std::memory_order_relaxed);
+    });
+  });
+  return consistent.load();
 }
 
 void SmoothNormals::Compute() {
@@ -256,18 +311,25 @@ void SmoothNormals::Compute() {
   parallel::UnsetVector<uint32_t> node_of_ask = MakeCornerNodes(asks, end_points);
   const bool large = asks.size() >= parallel::kMinItems;
   // At each end, the corners of the edge's faces join the first one's.
+  const auto each_join = [&](size_t begin, size_t end, const auto& join) {
+    for (size_t r = begin; r < end; ++r) {
+      const SmoothRun& run = smooth_runs[r];
+      const auto uses = static_cast<size_t>(run.last - run.first);
+      for (size_t end_start = run.first_ask; end_start < run.first_ask + 2 * uses; end_start += uses) {
+        for (size_t i = 1; i < uses; ++i) {
+          join(node_of_ask[end_start], node_of_ask[end_start + i], run.first[i].flip == run.first->flip);
+        }
+      }
+    }
+  };
   WhileReleasing(
       large,
       [&] {
-        size_t ask = 0;
-        for (const SmoothRun& run : smooth_runs) {
-          const auto uses = static_cast<size_t>(run.last - run.first);
-          for (int end = 0; end < 2; ++end, ask += uses) {
-            for (size_t i = 1; i < uses; ++i) {
-              Join(node_of_ask[ask], node_of_ask[ask + i], run.first[i].flip == run.first->flip);
-            }
-          }
+        if (large) {
+          if (JoinInParallel(smooth_runs.size(), each_join)) return;
+          ResetNodes();
         }
+        each_join(0, smooth_runs.size(), [&](uint32_t a, uint32_t b, bool opposite) { Join(a, b, opposite); });
       },
       [&] {
         asks = {};
@@ -311,8 +373,7 @@ void SmoothNormals::Compute() {
         node_of_ask = {};
         smooth_runs = {};
         edge_uses_ = {};
-        node_parent_ = {};
-        node_parity_ = {};
+        node_links_ = {};
       });
   const auto unit_normal = [this](uint32_t face, const cgmath::Vector3<double>& n) {
     const double length_squared = cgmath::LengthSquared(n);
@@ -394,11 +455,9 @@ parallel::UnsetVector<uint32_t> SmoothNormals::MakeCornerNodes(std::span<const C
       }
     }
   });
-  node_parent_ = parallel::MappedUnset<uint32_t>(node_points_.size());
-  parallel::ParallelFor(node_parent_.size(), [&](size_t begin, size_t end) {
-    std::iota(node_parent_.data() + begin, node_parent_.data() + end, static_cast<uint32_t>(begin));
-  });
-  node_parity_.assign(node_points_.size(), false);
+  if (node_points_.size() > kMaxNodes) throw std::length_error("too many smooth corners");
+  node_links_ = parallel::MappedUnset<uint32_t>(node_points_.size());
+  ResetNodes();
   return node_of_ask;
 }
 

@@ -83,12 +83,23 @@ class SmoothNormals {
   // Makes one node per face and point asked for, the nodes of each face side by side, and returns each ask's node.
   parallel::UnsetVector<uint32_t> MakeCornerNodes(std::span<const CornerAsk> asks,
                                                   std::span<const cgmath::Point3<double>> end_points);
+  // A node's link: its parent's number, shifted up, and whether its orientation is opposite to the parent's.
+  static constexpr uint32_t kMaxNodes = UINT32_MAX >> 1;
+  static constexpr uint32_t Link(uint32_t parent, bool opposite) { return parent << 1 | (opposite ? 1u : 0u); }
+  static constexpr uint32_t ParentOf(uint32_t link) { return link >> 1; }
+  static constexpr bool ParityOf(uint32_t link) { return (link & 1u) != 0; }
+  // Every node its own root.
+  void ResetNodes();
   // The node's root and whether its orientation is opposite to the root's.
   [[nodiscard]] std::pair<uint32_t, bool> RootOf(uint32_t node) const;
   // The same, compressing the path.
   std::pair<uint32_t, bool> FindRoot(uint32_t node);
   // Later joins that contradict an earlier parity are dropped.
   void Join(uint32_t a, uint32_t b, bool opposite);
+  // The joins `each_join(begin, end, join)` makes for runs [begin, end), made on several threads; false, with the
+  // links to be made again, when a join contradicts the parities of others, which one pass in order would settle.
+  template <typename EachJoin>
+  bool JoinInParallel(size_t runs, const EachJoin& each_join);
 
   parallel::UnsetVector<cgmath::Vector3<double>> face_normals_;
   parallel::UnsetVector<uint64_t> face_ids_;
@@ -102,8 +113,7 @@ class SmoothNormals {
   // -0.0.
   std::vector<uint32_t> face_corner_start_;
   parallel::UnsetVector<cgmath::Point3<double>> node_points_;
-  parallel::UnsetVector<uint32_t> node_parent_;
-  std::vector<bool> node_parity_;
+  parallel::UnsetVector<uint32_t> node_links_;
   parallel::UnsetVector<cgmath::Vector3<double>> node_normals_;
 };
 
