@@ -259,7 +259,7 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildChunkedMeshes(
 }
 
 // Every chunk of a context without earlier meshes is new: its faces triangulate and their normals are computed while
-// the edges, which only the assembly reads, are listed beside them.
+// the edges, which only the assembly reads, are listed and split into the chunks beside them.
 std::expected<std::vector<ChunkMesh>, SceneError> BuildNewChunkedMeshes(const model::Entities& context,
                                                                         std::vector<model::Face> faces) {
   std::map<uint64_t, ChunkContents> chunks;
@@ -270,13 +270,13 @@ std::expected<std::vector<ChunkMesh>, SceneError> BuildNewChunkedMeshes(const mo
   parallel::WorkerPool::Shared().Run(2, [&](size_t task) {
     if (task == 1) {
       edges = context.GetEdges();
+      SplitIntoChunks(edges, chunks, &ChunkContents::edges);
       return;
     }
     triangulations = TriangulateFacesInRuns(faces, normals);
     if (*triangulations) normals.Compute();
   });
   if (!*triangulations) return std::unexpected(std::move(triangulations->error()));
-  SplitIntoChunks(edges, chunks, &ChunkContents::edges);
   std::set<uint64_t> all_chunks;
   std::map<uint64_t, uint32_t> chunk_starts;
   uint32_t face_count = 0;
