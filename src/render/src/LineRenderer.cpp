@@ -133,34 +133,43 @@ std::expected<void, drawing::SceneError> LineRenderer::Create(int sample_count, 
       instanced_with(plain_shared_color_model_lines_shader, "opaque-plain-shared-color-edge-pipeline");
   opaque.color.blend = {};
   opaque_plain_shared_color_edge_pipeline = gfx::MakePipeline(opaque);
-  for (gfx::Pipeline pipeline :
-       {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, edge_end_line_pipeline,
-        instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
-        plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
-    if (!gfx::IsUsable(pipeline)) return fail("failed to create a line render pipeline");
+  for (const gfx::Pipeline* pipeline : Pipelines()) {
+    if (!gfx::IsUsable(*pipeline)) return fail("failed to create a line render pipeline");
   }
   return {};
 }
 
+std::array<gfx::Shader*, 6> LineRenderer::Shaders() {
+  return {&lines_shader,
+          &black_lines_shader,
+          &model_lines_shader,
+          &plain_model_lines_shader,
+          &shared_color_model_lines_shader,
+          &plain_shared_color_model_lines_shader};
+}
+
+std::array<gfx::Pipeline*, 9> LineRenderer::Pipelines() {
+  return {&world_line_pipeline,
+          &screen_line_pipeline,
+          &edge_point_line_pipeline,
+          &edge_end_line_pipeline,
+          &instanced_edge_pipeline,
+          &plain_instanced_edge_pipeline,
+          &shared_color_edge_pipeline,
+          &plain_shared_color_edge_pipeline,
+          &opaque_plain_shared_color_edge_pipeline};
+}
+
 void LineRenderer::Destroy() {
-  if (gfx::IsValid()) {
-    for (gfx::Pipeline pipeline :
-         {world_line_pipeline, screen_line_pipeline, edge_point_line_pipeline, edge_end_line_pipeline,
-          instanced_edge_pipeline, plain_instanced_edge_pipeline, shared_color_edge_pipeline,
-          plain_shared_color_edge_pipeline, opaque_plain_shared_color_edge_pipeline}) {
-      gfx::Destroy(pipeline);
-    }
-    for (gfx::Shader shader : {lines_shader, black_lines_shader, model_lines_shader, plain_model_lines_shader,
-                               shared_color_model_lines_shader, plain_shared_color_model_lines_shader}) {
-      gfx::Destroy(shader);
-    }
+  const bool device = gfx::IsValid();
+  for (gfx::Pipeline* pipeline : Pipelines()) {
+    if (device) gfx::Destroy(*pipeline);
+    *pipeline = {};
   }
-  world_line_pipeline = screen_line_pipeline = edge_point_line_pipeline = edge_end_line_pipeline = {};
-  instanced_edge_pipeline = {};
-  plain_instanced_edge_pipeline = shared_color_edge_pipeline = plain_shared_color_edge_pipeline = {};
-  opaque_plain_shared_color_edge_pipeline = {};
-  lines_shader = black_lines_shader = model_lines_shader = plain_model_lines_shader = {};
-  shared_color_model_lines_shader = plain_shared_color_model_lines_shader = {};
+  for (gfx::Shader* shader : Shaders()) {
+    if (device) gfx::Destroy(*shader);
+    *shader = {};
+  }
 }
 
 void LineRenderer::DrawSegments(std::span<const cgmath::Point3<double>> points, const std::array<float, 4>& color,

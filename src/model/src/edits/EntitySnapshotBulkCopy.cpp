@@ -178,7 +178,7 @@ std::optional<uint64_t> SnapshotPaster::CopyMembersInBulk(std::span<const Entity
   const uint64_t first = state_.entities.Count();
   // A last paste takes each captured record over and gives back each whole chunk of them as soon as it is copied,
   // and the next wave of new records reuses its memory: a large paste then never holds its records twice.
-  const bool spending = spendable_ != nullptr && consecutive && data_.slots_follow_ids && data_.records.TakenWhole();
+  const bool spending = spendable_ != nullptr && consecutive;
   const auto fill = [&](uint64_t j, EntityPayload& payload) {
     const uint32_t slot = data_.SlotOf(members[j]);
     const EntityType type = data_.records[slot].type;

@@ -47,6 +47,12 @@ bool PlacedByGroupsAndInstances(const EntitySnapshot::Data& data) {
   return std::ranges::any_of(by_groups, [&](EntityId definition) { return by_instances.contains(definition); });
 }
 
+// Whether a last paste of the snapshot gives back the records it copies in bulk: they must lie in a store taken
+// whole, slot for id, and be copied once.
+bool GivesRecordsBack(const EntitySnapshot::Data& data) {
+  return data.records.TakenWhole() && data.slots_follow_ids && !PlacedByGroupsAndInstances(data);
+}
+
 }  // namespace
 
 SnapshotPaster::SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token,
@@ -210,7 +216,7 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
   const std::map<EntityId, EntityId>& remembered = data.pasted_ids[state.serial];
 
   detail::MutationWriter writer(state);
-  const bool spendable = use == PasteUse::kLast && !PlacedByGroupsAndInstances(data);
+  const bool spendable = use == PasteUse::kLast && GivesRecordsBack(data);
   detail::SnapshotPaster paster(state, handles, operation.GetToken(), writer, data, target, remembered,
                                 spendable ? &data : nullptr);
   for (const EntityId root : data.roots) {
@@ -274,10 +280,11 @@ RecordRoom EntitySnapshot::MakeRoomToPaste(const Entities& destination, PasteUse
   if (data_->spent) return {};
   // The contexts copied in bulk enter each record in its kind's list and the elements among them in one more.
   std::atomic<uint64_t> list_ids = 0;
+  const bool gives_back = use == PasteUse::kLast && detail::GivesRecordsBack(*data_);
   uint64_t given_back = 0;
   for (const auto& [context, plan] : data_->bulk_plans) {
     if (!plan) continue;
-    if (use == PasteUse::kLast && data_->records.TakenWhole()) given_back += plan->kinds.size();
+    if (gives_back) given_back += plan->kinds.size();
     const std::span<const EntityType> kinds = plan->kinds;
     parallel::ParallelFor(kinds.size(), [&](size_t begin, size_t end) {
       uint64_t ids = 0;

@@ -131,6 +131,9 @@ class LineRenderer {
 
  private:
   [[nodiscard]] float LowerClipDepth() const { return clip_depth_zero_to_one ? 0.0f : -1.0f; }
+  // Every program and pipeline the renderer makes, for the checks after making them and for Destroy.
+  [[nodiscard]] std::array<gfx::Shader*, 6> Shaders();
+  [[nodiscard]] std::array<gfx::Pipeline*, 9> Pipelines();
   // Draws records of `record_size` bytes, two per edge, with `pipeline`.
   void DrawEdgeRecords(gfx::Pipeline pipeline, int record_size, gfx::Buffer edges, int edge_count,
                        const drawing::FrameSnapshot& frame, const ViewConstants& view, const Matrix4& model,

@@ -24,7 +24,8 @@ namespace model::detail {
 class SnapshotPaster {
  public:
   // `handle_state` is what the result's handles refer to; `token` names the operation that notes the changes. With
-  // `spendable`, the same data as `data`, this is a last paste, which gives back the records it copies in bulk.
+  // `spendable`, the same data as `data`, this is a last paste, which gives back the records it copies in bulk; the
+  // caller checked that their store allows it.
   SnapshotPaster(ModelState& state, std::weak_ptr<ModelState> handle_state, uint64_t token, MutationWriter& writer,
                  const EntitySnapshot::Data& data, uint64_t destination, std::map<EntityId, EntityId> id_map,
                  EntitySnapshot::Data* spendable = nullptr);
