@@ -25,12 +25,14 @@ layout(location = 11) in vec4 normal_axes2;
 layout(location = 12) in vec4 instance_color;
 )";
 
+// Every vertex of a face carries the face's colour and appearance, so its colour is passed flat: one value a triangle
+// for a software rasteriser to set up instead of a plane of four.
 constexpr std::string_view kSurfaceVaryings = R"(
 VARYING vec4 clip_distance;
 VARYING vec3 world_normal;
 VARYING vec4 shadow_coord;
 VARYING vec4 shadow_shift;
-VARYING vec4 resolved_color;
+flat VARYING vec4 resolved_color;
 VARYING vec3 texture_uv;
 )";
 
