@@ -1,16 +1,25 @@
 // Drawing the visible batches' edges, hidden ones dashed, clipped by their section planes.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "detail/ViewDrawFacing.h"
 #include "detail/ViewDrawPasses.h"
 #include "detail/ViewDrawPlacements.h"
+#include "gfx/Device.h"
 
 namespace render::detail {
 
 namespace {
 
 constexpr float kHiddenEdgeWidth = 2.0f;
+// A software rasteriser sets lines up on this thread and fills them on its workers only once they are handed over:
+// after a draw of this many lines it is handed over, so that its workers fill it while this thread sets up the next.
+constexpr int64_t kLinesHandedOverAfter = 8192;
+
+void HandOverIfLarge(int64_t lines) {
+  if (lines >= kLinesHandedOverAfter) gfx::Flush();
+}
 
 // The joined edge runs of visible runs whose meshes lie side by side in one buffer and that place alike: one draw.
 struct EdgeRunDraw {
@@ -47,6 +56,7 @@ class EdgeRunDrawer {
         draw.runs.buffer, draw.runs.segment_count, placements.buffer, placements.offset,
         static_cast<int>(draw.visible->placement_count), context_.frame, context_.view, draw.visible->context_fade,
         SectionPlanesOf(scene.instances[batch.representative]), draw.runs.shared_color, draw.runs.first_segment);
+    HandOverIfLarge(int64_t{draw.runs.segment_count} * static_cast<int64_t>(draw.visible->placement_count));
   }
 
  private:
@@ -70,6 +80,7 @@ void DrawEdges(const ViewDrawContext& context) {
       lines.DrawInstancedEdges(baked->edge_runs.Get(), baked->edge_run_count, baked->placement.Get(), 0, 1,
                                context.frame, context.view, visible.context_fade, section_planes,
                                mesh.edge_runs.shared_color);
+      HandOverIfLarge(baked->edge_run_count);
       continue;
     }
     if (!representative.hidden && mesh.edge_runs.segment_count > 0) runs.Add(visible, mesh.edge_runs);
