@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "app/CommandLine.h"
 #include "foundation/version/ProgramVersion.h"
+#include "scripting/RunOptions.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ TEST_F(CommandLineTest, HelpListsOnlyWhatThisBuildDoes) {
   for (const char* absent : {"plugin"}) {
     EXPECT_EQ(help.find(absent), std::string::npos) << absent;
   }
+  // Both of a script's memory budgets, at the sizes the program's runs get.
+  const std::string budgets = "it may use up to " + std::to_string(scripting::kProgramMemoryLimit >> 20) +
+                              " MiB of JavaScript memory and add up to " +
+                              std::to_string(scripting::kProgramModelGrowthLimit >> 20) + " MiB to the model";
+  EXPECT_NE(help.find(budgets), std::string::npos) << help;
 }
 
 TEST_F(CommandLineTest, VersionPrintsTheProgramsVersionToStandardOutput) {

@@ -1,5 +1,5 @@
-// The run's limits reach into long natives: the time limit, the stop poll and the memory budget end a run stuck in
-// one native call with the run's own message, and the call's edit rolls back.
+// The run's limits reach into long natives: the time limit and the stop poll end a run stuck in one native call with
+// the run's own message, and the call's edit rolls back (the model-growth budget's stop: ModelGrowthBudgetTest).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +11,6 @@
 #include "model/Edge.h"
 #include "model/Entities.h"
 #include "model/Model.h"
-#include "model/ModelMemory.h"
 
 namespace scripting {
 namespace {
@@ -120,56 +119,6 @@ TEST_F(LongUnionTest, TheStopPollEndsTheUnionSoonAfter) {
   EXPECT_EQ(result.error().kind, ScriptError::kCanceled);
   EXPECT_LT(elapsed, 2s);
   ExpectSpheresAsTheyWere();
-}
-
-TEST_F(NativeLimitsTest, TheModelsRegionsCountAgainstTheBudget) {
-  // Larger meshes, whose records and indexes live mostly in the model's own regions, which the C library's
-  // allocator never sees: the run still stops near its budget, and the operation in progress rolls back.
-  constexpr uint64_t kBudget = 96ull << 20;
-  const uint64_t regions_before = model::RegionBytesInUse();
-  const RunResult result = RunText(
-      "const m = quarvel.activeModel;\n"
-      "for (let row = 0;; ++row) {\n"
-      "  const mesh = new quarvel.MeshBuilder();\n"
-      "  for (let i = 0; i < 20000; ++i) mesh.addPolygon([[i, 2 * row, 0], [i + 1, 2 * row, 0], [i, 2 * row + 1, "
-      "0]]);\n"
-      "  m.operation('Mesh', () => m.entities.addMesh(mesh));\n"
-      "}",
-      RunOptions{.time_limit = 300s, .memory_limit = kBudget});
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().message, "InternalError: out of memory\nScripts may use up to 96 MiB of JavaScript memory");
-  const uint64_t regions_grown = model::RegionBytesInUse() - regions_before;
-  EXPECT_LT(regions_grown, kBudget) << "the regions alone outgrew the budget";
-  const size_t faces = document_.GetModel().GetRootEntities().GetFaces().size();
-  EXPECT_EQ(faces % 20000, 0u) << "only whole meshes stay: the one in progress rolled back";
-  // The model goes on working.
-  EXPECT_TRUE(RunText("quarvel.activeModel.operation('Edge', () => quarvel.activeModel.entities.addEdges([[0, -1, 0], "
-                      "[1, -1, 0]]));")
-                  .has_value());
-}
-
-TEST_F(NativeLimitsTest, WhatNativesAddToTheModelCountsAgainstTheBudget) {
-  // Each operation keeps its mesh; the script's own objects stay small.
-  const RunResult result = RunText(
-      "const m = quarvel.activeModel;\n"
-      "for (let row = 0;; ++row) {\n"
-      "  const mesh = new quarvel.MeshBuilder();\n"
-      "  for (let i = 0; i < 5000; ++i) mesh.addPolygon([[i, row, 0], [i + 1, row, 0], [i, row + 1, 0]]);\n"
-      "  m.operation('Mesh', () => m.entities.addMesh(mesh));\n"
-      "}",
-      RunOptions{.time_limit = 120s, .memory_limit = 64ull << 20});
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().kind, ScriptError::kScriptFailed);
-  EXPECT_EQ(result.error().message, "InternalError: out of memory\nScripts may use up to 64 MiB of JavaScript memory");
-  // A later run starts with a budget of its own: what earlier runs added to the model is not counted again.
-  EXPECT_TRUE(RunText("const group = quarvel.activeModel.operation('Group', () => {\n"
-                      "  const g = quarvel.activeModel.entities.addGroup();\n"
-                      "  g.entities.addEdges([[0, -1, 0], [1, -1, 0]]);\n"
-                      "  return g;\n"
-                      "});\n"
-                      "new Array(1000000).fill(group).length",
-                      RunOptions{.memory_limit = 64ull << 20})
-                  .has_value());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The command line, parsed with CLI11 (kept to this file: the library is slow to compile).
 #include "app/CommandLine.h"
 
+#include <fmt/format.h>
+
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <system_error>
 
 #include "foundation/version/ProgramVersion.h"
+#include "scripting/RunOptions.h"
 
 namespace app {
 namespace {
@@ -163,7 +166,9 @@ std::expected<AppOptions, ExitOutcome> ParseAppOptions(std::span<const char* con
   CLI::Option* script =
       parser
           .add_option("--run-script", parsed.script,
-                      "Run a JavaScript file (compiled from TypeScript) after document initialization")
+                      fmt::format("Run a JavaScript file (compiled from TypeScript) after document initialization; "
+                                  "it may use up to {} MiB of JavaScript memory and add up to {} MiB to the model",
+                                  scripting::kProgramMemoryLimit >> 20, scripting::kProgramModelGrowthLimit >> 20))
           ->type_name("FILE")
           ->check(ExistingFileCheck());
   CLI::Option* timeout =

@@ -13,6 +13,7 @@ DesktopRunScope::DesktopRunScope(std::string window_title, RunWatchWindow window
     : title_(std::move(window_title), std::move(window)),
       options_{.time_limit = time_limit,
                .memory_limit = scripting::kProgramMemoryLimit,
+               .model_growth_limit = scripting::kProgramModelGrowthLimit,
                .interrupt_poll = [this, &stopped_by_escape] {
                  // A shutdown signal stops the run too, so that the program can end in order.
                  if (platform::ShutdownSignal() != 0) return true;

@@ -1,4 +1,4 @@
-// The options of one script run: image export, time limit, memory limit and the stop poll.
+// The options of one script run: image export, time limit, the two memory budgets and the stop poll.
 #pragma once
 
 #include <chrono>
@@ -23,8 +23,11 @@ using ImageExport =
     std::function<std::expected<void, std::string>(const model::Model& model, const camera::Camera& camera,
                                                    int32_t width, int32_t height, const std::filesystem::path& output)>;
 
-// Desktop and background runs give scripts 1 GiB.
+// Desktop and background runs give scripts 1 GiB of JavaScript memory, and let them add up to 4 GiB to the model:
+// about twice what the largest ordinary builds measured take (a million faces in one mesh, 0.9 GiB; 24 spheres of
+// 96 segments united one by one, 2.2 GiB).
 inline constexpr uint64_t kProgramMemoryLimit = uint64_t{1} << 30;
+inline constexpr uint64_t kProgramModelGrowthLimit = uint64_t{4} << 30;
 
 struct RunOptions {
   // Empty in every run the program starts.
@@ -33,6 +36,9 @@ struct RunOptions {
   std::optional<std::chrono::milliseconds> time_limit;
   // Bytes of JavaScript memory the run may hold; 0: unlimited.
   uint64_t memory_limit = 0;
+  // Bytes the run's natives may add to the document (its records, derived data and indexes), what the undo history
+  // keeps left out; 0: unlimited.
+  uint64_t model_growth_limit = 0;
   // Asked at most every 50 ms while the script runs; true stops it.
   std::function<bool()> interrupt_poll;
 };

@@ -37,7 +37,8 @@ struct RecordedRejection {
   std::unique_ptr<JS::PersistentRootedValue> reason;
 };
 
-enum class StopKind : int32_t { kNone, kTimeLimit, kCanceled, kMemory };
+// kMemory: the JavaScript memory limit; kModelGrowth: what the run may add to the model.
+enum class StopKind : int32_t { kNone, kTimeLimit, kCanceled, kMemory, kModelGrowth };
 
 // The number list one drawing context gave last, and what it was current for: reading a large context by index
 // reads its list once while neither the model nor a slot changes. The list is frozen, as every read hands it out.
@@ -115,6 +116,9 @@ struct EngineState {
   int64_t native_malloc_bytes = 0;
   std::optional<uint64_t> native_start_bytes;
   uint64_t last_collected_usage = 0;
+  // The run's model and what its undo history kept when the run began.
+  uint64_t run_model_serial = 0;
+  uint64_t run_history_start = 0;
   // The run's stop, which the kernel calls its natives make carry into their long loops on every thread; the scope
   // installs it on the engine's thread for the run.
   std::optional<parallel::StopToken> stop_token;

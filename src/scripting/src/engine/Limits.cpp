@@ -1,4 +1,4 @@
-// Arming, checking and ending a run's deadline, stop poll and memory budget.
+// Arming, checking and ending a run's deadline, stop poll and memory budgets.
 #include "engine/Limits.h"
 
 #include <js/GCAPI.h>
@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "application/document/DocumentTask.h"
 #include "detail/AllocatedBytes.h"
+#include "model/Model.h"
 #include "model/ModelMemory.h"
 
 namespace scripting::detail {
@@ -32,29 +34,54 @@ int64_t RunMallocGrowth(const EngineState& engine, uint64_t now) {
   return static_cast<int64_t>(now) - static_cast<int64_t>(engine.run_malloc_start) - NativeGrowth(engine, now);
 }
 
-// What the engine's objects hold outside the collected heap, and what the run added to the document: what earlier
-// runs added to the document is not counted again.
-uint64_t MemoryOutsideHeap(const EngineState& engine) {
-  const uint64_t now = BudgetedBytes();
-  const int64_t outside = std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, now));
-  const int64_t document = std::max<int64_t>(0, NativeGrowth(engine, now));
-  return static_cast<uint64_t>(outside) + static_cast<uint64_t>(document);
+// What the engine's objects hold outside the collected heap: carried from earlier runs, and this run's growth.
+uint64_t JavaScriptOutsideHeap(const EngineState& engine) {
+  return static_cast<uint64_t>(
+      std::max<int64_t>(0, engine.carried_malloc_bytes + RunMallocGrowth(engine, BudgetedBytes())));
+}
+
+uint64_t JavaScriptInUse(const EngineState& engine) {
+  return js::GetGCHeapUsageForObjectZone(*engine.global) + JavaScriptOutsideHeap(engine);
+}
+
+model::Model* LeasedModel(const EngineState& engine) {
+  return engine.binding.lease != nullptr ? &engine.binding.lease->task.model : nullptr;
+}
+
+// What the undo history of the run's model keeps now beyond what it kept when the run began; a model the run
+// opened counts its whole history.
+int64_t HistoryGrowth(const EngineState& engine) {
+  const model::Model* model = LeasedModel(engine);
+  if (model == nullptr) return 0;
+  const int64_t kept = static_cast<int64_t>(model->GetUndoHistoryBytes());
+  return model->GetSerial() == engine.run_model_serial ? kept - static_cast<int64_t>(engine.run_history_start) : kept;
+}
+
+// What the run's natives added to the document and its derived data, less what the history keeps of it, which the
+// history's own cap governs: records the run made and deleted again leave the count once their memory goes.
+uint64_t ModelGrowth(const EngineState& engine) {
+  return static_cast<uint64_t>(std::max<int64_t>(0, NativeGrowth(engine, BudgetedBytes()) - HistoryGrowth(engine)));
 }
 
 // Inside a native only the memory outside the collected heap is counted: the heap does not grow while the native
-// runs, and collecting there could move objects the native still reaches. A heap grown past the budget is found
+// runs, and collecting there could move objects the native still reaches. A heap grown past the limit is found
 // once the native has returned.
-bool OverMemoryBudget(JSContext* context, EngineState& engine, bool inside_native) {
+bool OverJavaScriptLimit(JSContext* context, EngineState& engine, bool inside_native) {
   const uint64_t limit = engine.options->memory_limit;
   if (limit == 0) return false;
-  if (inside_native) return MemoryOutsideHeap(engine) > limit;
-  const uint64_t usage = MemoryInUse(context, engine);
+  if (inside_native) return JavaScriptOutsideHeap(engine) > limit;
+  const uint64_t usage = JavaScriptInUse(engine);
   if (usage <= limit) return false;
   // Garbage counts until the collector has run, so collect once per eighth of the limit grown before refusing.
   if (usage < engine.last_collected_usage + limit / 8) return true;
   JS_GC(context);
-  engine.last_collected_usage = MemoryInUse(context, engine);
+  engine.last_collected_usage = JavaScriptInUse(engine);
   return engine.last_collected_usage > limit;
+}
+
+bool OverModelGrowthLimit(const EngineState& engine) {
+  const uint64_t limit = engine.options->model_growth_limit;
+  return limit != 0 && ModelGrowth(engine) > limit;
 }
 
 // Why the kernel's loops stopped, as the run tells it.
@@ -78,10 +105,6 @@ uint64_t BudgetedBytes() {
   return AllocatedBytes() + model::RegionBytesInUse();
 }
 
-uint64_t MemoryInUse(JSContext* /*context*/, const EngineState& engine) {
-  return js::GetGCHeapUsageForObjectZone(*engine.global) + MemoryOutsideHeap(engine);
-}
-
 void StartLimits(JSContext* context, EngineState& engine) {
   engine.stop = StopKind::kNone;
   engine.deadline_ns.reset();
@@ -90,6 +113,9 @@ void StartLimits(JSContext* context, EngineState& engine) {
   engine.native_malloc_bytes = 0;
   engine.native_start_bytes.reset();
   engine.last_collected_usage = 0;
+  const model::Model* model = LeasedModel(engine);
+  engine.run_model_serial = model != nullptr ? model->GetSerial() : 0;
+  engine.run_history_start = model != nullptr ? model->GetUndoHistoryBytes() : 0;
   parallel::StopTrips trips{.owner_poll = [context, &engine] { return !MayContinue(context, engine, true); }};
   if (engine.options != nullptr && engine.options->time_limit) {
     const auto now = std::chrono::steady_clock::now();
@@ -119,8 +145,12 @@ bool MayContinue(JSContext* context, EngineState& engine, bool inside_native) {
       return false;
     }
   }
-  if (OverMemoryBudget(context, engine, inside_native)) {
+  if (OverJavaScriptLimit(context, engine, inside_native)) {
     engine.stop = StopKind::kMemory;
+    return false;
+  }
+  if (OverModelGrowthLimit(engine)) {
+    engine.stop = StopKind::kModelGrowth;
     return false;
   }
   return true;

@@ -1,4 +1,4 @@
-// The limits of an armed run: the deadline, the stop poll and the memory budget, checked from the engine's
+// The limits of an armed run: the deadline, the stop poll and the memory budgets, checked from the engine's
 // interrupt callback and from the safe points of long natives.
 #pragma once
 
@@ -17,10 +17,8 @@ bool MayContinue(JSContext* context, EngineState& engine, bool inside_native = f
 void NoteKernelStop(EngineState& engine);
 // Keeps what the run's objects still hold outside the collected heap for the engine's later runs.
 void EndLimits(EngineState& engine);
-// The process's bytes as the budget counts them: the allocator's, and the regions the models' records, derived data
+// The process's bytes as the budgets count them: the allocator's, and the regions the models' records, derived data
 // and indexes are carved from, which the allocator never sees.
 uint64_t BudgetedBytes();
-// Bytes the run holds now, as the budget counts them: the engine's JavaScript and what the run added to the document.
-uint64_t MemoryInUse(JSContext* context, const EngineState& engine);
 
 }  // namespace scripting::detail

@@ -98,8 +98,8 @@ bool Dispatch(JSContext* context, unsigned count, JS::Value* values) {
     JS_ReportErrorASCII(context, "A native was called outside its engine");
     return false;
   }
-  // What natives keep is mostly the document's memory: the budget counts it apart from the script's own, so that
-  // the script's count leaves it out. The outermost native measures for those it calls back into.
+  // What natives keep is mostly the document's memory: the model-growth budget counts it, and the JavaScript limit
+  // leaves it out. The outermost native measures for those it calls back into.
   const bool measured = native->memory == NativeMemory::kMayKeep && !engine->native_start_bytes;
   if (measured) engine->native_start_bytes = BudgetedBytes();
   bool succeeded = false;

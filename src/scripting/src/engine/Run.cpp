@@ -128,6 +128,12 @@ std::optional<ScriptError> FinishRun(JSContext* context, EngineState& engine, st
     }
     case StopKind::kMemory:
       return ScriptError{ScriptError::kScriptFailed, memory_message("InternalError: out of memory"), std::nullopt};
+    case StopKind::kModelGrowth:
+      return ScriptError{ScriptError::kScriptFailed,
+                         fmt::format("Script stopped: it added too much to the model\nScripts may add up to {} MiB to "
+                                     "the model",
+                                     options.model_growth_limit / kMebibyte),
+                         std::nullopt};
     case StopKind::kNone:
       break;
   }

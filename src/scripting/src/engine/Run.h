@@ -12,7 +12,7 @@
 namespace scripting::detail {
 
 void BeginRun(JSContext* context, EngineState& engine, Lease& lease, const RunOptions& options);
-// The time limit, the poll and the memory budget stop being checked (the console's echo runs so).
+// The time limit, the poll and the memory budgets stop being checked (the console's echo runs so).
 void Disarm(EngineState& engine);
 // Runs the engine's jobs until none is left, one fails or the run stops.
 std::optional<Failure> DrainJobs(JSContext* context, EngineState& engine, std::string_view location);
