@@ -1,4 +1,4 @@
-// The options of one script or plugin run on the desktop: its time and memory limits and its stop.
+// The options of one script or plugin run on the desktop: its time limit, memory budgets and stop.
 #include "app/DesktopRunScope.h"
 
 #include <utility>

@@ -206,8 +206,8 @@ class Call {
 using NativeFunction = Value (*)(Call& call);
 
 // Whether a native may keep memory after it returns outside what it hands the script (a document's, the host's). The
-// script's memory budget leaves such memory out, which takes reading the allocator around the call; that costs
-// microseconds, so natives that keep nothing say so and are spared it.
+// model-growth budget counts such memory and the JavaScript limit leaves it out, which takes reading the allocator
+// around the call; that costs microseconds, so natives that keep nothing say so and are spared it.
 enum class NativeMemory : bool { kMayKeep, kKeepsNothing };
 
 // One row of a native table: the member name on the prelude's `native` object and the function.
