@@ -1,6 +1,6 @@
 // The options of one run of code on the desktop, a script or a plugin call: the time limit asked for, the program's
-// JavaScript memory limit and model-growth budget, and Esc in the window in front or a shutdown signal as the stop, with the window title
-// telling the user about Esc once the run takes a while. The watching ends with the scope.
+// JavaScript memory limit and model-growth budget, and Esc in the window in front or a shutdown signal as the stop,
+// with the window title telling the user about Esc once the run takes a while. The watching ends with the scope.
 #pragma once
 
 #include <chrono>
