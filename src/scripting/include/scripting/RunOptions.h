@@ -24,8 +24,8 @@ using ImageExport =
                                                    int32_t width, int32_t height, const std::filesystem::path& output)>;
 
 // Desktop and background runs give scripts 1 GiB of JavaScript memory, and let them add up to 4 GiB to the model:
-// about twice what the largest ordinary builds measured take (a million faces in one mesh, 0.9 GiB; 24 spheres of
-// 96 segments united one by one, 2.2 GiB).
+// well above what the largest ordinary builds measured take (a million faces in one mesh, 0.9 GiB; 24 spheres of 96
+// segments united one after another, 2.3 GiB).
 inline constexpr uint64_t kProgramMemoryLimit = uint64_t{1} << 30;
 inline constexpr uint64_t kProgramModelGrowthLimit = uint64_t{4} << 30;
 
