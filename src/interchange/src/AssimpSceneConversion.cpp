@@ -99,27 +99,18 @@ struct CornerCount {
   uint32_t largest_face = 0;
 };
 
-// Each node that holds geometry becomes a group or an instance showing its meshes' faces and edges (a face's corners
-// bound its edges), every node counted: Assimp has already expanded what the file placed more than once. Each mesh
-// is held once, however many nodes show it.
-bool ExpandsTooFar(const aiScene& scene, const std::vector<NodeEntry>& nodes) {
-  std::vector<uint64_t> mesh_elements(scene.mMeshes != nullptr ? scene.mNumMeshes : 0);
-  for (size_t m = 0; m < mesh_elements.size(); ++m) {
-    const aiMesh* mesh = scene.mMeshes[m];
-    if (mesh == nullptr || mesh->mFaces == nullptr) continue;
-    mesh_elements[m] = mesh->mNumFaces;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) mesh_elements[m] += mesh->mFaces[f].mNumIndices;
-  }
-  model::PlacementGraph graph;
-  for (const uint64_t elements : mesh_elements) graph.held_once += elements;
-  graph.own.resize(nodes.size());
-  graph.placed.resize(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) {
+// Each node that holds geometry becomes a group or an instance, and a group showing a shared mesh holds one more
+// instance of it: every node counts, as Assimp has already expanded what the file placed more than once. A mesh is
+// built once however many nodes show it, and what the file holds once is bounded by its corners.
+template <typename SharedMeshes>
+bool PlacesTooMany(const std::vector<NodeEntry>& nodes, const SharedMeshes& shared) {
+  uint64_t copies = 0;
+  for (size_t i = 1; i < nodes.size(); ++i) {
     if (!nodes[i].holds_geometry) continue;
-    for (const uint32_t mesh : nodes[i].meshes) graph.own[i] += mesh_elements[mesh];
-    if (i > 0) graph.placed[nodes[i].parent].push_back(static_cast<uint32_t>(i));
+    const bool instance_only = shared.contains(nodes[i].meshes) && nodes[i].node->mNumChildren == 0;
+    copies += instance_only || !shared.contains(nodes[i].meshes) ? 1 : 2;
   }
-  return model::ExceedsExpandedElements(graph, 0);
+  return copies > model::kMaxPlacedCopies;
 }
 
 CornerCount CountCorners(const aiScene& scene) {
@@ -179,7 +170,6 @@ class SceneConversion {
     }
     auto nodes = ListNodes(scene_);
     if (!nodes) return std::unexpected(nodes.error());
-    if (ExpandsTooFar(scene_, *nodes)) return std::unexpected(ImportError{1, model::ExpandedElementsMessage()});
     std::map<MeshList, uint32_t> uses;
     for (const NodeEntry& entry : *nodes) {
       if (!entry.meshes.empty()) ++uses[entry.meshes];
@@ -187,6 +177,7 @@ class SceneConversion {
     for (const auto& [list, count] : uses) {
       if (count >= 2) shared_.emplace(list, std::nullopt);
     }
+    if (PlacesTooMany(*nodes, shared_)) return std::unexpected(ImportError{1, model::PlacedCopiesMessage()});
     if (NestsTooDeep(*nodes, !component_name.empty(), shared_)) {
       return std::unexpected(ImportError{1, model::ComponentNestingMessage()});
     }
