@@ -307,7 +307,7 @@ BENCHMARK(BM_ImportGridObjToPendingImport)->Unit(benchmark::kMillisecond)->UseRe
 
 // A COLLADA file of a few kilobytes whose nodes each place the next twice, `levels` deep (the range): the library
 // copies every placed subtree, so 16 and 17 levels reach 32,768 and 65,536 placed triangles, which import; 20 and
-// 40 are refused at the element limit before the library reads them. "imported" is 1 when the import succeeded.
+// 40 are refused at the placed-copy limit before the library reads them. "imported" is 1 when the import succeeded.
 void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("fan_out_bench_" + std::to_string(state.range(0)) + ".dae");

@@ -36,12 +36,17 @@ struct Case {
 
 // A hall of 300 chairs of 5,000 faces, a site of 2,000 trees of 1,000, a facade of 10,000 windows of 120, 100 groups
 // each placing 100 parts of 200 faces, and a wall of 60,000 bricks.
-const std::array<Case, 5> kCases = {{
+// Then files three levels deep whose n by 99 by 100 placements of one face make a quarter, a half and a whole
+// million copies: what sets the limit on placed copies (a million, the last one).
+const std::array<Case, 8> kCases = {{
     {"hall", {{300}, 50, 100}},
     {"site", {{2000}, 25, 40}},
     {"facade", {{10'000}, 10, 12}},
     {"nested", {{100, 100}, 10, 20}},
     {"wall", {{60'000}, 2, 3}},
+    {"250,000 copies", {{25, 99, 100}, 1, 1}},
+    {"500,000 copies", {{50, 99, 100}, 1, 1}},
+    {"1,000,000 copies", {{100, 99, 100}, 1, 1}},
 }};
 
 using Clock = std::chrono::steady_clock;
@@ -91,7 +96,7 @@ std::string WriteFiles(size_t which, bool older, const Files& files, const std::
   std::string error;
   const double skp_save = SaveAs(files.skp, files.project, error);
   if (!error.empty()) return error;
-  const double project_save = SaveAs(files.project, BenchFolder() / "resaved.qrvl", error);
+  const double project_save = SaveAs(files.project, files.project.parent_path() / "resaved.qrvl", error);
   if (!error.empty()) return error;
   std::ofstream(times) << skp_save << ' ' << project_save;
   return {};
@@ -178,7 +183,7 @@ void BM_OpenPlacedComponents(benchmark::State& state) {
   state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(opened_file)) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_OpenPlacedComponents)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

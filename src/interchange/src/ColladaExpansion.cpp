@@ -146,6 +146,11 @@ std::optional<std::string> ScreenColladaExpansion(std::string_view xml) {
       graph.placed[node].push_back(found->second);
     }
   }
+  // Assimp builds a node for every path that reaches one, and a node that places others becomes a group: one more
+  // definition for each such path, counted against the same limit.
+  for (size_t node = 1; node < graph.own.size(); ++node) {
+    if (!graph.placed[node].empty()) ++graph.own[node];
+  }
   const std::optional<uint64_t> count = model::CountPlacedCopies(graph, 0, model::kMaxPlacedCopies + 1);
   if (!count) return "its nodes place one another in a loop";
   if (*count > model::kMaxPlacedCopies) return model::PlacedCopiesMessage();

@@ -18,8 +18,9 @@ namespace interchange::detail {
 std::optional<std::string> ScreenMeshFile(Assimp::IOStream& file, std::string_view format_id);
 
 // "its nodes place one another in a loop", model::PlacedCopiesMessage(), or none: the nodes a COLLADA document's
-// visual scenes reach through nested nodes and node instances, each counted once per path that reaches it, against
-// the placed-copy limit (the conversion counts again after the read, exactly).
+// visual scenes reach through nested nodes and node instances, each counted once per path that reaches it (and once
+// more as the group it becomes when it places others), against the placed-copy limit (the conversion counts again
+// after the read, exactly).
 std::optional<std::string> ScreenColladaExpansion(std::string_view xml);
 
 }  // namespace interchange::detail

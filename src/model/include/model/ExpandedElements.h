@@ -11,9 +11,10 @@
 
 namespace model {
 
-// The most placed copies a file opened or imported may make: a model of this many placed copies three levels deep
-// opens, draws, picks and saves in a few seconds, while a file of thousands of placements is ordinary.
-inline constexpr uint64_t kMaxPlacedCopies = 2'000'000;
+// The most placed copies a file opened or imported may make: a model of this many copies of a face three levels
+// deep opens and draws in about 12 s at 2.2 GB on a busy 15-core machine, half as many in half that time, while a
+// file of tens of thousands of placements is ordinary (bench/skp/placed_copies_bench.cpp).
+inline constexpr uint64_t kMaxPlacedCopies = 1'000'000;
 
 // Definitions as a reader sees them, by index: the copies each one places of what it does not nest further (an
 // instance of an unknown definition, a mesh shown), and the definitions its placements show, one entry per
@@ -33,7 +34,7 @@ struct PlacementGraph {
 // that with their own message).
 [[nodiscard]] bool ExceedsPlacedCopies(const PlacementGraph& graph, uint32_t root);
 
-// "its components are placed more than 2000000 times through their nesting, more than Quarvel opens": a reader's
+// "its components are placed more than 1000000 times through their nesting, more than Quarvel opens": a reader's
 // refusal.
 [[nodiscard]] std::string PlacedCopiesMessage();
 
