@@ -114,8 +114,8 @@ TEST_F(ImportMeshFileTest, AMeshInProjectedCoordinatesImportsMovedByItsOffset) {
     std::string text;
     for (const double z : {1.0, 3.0}) {
       for (const auto& [x, y] : {std::pair{0.0, 0.0}, {width, 0.0}, {width, 4.0}, {0.0, 4.0}}) {
-        text += "v " + std::to_string(500'000 + x) + " " + std::to_string(5'000'000 + y) + " " + std::to_string(z) +
-                "\n";
+        text +=
+            "v " + std::to_string(500'000 + x) + " " + std::to_string(5'000'000 + y) + " " + std::to_string(z) + "\n";
       }
     }
     return text + std::string(kBoxObj).substr(std::string(kBoxObj).find('f'));

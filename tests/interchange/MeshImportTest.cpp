@@ -18,9 +18,9 @@
 #include "PlacedMeshFiles.h"
 #include "ValidModel.h"
 #include "interchange/MeshImport.h"
-#include "model/ExpandedElements.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
+#include "model/ExpandedElements.h"
 #include "model/Face.h"
 #include "model/Group.h"
 #include "model/Model.h"
@@ -279,16 +279,17 @@ TEST_F(MeshImportFile, ContentsInProjectedCoordinatesAreMovedIntoTheRange) {
                 bench_fixtures::Number(z) + "\n";
       }
     }
-    return text + "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\n"
-                  "f 4 1 5\nf 4 5 8\n";
+    return text +
+           "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\n"
+           "f 4 1 5\nf 4 5 8\n";
   };
   const std::string range = model::CoordinateRangeText();
   {
     auto imported = ImportWithAssimp(Write("site.obj", box(500'000, 5'000'000, 2)), z_up_metres, "site");
     ASSERT_TRUE(imported) << imported.error().message;
     ASSERT_EQ(imported->warnings.size(), 1u);
-    EXPECT_EQ(imported->warnings[0],
-              (ImportWarning{6, "The contents lay beyond " + range + " and were moved by (-500001 m, -5000002 m, 0 m)."}));
+    EXPECT_EQ(imported->warnings[0], (ImportWarning{6, "The contents lay beyond " + range +
+                                                           " and were moved by (-500001 m, -5000002 m, 0 m)."}));
     const std::optional<cgmath::BBox3<double>> bounds = test::BoundsOf(imported->model.GetRootEntities());
     ASSERT_TRUE(bounds);
     EXPECT_EQ(bounds->min, (cgmath::Point3<double>{-1, -2, 1}));

@@ -10,11 +10,13 @@
 #include "model/Edge.h"
 #include "model/ExpandedElements.h"
 #include "model/Material.h"
+#include "model/ValueChecks.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "openskp/ImportSkpFile.h"
 #include "writer/Hostile.h"
 #include "writer/LegacyWriter.h"
+#include "writer/Pieces.h"
 #include "writer/PlacedPatches.h"
 
 namespace openskp {
@@ -87,6 +89,54 @@ TEST_F(SkpSavableImport, NestingDeeperThanAModelHoldsIsRefusedAtOpen) {
   }
 }
 
+// A site 150 km out is refused with the range named and what lies beyond it, not the record's number: its faces,
+// and a component placed there. Just inside the range it opens.
+TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
+  constexpr double kInchesPerMetre = 1 / 0.0254;
+  const auto square_at = [](double x) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 200; ++i) ids.Next();
+    return skpwriter::Quad(ids, {{{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}}}, 10, 2);
+  };
+  const auto placed_at = [](double x) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 300; ++i) ids.Next();
+    const Bytes definition = skpwriter::Definition(1u << 20, "Shed", 0, {});
+    return std::pair{definition, skpwriter::Instance(ids, "", 1u << 20, skpwriter::Placement(x, 0, 0))};
+  };
+  const std::string range = " must lie within " + model::CoordinateRangeText();
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::optional<std::string> refusal;  // none: it opens
+  };
+  const auto with_definition = [](const std::pair<Bytes, Bytes>& parts) {
+    return skpwriter::FileAround(skpwriter::Concat(
+        {skpwriter::Container("F901", {skpwriter::Container("7017", {skpwriter::Container("7117", {parts.first})})}),
+         skpwriter::SquareWith(parts.second)}));
+  };
+  const Case cases[] = {
+      {"faces 150 km out", skpwriter::FileAround(skpwriter::SquareWith(square_at(150'000 * kInchesPerMetre))),
+       "vertex positions" + range},
+      {"faces just inside", skpwriter::FileAround(skpwriter::SquareWith(square_at(99'990 * kInchesPerMetre))),
+       std::nullopt},
+      {"a component placed 150 km out", with_definition(placed_at(150'000 * kInchesPerMetre)),
+       "component placement" + range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Write("site.skp", c.file);
+    const auto imported = ImportSkpFile(path);
+    if (!c.refusal) {
+      ASSERT_TRUE(imported) << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, "failed to open '" + path.string() + "': " + *c.refusal);
+    EXPECT_EQ(imported.error().message.find("entity"), std::string::npos);
+  }
+}
+
 // Both layouts of a chain of definitions each placing the next: the copies the chain makes are counted before the
 // model is built, at the limit and beyond it.
 TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
@@ -100,10 +150,8 @@ TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
     bool opens;
   };
   const Case cases[] = {
-      {"40 levels placing the next twice", fan_out_40, false},
-      {"20 levels: 1048575 copies", fan_out_20, false},
-      {"19 levels: 524287 copies", fan_out_19, true},
-      {"1000 times 1 + inner: the limit", {1000, inner}, true},
+      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 copies", fan_out_20, false},
+      {"19 levels: 524287 copies", fan_out_19, true},          {"1000 times 1 + inner: the limit", {1000, inner}, true},
       {"one more above the limit", {1, 1000, inner}, false},
   };
   for (const bool legacy : {false, true}) {
@@ -114,8 +162,8 @@ TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
       const auto imported = ImportSkpFile(path);
       if (!c.opens) {
         ASSERT_FALSE(imported);
-        EXPECT_EQ(imported.error(), (interchange::ImportError{1, "failed to open '" + path.string() + "': " +
-                                                                     model::PlacedCopiesMessage()}));
+        EXPECT_EQ(imported.error(), (interchange::ImportError{
+                                        1, "failed to open '" + path.string() + "': " + model::PlacedCopiesMessage()}));
         continue;
       }
       ASSERT_TRUE(imported) << imported.error().message;
@@ -142,8 +190,9 @@ TEST_F(SkpSavableImport, ComponentHeavyFilesOpenAndSave) {
   for (const bool legacy : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (legacy ? ", older layout" : ""));
-      const auto imported = ImportSkpFile(Write("placed.skp", legacy ? skpwriter::legacy::LegacyPlacedPatchesFile(c.file)
-                                                                     : skpwriter::PlacedPatchesFile(c.file)));
+      const auto imported =
+          ImportSkpFile(Write("placed.skp", legacy ? skpwriter::legacy::LegacyPlacedPatchesFile(c.file)
+                                                   : skpwriter::PlacedPatchesFile(c.file)));
       ASSERT_TRUE(imported) << imported.error().message;
       const std::vector<model::ComponentDefinition> definitions = imported->model.GetDefinitions();
       ASSERT_EQ(definitions.size(), c.file.copies.size());

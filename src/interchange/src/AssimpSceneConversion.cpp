@@ -287,8 +287,9 @@ class SceneConversion {
         AddSharedInstance(top, detail::NameOf(root_entry.node->mName), root_entry.meshes,
                           Shift(-offset).Compose(transform_.Compose(root).Compose(inverse_)));
       } else {
-        batches_.push_back(
-            {.definition = wrapper, .meshes = root_entry.meshes, .transform = Shift(-offset).Compose(transform_.Compose(root))});
+        batches_.push_back({.definition = wrapper,
+                            .meshes = root_entry.meshes,
+                            .transform = Shift(-offset).Compose(transform_.Compose(root))});
       }
     }
     // The context each converted node's children go into, none for a node skipped or made an instance; and the
@@ -321,7 +322,8 @@ class SceneConversion {
       if (shared) {
         AddSharedInstance(group.GetEntities(), "", entry.meshes, Shift(-offsets[i]));
       } else if (!entry.meshes.empty()) {
-        batches_.push_back({.definition = group, .meshes = entry.meshes, .transform = Shift(-offsets[i]).Compose(transform_)});
+        batches_.push_back(
+            {.definition = group, .meshes = entry.meshes, .transform = Shift(-offsets[i]).Compose(transform_)});
       }
       contexts[i] = group.GetEntities();
     }

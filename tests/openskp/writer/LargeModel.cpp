@@ -54,7 +54,8 @@ Bytes LargeModelFile(uint32_t instances, uint32_t side) {
   for (uint32_t i = 0; i < instances; ++i) {
     const uint32_t definition = kFirstDefinition + i;
     const Bytes patch = Patch(
-        ids, side, side, kCell, [&](uint32_t row, uint32_t column) { return kFirstMaterial + FaceMaterial(i, row, column); },
+        ids, side, side, kCell,
+        [&](uint32_t row, uint32_t column) { return kFirstMaterial + FaceMaterial(i, row, column); },
         kFirstLayer + PatchLayer(i));
     Append(definitions, Definition(definition, "Patch " + std::to_string(i), 0, patch));
     const auto [x, y, z] = InstanceOrigin(i, side);

@@ -111,13 +111,12 @@ Bytes Patch(Ids& ids, uint32_t rows, uint32_t columns, double cell,
   };
   for (uint32_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) {
-      const Bytes uses = Concat({use(across[size_t{r} * columns + c], false),
-                                 use(up[size_t{r} * across_points + c + 1], false),
-                                 use(across[size_t{r + 1} * columns + c], true),
-                                 use(up[size_t{r} * across_points + c], true)});
+      const Bytes uses =
+          Concat({use(across[size_t{r} * columns + c], false), use(up[size_t{r} * across_points + c + 1], false),
+                  use(across[size_t{r + 1} * columns + c], true), use(up[size_t{r} * across_points + c], true)});
       const Bytes header = EntityId(ids.Next());
-      const Bytes element = Concat({IdRecord("D107", material(r, c)), Record("DC05", header), IdRecord("D307", 0x06),
-                                    IdRecord("D207", layer)});
+      const Bytes element = Concat(
+          {IdRecord("D107", material(r, c)), Record("DC05", header), IdRecord("D307", 0x06), IdRecord("D207", layer)});
       append(Container("AC0D", {Record("DC05", header), Record("AD0D", Point(0, 0, 1)),
                                 Container("AE0D", {Container("9411", {uses})}), Record("D007", element)}));
     }

@@ -53,11 +53,10 @@ Bytes PlacedPatchesFile(const PlacedPatches& file) {
   };
   Bytes definitions;
   for (uint32_t level = 0; level < file.copies.size(); ++level) {
-    const Bytes contents =
-        level + 1 < file.copies.size()
-            ? placed(level + 1)
-            : Patch(ids, file.rows, file.columns, kPlacedPatchCell, [](uint32_t, uint32_t) { return kMaterial; },
-                    kLayer);
+    const Bytes contents = level + 1 < file.copies.size() ? placed(level + 1)
+                                                          : Patch(
+                                                                ids, file.rows, file.columns, kPlacedPatchCell,
+                                                                [](uint32_t, uint32_t) { return kMaterial; }, kLayer);
     const Bytes definition = Definition(first + level, "Level " + std::to_string(level), 0, contents);
     definitions.insert(definitions.end(), definition.begin(), definition.end());
   }

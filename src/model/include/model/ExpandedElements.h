@@ -27,8 +27,7 @@ struct PlacementGraph {
 // The placed copies a walk from `root` meets: the root's own, and per placement 1 plus its definition's count.
 // Saturates at `ceiling`; none when a definition places itself. Walked with a stack of its own and each definition
 // counted once, so it takes time in the graph's size, not the count's.
-[[nodiscard]] std::optional<uint64_t> CountPlacedCopies(const PlacementGraph& graph, uint32_t root,
-                                                        uint64_t ceiling);
+[[nodiscard]] std::optional<uint64_t> CountPlacedCopies(const PlacementGraph& graph, uint32_t root, uint64_t ceiling);
 
 // Whether the walk from `root` passes kMaxPlacedCopies (a definition placing itself does not: the readers refuse
 // that with their own message).

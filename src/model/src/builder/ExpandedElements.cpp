@@ -46,9 +46,8 @@ bool ExceedsPlacedCopies(const PlacementGraph& graph, uint32_t root) {
 }
 
 std::string PlacedCopiesMessage() {
-  return fmt::format(
-      "its components are placed more than {} times through their nesting, more than Quarvel opens",
-      kMaxPlacedCopies);
+  return fmt::format("its components are placed more than {} times through their nesting, more than Quarvel opens",
+                     kMaxPlacedCopies);
 }
 
 }  // namespace model
