@@ -16,9 +16,10 @@ namespace model {
 // file of tens of thousands of placements is ordinary (bench/skp/placed_copies_bench.cpp).
 inline constexpr uint64_t kMaxPlacedCopies = 1'000'000;
 
-// Definitions as a reader sees them, by index: the copies each one places of what it does not nest further (an
-// instance of an unknown definition, a mesh shown), and the definitions its placements show, one entry per
-// placement.
+// Definitions as a reader sees them, by index: what each one costs on every path that reaches it besides its
+// placements (copies of what it does not nest further, such as an instance of an unknown definition or a mesh
+// shown, and a definition the reader builds anew for each path), and the definitions its placements show, one
+// entry per placement.
 struct PlacementGraph {
   std::vector<uint64_t> own;
   std::vector<std::vector<uint32_t>> placed;
