@@ -23,6 +23,7 @@
 
 #include "ColladaChain.h"
 #include "LibraryRead.h"
+#include "PlacedMeshFiles.h"
 #include "ProcessMemory.h"
 #include "SessionBenchSupport.h"
 #include "WavyGridObj.h"
@@ -307,7 +308,7 @@ BENCHMARK(BM_ImportGridObjToPendingImport)->Unit(benchmark::kMillisecond)->UseRe
 
 // A COLLADA file of a few kilobytes whose nodes each place the next twice, `levels` deep (the range): the library
 // copies every placed subtree, so 16 and 17 levels reach 32,768 and 65,536 placed triangles, which import; 20 and
-// 40 are refused at the element limit before the library reads them. "imported" is 1 when the import succeeded.
+// 40 are refused at the placed-copy limit before the library reads them. "imported" is 1 when the import succeeded.
 void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("fan_out_bench_" + std::to_string(state.range(0)) + ".dae");
@@ -333,6 +334,83 @@ BENCHMARK(BM_ImportColladaFanOutToPendingImport)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// One mesh placed many times, against the same file with one placement, through a session as the window drives it:
+// the import action, frames until the Paste tool holds the component, a click in the view and the frame showing it
+// placed. Range 0: the glTF forest of 1,000 nodes sharing a 2,000-triangle mesh, 300 nodes of a 5,000-triangle
+// mesh, and a COLLADA file of 200 node instances of a 10,000-triangle node; range 1: 1 for the one placement.
+void BM_ImportPlacedMeshPlacedByClick(benchmark::State& state) {
+  struct Case {
+    const char* name;
+    bench_fixtures::PlacedMesh mesh;
+    bool collada;
+  };
+  const Case cases[] = {
+      {"forest", {.placements = 1000, .columns = 50, .rows = 20}, false},
+      {"hall", {.placements = 300, .columns = 50, .rows = 50}, false},
+      {"hall", {.placements = 200, .columns = 100, .rows = 50}, true},
+  };
+  Case c = cases[state.range(0)];
+  const bool once = state.range(1) == 1;
+  if (once) c.mesh.placements = 1;
+  state.SetLabel(std::string(c.name) + (c.collada ? ".dae" : ".gltf") + (once ? ", one placement" : ""));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "placed_mesh_bench";
+  std::filesystem::create_directories(folder);
+  const std::string stem = std::string(c.name) + (once ? "_once" : "");
+  std::filesystem::path path = folder / (stem + ".dae");
+  if (c.collada) {
+    std::ofstream(path) << bench_fixtures::PlacedCollada(c.mesh);
+  } else {
+    path = bench_fixtures::WritePlacedGltf(folder, stem, c.mesh);
+  }
+  constexpr int32_t kWidth = 1600, kHeight = 1000;
+  const application::ImportOptions options = ImportOptionsFor(path);
+  application::bench::TakingPresenter presenter;
+  for (auto _ : state) {
+    state.PauseTiming();
+    application::DocumentSession session(presenter);
+    if (!session.Initialize()) application::bench::Fail("start-up");
+    const auto frame = [&session] {
+      session.Update(kWidth, kHeight, 1.0f);
+      benchmark::DoNotOptimize(session.BuildFrame());
+    };
+    const auto send = [&session](application::ViewportEventKind kind, cgmath::Point2<float> at,
+                                 application::MouseButton button) {
+      session.HandleViewportEvent({kind, at, 0, 0, button}, 0, kWidth, kHeight, 1.0f);
+    };
+    frame();
+    const uint64_t undo_steps = session.GetModel().GetUndoCount();
+    state.ResumeTiming();
+
+    const Clock::time_point start = Clock::now();
+    if (!session.ImportFile(path, options)) application::bench::Fail("import refused");
+    while (session.GetActiveToolKind() != tools::ToolKind::kPaste) {
+      if (!session.IsBusy()) {
+        state.SkipWithError(("import failed: " + session.BuildPresentation().last_error).c_str());
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      frame();
+    }
+    if (session.GetActiveToolKind() != tools::ToolKind::kPaste) break;
+    const double imported = SecondsSince(start);
+    constexpr cgmath::Point2<float> kClick{kWidth / 2.0f, kHeight / 2.0f};
+    send(application::ViewportEventKind::kPointerMove, kClick, application::MouseButton::kNone);
+    frame();
+    send(application::ViewportEventKind::kButtonDown, kClick, application::MouseButton::kLeft);
+    send(application::ViewportEventKind::kButtonUp, kClick, application::MouseButton::kLeft);
+    frame();
+    if (session.GetModel().GetUndoCount() != undo_steps + 1) application::bench::Fail("the click placed nothing");
+    state.counters["import_s"] = imported;
+    state.counters["total_s"] = SecondsSince(start);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ImportPlacedMeshPlacedByClick)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The grid as the mesh importer converts it, read once for the step benchmarks.
 const interchange::ImportedModel& ConvertedGrid() {

@@ -177,7 +177,7 @@ BENCHMARK(BM_OpenDefinitionChain)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // A chain of definitions each placing the next twice, in either format (range 0, 1 for the older one) and
 // `levels` deep (range 1): 19 levels expand to 524,287 placements and open, 20 levels (1,048,575) and 40 are refused
-// at the element limit. The time and peak are the whole process's; "opened" is 1 when it drew the document.
+// at the placed-copy limit. The time and peak are the whole process's; "opened" is 1 when it drew the document.
 void BM_OpenPlacementFanOut(benchmark::State& state) {
   const bool older = state.range(0) == 1;
   std::vector<uint32_t> copies(static_cast<size_t>(state.range(1)), 2);

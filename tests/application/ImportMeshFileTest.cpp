@@ -14,6 +14,7 @@
 #include "model/FaceFill.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "model/ValueChecks.h"
 #include "tools/ElementHandles.h"
 #include "writer/House.h"
 
@@ -104,6 +105,37 @@ TEST_F(ImportMeshFileTest, AMeshFileBecomesOneComponentAnchoredAtTheMiddleOfItsB
   const model::ComponentInstance instance = Pasted(target, *imported);
   EXPECT_EQ(instance.GetDefinition().GetName(), "box");
   EXPECT_TRUE(instance.GetDefinition().GetEntities().GetBounds().has_value());
+}
+
+// A box at survey coordinates, 500 km east and 5,000 km north: the import moves it by a whole offset into the range,
+// names the offset, and places it; a box 300 km wide is refused as it stands.
+TEST_F(ImportMeshFileTest, AMeshInProjectedCoordinatesImportsMovedByItsOffset) {
+  const auto box = [](double width) {
+    std::string text;
+    for (const double z : {1.0, 3.0}) {
+      for (const auto& [x, y] : {std::pair{0.0, 0.0}, {width, 0.0}, {width, 4.0}, {0.0, 4.0}}) {
+        text +=
+            "v " + std::to_string(500'000 + x) + " " + std::to_string(5'000'000 + y) + " " + std::to_string(z) + "\n";
+      }
+    }
+    return text + std::string(kBoxObj).substr(std::string(kBoxObj).find('f'));
+  };
+  const auto imported = ImportMeshFile(Write("site.obj", box(2)), {}, ImportOptions{});
+  ASSERT_TRUE(imported.has_value()) << imported.error();
+  EXPECT_EQ(imported->anchor, (cgmath::Point3<double>{0, 0, 1}));
+  ASSERT_EQ(imported->warnings.size(), 1u);
+  EXPECT_EQ(imported->warnings[0], "site.obj: The contents lay beyond " + model::CoordinateRangeText() +
+                                       " and were moved by (-500001 m, -5000002 m, 0 m).");
+  model::Model target;
+  const model::ComponentInstance instance = Pasted(target, *imported);
+  const auto bounds = instance.GetDefinition().GetEntities().GetBounds();
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_EQ(bounds->min, (cgmath::Point3<double>{-1, -2, 1}));
+  EXPECT_EQ(bounds->max, (cgmath::Point3<double>{1, 2, 3}));
+
+  const auto wide = ImportMeshFile(Write("wide.obj", box(300'000)), {}, ImportOptions{});
+  ASSERT_FALSE(wide.has_value());
+  EXPECT_TRUE(wide.error().ends_with("must lie within " + model::CoordinateRangeText())) << wide.error();
 }
 
 // The options go to the reader unchanged: an STL in millimetres (the option, not the row's default) shrinks.

@@ -15,12 +15,16 @@
 
 #include "ColladaChain.h"
 #include "ModelBounds.h"
+#include "PlacedMeshFiles.h"
 #include "ValidModel.h"
 #include "interchange/MeshImport.h"
+#include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
+#include "model/ExpandedElements.h"
 #include "model/Face.h"
 #include "model/Group.h"
 #include "model/Model.h"
+#include "model/ValueChecks.h"
 
 namespace interchange {
 namespace {
@@ -205,7 +209,7 @@ TEST_F(MeshImportFile, AFaceOfAMillionCornersIsRefused) {
 // Assimp copies a node's subtree for every placement, so the chain is counted before it reads: forty levels would
 // never finish, a loop would never end. The conversion counts Assimp's scene again; both name the file.
 TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead) {
-  const std::string limit = "its components expand to more than 1000000 elements, more than Quarvel opens";
+  const std::string limit = model::PlacedCopiesMessage();
   struct Case {
     std::string file;
     std::string text;
@@ -230,6 +234,94 @@ TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead)
   }
 }
 
+// One mesh placed many times is built once and placed as often as the file says: the copies count, not the
+// triangles times the copies.
+TEST_F(MeshImportFile, OneMeshPlacedThousandsOfTimesImports) {
+  struct Case {
+    std::string name;
+    bench_fixtures::PlacedMesh mesh;
+    bool collada;
+  };
+  const Case cases[] = {
+      {"forest.gltf", {.placements = 1000, .columns = 50, .rows = 20}, false},
+      {"hall.gltf", {.placements = 300, .columns = 50, .rows = 50}, false},
+      {"hall.dae", {.placements = 200, .columns = 100, .rows = 50}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = c.collada ? Write(c.name, bench_fixtures::PlacedCollada(c.mesh))
+                                    : bench_fixtures::WritePlacedGltf(folder_, fs::path(c.name).stem(), c.mesh);
+    auto imported = ImportWithAssimp(path, DefaultMeshImportOptions(*FindMeshImportFormat(path)), "placed");
+    ASSERT_TRUE(imported) << imported.error().message;
+    // The wrapper and the shared mesh; COLLADA's reader copies the placed library node into each scene node, which
+    // makes a group per placement around an instance of the mesh.
+    EXPECT_EQ(imported->model.GetDefinitions().size(), c.collada ? c.mesh.placements + 2 : 2u);
+    uint64_t faces = 0;
+    for (const model::ComponentDefinition& definition : imported->model.GetDefinitions()) {
+      faces += definition.GetEntities().GetFaces().size();
+    }
+    EXPECT_GT(faces, 0u);
+    EXPECT_LE(faces, 2u * c.mesh.columns * c.mesh.rows);
+    model::test::ExpectValidModel(imported->model);
+  }
+}
+
+// Survey coordinates: contents hundreds of kilometres out whose extent fits the range are moved by a whole offset
+// near their middle, named in a warning; contents wider than the range are refused as they stand.
+TEST_F(MeshImportFile, ContentsInProjectedCoordinatesAreMovedIntoTheRange) {
+  const MeshImportOptions z_up_metres{.units = 2, .up_axis = 1};
+  // A 2 by 4 by 2 box from (x, y, 1).
+  const auto box = [](double x, double y, double width) {
+    std::string text;
+    for (const double z : {1.0, 3.0}) {
+      for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {width, 0.0}, {width, 4.0}, {0.0, 4.0}}) {
+        text += "v " + bench_fixtures::Number(x + dx) + " " + bench_fixtures::Number(y + dy) + " " +
+                bench_fixtures::Number(z) + "\n";
+      }
+    }
+    return text +
+           "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\nf 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\n"
+           "f 4 1 5\nf 4 5 8\n";
+  };
+  const std::string range = model::CoordinateRangeText();
+  {
+    auto imported = ImportWithAssimp(Write("site.obj", box(500'000, 5'000'000, 2)), z_up_metres, "site");
+    ASSERT_TRUE(imported) << imported.error().message;
+    ASSERT_EQ(imported->warnings.size(), 1u);
+    EXPECT_EQ(imported->warnings[0], (ImportWarning{6, "The contents lay beyond " + range +
+                                                           " and were moved by (-500001 m, -5000002 m, 0 m)."}));
+    const std::optional<cgmath::BBox3<double>> bounds = test::BoundsOf(imported->model.GetRootEntities());
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->min, (cgmath::Point3<double>{-1, -2, 1}));
+    EXPECT_EQ(bounds->max, (cgmath::Point3<double>{1, 2, 3}));
+    model::test::ExpectValidModel(imported->model);
+  }
+  {
+    // Placed far by the nodes' translations, one mesh shared: the placements take the offset.
+    const bench_fixtures::PlacedMesh far{.placements = 4, .columns = 2, .rows = 2, .origin = {500'000, 0, -5'000'000}};
+    const fs::path path = bench_fixtures::WritePlacedGltf(folder_, "far", far);
+    auto imported = ImportWithAssimp(path, DefaultMeshImportOptions(*FindMeshImportFormat(path)), "far");
+    ASSERT_TRUE(imported) << imported.error().message;
+    ASSERT_EQ(imported->warnings.size(), 1u);
+    EXPECT_EQ(imported->warnings[0].kind, 6);
+    const std::optional<cgmath::BBox3<double>> bounds = test::BoundsOf(imported->model.GetRootEntities());
+    ASSERT_TRUE(bounds);
+    EXPECT_NEAR(bounds->max.x - bounds->min.x, 5, 1e-9);
+    EXPECT_LE(std::abs(bounds->min.y), 5.0);
+    model::test::ExpectValidModel(imported->model);
+  }
+  for (const double width : {199'999.0, 300'000.0}) {
+    SCOPED_TRACE(width);
+    auto imported = ImportWithAssimp(Write("wide.obj", box(500'000, 5'000'000, width)), z_up_metres, "wide");
+    if (width < 2e5) {
+      ASSERT_TRUE(imported) << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported);
+    EXPECT_TRUE(imported.error().message.ends_with("must lie within " + range)) << imported.error().message;
+  }
+}
+
 // Facets one above the other, `rise` apart.
 std::string BinaryStl(uint32_t facets, float rise = 1) {
   std::string bytes(80, '\0');
@@ -242,8 +334,8 @@ std::string BinaryStl(uint32_t facets, float rise = 1) {
   return bytes;
 }
 
-// A mesh placed once adds nothing to what the file holds: its faces and corners past the expansion limit import.
-TEST_F(MeshImportFile, APlainMeshOfMoreElementsThanTheExpansionLimitImports) {
+// A mesh placed once is one copy however many faces it holds.
+TEST_F(MeshImportFile, APlainMeshOfMillionsOfElementsImports) {
   constexpr uint32_t kFacets = 260'000;  // 1,040,000 faces and corners
   const auto imported = ImportWithAssimp(Write("large.stl", BinaryStl(kFacets, 0.001f)), MeshImportOptions{}, "large");
   ASSERT_TRUE(imported) << imported.error().message;

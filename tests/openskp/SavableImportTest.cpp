@@ -1,18 +1,23 @@
 // Every SKP file that opens gives a model the project file can hold: short edges merged away, names repaired to
-// UTF-8, nesting beyond a project's depth and placements expanding past the element limit refused at open.
+// UTF-8, nesting beyond a project's depth and placements making more copies than the limit refused at open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "model/ComponentDefinition.h"
 #include "model/Edge.h"
+#include "model/ExpandedElements.h"
 #include "model/Material.h"
+#include "model/ValueChecks.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "openskp/ImportSkpFile.h"
 #include "writer/Hostile.h"
 #include "writer/LegacyWriter.h"
+#include "writer/Pieces.h"
+#include "writer/PlacedPatches.h"
 
 namespace openskp {
 namespace {
@@ -84,20 +89,70 @@ TEST_F(SkpSavableImport, NestingDeeperThanAModelHoldsIsRefusedAtOpen) {
   }
 }
 
-// Both layouts of a chain of definitions each placing the next: what the chain expands to is counted before the
+// A site 150 km out is refused with the range named and what lies beyond it, not the record's number: its faces,
+// and a component placed there. Just inside the range it opens.
+TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
+  constexpr double kInchesPerMetre = 1 / 0.0254;
+  const auto square_at = [](double x) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 200; ++i) ids.Next();
+    return skpwriter::Quad(ids, {{{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}}}, 10, 2);
+  };
+  const auto placed_at = [](double x) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 300; ++i) ids.Next();
+    const Bytes definition = skpwriter::Definition(1u << 20, "Shed", 0, {});
+    return std::pair{definition, skpwriter::Instance(ids, "", 1u << 20, skpwriter::Placement(x, 0, 0))};
+  };
+  const std::string range = " must lie within " + model::CoordinateRangeText();
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::optional<std::string> refusal;  // none: it opens
+  };
+  const auto with_definition = [](const std::pair<Bytes, Bytes>& parts) {
+    return skpwriter::FileAround(skpwriter::Concat(
+        {skpwriter::Container("F901", {skpwriter::Container("7017", {skpwriter::Container("7117", {parts.first})})}),
+         skpwriter::SquareWith(parts.second)}));
+  };
+  const Case cases[] = {
+      {"faces 150 km out", skpwriter::FileAround(skpwriter::SquareWith(square_at(150'000 * kInchesPerMetre))),
+       "vertex positions" + range},
+      {"faces just inside", skpwriter::FileAround(skpwriter::SquareWith(square_at(99'990 * kInchesPerMetre))),
+       std::nullopt},
+      {"a component placed 150 km out", with_definition(placed_at(150'000 * kInchesPerMetre)),
+       "component placement" + range},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Write("site.skp", c.file);
+    const auto imported = ImportSkpFile(path);
+    if (!c.refusal) {
+      ASSERT_TRUE(imported) << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, "failed to open '" + path.string() + "': " + *c.refusal);
+    EXPECT_EQ(imported.error().message.find("entity"), std::string::npos);
+  }
+}
+
+// Both layouts of a chain of definitions each placing the next: the copies the chain makes are counted before the
 // model is built, at the limit and beyond it.
-TEST_F(SkpSavableImport, PlacementsExpandingPastTheLimitAreRefusedAtOpen) {
+TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
   std::vector<uint32_t> fan_out_40(40, 2), fan_out_20(20, 2), fan_out_19(19, 2);
   fan_out_40[0] = fan_out_20[0] = fan_out_19[0] = 1;
+  // 1000 placements of a definition placing `inner` copies make 1000 * (1 + inner).
+  const auto inner = static_cast<uint32_t>(model::kMaxPlacedCopies / 1000 - 1);
   struct Case {
     const char* name;
     std::vector<uint32_t> copies;
     bool opens;
   };
   const Case cases[] = {
-      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 placements", fan_out_20, false},
-      {"19 levels: 524287 placements", fan_out_19, true},      {"1000 times 1 + 999: the limit", {1000, 999}, true},
-      {"one more above the limit", {1, 1000, 999}, false},
+      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 copies", fan_out_20, false},
+      {"19 levels: 524287 copies", fan_out_19, true},          {"1000 times 1 + inner: the limit", {1000, inner}, true},
+      {"one more above the limit", {1, 1000, inner}, false},
   };
   for (const bool legacy : {false, true}) {
     for (const Case& c : cases) {
@@ -107,15 +162,46 @@ TEST_F(SkpSavableImport, PlacementsExpandingPastTheLimitAreRefusedAtOpen) {
       const auto imported = ImportSkpFile(path);
       if (!c.opens) {
         ASSERT_FALSE(imported);
-        EXPECT_EQ(imported.error(),
-                  (interchange::ImportError{1, "failed to open '" + path.string() +
-                                                   "': its components expand to more than 1000000 elements, "
-                                                   "more than Quarvel opens"}));
+        EXPECT_EQ(imported.error(), (interchange::ImportError{
+                                        1, "failed to open '" + path.string() + "': " + model::PlacedCopiesMessage()}));
         continue;
       }
       ASSERT_TRUE(imported) << imported.error().message;
       EXPECT_EQ(imported->model.GetDefinitions().size(), c.copies.size());
       EXPECT_TRUE(model::project::EncodeProject(imported->model, std::nullopt));
+    }
+  }
+}
+
+// Files full of components, whose contents times their placements once passed the limit: each definition is read
+// once and placed as often as the file says, and the model saves and reopens.
+TEST_F(SkpSavableImport, ComponentHeavyFilesOpenAndSave) {
+  struct Case {
+    const char* name;
+    skpwriter::PlacedPatches file;
+  };
+  const Case cases[] = {
+      {"hall: 300 chairs of 5000 faces", {{300}, 50, 100}},
+      {"site: 2000 trees of 1000 faces", {{2000}, 25, 40}},
+      {"facade: 10000 windows of 120 faces", {{10'000}, 10, 12}},
+      {"nested: 100 groups of 100 parts of 200 faces", {{100, 100}, 10, 20}},
+      {"wall: 60000 bricks", {{60'000}, 2, 3}},
+  };
+  for (const bool legacy : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (legacy ? ", older layout" : ""));
+      const auto imported =
+          ImportSkpFile(Write("placed.skp", legacy ? skpwriter::legacy::LegacyPlacedPatchesFile(c.file)
+                                                   : skpwriter::PlacedPatchesFile(c.file)));
+      ASSERT_TRUE(imported) << imported.error().message;
+      const std::vector<model::ComponentDefinition> definitions = imported->model.GetDefinitions();
+      ASSERT_EQ(definitions.size(), c.file.copies.size());
+      EXPECT_EQ(imported->model.GetRootEntities().GetElements().size(), c.file.copies.front());
+      const auto saved = model::project::EncodeProject(imported->model, std::nullopt);
+      ASSERT_TRUE(saved) << saved.error();
+      const auto reopened = model::project::DecodeProject(*saved);
+      ASSERT_TRUE(reopened);
+      EXPECT_EQ(reopened->model.GetDefinitions().size(), c.file.copies.size());
     }
   }
 }

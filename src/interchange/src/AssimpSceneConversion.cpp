@@ -12,6 +12,7 @@
 #include "detail/AssimpMaterials.h"
 #include "detail/ImportedMeshBuild.h"
 #include "foundation/parallel/ReleaseLater.h"
+#include "interchange/ImportOffset.h"
 #include "model/ExpandedElements.h"
 #include "model/ModelBuilder.h"
 #include "model/ValueChecks.h"
@@ -20,6 +21,8 @@ namespace interchange {
 namespace {
 
 using Affine = cgmath::Affine3<double>;
+using Box = cgmath::BBox3<double>;
+using Vector = cgmath::Vector3<double>;
 using MeshList = std::vector<uint32_t>;
 
 constexpr size_t kPolygonsReleasedApart = size_t{1} << 16;
@@ -99,27 +102,19 @@ struct CornerCount {
   uint32_t largest_face = 0;
 };
 
-// Each node that holds geometry becomes a group or an instance showing its meshes' faces and edges (a face's corners
-// bound its edges), every node counted: Assimp has already expanded what the file placed more than once. Each mesh
-// is held once, however many nodes show it.
-bool ExpandsTooFar(const aiScene& scene, const std::vector<NodeEntry>& nodes) {
-  std::vector<uint64_t> mesh_elements(scene.mMeshes != nullptr ? scene.mNumMeshes : 0);
-  for (size_t m = 0; m < mesh_elements.size(); ++m) {
-    const aiMesh* mesh = scene.mMeshes[m];
-    if (mesh == nullptr || mesh->mFaces == nullptr) continue;
-    mesh_elements[m] = mesh->mNumFaces;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) mesh_elements[m] += mesh->mFaces[f].mNumIndices;
-  }
-  model::PlacementGraph graph;
-  for (const uint64_t elements : mesh_elements) graph.held_once += elements;
-  graph.own.resize(nodes.size());
-  graph.placed.resize(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) {
+// Each node that holds geometry becomes an instance of a shared mesh, or a group (a placement and a definition of
+// its own) which holds one more instance when it shows a shared mesh: every node counts, as Assimp has already
+// expanded what the file placed more than once. A mesh is built once however many nodes show it, and what the file
+// holds once is bounded by its corners.
+template <typename SharedMeshes>
+bool PlacesTooMany(const std::vector<NodeEntry>& nodes, const SharedMeshes& shared) {
+  uint64_t copies = 0;
+  for (size_t i = 1; i < nodes.size(); ++i) {
     if (!nodes[i].holds_geometry) continue;
-    for (const uint32_t mesh : nodes[i].meshes) graph.own[i] += mesh_elements[mesh];
-    if (i > 0) graph.placed[nodes[i].parent].push_back(static_cast<uint32_t>(i));
+    const bool instance_only = shared.contains(nodes[i].meshes) && nodes[i].node->mNumChildren == 0;
+    copies += instance_only ? 1 : shared.contains(nodes[i].meshes) ? 3 : 2;
   }
-  return model::ExceedsExpandedElements(graph, 0);
+  return copies > model::kMaxPlacedCopies;
 }
 
 CornerCount CountCorners(const aiScene& scene) {
@@ -160,6 +155,24 @@ Affine Divided(const Affine& a, double s) {
   return Affine::FromArray(values);
 }
 
+// Each mesh's vertices' box, in the file's units.
+std::vector<Box> MeshBounds(const aiScene& scene) {
+  std::vector<Box> bounds(scene.mMeshes != nullptr ? scene.mNumMeshes : 0);
+  for (size_t m = 0; m < bounds.size(); ++m) {
+    const aiMesh* mesh = scene.mMeshes[m];
+    if (mesh == nullptr || mesh->mVertices == nullptr) continue;
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+      const aiVector3D& p = mesh->mVertices[v];
+      bounds[m].Grow(cgmath::Point3<double>{p.x, p.y, p.z});
+    }
+  }
+  return bounds;
+}
+
+Affine Shift(const Vector& by) {
+  return Affine::Translation(by);
+}
+
 class SceneConversion {
  public:
   SceneConversion(const aiScene& scene, const Affine& conversion, const MeshImportOptions& options)
@@ -179,14 +192,14 @@ class SceneConversion {
     }
     auto nodes = ListNodes(scene_);
     if (!nodes) return std::unexpected(nodes.error());
-    if (ExpandsTooFar(scene_, *nodes)) return std::unexpected(ImportError{1, model::ExpandedElementsMessage()});
     std::map<MeshList, uint32_t> uses;
     for (const NodeEntry& entry : *nodes) {
       if (!entry.meshes.empty()) ++uses[entry.meshes];
     }
     for (const auto& [list, count] : uses) {
-      if (count >= 2) shared_.emplace(list, std::nullopt);
+      if (count >= 2) shared_.emplace(list, std::pair{std::nullopt, Vector{}});
     }
+    if (PlacesTooMany(*nodes, shared_)) return std::unexpected(ImportError{1, model::PlacedCopiesMessage()});
     if (NestsTooDeep(*nodes, !component_name.empty(), shared_)) {
       return std::unexpected(ImportError{1, model::ComponentNestingMessage()});
     }
@@ -197,12 +210,15 @@ class SceneConversion {
       inverse_ = transform_.Inverse();
       root = Divided(root, *s);
     }
-    WalkNodes(*nodes, root, component_name);
+    mesh_bounds_ = MeshBounds(scene_);
+    const std::optional<Vector> offset = OffsetIntoRange(PlacedBounds(*nodes, root));
+    WalkNodes(*nodes, root, component_name, offset.value_or(Vector{}));
     auto faces = AddFaces(use_file_normals);
     if (!faces) return std::unexpected(faces.error());
     auto built = builder_.Build();
     if (!built) return std::unexpected(FromModelError(built.error()));
     ImportedModel result{.model = std::move(*built), .warnings = {}, .camera = std::nullopt};
+    if (offset) result.warnings.push_back({6, OffsetMessage(*offset)});
     if (*faces > 0) {
       result.warnings.push_back({2, std::to_string(*faces) + " face(s) too thin or small to keep were left out."});
     }
@@ -212,16 +228,52 @@ class SceneConversion {
  private:
   Affine Placement(const Affine& file_transform) const { return transform_.Compose(file_transform).Compose(inverse_); }
 
-  model::ComponentDefinition SharedDefinition(const MeshList& list) {
-    std::optional<model::ComponentDefinition>& slot = shared_.at(list);
-    if (slot) return *slot;
-    std::string name = detail::NameOf(scene_.mMeshes[list.front()]->mName);
-    slot = builder_.AddComponentDefinition(name.empty() ? "Mesh" : std::move(name));
-    batches_.push_back({.definition = slot, .meshes = list, .transform = transform_});
-    return *slot;
+  // The meshes' box as the conversion places them in a context of its own.
+  Box ConvertedBounds(const MeshList& list, const Affine& file_transform) const {
+    Box box;
+    const Affine to_model = transform_.Compose(file_transform);
+    for (const uint32_t mesh : list) {
+      if (!mesh_bounds_[mesh].IsEmpty()) box.Grow(to_model.TransformBox(mesh_bounds_[mesh]));
+    }
+    return box;
   }
 
-  void WalkNodes(const std::vector<NodeEntry>& nodes, const Affine& root, std::string_view component_name) {
+  // The box of everything the nodes place, as the model will hold it (corners of each placed mesh's box).
+  Box PlacedBounds(const std::vector<NodeEntry>& nodes, const Affine& root) const {
+    std::vector<Affine> world(nodes.size());
+    world[0] = root;
+    Box box = ConvertedBounds(nodes[0].meshes, root);
+    for (size_t i = 1; i < nodes.size(); ++i) {
+      if (!nodes[i].holds_geometry) continue;
+      world[i] = world[nodes[i].parent].Compose(FromMatrix(nodes[i].node->mTransformation));
+      box.Grow(ConvertedBounds(nodes[i].meshes, world[i]));
+    }
+    return box;
+  }
+
+  // A shared mesh's definition, with the whole offset its own contents were moved by to lie in the range (zero
+  // when they do as they stand): each placement of it adds the offset back.
+  std::pair<model::ComponentDefinition, Vector> SharedDefinition(const MeshList& list) {
+    auto& [slot, moved] = shared_.at(list);
+    if (slot) return {*slot, moved};
+    std::string name = detail::NameOf(scene_.mMeshes[list.front()]->mName);
+    slot = builder_.AddComponentDefinition(name.empty() ? "Mesh" : std::move(name));
+    moved = OffsetIntoRange(ConvertedBounds(list, Affine())).value_or(Vector{});
+    batches_.push_back({.definition = slot, .meshes = list, .transform = Shift(-moved).Compose(transform_)});
+    return {*slot, moved};
+  }
+
+  void AddSharedInstance(const model::Entities& context, const std::string& name, const MeshList& list,
+                         const Affine& placement) {
+    const auto [definition, moved] = SharedDefinition(list);
+    builder_.AddComponentInstance(context, name, definition, placement.Compose(Shift(moved)), std::nullopt, false);
+  }
+
+  // Converts the nodes, moving what they place by `offset`: a placement that lies beyond the range only with the
+  // offset left in takes it; otherwise the offset goes on into the group's contents (in its own axes), and a mesh's
+  // faces or a shared mesh's placement take what reaches them.
+  void WalkNodes(const std::vector<NodeEntry>& nodes, const Affine& root, std::string_view component_name,
+                 const Vector& offset) {
     model::Entities top = builder_.RootEntities();
     std::optional<model::ComponentDefinition> wrapper;
     if (!component_name.empty()) {
@@ -232,34 +284,46 @@ class SceneConversion {
     const NodeEntry& root_entry = nodes.front();
     if (root_entry.node->mNumMeshes != 0) {
       if (shared_.contains(root_entry.meshes)) {
-        builder_.AddComponentInstance(top, detail::NameOf(root_entry.node->mName), SharedDefinition(root_entry.meshes),
-                                      transform_.Compose(root).Compose(inverse_), std::nullopt, false);
+        AddSharedInstance(top, detail::NameOf(root_entry.node->mName), root_entry.meshes,
+                          Shift(-offset).Compose(transform_.Compose(root).Compose(inverse_)));
       } else {
-        batches_.push_back({.definition = wrapper, .meshes = root_entry.meshes, .transform = transform_.Compose(root)});
+        batches_.push_back({.definition = wrapper,
+                            .meshes = root_entry.meshes,
+                            .transform = Shift(-offset).Compose(transform_.Compose(root))});
       }
     }
-    // The context each converted node's children go into; none for a node skipped or made an instance.
+    // The context each converted node's children go into, none for a node skipped or made an instance; and the
+    // offset still to take off its contents.
     std::vector<std::optional<model::Entities>> contexts(nodes.size());
+    std::vector<Vector> offsets(nodes.size());
     contexts[0] = top;
+    offsets[0] = offset;
     for (size_t i = 1; i < nodes.size(); ++i) {
       const NodeEntry& entry = nodes[i];
       const std::optional<model::Entities>& parent = contexts[entry.parent];
       if (!parent || !entry.holds_geometry) continue;
+      const Vector& inherited = offsets[entry.parent];
       const Affine local = FromMatrix(entry.node->mTransformation);
-      const Affine placement = Placement(entry.parent == 0 ? root.Compose(local) : local);
+      Affine placement = Placement(entry.parent == 0 ? root.Compose(local) : local);
       const std::string name = detail::NameOf(entry.node->mName);
       const bool shared = shared_.contains(entry.meshes);
       if (shared && entry.node->mNumChildren == 0) {
-        builder_.AddComponentInstance(*parent, name, SharedDefinition(entry.meshes), placement, std::nullopt, false);
+        AddSharedInstance(*parent, name, entry.meshes, Shift(-inherited).Compose(placement));
         continue;
+      }
+      if (const Affine moved = Shift(-inherited).Compose(placement);
+          !model::IsInCoordinateRange(placement) && model::IsInCoordinateRange(moved)) {
+        placement = moved;
+      } else {
+        offsets[i] = placement.Inverse().TransformVector(inherited);
       }
       const model::ComponentDefinition group = builder_.AddComponentDefinition(name);
       builder_.AddGroup(*parent, name, group, placement, std::nullopt, false);
       if (shared) {
-        builder_.AddComponentInstance(group.GetEntities(), "", SharedDefinition(entry.meshes), Affine(), std::nullopt,
-                                      false);
+        AddSharedInstance(group.GetEntities(), "", entry.meshes, Shift(-offsets[i]));
       } else if (!entry.meshes.empty()) {
-        batches_.push_back({.definition = group, .meshes = entry.meshes, .transform = transform_});
+        batches_.push_back(
+            {.definition = group, .meshes = entry.meshes, .transform = Shift(-offsets[i]).Compose(transform_)});
       }
       contexts[i] = group.GetEntities();
     }
@@ -309,7 +373,9 @@ class SceneConversion {
   Affine inverse_;
   model::ModelBuilder builder_;
   std::vector<std::optional<model::Material>> materials_;
-  std::map<MeshList, std::optional<model::ComponentDefinition>> shared_;
+  std::vector<Box> mesh_bounds_;
+  // A shared mesh's definition once made, with the offset its contents were moved by.
+  std::map<MeshList, std::pair<std::optional<model::ComponentDefinition>, Vector>> shared_;
   std::vector<detail::MeshBatch> batches_;
 };
 

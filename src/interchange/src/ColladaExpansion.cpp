@@ -1,6 +1,5 @@
 // What a COLLADA document's visual scenes expand to: nested nodes and node instances walked as a graph of
-// definitions, each node counted once however often it is placed, before Assimp copies a subtree per placement.
-#include <charconv>
+// definitions, each node walked once however often it is placed, before Assimp copies a subtree per placement.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -94,32 +93,19 @@ std::string_view Attribute(std::string_view attributes, std::string_view name) {
   return {};
 }
 
-uint64_t CountOf(std::string_view attributes) {
-  const std::string_view text = Attribute(attributes, "count");
-  uint64_t value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-bool IsPrimitive(std::string_view name) {
-  return name == "triangles" || name == "polylist" || name == "polygons" || name == "trifans" || name == "tristrips";
-}
-
 }  // namespace
 
 std::optional<std::string> ScreenColladaExpansion(std::string_view xml) {
   // Definition 0 stands for the scenes, which place their top nodes; each <node> element is one more.
   model::PlacementGraph graph{{0}, {{}}};
   std::unordered_map<std::string_view, uint32_t> nodes_by_id;
-  std::unordered_map<std::string_view, uint64_t> faces_by_geometry;
   struct Reference {
     uint32_t node;
     std::string_view target;  // without the '#'
   };
-  std::vector<Reference> node_instances, geometry_instances;
+  std::vector<Reference> node_instances;
   std::vector<uint32_t> open_nodes;
-  std::string_view geometry;  // the id of the <geometry> being read
-  uint32_t scene_depth = 0;   // open <visual_scene> elements
+  uint32_t scene_depth = 0;  // open <visual_scene> elements
   size_t at = 0;
   while (const std::optional<Tag> tag = NextTag(xml, at)) {
     if (tag->name == "node") {
@@ -143,15 +129,16 @@ std::optional<std::string> ScreenColladaExpansion(std::string_view xml) {
       } else if (!tag->empty) {
         ++scene_depth;
       }
-    } else if (tag->name == "geometry") {
-      geometry = tag->closing ? std::string_view() : Attribute(tag->attributes, "id");
-    } else if (!tag->closing && IsPrimitive(tag->name) && !geometry.empty()) {
-      faces_by_geometry[geometry] += CountOf(tag->attributes);
     } else if (!tag->closing && !open_nodes.empty() &&
                (tag->name == "instance_node" || tag->name == "instance_geometry")) {
+      // A geometry shown is one copy of its mesh, which Assimp builds once however often it is shown.
+      if (tag->name == "instance_geometry") {
+        ++graph.own[open_nodes.back()];
+        continue;
+      }
       std::string_view url = Attribute(tag->attributes, "url");
       if (url.starts_with('#')) url.remove_prefix(1);
-      (tag->name == "instance_node" ? node_instances : geometry_instances).push_back({open_nodes.back(), url});
+      node_instances.push_back({open_nodes.back(), url});
     }
   }
   for (const auto& [node, target] : node_instances) {
@@ -159,14 +146,14 @@ std::optional<std::string> ScreenColladaExpansion(std::string_view xml) {
       graph.placed[node].push_back(found->second);
     }
   }
-  for (const auto& [node, target] : geometry_instances) {
-    const auto found = faces_by_geometry.find(target);
-    graph.own[node] += 1 + (found != faces_by_geometry.end() ? found->second : 0);
+  // Assimp builds a node for every path that reaches one, and a node that places others becomes a group: one more
+  // definition for each such path, counted against the same limit.
+  for (size_t node = 1; node < graph.own.size(); ++node) {
+    if (!graph.placed[node].empty()) ++graph.own[node];
   }
-  for (const auto& [id, faces] : faces_by_geometry) graph.held_once += faces;
-  const std::optional<uint64_t> count = model::CountPlacedBeyondHeld(graph, 0);
+  const std::optional<uint64_t> count = model::CountPlacedCopies(graph, 0, model::kMaxPlacedCopies + 1);
   if (!count) return "its nodes place one another in a loop";
-  if (*count > model::kMaxExpandedElements) return model::ExpandedElementsMessage();
+  if (*count > model::kMaxPlacedCopies) return model::PlacedCopiesMessage();
   return std::nullopt;
 }
 

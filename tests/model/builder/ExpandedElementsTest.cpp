@@ -1,4 +1,4 @@
-// Counting what placements expand to: shared definitions counted once per placement, saturation, and loops.
+// Counting the copies placements make: a definition counted once per path that reaches it, saturation, and loops.
 #include <gtest/gtest.h>
 
 #include "model/ExpandedElements.h"
@@ -6,7 +6,7 @@
 namespace model {
 namespace {
 
-TEST(ExpandedElements, CountsEveryPlacementOfEveryDefinition) {
+TEST(PlacedCopies, CountsEveryPlacementThroughEveryLevel) {
   struct Case {
     const char* name;
     PlacementGraph graph;
@@ -15,6 +15,7 @@ TEST(ExpandedElements, CountsEveryPlacementOfEveryDefinition) {
   };
   const Case cases[] = {
       {"root alone", {{7}, {{}}}, 100, 7},
+      // What a definition holds costs nothing per placement; its own copies do.
       {"a definition placed three times", {{1, 4}, {{1, 1, 1}, {}}}, 100, 1 + 3 * (1 + 4)},
       // 0 places 1 and 2, both place 3: 3 is counted once per path that reaches it.
       {"diamond", {{0, 1, 1, 5}, {{1, 2}, {3}, {3}, {}}}, 100, 2 * (1 + 1 + 1 + 5)},
@@ -24,52 +25,32 @@ TEST(ExpandedElements, CountsEveryPlacementOfEveryDefinition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CountExpandedElements(c.graph, 0, c.ceiling), c.count);
+    EXPECT_EQ(CountPlacedCopies(c.graph, 0, c.ceiling), c.count);
   }
 }
 
-// Sixty-four levels each placing the next twice reach 2^65 elements: the count saturates, each level walked once.
-TEST(ExpandedElements, AFanOutFarPastTheLimitIsCountedQuickly) {
+// Sixty-four levels each placing the next twice reach 2^65 copies: the count saturates, each level walked once.
+TEST(PlacedCopies, AFanOutFarPastTheLimitIsCountedQuickly) {
   PlacementGraph graph;
   for (uint32_t level = 0; level < 64; ++level) {
     graph.own.push_back(1);
     graph.placed.push_back(level + 1 < 64 ? std::vector<uint32_t>{level + 1, level + 1} : std::vector<uint32_t>{});
   }
-  EXPECT_EQ(CountExpandedElements(graph, 0, kMaxExpandedElements + 1), kMaxExpandedElements + 1);
-  EXPECT_TRUE(ExceedsExpandedElements(graph, 0));
+  EXPECT_EQ(CountPlacedCopies(graph, 0, kMaxPlacedCopies + 1), kMaxPlacedCopies + 1);
+  EXPECT_TRUE(ExceedsPlacedCopies(graph, 0));
 }
 
-TEST(ExpandedElements, TheLimitItselfPasses) {
-  const PlacementGraph at_limit{{0, kMaxExpandedElements - 1}, {{1}, {}}};
-  const PlacementGraph beyond{{1, kMaxExpandedElements - 1}, {{1}, {}}};
-  EXPECT_FALSE(ExceedsExpandedElements(at_limit, 0));
-  EXPECT_TRUE(ExceedsExpandedElements(beyond, 0));
-  EXPECT_EQ(ExpandedElementsMessage(), "its components expand to more than 1000000 elements, more than Quarvel opens");
-}
-
-// What the file holds once was read already: only what further placements add counts, so a plain mesh of millions
-// of elements opens while the same mesh placed twice is refused.
-TEST(ExpandedElements, WhatTheFileHoldsOnceDoesNotCount) {
-  constexpr uint64_t kHeld = 3 * kMaxExpandedElements;
-  PlacementGraph plain{{kHeld}, {{}}};
-  plain.held_once = kHeld;
-  EXPECT_EQ(CountPlacedBeyondHeld(plain, 0), 0u);
-  EXPECT_FALSE(ExceedsExpandedElements(plain, 0));
-
-  // Two placements of a definition of k elements add 2 (the placements) + k beyond the k held.
-  const auto placed_twice = [](uint64_t k) {
-    PlacementGraph graph{{0, k}, {{1, 1}, {}}};
-    graph.held_once = k;
-    return graph;
-  };
-  EXPECT_EQ(CountPlacedBeyondHeld(placed_twice(kMaxExpandedElements - 2), 0), kMaxExpandedElements);
-  EXPECT_FALSE(ExceedsExpandedElements(placed_twice(kMaxExpandedElements - 2), 0));
-  EXPECT_TRUE(ExceedsExpandedElements(placed_twice(kMaxExpandedElements - 1), 0));
-  EXPECT_TRUE(ExceedsExpandedElements(placed_twice(kHeld), 0));
-
-  PlacementGraph loop{{0, 0}, {{1}, {1}}};
-  loop.held_once = 5;
-  EXPECT_EQ(CountPlacedBeyondHeld(loop, 0), std::nullopt);
+TEST(PlacedCopies, TheLimitItselfPasses) {
+  // 1000 placements of a definition with `inner` copies of its own make 1000 * (1 + inner).
+  const uint64_t inner = kMaxPlacedCopies / 1000 - 1;
+  const PlacementGraph at_limit{{0, inner}, {std::vector<uint32_t>(1000, 1), {}}};
+  const PlacementGraph beyond{{1, inner}, {std::vector<uint32_t>(1000, 1), {}}};
+  EXPECT_EQ(CountPlacedCopies(at_limit, 0, ~uint64_t{0}), kMaxPlacedCopies);
+  EXPECT_FALSE(ExceedsPlacedCopies(at_limit, 0));
+  EXPECT_TRUE(ExceedsPlacedCopies(beyond, 0));
+  EXPECT_FALSE(ExceedsPlacedCopies(PlacementGraph{{0, 0}, {{1}, {1}}}, 0));
+  EXPECT_EQ(PlacedCopiesMessage(), "its components are placed more than " + std::to_string(kMaxPlacedCopies) +
+                                       " times through their nesting, more than Quarvel opens");
 }
 
 }  // namespace

@@ -18,51 +18,6 @@ void Append(Bytes& out, const Bytes& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
-// A side by side patch of square faces in the xy plane with shared vertices and edges; faces take the materials in
-// turn, the patch's faces one layer.
-Bytes Patch(Ids& ids, uint32_t index, uint32_t side) {
-  Bytes out;
-  const uint32_t points = side + 1;
-  std::vector<uint32_t> vertices(points * points), across(side * points), up(points * side);
-  for (uint32_t r = 0; r < points; ++r) {
-    for (uint32_t c = 0; c < points; ++c) {
-      const uint32_t id = vertices[r * points + c] = ids.Next();
-      Append(out, Container("C409", {EntityId(id), Record("C509", Point(c * kCell, r * kCell, 0))}));
-    }
-  }
-  const auto edge = [&](uint32_t start, uint32_t end) {
-    const uint32_t id = ids.Next();
-    Append(out, Container("B80B", {EntityId(id), IdRecord("B90B", start), IdRecord("BA0B", end),
-                                   Container("D007", {IdRecord("D307", 0x06)})}));
-    return id;
-  };
-  for (uint32_t r = 0; r < points; ++r) {
-    for (uint32_t c = 0; c < side; ++c)
-      across[r * side + c] = edge(vertices[r * points + c], vertices[r * points + c + 1]);
-  }
-  for (uint32_t r = 0; r < side; ++r) {
-    for (uint32_t c = 0; c < points; ++c)
-      up[r * points + c] = edge(vertices[r * points + c], vertices[(r + 1) * points + c]);
-  }
-  const uint32_t layer = kFirstLayer + PatchLayer(index);
-  for (uint32_t r = 0; r < side; ++r) {
-    for (uint32_t c = 0; c < side; ++c) {
-      const auto use = [](uint32_t id, bool reversed) {
-        return Record("A00F", Concat({IdRecord("A10F", id), IdRecord("A20F", reversed ? 1 : 0)}));
-      };
-      const Bytes uses = Concat({use(across[r * side + c], false), use(up[r * points + c + 1], false),
-                                 use(across[(r + 1) * side + c], true), use(up[r * points + c], true)});
-      const uint32_t material = kFirstMaterial + FaceMaterial(index, r, c);
-      const Bytes header = EntityId(ids.Next());
-      const Bytes element =
-          Concat({IdRecord("D107", material), Record("DC05", header), IdRecord("D307", 0x06), IdRecord("D207", layer)});
-      Append(out, Container("AC0D", {Record("DC05", header), Record("AD0D", Point(0, 0, 1)),
-                                     Container("AE0D", {Container("9411", {uses})}), Record("D007", element)}));
-    }
-  }
-  return out;
-}
-
 std::vector<zip::Entry> Materials() {
   std::vector<zip::Entry> entries;
   for (uint32_t i = 0; i < kMaterials; ++i) {
@@ -98,7 +53,11 @@ Bytes LargeModelFile(uint32_t instances, uint32_t side) {
   Bytes definitions, root;
   for (uint32_t i = 0; i < instances; ++i) {
     const uint32_t definition = kFirstDefinition + i;
-    Append(definitions, Definition(definition, "Patch " + std::to_string(i), 0, Patch(ids, i, side)));
+    const Bytes patch = Patch(
+        ids, side, side, kCell,
+        [&](uint32_t row, uint32_t column) { return kFirstMaterial + FaceMaterial(i, row, column); },
+        kFirstLayer + PatchLayer(i));
+    Append(definitions, Definition(definition, "Patch " + std::to_string(i), 0, patch));
     const auto [x, y, z] = InstanceOrigin(i, side);
     Append(root, Instance(ids, "", definition, Placement(x, y, z), std::nullopt, std::nullopt,
                           AttributeDictionary("survey", "index", static_cast<int32_t>(i))));

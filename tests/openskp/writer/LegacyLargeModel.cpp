@@ -28,7 +28,7 @@ Bytes LegacyLargeModelFile(uint32_t instances, uint32_t side) {
     for (uint32_t i = 0; i < instances; ++i) {
       placed.push_back(m.Definition("Patch " + std::to_string(i), static_cast<uint8_t>(i), [&](uint64_t) {
         return m.Patch(
-            side, kCell, [&](uint32_t row, uint32_t column) { return materials[FaceMaterial(i, row, column)]; },
+            side, side, kCell, [&](uint32_t row, uint32_t column) { return materials[FaceMaterial(i, row, column)]; },
             layers[PatchLayer(i)]);
       }));
     }

@@ -282,11 +282,12 @@ uint64_t ModelWriter::Quad(const std::array<Point3, 4>& c, uint64_t material, ui
   return face;
 }
 
-uint32_t ModelWriter::Patch(uint32_t side, double cell,
+uint32_t ModelWriter::Patch(uint32_t rows, uint32_t columns, double cell,
                             const std::function<uint64_t(uint32_t row, uint32_t column)>& material, uint64_t layer) {
   const int32_t version = w_.version();
-  const uint32_t points = side + 1;
-  std::vector<uint64_t> vertices(size_t{points} * points), across(size_t{points} * side), up(size_t{side} * points);
+  const uint32_t points = columns + 1;
+  std::vector<uint64_t> vertices(size_t{rows + 1} * points), across(size_t{rows + 1} * columns),
+      up(size_t{rows} * points);
   const auto vertex = [&](uint32_t row, uint32_t column) {
     uint64_t& slot = vertices[size_t{row} * points + column];
     if (slot != 0) {
@@ -310,8 +311,8 @@ uint32_t ModelWriter::Patch(uint32_t side, double cell,
     vertex(along_row ? row : row + 1, along_row ? column + 1 : column);
     w_.Null();  // no curve
   };
-  for (uint32_t r = 0; r < side; ++r) {
-    for (uint32_t c = 0; c < side; ++c) {
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t c = 0; c < columns; ++c) {
       w_.Begin("CFace");
       w_.EntityHeader();
       w_.DrawingElement(static_cast<uint16_t>(material(r, c)), false, layer);
@@ -326,9 +327,9 @@ uint32_t ModelWriter::Patch(uint32_t side, double cell,
         uint32_t row, column;
         bool along_row, reversed;
       };
-      for (const Use& use : {Use{across[size_t{r} * side + c], r, c, true, false},
+      for (const Use& use : {Use{across[size_t{r} * columns + c], r, c, true, false},
                              Use{up[size_t{r} * points + c + 1], r, c + 1, false, false},
-                             Use{across[size_t{r + 1} * side + c], r + 1, c, true, true},
+                             Use{across[size_t{r + 1} * columns + c], r + 1, c, true, true},
                              Use{up[size_t{r} * points + c], r, c, false, true}}) {
         w_.Begin("CEdgeUse");
         if (version >= 4) w_.EntityHeader();
@@ -340,7 +341,7 @@ uint32_t ModelWriter::Patch(uint32_t side, double cell,
       w_.U16(0);
     }
   }
-  return side * side;
+  return rows * columns;
 }
 
 void ModelWriter::Thumbnail() {

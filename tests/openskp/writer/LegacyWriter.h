@@ -88,10 +88,10 @@ class ModelWriter {
   // in the face's container reference. A texture matrix puts texture coordinates in the face's container.
   uint64_t Quad(const std::array<Point3, 4>& corners, uint64_t material, uint64_t layer,
                 const std::optional<std::array<double, 9>>& texture_matrix = std::nullopt);
-  // A `side` by `side` grid of square faces of `cell` in the xy plane, row by row, sharing their vertices and edges:
-  // an edge is declared by the first face that uses it and named by a back-reference after. Returns how many.
-  uint32_t Patch(uint32_t side, double cell, const std::function<uint64_t(uint32_t row, uint32_t column)>& material,
-                 uint64_t layer);
+  // A `rows` by `columns` grid of square faces of `cell` in the xy plane, row by row, sharing their vertices and
+  // edges: an edge is declared by the first face that uses it and named by a back-reference after. Returns how many.
+  uint32_t Patch(uint32_t rows, uint32_t columns, double cell,
+                 const std::function<uint64_t(uint32_t row, uint32_t column)>& material, uint64_t layer);
   // A definition whose entity list `contents` writes, given the definition's slot, returning how many it wrote.
   uint64_t Definition(std::string_view name, uint8_t guid_seed, const std::function<uint32_t(uint64_t)>& contents);
   uint64_t Instance(bool group, std::string_view name, uint64_t definition, const Point3& translation,

@@ -76,6 +76,54 @@ Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std
                                          Container("AE0D", {Container("9411", {uses})}), Record("D007", element)})});
 }
 
+Bytes Patch(Ids& ids, uint32_t rows, uint32_t columns, double cell,
+            const std::function<uint32_t(uint32_t row, uint32_t column)>& material, uint32_t layer) {
+  Bytes out;
+  const auto append = [&out](const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); };
+  const uint32_t across_points = columns + 1, up_points = rows + 1;
+  std::vector<uint32_t> vertices(size_t{across_points} * up_points), across(size_t{columns} * up_points),
+      up(size_t{across_points} * rows);
+  for (uint32_t r = 0; r < up_points; ++r) {
+    for (uint32_t c = 0; c < across_points; ++c) {
+      const uint32_t id = vertices[size_t{r} * across_points + c] = ids.Next();
+      append(Vertex(id, {c * cell, r * cell, 0}));
+    }
+  }
+  const auto edge = [&](uint32_t start, uint32_t end) {
+    const uint32_t id = ids.Next();
+    append(Edge(id, start, end));
+    return id;
+  };
+  for (uint32_t r = 0; r < up_points; ++r) {
+    for (uint32_t c = 0; c < columns; ++c) {
+      across[size_t{r} * columns + c] =
+          edge(vertices[size_t{r} * across_points + c], vertices[size_t{r} * across_points + c + 1]);
+    }
+  }
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t c = 0; c < across_points; ++c) {
+      up[size_t{r} * across_points + c] =
+          edge(vertices[size_t{r} * across_points + c], vertices[size_t{r + 1} * across_points + c]);
+    }
+  }
+  const auto use = [](uint32_t id, bool reversed) {
+    return Record("A00F", Concat({IdRecord("A10F", id), IdRecord("A20F", reversed ? 1 : 0)}));
+  };
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t c = 0; c < columns; ++c) {
+      const Bytes uses =
+          Concat({use(across[size_t{r} * columns + c], false), use(up[size_t{r} * across_points + c + 1], false),
+                  use(across[size_t{r + 1} * columns + c], true), use(up[size_t{r} * across_points + c], true)});
+      const Bytes header = EntityId(ids.Next());
+      const Bytes element = Concat(
+          {IdRecord("D107", material(r, c)), Record("DC05", header), IdRecord("D307", 0x06), IdRecord("D207", layer)});
+      append(Container("AC0D", {Record("DC05", header), Record("AD0D", Point(0, 0, 1)),
+                                Container("AE0D", {Container("9411", {uses})}), Record("D007", element)}));
+    }
+  }
+  return out;
+}
+
 Bytes Instance(Ids& ids, std::string_view name, uint32_t definition, const Bytes& placement,
                std::optional<uint32_t> material, std::optional<uint32_t> layer, const Bytes& dictionaries) {
   Bytes header = EntityId(ids.Next());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,11 @@ Bytes Edge(uint32_t id, uint32_t start, uint32_t end);
 // side's texture matrix.
 Bytes Quad(Ids& ids, const std::array<Corner, 4>& corners, uint8_t material, std::optional<uint8_t> layer,
            std::optional<std::array<double, 9>> texture_matrix = std::nullopt);
+
+// A `rows` by `columns` patch of square faces of side `cell` in the xy plane, sharing their vertices and edges, on one
+// layer, each face taking `material(row, column)`.
+Bytes Patch(Ids& ids, uint32_t rows, uint32_t columns, double cell,
+            const std::function<uint32_t(uint32_t row, uint32_t column)>& material, uint32_t layer);
 
 Bytes Doubles(std::initializer_list<double> values);
 

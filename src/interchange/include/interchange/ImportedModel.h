@@ -14,7 +14,7 @@ namespace interchange {
 
 struct ImportWarning {
   // 0 merged holes, 1 scenes without a camera, 2 faces too small to keep, 3 texts and dimensions without a position,
-  // 4 unreadable items, 5 textures too large to keep.
+  // 4 unreadable items, 5 textures too large to keep, 6 contents moved by a whole offset into the coordinate range.
   int32_t kind = 0;
   std::string message;
   friend bool operator==(const ImportWarning&, const ImportWarning&) = default;

@@ -1,6 +1,7 @@
-// How many elements a file's placements expand to, counted before a reader builds them: a small file can place a
-// definition twice in a definition placed twice, forty levels down, and drawing, picking and saving visit every
-// placement of every element.
+// How many placed copies a file's placements make, counted before a reader builds them. Definitions and their
+// contents are built and kept once and drawn as instances, so what a file holds once costs what its size allows;
+// but drawing, picking and saving visit every placed copy, each placement through every level of nesting, and a
+// small file can place a definition twice in a definition placed twice, forty levels down.
 #pragma once
 
 #include <cstdint>
@@ -10,36 +11,31 @@
 
 namespace model {
 
-// The most elements a file opened or imported may add by placing what it holds, every further placement of a
-// definition counting its contents once more: of the order of the largest copy and scene builds the kernel takes.
-// What the file holds once is bounded by its size, so a plain mesh of millions of faces still opens.
-inline constexpr uint64_t kMaxExpandedElements = 1'000'000;
+// The most placed copies a file opened or imported may make: a model of this many copies of a face three levels
+// deep opens and draws in about 12 s at 2.2 GB on a busy 15-core machine, half as many in half that time, while a
+// file of tens of thousands of placements is ordinary (bench/skp/placed_copies_bench.cpp).
+inline constexpr uint64_t kMaxPlacedCopies = 1'000'000;
 
-// Definitions as a reader sees them, by index: each one's own elements (edges, faces, texts and the like; not its
-// placements) and the definitions its placements show, one entry per placement.
+// Definitions as a reader sees them, by index: what each one costs on every path that reaches it besides its
+// placements (copies of what it does not nest further, such as an instance of an unknown definition or a mesh
+// shown, and a definition the reader builds anew for each path), and the definitions its placements show, one
+// entry per placement.
 struct PlacementGraph {
   std::vector<uint64_t> own;
   std::vector<std::vector<uint32_t>> placed;
-  // The elements the file itself holds (each definition's own, or each mesh's once however often it is shown):
-  // showing each of them once adds nothing to what was read.
-  uint64_t held_once = 0;
 };
 
-// The elements a walk from `root` meets when every placement is expanded: the root's own elements, and per
-// placement 1 plus its definition's count. Saturates at `ceiling`; none when a definition places itself. Walked with
-// a stack of its own and each definition counted once, so it takes time in the graph's size, not the count's.
-[[nodiscard]] std::optional<uint64_t> CountExpandedElements(const PlacementGraph& graph, uint32_t root,
-                                                            uint64_t ceiling);
+// The placed copies a walk from `root` meets: the root's own, and per placement 1 plus its definition's count.
+// Saturates at `ceiling`; none when a definition places itself. Walked with a stack of its own and each definition
+// counted once, so it takes time in the graph's size, not the count's.
+[[nodiscard]] std::optional<uint64_t> CountPlacedCopies(const PlacementGraph& graph, uint32_t root, uint64_t ceiling);
 
-// What the walk from `root` meets beyond the elements the file holds once, saturating just past
-// kMaxExpandedElements; none when a definition places itself.
-[[nodiscard]] std::optional<uint64_t> CountPlacedBeyondHeld(const PlacementGraph& graph, uint32_t root);
-
-// Whether what placements add passes kMaxExpandedElements (a definition placing itself does not: the readers refuse
+// Whether the walk from `root` passes kMaxPlacedCopies (a definition placing itself does not: the readers refuse
 // that with their own message).
-[[nodiscard]] bool ExceedsExpandedElements(const PlacementGraph& graph, uint32_t root);
+[[nodiscard]] bool ExceedsPlacedCopies(const PlacementGraph& graph, uint32_t root);
 
-// "its components expand to more than 1000000 elements, more than Quarvel opens": a reader's refusal.
-[[nodiscard]] std::string ExpandedElementsMessage();
+// "its components are placed more than 1000000 times through their nesting, more than Quarvel opens": a reader's
+// refusal.
+[[nodiscard]] std::string PlacedCopiesMessage();
 
 }  // namespace model

@@ -1,4 +1,4 @@
-// Counting the elements a file's placements expand to, each definition once.
+// Counting the copies a file's placements make, each definition once.
 #include "model/ExpandedElements.h"
 
 #include <fmt/format.h>
@@ -7,7 +7,7 @@
 
 namespace model {
 
-std::optional<uint64_t> CountExpandedElements(const PlacementGraph& graph, uint32_t root, uint64_t ceiling) {
+std::optional<uint64_t> CountPlacedCopies(const PlacementGraph& graph, uint32_t root, uint64_t ceiling) {
   const auto add = [ceiling](uint64_t a, uint64_t b) { return std::min(ceiling, a + std::min(ceiling, b)); };
   // Per definition: its count once known; kOpen while its placements are walked.
   constexpr uint64_t kUnknown = ~uint64_t{0}, kOpen = kUnknown - 1;
@@ -40,21 +40,14 @@ std::optional<uint64_t> CountExpandedElements(const PlacementGraph& graph, uint3
   }
 }
 
-std::optional<uint64_t> CountPlacedBeyondHeld(const PlacementGraph& graph, uint32_t root) {
-  constexpr uint64_t kPast = kMaxExpandedElements + 1;
-  const uint64_t ceiling = graph.held_once > ~uint64_t{0} - kPast ? ~uint64_t{0} : graph.held_once + kPast;
-  const std::optional<uint64_t> count = CountExpandedElements(graph, root, ceiling);
-  if (!count) return std::nullopt;
-  return *count > graph.held_once ? std::min(kPast, *count - graph.held_once) : 0;
+bool ExceedsPlacedCopies(const PlacementGraph& graph, uint32_t root) {
+  const std::optional<uint64_t> count = CountPlacedCopies(graph, root, kMaxPlacedCopies + 1);
+  return count && *count > kMaxPlacedCopies;
 }
 
-bool ExceedsExpandedElements(const PlacementGraph& graph, uint32_t root) {
-  const std::optional<uint64_t> count = CountPlacedBeyondHeld(graph, root);
-  return count && *count > kMaxExpandedElements;
-}
-
-std::string ExpandedElementsMessage() {
-  return fmt::format("its components expand to more than {} elements, more than Quarvel opens", kMaxExpandedElements);
+std::string PlacedCopiesMessage() {
+  return fmt::format("its components are placed more than {} times through their nesting, more than Quarvel opens",
+                     kMaxPlacedCopies);
 }
 
 }  // namespace model

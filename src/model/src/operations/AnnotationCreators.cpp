@@ -16,44 +16,22 @@
 namespace model {
 namespace {
 
-// The messages of one creator: the lock's, the one for a context or payload it refuses, and what a payload beyond
-// the coordinate range is called.
+// The messages of one creator: the lock's, and the one for a context or payload it refuses.
 struct CreatorMessages {
   const char* lock;
   const char* argument;
-  const char* positions;
 };
 
 constexpr CreatorMessages kGuideMessages{"guide creation requires the active operation for this model",
-                                         "guide requires finite position and valid direction", "guide position"};
+                                         "guide requires finite position and valid direction"};
 constexpr CreatorMessages kTextMessages{"text creation requires the active operation for this model",
-                                        "text requires a label, a finite point and leader and a valid style",
-                                        "text point and leader"};
+                                        "text requires a label, a finite point and leader and a valid style"};
 constexpr CreatorMessages kScreenTextMessages{"text creation requires the active operation for this model",
-                                              "screen text requires a label, a finite position and a valid style",
-                                              "screen text position"};
+                                              "screen text requires a label, a finite position and a valid style"};
 constexpr CreatorMessages kDimensionMessages{"dimension creation requires the active operation for this model",
-                                             "dimension requires two distinct finite points and a finite offset",
-                                             "dimension points and offset"};
+                                             "dimension requires two distinct finite points and a finite offset"};
 constexpr CreatorMessages kSectionPlaneMessages{"section plane creation requires the active operation for this model",
-                                                "section plane requires a finite point and a nonzero normal",
-                                                "section plane point"};
-
-// Every position of the payload is finite, so that a refusal for its range speaks of the range, not of NaN.
-bool IsFinitePayload(const detail::GuideRecord& guide) {
-  return cgmath::IsFinite(guide.position);
-}
-bool IsFinitePayload(const detail::TextRecord& text) {
-  const bool screen_finite =
-      !text.screen_position || (std::isfinite(text.screen_position->x) && std::isfinite(text.screen_position->y));
-  return cgmath::IsFinite(text.point) && cgmath::IsFinite(text.leader) && screen_finite;
-}
-bool IsFinitePayload(const detail::DimensionRecord& dimension) {
-  return cgmath::IsFinite(dimension.start) && cgmath::IsFinite(dimension.end) && cgmath::IsFinite(dimension.offset);
-}
-bool IsFinitePayload(const detail::SectionPlaneRecord& plane) {
-  return cgmath::IsFinite(plane.point);
-}
+                                                "section plane requires a finite point and a nonzero normal"};
 
 ModelError MakeCreationArgumentError(const char* message) {
   return ModelError(ModelError::kInvalidState, message);
@@ -67,8 +45,9 @@ std::expected<Handle, ModelError> CreateAnnotation(const Entities& context, cons
                                                    bool valid) {
   auto locked = detail::LockActiveState(context.GetState(), operation, messages.lock, true);
   if (!locked) return std::unexpected(std::move(locked.error()));
-  if (context.IsValid() && !valid && !detail::AnnotationInCoordinateRange(payload) && IsFinitePayload(payload)) {
-    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage(messages.positions)));
+  if (const std::optional<std::string_view> beyond = detail::PositionsBeyondRange(payload);
+      context.IsValid() && !valid && beyond) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage(*beyond)));
   }
   if (!context.IsValid() || !valid) return std::unexpected(MakeCreationArgumentError(messages.argument));
   detail::ModelState& state = **locked;

@@ -1,4 +1,5 @@
-// The nesting depth of the document's definitions, walked with a stack of its own, and what their placements expand to.
+// The nesting depth of the document's definitions, walked with a stack of its own, and the copies their placements
+// make.
 #include "conversion/detail/DefinitionNesting.h"
 
 #include <fmt/format.h>
@@ -81,27 +82,21 @@ std::optional<ImportError> CheckSkpExpansion(const SkpDocument& document,
     definitions.push_back(&definition);
   }
   model::PlacementGraph graph;
-  graph.own.reserve(definitions.size());
+  graph.own.assign(definitions.size(), 0);
   graph.placed.resize(definitions.size());
   for (size_t i = 0; i < definitions.size(); ++i) {
-    const SkpDefinition& definition = *definitions[i];
-    graph.own.push_back(definition.edges.size() + definition.faces.size() + definition.texts.size() +
-                        definition.dimensions.size() + definition.section_planes.size() +
-                        definition.guide_lines.size() + definition.guide_points.size());
-    graph.held_once += graph.own.back();
-    for (const SkpInstance& instance : definition.instances) {
-      // An instance of nothing known is still one element.
+    for (const SkpInstance& instance : definitions[i]->instances) {
+      // An instance of nothing known is still one copy.
       const SkpDefinition* placed = FindPlacedDefinition(document, by_guid, instance);
       if (placed == nullptr) {
-        ++graph.own.back();
-        ++graph.held_once;
+        ++graph.own[i];
       } else {
         graph.placed[i].push_back(index.at(placed));
       }
     }
   }
-  if (!model::ExceedsExpandedElements(graph, 0)) return std::nullopt;
-  return MakeImportError(1, model::ExpandedElementsMessage());
+  if (!model::ExceedsPlacedCopies(graph, 0)) return std::nullopt;
+  return MakeImportError(1, model::PlacedCopiesMessage());
 }
 
 }  // namespace openskp

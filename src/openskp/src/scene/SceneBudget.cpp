@@ -52,7 +52,7 @@ std::optional<uint64_t> CountOccurrences(const RawParsed& parsed, const Geometry
   };
   add(0, top);
   for (const auto& [id, definition] : parsed.definitions) add(index.at(id), definition.contents);
-  return model::CountExpandedElements(graph, 0, ceiling);
+  return model::CountPlacedCopies(graph, 0, ceiling);
 }
 
 [[noreturn]] void ThrowTooManyNodes(uint64_t limit) {

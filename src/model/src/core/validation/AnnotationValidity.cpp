@@ -41,6 +41,34 @@ bool AnnotationInCoordinateRange(const SectionPlaneRecord& plane) {
   return model::IsInCoordinateRange(plane.point);
 }
 
+std::optional<std::string_view> PositionsBeyondRange(const GuideRecord& guide) {
+  if (!cgmath::IsFinite(guide.position) || AnnotationInCoordinateRange(guide)) return std::nullopt;
+  return "guide position";
+}
+
+std::optional<std::string_view> PositionsBeyondRange(const TextRecord& text) {
+  const bool screen_finite =
+      !text.screen_position || (std::isfinite(text.screen_position->x) && std::isfinite(text.screen_position->y));
+  if (!cgmath::IsFinite(text.point) || !cgmath::IsFinite(text.leader) || !screen_finite ||
+      AnnotationInCoordinateRange(text)) {
+    return std::nullopt;
+  }
+  return text.screen_position ? "screen text position" : "text point and leader";
+}
+
+std::optional<std::string_view> PositionsBeyondRange(const DimensionRecord& dimension) {
+  if (!cgmath::IsFinite(dimension.start) || !cgmath::IsFinite(dimension.end) || !cgmath::IsFinite(dimension.offset) ||
+      AnnotationInCoordinateRange(dimension)) {
+    return std::nullopt;
+  }
+  return "dimension points and offset";
+}
+
+std::optional<std::string_view> PositionsBeyondRange(const SectionPlaneRecord& plane) {
+  if (!cgmath::IsFinite(plane.point) || AnnotationInCoordinateRange(plane)) return std::nullopt;
+  return "section plane point";
+}
+
 bool IsValidGuideRecord(const GuideRecord& guide) {
   const double length_squared = cgmath::LengthSquared(guide.direction);
   return AnnotationInCoordinateRange(guide) && std::isfinite(length_squared) &&

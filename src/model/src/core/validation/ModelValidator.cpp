@@ -228,8 +228,10 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
   const auto fail = [&](const char* what) {
     return ModelError(ModelError::kGeometry, EntityLabel(id) + what, {id.GetValue()}, {c});
   };
-  const auto outside_range = [&] {
-    return ModelError(ModelError::kGeometry, CoordinateRangeMessage(EntityLabel(id)), {id.GetValue()}, {c});
+  // Beyond the range, a refusal says what lies there and where it must lie, as the kernel's creators do: a file's
+  // reader has no use for the record's number.
+  const auto outside_range = [&](std::string_view what) {
+    return ModelError(ModelError::kGeometry, CoordinateRangeMessage(what), {id.GetValue()}, {c});
   };
   constexpr const char* kInvalidAnnotation = " has invalid annotation geometry";
   constexpr const char* kNotUtf8 = " has text that is not UTF-8";
@@ -237,25 +239,32 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
     case EntityType::kVertex: {
       const cgmath::Point3<double>& position = Read<VertexRecord>(id).position;
       if (!cgmath::IsFinite(position)) return fail(" has a non-finite position");
-      if (!model::IsInCoordinateRange(position)) return outside_range();
+      if (!model::IsInCoordinateRange(position)) return outside_range("vertex positions");
       break;
     }
     case EntityType::kGuide: {
       const GuideRecord& guide = Read<GuideRecord>(id);
-      if (cgmath::IsFinite(guide.position) && !AnnotationInCoordinateRange(guide)) return outside_range();
+      if (const auto beyond = PositionsBeyondRange(guide)) return outside_range(*beyond);
       if (!IsValidGuideRecord(guide)) return fail(" has non-finite guide geometry");
       break;
     }
-    case EntityType::kText:
-      if (!IsValidTextRecord(Read<TextRecord>(id))) return fail(kInvalidAnnotation);
-      if (!IsValidUtf8(Read<TextRecord>(id).text)) return fail(kNotUtf8);
+    case EntityType::kText: {
+      const TextRecord& text = Read<TextRecord>(id);
+      if (const auto beyond = PositionsBeyondRange(text)) return outside_range(*beyond);
+      if (!IsValidTextRecord(text)) return fail(kInvalidAnnotation);
+      if (!IsValidUtf8(text.text)) return fail(kNotUtf8);
       break;
-    case EntityType::kLinearDimension:
-      if (!IsValidDimensionRecord(Read<DimensionRecord>(id))) return fail(kInvalidAnnotation);
-      if (!IsValidUtf8(Read<DimensionRecord>(id).text)) return fail(kNotUtf8);
+    }
+    case EntityType::kLinearDimension: {
+      const DimensionRecord& dimension = Read<DimensionRecord>(id);
+      if (const auto beyond = PositionsBeyondRange(dimension)) return outside_range(*beyond);
+      if (!IsValidDimensionRecord(dimension)) return fail(kInvalidAnnotation);
+      if (!IsValidUtf8(dimension.text)) return fail(kNotUtf8);
       break;
+    }
     case EntityType::kSectionPlane: {
       const SectionPlaneRecord& plane = Read<SectionPlaneRecord>(id);
+      if (const auto beyond = PositionsBeyondRange(plane)) return outside_range(*beyond);
       if (!IsValidSectionPlaneRecord(plane)) return fail(kInvalidAnnotation);
       if (!IsValidUtf8(plane.name) || !IsValidUtf8(plane.symbol)) return fail(kNotUtf8);
       if (plane.active && active_plane != nullptr && std::exchange(*active_plane, true)) {

@@ -150,7 +150,7 @@ std::optional<ModelError> ModelValidator::CheckContainer(EntityId id, uint64_t c
                       {id.GetValue(), container.definition.GetValue()}, {c});
   }
   if (!IsInCoordinateRange(container.transformation)) {
-    return ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("the transform of " + EntityLabel(id)),
+    return ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("component placement"),
                       {id.GetValue(), container.definition.GetValue()}, {c});
   }
   return std::nullopt;

@@ -1,5 +1,5 @@
-// How deep the document places definitions inside one another and how many elements its placements expand to,
-// checked before anything is built.
+// How deep the document places definitions inside one another and how many copies its placements make, checked
+// before anything is built.
 #pragma once
 
 #include <optional>
@@ -22,8 +22,8 @@ const SkpDefinition* FindPlacedDefinition(const SkpDocument& document,
 std::optional<ImportError> CheckSkpNesting(const SkpDocument& document,
                                            const std::unordered_map<std::string, const SkpDefinition*>& by_guid);
 
-// Kind 1 with model::ExpandedElementsMessage when the root's placements, each showing its definition's contents
-// again, expand to more elements than a model opens; none otherwise (a cycle is CheckSkpNesting's to report).
+// Kind 1 with model::PlacedCopiesMessage when the root's placements, each through every level of nesting, make more
+// placed copies than a model opens; none otherwise (a cycle is CheckSkpNesting's to report).
 std::optional<ImportError> CheckSkpExpansion(const SkpDocument& document,
                                              const std::unordered_map<std::string, const SkpDefinition*>& by_guid);
 

@@ -1,6 +1,9 @@
 // When a stored guide, text, linear dimension or section plane record is usable.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "core/detail/EntityRecord.h"
 
 namespace model::detail {
@@ -11,6 +14,13 @@ namespace model::detail {
 [[nodiscard]] bool AnnotationInCoordinateRange(const TextRecord& text);
 [[nodiscard]] bool AnnotationInCoordinateRange(const DimensionRecord& dimension);
 [[nodiscard]] bool AnnotationInCoordinateRange(const SectionPlaneRecord& plane);
+
+// What a refusal calls the record's positions ("text point and leader") when they are all finite but not all within
+// the coordinate range; none otherwise (a non-finite record is refused for what it is, not for the range).
+[[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const GuideRecord& guide);
+[[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const TextRecord& text);
+[[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const DimensionRecord& dimension);
+[[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const SectionPlaneRecord& plane);
 
 // A position in the coordinate range and a direction that is zero (a guide point) or whose finite squared length is at
 // least 1e-24.
