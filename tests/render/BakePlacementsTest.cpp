@@ -14,6 +14,7 @@
 #include "detail/BakePlacements.h"
 #include "detail/GpuImage.h"
 #include "detail/SceneUploadMesh.h"
+#include "gfx/BufferRefusals.h"
 
 namespace {
 
@@ -208,6 +209,40 @@ TEST_F(BakePlacementsTest, AnUploadBakesAgainOnlyTheChunksThatChanged) {
   const std::vector<BakedChunks> after_mesh_change = BakeDrawBatches(first, rebuilt, before, true);
   ASSERT_EQ(after_mesh_change.front().size(), 2u);
   for (const auto& chunk : after_mesh_change.front()) EXPECT_EQ(chunk->source, rebuilt.front());
+}
+
+// A chunk the device refuses leaves its whole batch drawn instanced, never baked in part, while the other batches stay
+// baked; the next upload over it bakes the batch again once the device takes its buffers.
+TEST_F(BakePlacementsTest, ARefusedChunkLeavesItsBatchInstancedUntilTheDeviceTakesIt) {
+  const std::vector<std::shared_ptr<GpuMesh>> meshes{Upload(BakeTriangle()), Upload(BakeTriangle(1))};
+  const double far = 10 * render::detail::kBakedCellSpan;
+  // Mesh 0 in two cells, mesh 1 in one.
+  std::vector<PlacedInstance> placed = JoinedRows(BakeRow(10, 0, 1), BakeRow(10, far, 11));
+  for (PlacedInstance& other : BakeRow(10, 0, 21)) {
+    other.mesh_index = 1;
+    placed.push_back(std::move(other));
+  }
+  const UploadedScene scene = SceneOf(placed, meshes);
+  ASSERT_EQ(scene.draw_batches.size(), 2u);
+  const size_t split = scene.draw_batches[0].mesh_index == 0 ? 0 : 1;
+  const size_t whole = 1 - split;
+
+  // Batches upload in order: whichever comes first, the second surface buffer is one of mesh 0's chunks.
+  int surface_buffers = 0;
+  gfx::SetBufferRefusalHook(
+      [&](const gfx::BufferDesc& desc) { return desc.label == "baked-surface-vertices" && ++surface_buffers == 2; });
+  const std::vector<BakedChunks> refused = BakeDrawBatches(scene, meshes, {}, false);
+  gfx::SetBufferRefusalHook({});
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_TRUE(refused[split].empty());
+  ASSERT_EQ(refused[whole].size(), 1u);
+  EXPECT_TRUE(gfx::IsUsable(refused[whole].front()->surface_vertices.Get()));
+
+  const std::vector<BakedChunks> retried = BakeDrawBatches(scene, meshes, refused, true);
+  ASSERT_EQ(retried.size(), 2u);
+  ASSERT_EQ(retried[split].size(), 2u);
+  for (const auto& chunk : retried[split]) EXPECT_TRUE(gfx::IsUsable(chunk->surface_vertices.Get()));
+  EXPECT_EQ(retried[whole], refused[whole]);
 }
 
 }  // namespace

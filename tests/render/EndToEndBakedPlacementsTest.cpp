@@ -38,16 +38,18 @@ BakedAffine GridPosition(int index) {
   return BakedAffine::Translation({kSpacing * (index % kColumns - kColumns / 2), kSpacing * (index / kColumns - 1), 0});
 }
 
-// A field of boxes: all placements of one definition when `shared`, else each of its own definition with the same
-// box, which the renderer draws one by one.
-model::Model BoxField(const FieldPlacement& placement, bool shared) {
+// A field of boxes, `per_definition` placements of each of its definitions, which all have the same box: all of one
+// definition (kShared) draw baked, and each of its own (kOneByOne) one by one.
+constexpr int kShared = 1 << 30;
+constexpr int kOneByOne = 1;
+model::Model BoxField(const FieldPlacement& placement, int per_definition) {
   model::ModelBuilder builder;
   const model::Entities root = builder.RootEntities();
   const std::array<model::Material, 2> paints{builder.AddMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f}),
                                               builder.AddMaterial("green", {0.0f, 1.0f, 0.0f, 1.0f})};
   std::optional<model::ComponentDefinition> definition;
   for (int index = 0; index < placement.count; ++index) {
-    if (!definition || !shared) {
+    if (index % per_definition == 0) {
       definition = builder.AddComponentDefinition("box " + std::to_string(index));
       model::test::AddClosedBox(builder, definition->GetEntities(), 0.8);
     }
@@ -159,14 +161,14 @@ TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsDrawThePixelsOfPlacementsDraw
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const model::Model one_by_one = BoxField(c.placement, false);
+    const model::Model one_by_one = BoxField(c.placement, kOneByOne);
     Upload(one_by_one);
     drawing::FrameSnapshot frame = FieldFrame(one_by_one);
     c.adjust_frame(frame);
     const std::vector<uint8_t> expected = Render(frame);
     const gfx::DrawStats one_by_one_draws = gfx::QueryDrawStats();
 
-    const model::Model shared = BoxField(c.placement, true);
+    const model::Model shared = BoxField(c.placement, kShared);
     Upload(shared);
     frame = FieldFrame(shared);
     c.adjust_frame(frame);
@@ -179,6 +181,51 @@ TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsDrawThePixelsOfPlacementsDraw
       EXPECT_LT(shared_draws.instances, one_by_one_draws.instances);
     } else {
       EXPECT_EQ(shared_draws.instances, one_by_one_draws.instances);
+    }
+  }
+}
+
+// Far from the origin a coordinate in single precision keeps steps of about 8 mm (at 1e5 m). Baked placements are
+// moved there with the arithmetic the shaders move instanced ones with, so a field at the edge of the range, seen
+// close up from two eyes a millimetre apart, draws baked the picture it draws instanced in batches too small to bake.
+// The view itself rounds there as well (either picture differs from the field drawn at the origin in some forty
+// pixels), and the two draws may round a pixel in a thousand of those drawn apart.
+TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsAtTheEdgeOfTheRangeDrawThePictureOfInstancedOnes) {
+  const cgmath::Vector3<double> edge{99990, 0, 0};
+  const BakedAffine to_edge = BakedAffine::Translation(edge);
+  const std::vector<std::pair<std::string, FieldPlacement>> fields{
+      {"boxes", {[&](int index) { return to_edge.Compose(GridPosition(index)); }, kPlain}},
+      {"turned boxes",
+       {[&](int index) {
+          return to_edge.Compose(
+              GridPosition(index).Compose(BakedAffine::Rotation({0.4, 0.4, 0}, {0, 0, 1}, 30.0 * index)));
+        },
+        kPlain}},
+  };
+  const cgmath::Point3<double> at = cgmath::Point3<double>{} + edge;
+  for (const auto& [name, placement] : fields) {
+    const model::Model instanced = BoxField(placement, static_cast<int>(render::detail::kMinBakedPlacements) - 1);
+    const model::Model baked = BoxField(placement, kShared);
+    for (const cgmath::Vector3<double>& eye : {cgmath::Vector3<double>{3, -9, 8}, {3.001, -9, 8.001}}) {
+      SCOPED_TRACE(testing::Message() << name << ", eye offset " << eye.x << ", " << eye.y << ", " << eye.z);
+      Upload(instanced);
+      const std::vector<uint8_t> expected = Render(Frame(instanced, at + eye, at, {0, 0, 1}));
+      const gfx::DrawStats instanced_draws = gfx::QueryDrawStats();
+      Upload(baked);
+      const std::vector<uint8_t> pixels = Render(Frame(baked, at + eye, at, {0, 0, 1}));
+      EXPECT_LT(gfx::QueryDrawStats().instances, instanced_draws.instances) << "drawn baked";
+
+      ASSERT_EQ(pixels.size(), expected.size());
+      int drawn = 0;
+      int differing = 0;
+      for (int y = 0; y < kViewSize; ++y) {
+        for (int x = 0; x < kViewSize; ++x) {
+          if (end_to_end::At(expected, x, y).a != 0) ++drawn;
+          if (!end_to_end::Near(end_to_end::At(pixels, x, y), end_to_end::At(expected, x, y))) ++differing;
+        }
+      }
+      EXPECT_GT(drawn, kViewSize * kViewSize / 4);
+      EXPECT_LE(differing, drawn / 1000);
     }
   }
 }
@@ -242,7 +289,7 @@ TEST_F(EndToEndBakedPlacementsTest, TheFrameAfterAnEditOfBakedPlacementsShowsIt)
   };
   for (const FieldEdit& edit : edits) {
     SCOPED_TRACE(edit.name);
-    model::Model model = BoxField({GridPosition, kPlain}, true);
+    model::Model model = BoxField({GridPosition, kPlain}, kShared);
     auto before = drawing::BuildRenderScene(model, nullptr, nullptr, nullptr);
     ASSERT_TRUE(before.has_value()) << before.error().message;
     UploadScene(*before);

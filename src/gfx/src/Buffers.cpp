@@ -1,8 +1,10 @@
 // Immutable vertex and index buffers.
 #include <cstddef>
 #include <span>
+#include <utility>
 
 #include "detail/DeviceState.h"
+#include "gfx/BufferRefusals.h"
 
 namespace gfx {
 
@@ -31,7 +33,16 @@ void Fill(const BufferDesc& desc, size_t size) {
   }
 }
 
+BufferRefusalHook& RefusalHook() {
+  static BufferRefusalHook hook;
+  return hook;
+}
+
 }  // namespace
+
+void SetBufferRefusalHook(BufferRefusalHook hook) {
+  RefusalHook() = std::move(hook);
+}
 
 Buffer MakeBuffer(const BufferDesc& desc) {
   detail::DeviceState* device = detail::Device();
@@ -40,6 +51,8 @@ Buffer MakeBuffer(const BufferDesc& desc) {
   const size_t size = ContentSize(desc);
   if (size == 0) {
     detail::Log(*device, "buffer '" + desc.label + "' has no data");
+  } else if (RefusalHook() && RefusalHook()(desc)) {
+    detail::Log(*device, "buffer '" + desc.label + "' could not be allocated");
   } else {
     while (glGetError() != GL_NO_ERROR) {
     }

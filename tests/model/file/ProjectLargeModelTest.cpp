@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
+#include "project/detail/ShortRunWindows.h"
 
 namespace model::project {
 namespace {
@@ -304,6 +306,51 @@ TEST(ProjectLargeModelTest, SaveBesideTheWriteRefusesWithTheWholeFilesFirstMessa
     }
   }
   std::filesystem::remove(path);
+}
+
+// A list whose last run outgrows the window laid out for it is written again table by table, and a save writing
+// beside the encoding gives up and saves the file encoded at once. Either way the file holds the model's records: a
+// save that gave up writes the straight encoding's bytes, and a file with lists written again opens to a model whose
+// straight encoding they are.
+TEST(ProjectLargeModelTest, ListsOutgrowingTheirWindowsAreWrittenAgainIntoTheSameFile) {
+  constexpr int kSide = 300;  // 90,000 faces: edges, loops and faces all written in runs
+  const model::Model original = MakeSquareGrid(kSide);
+  const auto straight = EncodeProject(original, std::nullopt);
+  ASSERT_TRUE(straight.has_value()) << straight.error();
+  ASSERT_GT(straight->size(), size_t{8} << 20);
+  for (const uint32_t short_lists : {1u, 3u}) {
+    SCOPED_TRACE(testing::Message() << short_lists << " lists outgrowing a window");
+    std::expected<std::vector<uint8_t>, std::string> rewritten;
+    {
+      const ShortRunWindows windows(short_lists);
+      rewritten = EncodeProject(original, std::nullopt);
+      EXPECT_EQ(windows.Left(), 0u);
+    }
+    ASSERT_TRUE(rewritten.has_value()) << rewritten.error();
+    auto reopened = DecodeProject(*rewritten);
+    ASSERT_TRUE(reopened.has_value()) << reopened.error();
+    EXPECT_EQ(test::FirstRecordDifference(original, reopened->model), "");
+    const auto saved_again = EncodeProject(reopened->model, std::nullopt);
+    ASSERT_TRUE(saved_again.has_value()) << saved_again.error();
+    EXPECT_TRUE(*saved_again == *straight);
+  }
+
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("quarvel-outgrown-project-" + std::to_string(::getpid()) + ".qrvl");
+  ASSERT_TRUE(WriteProjectFile(path, std::vector<uint8_t>(4096, 0x5A)).has_value());
+  std::expected<void, std::string> saved;
+  {
+    const ShortRunWindows windows(1);
+    saved = SaveProjectFile(path, original, std::nullopt);
+    EXPECT_EQ(windows.Left(), 0u);
+  }
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  const std::string written = ReadFileToString(path);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("." + path.filename().string())) << entry.path();
+  }
+  std::filesystem::remove(path);
+  EXPECT_TRUE(std::ranges::equal(written, *straight, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 
 #include "builder/detail/ModelBuilderImpl.h"
 #include "core/detail/Check.h"
+#include "core/detail/ConvexHull.h"
 #include "core/detail/DerivedData.h"
 #include "core/detail/PluginData.h"
+#include "core/detail/PointOrder.h"
+#include "core/detail/RunWhole.h"
 #include "core/detail/SameOwner.h"
 #include "core/detail/SceneValidation.h"
 #include "core/detail/StageScope.h"
 #include "core/detail/SunText.h"
+#include "core/detail/TrustChecks.h"
 #include "core/detail/WorldReach.h"
 #include "core/validation/detail/PropertyValues.h"
 #include "core/validation/detail/ValidateModel.h"
@@ -30,6 +34,8 @@ ModelError Refused(int32_t code, std::string message) {
 
 // The mesh steps' hulls when they stand for every context large enough for a hull beside the validation: nothing
 // added vertices to their contexts since. None otherwise, and the hulls are made beside the validation as before.
+// The count tells because the builder's steps only append vertices and none moves one; NormalizeFaces, which may
+// drop some, drops the hulls. The test build makes each hull again from the context's vertices to hold it to that.
 std::vector<detail::EarlyHull> StandingEarlyHulls(const detail::ModelState& state,
                                                   std::vector<detail::EarlyHull> early) {
   std::erase_if(early, [&](const detail::EarlyHull& hull) {
@@ -44,12 +50,30 @@ std::vector<detail::EarlyHull> StandingEarlyHulls(const detail::ModelState& stat
   return early;
 }
 
+// An early hull against the hull of the vertices its context holds now, as the hand-over would make it.
+void CheckEarlyHull(const detail::ModelState& state, uint64_t context, std::vector<cgmath::Point3<double>> early) {
+  if (StopRequested()) return;
+  const detail::RunWhole whole;
+  std::vector<cgmath::Point3<double>> positions;
+  for (const EntityId id : state.contexts[context].vertices) {
+    const detail::EntityRecord& record = state.entities[id];
+    if (!record.deleted) positions.push_back(record.payload.Get<detail::VertexRecord>().position);
+  }
+  std::vector<cgmath::Point3<double>> now = detail::ConvexHullPoints(positions);
+  std::ranges::sort(now, detail::LexicographicLess);
+  std::ranges::sort(early, detail::LexicographicLess);
+  QUARVEL_CHECK(now == early, "src/model/src/ModelBuilder",
+                "the hull started with the mesh of context {} is not the hull of the vertices it holds", context);
+}
+
 // The hulls once made, as many as the run's stop lets it wait for; the hand-over makes any missing.
-detail::ReadyHulls TakeEarlyHulls(const std::vector<detail::EarlyHull>& early) {
+detail::ReadyHulls TakeEarlyHulls(const detail::ModelState& state, const std::vector<detail::EarlyHull>& early) {
   detail::ReadyHulls hulls;
   for (const detail::EarlyHull& hull : early) {
     std::optional<std::vector<cgmath::Point3<double>>> made = hull.Take([] { return !StopRequested(); });
-    if (made) hulls.emplace_back(hull.Context(), std::move(*made));
+    if (!made) continue;
+    if constexpr (detail::kCheckTrust) CheckEarlyHull(state, hull.Context(), *made);
+    hulls.emplace_back(hull.Context(), std::move(*made));
   }
   return hulls;
 }
@@ -313,8 +337,8 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
         return;
       }
       try {
-        impl.ready_hulls =
-            early.empty() ? detail::HullsOfLargeContexts(state, kHullBesideValidationVertices) : TakeEarlyHulls(early);
+        impl.ready_hulls = early.empty() ? detail::HullsOfLargeContexts(state, kHullBesideValidationVertices)
+                                         : TakeEarlyHulls(state, early);
       } catch (...) {
         // The hand-over then makes them itself.
         impl.ready_hulls.clear();

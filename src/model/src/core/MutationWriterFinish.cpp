@@ -1,15 +1,20 @@
 // Finishing a writer scope: keep the net change, note its categories and fold it into the enclosing journal.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/detail/ChangeClassification.h"
+#include "core/detail/Check.h"
 #include "core/detail/History.h"
 #include "core/detail/IdRangesInParallel.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/PluginData.h"
+#include "core/detail/RunWhole.h"
+#include "core/detail/TrustChecks.h"
 
 namespace model::detail {
 namespace {
@@ -111,6 +116,33 @@ CreatedRangeSummary SummarizeFreshRun(const ModelState& state, const FreshRun& r
   return summary;
 }
 
+// The run's summary against its records read one by one: a record written other than through the writer's four
+// record writers (which touch its run) shows here as soon as it changes what the finish is told.
+void CheckFreshRunSummary(const ModelState& state, const FreshRun& run, const CreatedRangeSummary& fresh) {
+  const RunWhole whole;
+  std::vector<CreatedRangeSummary> ranges;
+  SummarizeIds(state, run.begin, run.end, ranges);
+  std::vector<std::pair<std::optional<uint64_t>, ChangeCategory>> read;
+  bool survived = false;
+  bool plain = true;
+  for (const CreatedRangeSummary& range : ranges) {
+    plain = plain && range.deleted.empty() && range.with_plugin_data.empty();
+    survived = survived || range.survived;
+    for (const ChangeClassification& note : range.notes) read.emplace_back(note.context, note.categories);
+  }
+  std::vector<std::pair<std::optional<uint64_t>, ChangeCategory>> told;
+  for (const ChangeClassification& note : fresh.notes) told.emplace_back(note.context, note.categories);
+  const auto distinct = [](auto& notes) {
+    std::ranges::sort(notes);
+    notes.erase(std::ranges::unique(notes).begin(), notes.end());
+  };
+  distinct(read);
+  distinct(told);
+  QUARVEL_CHECK(plain && survived == fresh.survived && read == told, kMutationWriterSource,
+                "the untouched bulk run from id {} no longer speaks for its records: one was written past the writer",
+                run.begin);
+}
+
 // Summaries in id order: the ids between untouched fresh runs record by record, each such run as one.
 std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const Journal& journal) {
   std::vector<CreatedRangeSummary> summaries;
@@ -119,6 +151,7 @@ std::vector<CreatedRangeSummary> SummarizeCreated(const ModelState& state, const
     if (run.touched || !journal.IsCreated(run.begin) || run.end > journal.created_end) continue;
     SummarizeIds(state, next, run.begin, summaries);
     summaries.push_back(SummarizeFreshRun(state, run));
+    if constexpr (kCheckTrust) CheckFreshRunSummary(state, run, summaries.back());
     next = run.end;
   }
   SummarizeIds(state, next, journal.created_end, summaries);

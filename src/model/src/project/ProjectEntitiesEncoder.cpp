@@ -13,6 +13,7 @@
 #include "foundation/parallel/ParallelFor.h"
 #include "project/detail/ProjectEncoder.h"
 #include "project/detail/ProjectTableBounds.h"
+#include "project/detail/ShortRunWindows.h"
 
 namespace model::project {
 namespace {
@@ -326,8 +327,10 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
     const size_t run_count = windows.size();
     std::vector<std::exception_ptr> failures(run_count);
     std::vector<uint8_t> outgrown(run_count, 0);
+    const bool last_window_short = TakeShortRunWindow();
     const auto fill_run = [&](size_t run) {
       uint8_t* const window_top = top - tops[run];
+      const size_t window = last_window_short && run + 1 == run_count ? 0 : windows[run];
       const auto run_base = static_cast<flatbuffers::uoffset_t>(base + tops[run]);
       // Writes the run's tables through `out`; false when `out` leaves one to the builder.
       const auto write_run = [&](auto& out) {
@@ -352,12 +355,12 @@ ProjectEncoder::TableVector<Table> ProjectEncoder::WriteElements(const detail::M
       };
       size_t written = 0;
       try {
-        RunOutput direct{RunTableWriter(window_top, windows[run]), {}, {}};
+        RunOutput direct{RunTableWriter(window_top, window), {}, {}};
         if (write_run(direct)) {
           written = direct.writer.Size();
         } else {
-          RunWindowAllocator window(window_top, windows[run]);
-          flatbuffers::FlatBufferBuilder run_builder(windows[run], &window);
+          RunWindowAllocator allocator(window_top, window);
+          flatbuffers::FlatBufferBuilder run_builder(window, &allocator);
           ElementOutput out{run_builder, {}, {}};
           write_run(out);
           written = run_builder.GetSize();

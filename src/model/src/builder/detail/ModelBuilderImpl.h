@@ -29,7 +29,9 @@ struct ModelBuilder::Impl {
   bool geometry_checked = false;
   // A mesh step vouches for the geometry records it made as a project file's checks do: its points were checked,
   // its faces planned and every edge measured, and it made every reference itself. Build's validator leaves those
-  // lists out only while no other step made or changed geometry records, whose checks are the validator's.
+  // lists out only while no other step made or changed geometry records, whose checks are the validator's: every
+  // such step sets geometry_unvouched (AddMember does for each geometry record it lists), and in the test build
+  // Build's full validation runs beside the trusting one to hold them to that.
   bool meshes_vouched = false;
   bool geometry_unvouched = false;
   // Hulls Build made beside its validation, for the hand-over's derived data.

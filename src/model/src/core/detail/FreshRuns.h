@@ -9,9 +9,14 @@
 
 namespace model::detail {
 
+class MutationWriter;
+
 // Every record of a run is live, without plugin data, and owned by one context, so records of one kind tell the
 // finish the same: one of each kind speaks for the run. An edit, deletion or membership change of any of its
 // records afterwards marks the run touched, and a touched run is read record by record like any other creation.
+// That holds because records and memberships change only through MutationWriter's four writers (Edit, EditPosition,
+// AddMember and JournalMembership), each of which touches the run first; only the writer may touch a run. The test
+// build reads every untouched run record by record at its finish as well and stops on any difference.
 struct FreshRun {
   uint64_t begin = 0;
   uint64_t end = 0;
@@ -32,13 +37,15 @@ class FreshRuns {
     runs_.insert(runs_.end(), std::make_move_iterator(other.runs_.begin()), std::make_move_iterator(other.runs_.end()));
     other.runs_.clear();
   }
+  void clear() { runs_.clear(); }
+
+ private:
+  friend class MutationWriter;
   void Touch(uint64_t id) {
     const auto run = std::ranges::upper_bound(runs_, id, {}, &FreshRun::begin);
     if (run != runs_.begin() && std::prev(run)->Contains(id)) std::prev(run)->touched = true;
   }
-  void clear() { runs_.clear(); }
 
- private:
   std::vector<FreshRun> runs_;
 };
 

@@ -3,19 +3,61 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
+#include "core/detail/Check.h"
+#include "core/detail/RunWhole.h"
+#include "core/detail/TrustChecks.h"
 #include "core/validation/detail/FaceHoles.h"
 #include "core/validation/detail/ModelValidator.h"
+#include "model/StopCheck.h"
 
 namespace model::detail {
 
 namespace {
 
+constexpr std::string_view kValidateModelSource = "src\\model\\src\\ValidateModel";
+
 std::vector<uint64_t> EveryContext(const ModelState& state) {
   std::vector<uint64_t> contexts(state.contexts.size());
   std::iota(contexts.begin(), contexts.end(), uint64_t{0});
   return contexts;
+}
+
+// A whole-model validation's first error, or the owners it found.
+std::expected<OwnerTable, ModelError> Outcome(ModelValidator& validator, const ModelState& state) {
+  if (std::optional<ModelError> error = validator.Validate(EveryContext(state), true)) {
+    return std::unexpected(std::move(*error));
+  }
+  return validator.TakeOwnerTable();
+}
+
+std::string Described(const std::expected<OwnerTable, ModelError>& result) {
+  return result ? std::string("passed") : "refused it with \"" + result.error().message + "\"";
+}
+
+bool SameOwners(const OwnerTable& a, const OwnerTable& b) {
+  if (a.size() != b.size()) return false;
+  for (uint64_t id = 0; id < a.size(); ++id) {
+    if (a[id] != b[id]) return false;
+  }
+  return true;
+}
+
+// The passes a trusted validation leaves out never fail on the geometry it trusts, so the full validation of the same
+// model ends as it did: with the same first error, or passing with the same owners. A stopped one proves nothing.
+void CheckTrustedValidation(const ModelState& state, int32_t hole_mode,
+                            const std::expected<OwnerTable, ModelError>& trusted) {
+  if (StopRequested()) return;
+  const RunWhole whole;
+  ModelValidator validator(state, hole_mode);
+  const std::expected<OwnerTable, ModelError> full = Outcome(validator, state);
+  const bool agree = trusted.has_value() == full.has_value() &&
+                     (trusted ? SameOwners(*trusted, *full) : trusted.error() == full.error());
+  QUARVEL_CHECK(
+      agree, kValidateModelSource,
+      "the validation that trusts checked geometry " + Described(trusted) + ", the full validation " + Described(full));
 }
 
 }  // namespace
@@ -28,10 +70,11 @@ std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& 
                                                               bool geometry_checked) {
   ModelValidator validator(state, hole_mode);
   if (geometry_checked) validator.TrustCheckedGeometry();
-  if (std::optional<ModelError> error = validator.Validate(EveryContext(state), true)) {
-    return std::unexpected(std::move(*error));
+  std::expected<OwnerTable, ModelError> result = Outcome(validator, state);
+  if constexpr (kCheckTrust) {
+    if (geometry_checked) CheckTrustedValidation(state, hole_mode, result);
   }
-  return validator.TakeOwnerTable();
+  return result;
 }
 
 std::optional<ModelError> ValidateEntities(const ModelState& state, std::span<const uint64_t> contexts,

@@ -27,7 +27,8 @@ class ModelState;
 // With `geometry_checked`, the vertex, edge, edge-use, loop and face lists of every context hold exactly the records
 // a builder made for them, their references, positions and edge lengths checked before (as a project file's are):
 // those lists' memberships, positions, references and edges are taken as sound, and only how loops and faces agree
-// with their edges is checked.
+// with their edges is checked. The test build then validates the whole model as well and stops the program unless
+// both end alike, so that a rule added to the left-out passes and not to the checks that vouch for them shows.
 [[nodiscard]] std::expected<OwnerTable, ModelError> ValidateModelWithOwners(const ModelState& state, int32_t hole_mode,
                                                                             bool geometry_checked = false);
 
