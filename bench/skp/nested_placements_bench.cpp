@@ -1,9 +1,10 @@
 // What nesting costs beside what it places: SKP files whose innermost definition holds one square face, placed
 // through a deep fan-out (each of 12 to 18 levels placing the next twice, a few dozen placement records) or through
-// three levels of many copies each, laid out on a grid. Each file is opened, drawn and saved in this process stage
-// by stage, as the program does from "Loaded model" to the first picture and on File > Save; the fan-outs should
-// cost within twice the shallow file of as many placed copies, and their save should grow with their records, not
-// their copies. "BM_OutsideOpenAndDraw" times the same files as whole `quarvel <file> --snapshot-viewport` runs.
+// three levels of many copies each, laid out on a grid, as components or as groups. Each file is opened, drawn and
+// saved in this process stage by stage, as the program does from "Loaded model" to the first picture and on File >
+// Save; the fan-outs should cost within twice the shallow file of as many placed copies, and their save should grow
+// with their records, not their copies. "BM_OutsideOpenAndDraw" times the same files as whole `quarvel <file>
+// --snapshot-viewport` runs.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -166,6 +167,49 @@ void BM_Save(benchmark::State& state) {
   CountFile(state, file);
 }
 
+struct ProcessRun {
+  double seconds = 0;
+  double peak_mib = 0;
+  int status = -1;
+};
+
+ProcessRun RunProgram(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ProcessRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = SecondsSince(start);
+  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The program from its start to its exit with the picture on disk; "peak_rss_MiB" is the process's peak resident
+// memory.
+void BM_OutsideOpenAndDraw(benchmark::State& state) {
+  const TreeFile file = FileOf(state);
+  const std::filesystem::path shot = BenchFolder() / "shot.png";
+  double peak = 0;
+  for (auto _ : state) {
+    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, file.path.string(), "--snapshot-viewport", shot.string()});
+    if (run.status != 0 || !std::filesystem::exists(shot)) {
+      state.SkipWithError("the program did not draw the document");
+      break;
+    }
+    std::filesystem::remove(shot);
+    state.SetIterationTime(run.seconds);
+    peak += run.peak_mib;
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  CountFile(state, file);
+}
+
 void Levels(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"levels", "shallow", "groups"});
   for (const int groups : {0, 1}) {
@@ -178,6 +222,7 @@ void Levels(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_OpenAndDraw)->Apply(Levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save)->Apply(Levels)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OutsideOpenAndDraw)->Apply(Levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The folder goes when the benchmark ends.
 struct RemoveFolder {

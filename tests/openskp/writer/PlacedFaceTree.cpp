@@ -7,12 +7,12 @@
 namespace skpwriter {
 namespace {
 
-constexpr uint8_t kMaterial = 10;
-constexpr uint32_t kFirstDefinition = 1u << 20;  // above the other records' ids
+constexpr uint8_t kTreeMaterial = 10;
+constexpr uint32_t kFirstTreeDefinition = 1u << 20;  // above the other records' ids
 // The gap kept between neighbouring copies, as a share of a face's width.
-constexpr double kGap = 0.25;
+constexpr double kTreeGap = 0.25;
 
-void Append(Bytes& out, const Bytes& more) {
+void AppendTreeRecords(Bytes& out, const Bytes& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
@@ -26,8 +26,8 @@ Bytes PlacedFaceTreeFile(std::span<const PlacedLevel> levels, bool groups) {
     Bytes instances;
     const PlacedLevel& at = levels[level];
     for (uint32_t i = 0; i < at.copies; ++i) {
-      Append(instances, Instance(ids, "", kFirstDefinition + static_cast<uint32_t>(level),
-                                 Placement(i * at.step[0], i * at.step[1], i * at.step[2])));
+      AppendTreeRecords(instances, Instance(ids, "", kFirstTreeDefinition + static_cast<uint32_t>(level),
+                                            Placement(i * at.step[0], i * at.step[1], i * at.step[2])));
     }
     return instances;
   };
@@ -35,13 +35,13 @@ Bytes PlacedFaceTreeFile(std::span<const PlacedLevel> levels, bool groups) {
   for (size_t level = 0; level < levels.size(); ++level) {
     const Bytes contents = level + 1 < levels.size()
                                ? placed(level + 1)
-                               : Quad(ids, {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, kMaterial, std::nullopt);
-    Append(definitions, Definition(kFirstDefinition + static_cast<uint32_t>(level), "Level " + std::to_string(level),
-                                   groups ? 1 : 0, contents));
+                               : Quad(ids, {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, kTreeMaterial, std::nullopt);
+    AppendTreeRecords(definitions, Definition(kFirstTreeDefinition + static_cast<uint32_t>(level),
+                                              "Level " + std::to_string(level), groups ? 1 : 0, contents));
   }
   const Bytes model = Concat({
       Container("FA01", {Record("BC34", Camera({-20, -40, 30}, {0, 0, 0}))}),
-      MaterialReference(kMaterial, "Tile"),
+      MaterialReference(kTreeMaterial, "Tile"),
       Container("F901", {Container("7017", {Container("7117", {definitions})})}),
       Container("F601", {levels.empty() ? Bytes{} : placed(0)}),
   });
@@ -57,7 +57,7 @@ std::vector<PlacedLevel> GridLevels(std::span<const uint32_t> copies) {
   for (size_t i = copies.size(); i-- > 0;) {
     const size_t axis = (copies.size() - 1 - i) % 2 == 0 ? 0 : 1;
     levels[i].copies = copies[i];
-    levels[i].step[axis] = extent[axis] * (1 + kGap);
+    levels[i].step[axis] = extent[axis] * (1 + kTreeGap);
     extent[axis] = levels[i].step[axis] * copies[i];
   }
   return levels;
