@@ -1,10 +1,11 @@
-// An SKP file of nested component definitions whose innermost one holds a single square face, each level placing
-// the next a given number of times in a row: a few hundred bytes that place thousands of copies of the face, deep
-// or shallow, so that the cost of nesting can be measured apart from the cost of the copies.
+// An SKP file of nested component or group definitions whose innermost one holds a single square face, each level
+// placing the next a given number of times in a row: a few kilobytes that place thousands of copies of the face,
+// deep or shallow, so that the cost of nesting can be measured apart from the cost of the copies.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "writer/Pieces.h"
 
