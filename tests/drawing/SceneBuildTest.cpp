@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <span>
@@ -8,6 +9,8 @@
 #include "BuilderShapes.h"
 #include "StoppedAfter.h"
 #include "drawing/scene/BuildRenderScene.h"
+#include "model/ComponentInstance.h"
+#include "model/ContextOccurrence.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
 #include "model/Model.h"
@@ -142,6 +145,57 @@ TEST(SceneBuildTest, OccurrencesArePlacedWithTheirPathsPaintAndVisibility) {
                                                     .instanced_triangle_count = 8,
                                                     .edge_count = 12,
                                                     .instanced_edge_count = 16}));
+}
+
+// The build carries each step's hidden flag and layer down the walk instead of asking every step of every path: a
+// tree three levels deep whose hidden steps and steps on a hidden layer sit at each depth, between siblings that are
+// not, must give every placement what its own steps say.
+TEST(SceneBuildTest, HiddenStepsAndHiddenLayersAtAnyDepthReachOnlyWhatTheyHold) {
+  model::ModelBuilder builder;
+  const model::Layer off = builder.AddLayer("off", {1, 1, 1, 1}, false);
+  const model::ComponentDefinition leaf = builder.AddComponentDefinition("leaf");
+  AddPolygonFace(builder, leaf.GetEntities(), {Square(0, 0, 1)});
+  const model::ComponentDefinition middle = builder.AddComponentDefinition("middle");
+  const model::ComponentDefinition top = builder.AddComponentDefinition("top");
+  // In each definition: a plain placement, a hidden one, one on the hidden layer, and a plain one after them.
+  const auto place_four = [&](const model::Entities& in, const model::ComponentDefinition& what, double step) {
+    for (int i = 0; i < 4; ++i) {
+      const model::ComponentInstance placed =
+          builder.AddComponentInstance(in, "", what, Affine::Translation({step * i, 0, 0}), std::nullopt, i == 1);
+      if (i == 2) EXPECT_TRUE(builder.SetElementLayer(placed, off).has_value());
+    }
+  };
+  place_four(middle.GetEntities(), leaf, 2);
+  place_four(top.GetEntities(), middle, 10);
+  place_four(builder.RootEntities(), top, 100);
+  const model::Model model = Finish(builder);
+
+  const drawing::RenderScene scene = BuildOrFail(model);
+  std::set<std::vector<uint64_t>> expected;
+  const auto root = model::InstancePath::Root(model);
+  ASSERT_TRUE(root.has_value());
+  const auto walked = model::VisitContextOccurrences(*root, [&](const model::ContextOccurrence& occurrence) {
+    const auto steps = occurrence.path.GetSteps();
+    if (steps.size() == 3 && std::ranges::all_of(steps, [](const auto& step) { return step.IsLayerVisible(); })) {
+      std::vector<uint64_t> ids;
+      for (const model::DrawingElement& step : steps) ids.push_back(step.GetId().GetValue());
+      expected.insert(ids);
+    }
+  });
+  ASSERT_TRUE(walked.has_value());
+  ASSERT_EQ(expected.size(), 27u);  // three of four placements at each of three levels are on a visible layer
+  std::set<std::vector<uint64_t>> drawn;
+  size_t hidden = 0;
+  for (const drawing::SceneInstance& instance : scene.instances) {
+    const std::vector<uint64_t> path = PathOf(scene, instance);
+    drawn.insert(path);
+    const bool any_hidden = std::ranges::any_of(
+        path, [&](uint64_t id) { return model::ComponentInstance(model.GetState(), model::EntityId(id)).IsHidden(); });
+    EXPECT_EQ(instance.hidden, any_hidden);
+    hidden += any_hidden ? 1 : 0;
+  }
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(hidden, 27u - 8u);  // the paths with no hidden step take one of two plain placements at each level
 }
 
 TEST(SceneBuildTest, GeometryEditKeepsUntouchedMeshesAndCopiesPlacements) {

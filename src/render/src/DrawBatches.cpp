@@ -98,9 +98,11 @@ void UploadedScene::BuildBatches() {
 
   non_facing_placement_count = instances.size();
   for (auto& [key, members] : groups) {
-    std::ranges::sort(members, [this](uint64_t a, uint64_t b) {
+    const auto path_order = [this](uint64_t a, uint64_t b) {
       return std::ranges::lexicographical_compare(instances.PathOf(instances[a]), instances.PathOf(instances[b]));
-    });
+    };
+    // The walk's order is mostly the paths' order already; checking it costs a pass, sorting it a pass per halving.
+    if (!std::ranges::is_sorted(members, path_order)) std::ranges::sort(members, path_order);
     if (key.camera_facing && non_facing_placement_count == instances.size()) {
       non_facing_placement_count = placement_order.size();
     }

@@ -134,7 +134,7 @@ std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::
           scene.section_planes[k].context_bounds = bounds;
         }
       }
-      if (changed) GatherAnnotations(scene, old.path, old.base_transform, old.facing);
+      if (changed) GatherAnnotations(scene, old.path, old.path.GetEntities(), old.base_transform, old.facing);
     }
   }
   // The copies may carry turns of the previous scene's last facing update.
@@ -152,9 +152,8 @@ std::vector<uint64_t> CarryOccurrences(const QueryScene& previous, const model::
 
 }  // namespace
 
-void GatherAnnotations(QueryScene& scene, const model::InstancePath& path, const cgmath::Affine3<double>& transform,
-                       const std::optional<FacingFrame>& facing) {
-  const model::Entities context = path.GetEntities();
+void GatherAnnotations(QueryScene& scene, const model::InstancePath& path, const model::Entities& context,
+                       const cgmath::Affine3<double>& transform, const std::optional<FacingFrame>& facing) {
   for (const model::Guide& guide : context.GetGuides()) {
     auto leaf = path.AttachLeaf(guide);
     if (!leaf) continue;
@@ -182,7 +181,8 @@ std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, 
   const model::Entities root_context = model.GetRootEntities();
   auto walked = model::VisitContextOccurrences(root, [&](const model::ContextOccurrence& occurrence) {
     std::shared_ptr<const QueryGeometry> geometry = CachedGeometry(cache, occurrence.entities);
-    const cgmath::Affine3<double> base = occurrence.path.GetTransformation();
+    // The walk composes the steps' placements from the root down, as the path's own transformation does.
+    const cgmath::Affine3<double>& base = occurrence.transform;
     std::optional<FacingFrame> facing;
     if (occurrence.facing_camera) {
       facing = FacingFrame{occurrence.facing_camera->transform, occurrence.facing_camera->step_count};
@@ -200,7 +200,7 @@ std::expected<void, ViewportError> GatherOccurrences(const model::Model& model, 
     if (!clip_planes.empty()) scene.any_clip_planes = true;
     ExtendRuns(scene.geometry_runs, scene.occurrences.size() + 1, geometry);
     scene.occurrences.push_back({std::move(geometry), occurrence.path, base, facing, base, std::move(clip_planes)});
-    GatherAnnotations(scene, occurrence.path, base, facing);
+    GatherAnnotations(scene, occurrence.path, occurrence.entities, base, facing);
   });
   if (!walked) return std::unexpected(ViewportError{kInvalidPath, walked.error().message});
   return {};

@@ -143,6 +143,43 @@ TEST(ContextOccurrencesTest, ADefinitionPlacedTwiceOccursTwice) {
   EXPECT_EQ((*seen)[2].transform, Affine::Translation({7, 0, 0}));
 }
 
+// The walk makes each path from its parent's without checking the parent's steps again, and its clients take the
+// occurrence's transform for the path's own: both must equal what the checked calls give, bit for bit, at any depth.
+TEST(ContextOccurrencesTest, EachPathAndTransformEqualWhatTheCheckedCallsGiveForItsSteps) {
+  ModelBuilder b;
+  const Affine turned = Affine::Rotation({0.3, 0.1, 0}, {0.2, 0.7, 1}, 37).Compose(Affine::Scaling(1.1, 0.9, 1.3));
+  std::vector<ComponentDefinition> levels;
+  for (int i = 0; i < 5; ++i) levels.push_back(b.AddComponentDefinition("L" + std::to_string(i)));
+  test::AddPolygonFace(b, levels.back().GetEntities(), {test::Square(0, 0, 1)});
+  b.AddComponentInstance(b.RootEntities(), "", levels[0], turned, std::nullopt, false);
+  for (size_t i = 0; i + 1 < levels.size(); ++i) {
+    // Each level places the next twice, once as an instance and once in a group of its own definition.
+    const Entities here = levels[i].GetEntities();
+    b.AddComponentInstance(here, "", levels[i + 1], Affine::Translation({0.1 * i, 1.7, 0}).Compose(turned),
+                           std::nullopt, false);
+    const ComponentDefinition holder = b.AddComponentDefinition("G" + std::to_string(i));
+    b.AddGroup(here, "", holder, turned, std::nullopt, false);
+    b.AddComponentInstance(holder.GetEntities(), "", levels[i + 1], Affine::Translation({2.3, 0, 0.4}), std::nullopt,
+                           false);
+  }
+  const Model model = *b.Build();
+  const PaintTree tree = MakePaintTree();
+  for (const Model* walked_model : {&model, &tree.model}) {
+    size_t visits = 0;
+    const auto walked = VisitContextOccurrences(*InstancePath::Root(*walked_model), [&](const ContextOccurrence& o) {
+      ++visits;
+      const auto checked = InstancePath::FromElements(*walked_model, o.path.GetSteps());
+      ASSERT_TRUE(checked.has_value()) << checked.error().message;
+      EXPECT_TRUE(o.path.IsValid());
+      EXPECT_EQ(o.path, *checked);
+      EXPECT_EQ(o.transform, checked->GetTransformation());
+      EXPECT_EQ(o.entities.GetContext(), checked->GetEntities().GetContext());
+    });
+    ASSERT_TRUE(walked.has_value()) << walked.error().message;
+    EXPECT_GT(visits, walked_model == &model ? 40u : 6u);
+  }
+}
+
 TEST(ContextOccurrencesTest, AContainerWhoseDefinitionIsRefusedIsSkippedWithEverythingInIt) {
   const PaintTree t = MakePaintTree();
   std::vector<std::string> seen;

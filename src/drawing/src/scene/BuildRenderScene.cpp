@@ -95,7 +95,16 @@ class SceneBuild {
   std::vector<SceneInstance> instances_;
   ScenePaths paths_;
   std::vector<uint64_t> path_ids_;  // the occurrence's path while its placements are added
-  ScenePlacements reused_;          // the previous list, when it stands unchanged
+  // Per step of the visited occurrence's path: whether that step or one above it is hidden, and whether every step
+  // down to it lies on a visible layer. The walk visits each context after its parent and before its parent's later
+  // children, so an occurrence finds the entries of every step above its last still in place.
+  struct StepVisibility {
+    bool hidden = false;
+    bool layers_visible = true;
+  };
+  std::vector<StepVisibility> step_visibility_;
+  bool walk_starts_ = false;  // the next occurrence visited starts a walk, and finds no entries of its own
+  ScenePlacements reused_;    // the previous list, when it stands unchanged
   std::vector<MeshPlacements> mesh_placements_;
   RenderSceneStats stats_;
   MeshRange root_range_;
@@ -274,6 +283,7 @@ std::expected<void, SceneError> SceneBuild::ReuseUntouchedSubtrees(const model::
 }
 
 std::expected<void, SceneError> SceneBuild::WalkOccurrences(const model::InstancePath& root) {
+  walk_starts_ = true;
   const auto walked = model::VisitContextOccurrences(
       root, [this](const model::ContextOccurrence& occurrence) { AddOccurrenceInstances(occurrence); });
   if (!walked) return std::unexpected(FromModelError(walked.error()));
@@ -281,6 +291,18 @@ std::expected<void, SceneError> SceneBuild::WalkOccurrences(const model::Instanc
 }
 
 void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurrence) {
+  const std::span<const model::DrawingElement> steps = occurrence.path.GetSteps();
+  // Read before any early return, as the occurrences below this one build on its entries.
+  const size_t known = walk_starts_ || steps.empty() ? 0 : steps.size() - 1;
+  walk_starts_ = false;
+  step_visibility_.resize(known);
+  for (size_t i = known; i < steps.size(); ++i) {
+    const StepVisibility above = i == 0 ? StepVisibility{} : step_visibility_[i - 1];
+    step_visibility_.push_back(
+        {above.hidden || steps[i].IsHidden(), above.layers_visible && steps[i].IsLayerVisible()});
+  }
+  const StepVisibility visibility = step_visibility_.empty() ? StepVisibility{} : step_visibility_.back();
+
   MeshRange range = root_range_;
   if (occurrence.definition) {
     const auto found = definition_ranges_.find(occurrence.definition->GetId().GetValue());
@@ -288,19 +310,16 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
   }
   const auto meshes = std::span(meshes_).subspan(range.first, range.count);
   if (std::ranges::none_of(meshes, [](const auto& mesh) { return mesh->HasGeometry(); })) return;
-  const std::span<const model::DrawingElement> steps = occurrence.path.GetSteps();
-  if (!std::ranges::all_of(steps, [](const model::DrawingElement& step) { return step.IsLayerVisible(); })) return;
+  if (!visibility.layers_visible) return;
 
   SceneInstance instance;
   instance.transform = occurrence.transform;
   if (const std::optional<model::Color>& colour = occurrence.inherited_color) {
     instance.color = std::array<float, 4>{colour->red, colour->green, colour->blue, colour->alpha};
   }
+  instance.hidden = visibility.hidden;
   path_ids_.clear();
-  for (const model::DrawingElement& step : steps) {
-    path_ids_.push_back(step.GetId().GetValue());
-    instance.hidden = instance.hidden || step.IsHidden();
-  }
+  for (const model::DrawingElement& step : steps) path_ids_.push_back(step.GetId().GetValue());
   if (!path_ids_.empty()) instance.path = paths_.Add(path_ids_);
   if (const std::optional<model::Material>& material = occurrence.inherited_material) {
     auto& shared = materials_[material->GetId().GetValue()];

@@ -18,6 +18,10 @@ namespace model {
 
 class Model;
 
+namespace detail {
+class OccurrencePaths;
+}
+
 // The view's reveal options.
 struct VisibilityOptions {
   bool show_hidden_geometry = false;
@@ -75,6 +79,8 @@ class InstancePath {
   friend bool operator==(const InstancePath& a, const InstancePath& b);
 
  private:
+  friend class detail::OccurrencePaths;
+
   explicit InstancePath(std::weak_ptr<detail::ModelState> state) : state_(std::move(state)) {}
   // The context of the last step when every step checks out (the leaf is not looked at).
   std::optional<uint64_t> ResolveStepsContext(const detail::ModelState& state) const;

@@ -6,6 +6,7 @@
 
 #include "core/detail/Check.h"
 #include "derived/detail/ContextWalk.h"
+#include "derived/detail/OccurrencePaths.h"
 #include "model/ComponentInstance.h"
 #include "model/Group.h"
 #include "model/Model.h"
@@ -43,10 +44,11 @@ void InheritPaint(ContextOccurrence& occurrence, const std::optional<Material>& 
   }
 }
 
+// `container` was read from the parent's context, whose path the walk made itself.
 std::expected<ContextOccurrence, ModelError> ChildOccurrence(const ContextOccurrence& parent,
                                                              const DrawingElement& container,
                                                              const OccurrenceStep& step) {
-  auto path = parent.path.Append(container);
+  auto path = detail::OccurrencePaths::Append(parent.path, parent.entities.GetContext(), container);
   if (!path) return std::unexpected(std::move(path.error()));
   ContextOccurrence child{std::move(*path),    step.definition.GetEntities(), parent.transform.Compose(step.transform),
                           step.definition,     parent.inherited_color,        parent.inherited_material,

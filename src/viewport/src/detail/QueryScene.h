@@ -149,8 +149,8 @@ using GeometryCache = std::unordered_map<uint64_t, std::shared_ptr<const QueryGe
                                                                    bool any_active_section_plane, QueryScene& scene,
                                                                    GeometryCache& cache);
 
-// Appends the guide, annotation and section plane records of the context `path` points into.
-void GatherAnnotations(QueryScene& scene, const model::InstancePath& path, const cgmath::Affine3<double>& transform,
-                       const std::optional<FacingFrame>& facing);
+// Appends the guide, annotation and section plane records of `context`, the context `path` points into.
+void GatherAnnotations(QueryScene& scene, const model::InstancePath& path, const model::Entities& context,
+                       const cgmath::Affine3<double>& transform, const std::optional<FacingFrame>& facing);
 
 }  // namespace viewport::detail
