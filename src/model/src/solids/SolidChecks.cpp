@@ -139,14 +139,34 @@ std::optional<double> SolidVolume(const Entities& context, const cgmath::Affine3
   if (!IsClosedSolid(context)) return std::nullopt;
   const std::vector<Face> faces = context.GetFaces();
   const std::vector<uint32_t> labels = detail::GroupFacesByEdges(faces);
+  std::vector<std::vector<std::vector<solid_checks::Point3>>> face_loops;
+  face_loops.reserve(faces.size());
+  cgmath::BBox3<double> bounds;
+  for (const Face& face : faces) {
+    face_loops.push_back(face.LoopPolygons({}));
+    for (const std::vector<solid_checks::Point3>& loop : face_loops.back()) {
+      for (const solid_checks::Point3& p : loop) bounds.Grow(p);
+    }
+  }
+  // The cones are summed from the solid's own centre: from a far origin each would be huge and their sum would
+  // cancel away the digits the volume lives in.
+  const solid_checks::Point3 centre = bounds.min + 0.5 * (bounds.max - bounds.min);
   std::map<uint32_t, solid_checks::VolumeShell> shells;
   for (size_t i = 0; i < faces.size(); ++i) {
-    std::vector<std::vector<solid_checks::Point3>> loops = faces[i].LoopPolygons({});
+    std::vector<std::vector<solid_checks::Point3>>& loops = face_loops[i];
     if (loops.empty()) continue;
+    for (std::vector<solid_checks::Point3>& loop : loops) {
+      for (solid_checks::Point3& p : loop) p = cgmath::AsPoint(p - centre);
+    }
     const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(loops.front());
     if (!normal) continue;
+    double area = 0.0;
+    for (size_t loop = 0; loop < loops.size(); ++loop) {
+      const double loop_area = 0.5 * cgmath::Length(geometry::NewellVector(loops[loop]));
+      area += loop == 0 ? loop_area : -loop_area;
+    }
     solid_checks::VolumeShell& shell = shells[labels[i]];
-    shell.volume += cgmath::Dot(*normal, cgmath::AsVector(loops.front().front())) * faces[i].GetArea({}) / 3.0;
+    shell.volume += cgmath::Dot(*normal, cgmath::AsVector(loops.front().front())) * std::max(area, 0.0) / 3.0;
     for (const std::vector<solid_checks::Point3>& loop : loops) {
       for (const solid_checks::Point3& p : loop) shell.box.Grow(p);
     }
