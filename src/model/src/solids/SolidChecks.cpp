@@ -48,6 +48,19 @@ bool BoxInside(const cgmath::BBox3<double>& inner, const cgmath::BBox3<double>& 
          inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
 }
 
+// The point the volume's cones are summed from: from a far origin each cone would be huge and their sum would
+// cancel away the digits the volume lives in. It is the bounds' centre rounded to a multiple of the power of two at
+// least twice the solid's size, so that a solid whose bounds reach the origin, or lie within its own size of it, is
+// summed from the origin as it always was and keeps its volume to the last digit.
+Point3 ConeApex(const cgmath::BBox3<double>& bounds) {
+  const cgmath::Vector3<double> size = bounds.max - bounds.min;
+  const double extent = std::max({size.x, size.y, size.z});
+  const double step = extent > 0.0 ? std::exp2(std::ceil(std::log2(2.0 * extent))) : 1.0;
+  const auto snapped = [&](double low, double high) { return std::round((low + 0.5 * (high - low)) / step) * step; };
+  return {snapped(bounds.min.x, bounds.max.x), snapped(bounds.min.y, bounds.max.y),
+          snapped(bounds.min.z, bounds.max.z)};
+}
+
 }  // namespace solid_checks
 }  // namespace
 
@@ -148,15 +161,13 @@ std::optional<double> SolidVolume(const Entities& context, const cgmath::Affine3
       for (const solid_checks::Point3& p : loop) bounds.Grow(p);
     }
   }
-  // The cones are summed from the solid's own centre: from a far origin each would be huge and their sum would
-  // cancel away the digits the volume lives in.
-  const solid_checks::Point3 centre = bounds.min + 0.5 * (bounds.max - bounds.min);
+  const solid_checks::Point3 apex = solid_checks::ConeApex(bounds);
   std::map<uint32_t, solid_checks::VolumeShell> shells;
   for (size_t i = 0; i < faces.size(); ++i) {
     std::vector<std::vector<solid_checks::Point3>>& loops = face_loops[i];
     if (loops.empty()) continue;
     for (std::vector<solid_checks::Point3>& loop : loops) {
-      for (solid_checks::Point3& p : loop) p = cgmath::AsPoint(p - centre);
+      for (solid_checks::Point3& p : loop) p = cgmath::AsPoint(p - apex);
     }
     const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(loops.front());
     if (!normal) continue;
