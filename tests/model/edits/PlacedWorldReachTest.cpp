@@ -42,7 +42,7 @@ using V3 = cgmath::Vector3<double>;
 
 // The contents' x that the placements put at the world edge of the range.
 constexpr double kEdge = 10;
-const FaceFill kFill{.fill = true, .accept = {}, .fill_from_existing = true};
+const FaceFill kFillFromExisting{.fill = true, .accept = {}, .fill_from_existing = true};
 
 using Done = std::expected<void, ModelError>;
 
@@ -108,19 +108,19 @@ std::vector<ReachCase> ReachCases() {
        CoordinateRangeMessage("resulting vertex position")},
       {"AddEdge", nothing,
        [](const ModelOperation& operation, const Entities& contents, double reach) {
-         return Drop(contents.AddEdge(operation, {0, 6, 0}, {reach, 6, 0}, std::nullopt, kFill));
+         return Drop(contents.AddEdge(operation, {0, 6, 0}, {reach, 6, 0}, std::nullopt, kFillFromExisting));
        },
        CoordinateRangeMessage("edge endpoints")},
       {"AddEdges", nothing,
        [](const ModelOperation& operation, const Entities& contents, double reach) {
          const std::vector<P3> points{{0, 6, 0}, {reach, 6, 0}, {reach, 7, 0}, {0, 6, 0}};
-         return Drop(contents.AddEdges(operation, points, std::nullopt, kFill));
+         return Drop(contents.AddEdges(operation, points, std::nullopt, kFillFromExisting));
        },
        CoordinateRangeMessage("edge endpoints")},
       {"AddCurve", nothing,
        [](const ModelOperation& operation, const Entities& contents, double reach) {
          const std::vector<P3> points{{0, 6, 0}, {reach, 6, 0}, {reach, 7, 0}};
-         return Drop(contents.AddCurve(operation, points, false, kFill));
+         return Drop(contents.AddCurve(operation, points, false, kFillFromExisting));
        },
        CoordinateRangeMessage("curve points")},
       {"AddMesh", nothing,
