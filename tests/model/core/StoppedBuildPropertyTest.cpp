@@ -383,7 +383,7 @@ const std::vector<OperationCase>& OperationCases() {
 
 // Each operation stopped inside each of its passes fails with the stop and rolls back to the model as it was, or
 // finishes; a finished one is committed, undone and redone. After each step the caches answer as fresh ones do.
-TEST(StoppedOperationTest, EveryOperationsPasses) {
+TEST(StoppedOperationTest, AStopInAnyPassRollsBackWholeOrTheOperationFinishes) {
   for (const OperationCase& c : OperationCases()) {
     SCOPED_TRACE(c.name);
     Model model = BuildGridModel(kOperationRootRows, kOperationDefinitionRows);
