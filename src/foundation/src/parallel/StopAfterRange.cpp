@@ -2,6 +2,7 @@
 #include "foundation/parallel/StopAfterRange.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace parallel {
 namespace {
@@ -11,7 +12,8 @@ std::atomic<StopAfterRange*> installed{nullptr};
 }  // namespace
 
 StopAfterRange::StopAfterRange(size_t pass, size_t range) : pass_(pass), range_(range) {
-  installed.store(this, std::memory_order_release);
+  // A second hook would renumber the first one's passes.
+  if (installed.exchange(this, std::memory_order_acq_rel) != nullptr) std::abort();
 }
 
 StopAfterRange::~StopAfterRange() {
