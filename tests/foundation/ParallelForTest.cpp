@@ -1,6 +1,6 @@
 // Tests of the parallel loop and its worker pool: how passes are split, full coverage, workers that cannot be
-// started, passes started from inside a pass and from several threads at once, passes of other callers, and ranges
-// that throw.
+// started, passes started from inside a pass and from several threads at once, passes of other callers, ranges
+// that throw, and passes under a run's stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopAfterRange.h"
+#include "foundation/parallel/StopToken.h"
 #include "foundation/parallel/WorkerPool.h"
 
 namespace parallel {
@@ -293,6 +295,56 @@ TEST(WorkerPoolFailure, AnExceptionFromAPassInsideAPassReachesTheOuterCaller) {
   }
   EXPECT_TRUE(thrown.load());
   ExpectEachItemOnce(200001, pool);
+}
+
+// A stop, before the pass or inside it, skips no range: what the pass builds is whole, and the stop stays for the
+// caller's next check.
+TEST(StoppedPass, EveryItemIsVisitedWhateverTheStop) {
+  WorkerPool pool(3, RealThreads());
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "stopped before the pass" : "stopped by its first range");
+    StopToken token;
+    const StopScope scope(&token);
+    if (before) token.Stop(StopCause::kRequested);
+    std::vector<std::atomic<int>> visits(200001);
+    ParallelFor(
+        visits.size(),
+        [&](size_t begin, size_t end) {
+          if (begin == 0) token.Stop(StopCause::kRequested);
+          for (size_t i = begin; i < end; ++i) visits[i].fetch_add(1);
+        },
+        pool);
+    EXPECT_TRUE(std::ranges::all_of(visits, [](const std::atomic<int>& v) { return v.load() == 1; }));
+    EXPECT_TRUE(StopRequested());
+  }
+}
+
+// The hook numbers the passes run under a token, short ones as one range, and stops the run once the chosen range
+// of the chosen pass has run; the pass itself still comes back whole.
+TEST(StoppedPass, TheHookStopsAfterTheChosenRange) {
+  WorkerPool pool(0, RealThreads());
+  ParallelFor(10, [](size_t, size_t) {});  // no token: not numbered
+  StopToken token;
+  const StopScope scope(&token);
+  const StopAfterRange hook(2, 1);
+  std::vector<size_t> ran;
+  const auto note = [&](size_t begin, size_t) { ran.push_back(begin); };
+  ParallelFor(10, note, pool);
+  ParallelFor(kMinItems, note, pool);
+  EXPECT_FALSE(token.Stopped());
+  ran.clear();
+  ParallelFor(
+      kMinItems,
+      [&](size_t begin, size_t end) {
+        EXPECT_EQ(token.Stopped(), begin > end - begin) << "range from " << begin;
+        ran.push_back(begin);
+      },
+      pool);
+  EXPECT_TRUE(token.Stopped());
+  EXPECT_TRUE(hook.Tripped());
+  EXPECT_EQ(ran.size(), 4u) << "a pool without workers runs four ranges, all of them";
+  ParallelFor(10, note, pool);
+  EXPECT_EQ(hook.PassRanges(), (std::vector<size_t>{1, 4, 4, 1}));
 }
 
 }  // namespace

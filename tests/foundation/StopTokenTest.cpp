@@ -133,7 +133,8 @@ ThreadStarter RealThreads() {
   return [](std::function<void()> work) -> std::expected<std::thread, std::string> { return std::thread(work); };
 }
 
-TEST(StopToken, ThePoolCarriesTheCallersTokenAndSkipsWhatIsLeft) {
+// A stop skips no range, so that what a pass builds is whole; the ranges' own loops end at their next item.
+TEST(StopToken, ThePoolCarriesTheCallersTokenAndRunsEveryRange) {
   WorkerPool pool(3, RealThreads());
   StopToken token;
   const StopScope scope(&token);
@@ -156,7 +157,7 @@ TEST(StopToken, ThePoolCarriesTheCallersTokenAndSkipsWhatIsLeft) {
     }
   });
   EXPECT_EQ(carried.load(), ran.load()) << "every range ran with the caller's token";
-  EXPECT_LT(ran.load(), static_cast<int>(kRanges)) << "ranges not yet started were skipped";
+  EXPECT_EQ(ran.load(), static_cast<int>(kRanges)) << "ranges started after the stop ran too";
   if (pool.WorkerCount() > 0 && away_saw_stop) {
     EXPECT_TRUE(token.SeenAwayFromOwner());
   }

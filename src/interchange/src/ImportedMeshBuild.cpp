@@ -195,12 +195,10 @@ class BatchBuilder {
         CleanFace(std::span<const Corner>(named).subspan(begin, named_end[f] - begin), corners, positions, part);
       }
     });
-    // A stop skips the parts not yet started.
+    // A part that met the stop left faces unread.
     if (model::StopRequested() || std::ranges::any_of(parts, &FacePart::stopped)) return false;
     parallel::MoveJoined(parts, &FacePart::polygons, mesh_.polygons);
     mesh_.softening.resize(mesh_.polygons.size(), flag_);
-    // A stop skips parts.
-    if (model::StopRequested()) return false;
     for (FacePart& part : parts) {
       mesh_.soft_edges.insert(mesh_.soft_edges.end(), part.soft_edges.begin(), part.soft_edges.end());
       mesh_.dropped_polygons += part.dropped;

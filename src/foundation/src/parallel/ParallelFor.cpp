@@ -2,10 +2,28 @@
 #include "foundation/parallel/ParallelFor.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "foundation/parallel/StopAfterRange.h"
+#include "foundation/parallel/StopToken.h"
 #include "foundation/parallel/WorkerPool.h"
 
 namespace parallel {
+namespace {
+
+// A pass on the calling thread alone, one range, numbered for a test's stop as the pool numbers its passes.
+void RunAlone(size_t items, const std::function<void(size_t, size_t)>& body) {
+  if (items == 0) return;
+  StopToken* const token = CurrentStopToken();
+  const std::optional<size_t> stop_after = token == nullptr ? std::nullopt : StopAfterRange::NotePass(1);
+  body(0, items);
+  if (stop_after) {
+    token->Stop(StopCause::kRequested);
+    StopAfterRange::NoteTripped();
+  }
+}
+
+}  // namespace
 
 PassPlan PlanPass(size_t items, size_t threads, size_t min_items) {
   PassPlan plan;
@@ -18,7 +36,7 @@ PassPlan PlanPass(size_t items, size_t threads, size_t min_items) {
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) {
   // Short passes never start the pool, nor ask how many processors there are.
   if (items < kMinItems) {
-    if (items != 0) body(0, items);
+    RunAlone(items, body);
     return;
   }
   ParallelFor(items, body, WorkerPool::Shared());
@@ -29,7 +47,7 @@ namespace {
 void RunPass(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool, size_t min_items) {
   const PassPlan plan = PlanPass(items, pool.WorkerCount() + 1, min_items);
   if (plan.ranges <= 1) {
-    if (items != 0) body(0, items);
+    RunAlone(items, body);
     return;
   }
   pool.Run(plan.ranges, [&](size_t range) {

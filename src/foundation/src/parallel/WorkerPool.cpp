@@ -8,9 +8,11 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StopAfterRange.h"
 #include "foundation/parallel/StopToken.h"
 
 namespace parallel {
@@ -19,13 +21,18 @@ namespace parallel {
 // signals the caller through it, possibly after the caller has stopped waiting.
 struct WorkerPool::Pass {
   Pass(size_t ranges, const std::function<void(size_t)>& run, StopToken* token)
-      : ranges(ranges), run(run), token(token) {}
+      : ranges(ranges),
+        run(run),
+        token(token),
+        stop_after(token == nullptr ? std::nullopt : StopAfterRange::NotePass(ranges)) {}
 
   const size_t ranges;
   const std::function<void(size_t)>& run;
-  // The caller's run stop, which the ranges ask on whichever thread runs them; once it stops, ranges not yet
-  // started are skipped.
+  // The caller's run stop, which the ranges ask on whichever thread runs them. A stop skips no range: the pass
+  // comes back whole, and a body that asks the stop in its own loop answers for the items it leaves.
   StopToken* const token;
+  // A test's stop, after this range has run.
+  const std::optional<size_t> stop_after;
   std::atomic<size_t> next{0};
   std::atomic<size_t> finished{0};
   std::atomic<bool> failed{false};
@@ -110,11 +117,14 @@ void WorkerPool::TakeRanges(Pass& pass) noexcept {
 // ranges that refer to its frame, so every range's exception is kept for the end of the pass.
 void WorkerPool::RunRange(Pass& pass, size_t range) noexcept {
   if (pass.failed.load(std::memory_order_relaxed)) return;
-  if (pass.token != nullptr && pass.token->Stopped()) return;
   try {
     pass.run(range);
   } catch (...) {
     if (!pass.failed.exchange(true, std::memory_order_relaxed)) pass.error = std::current_exception();
+  }
+  if (pass.stop_after == range) {
+    pass.token->Stop(StopCause::kRequested);
+    StopAfterRange::NoteTripped();
   }
 }
 

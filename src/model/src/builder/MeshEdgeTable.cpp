@@ -173,7 +173,7 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
                                                    const MeshSoftening& softening) {
   MeshEdges result;
   result.side_starts = SideStarts(plans);
-  // A stop skips ranges: the starts are then unset.
+  // A stopped run ends here or between the steps below.
   if (StopRequested()) return std::unexpected(StoppedError());
   const uint64_t side_count = result.side_starts.back();
   QUARVEL_CHECK(side_count < kNone && point_count < kNone, "src/model/src/builder/MeshEdgeTable",
@@ -205,7 +205,6 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
       for (size_t k = 0; k < plans[f].corners.size(); ++k) ++at[r * point_ranges + range_of(SideEdge(plans[f], k).lo)];
     }
   });
-  // A stop skips ranges: the counts are then incomplete.
   if (StopRequested()) return std::unexpected(StoppedError());
   std::vector<uint64_t> range_sides(point_ranges + 1, 0);
   for (size_t p = 0; p < point_ranges; ++p) {
@@ -226,7 +225,6 @@ std::expected<MeshEdges, ModelError> FindMeshEdges(size_t point_count, std::span
       }
     }
   });
-  // Stopped, the skipped ranges leave sides unset, which no later step may read.
   if (StopRequested()) return std::unexpected(StoppedError());
 
   // 2. The edges of each point range.

@@ -195,7 +195,7 @@ std::expected<std::vector<MeshFacePlan>, ModelError> PlanMeshFaces(const ModelSt
         1);
     if (refusal) return std::unexpected(std::move(*refusal));
     parallel::MoveJoined(pieces, std::identity{}, plans);
-    // A stop skips pieces.
+    // A piece that met the stop left polygons unplanned.
     if (StopRequested()) return std::unexpected(StoppedError());
   }
   return plans;

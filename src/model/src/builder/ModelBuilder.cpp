@@ -345,7 +345,7 @@ std::expected<Model, ModelError> ModelBuilder::Build() {
       }
     });
   }
-  // A stopped run's pass skips its tasks: the validation then meets the stop itself.
+  // Without a large context the validation runs here alone.
   if (!owners) owners = detail::ValidateModelWithOwners(state, 1, trusted);
   if (!*owners) {
     impl.ready_hulls.clear();
@@ -385,7 +385,7 @@ std::expected<Model, ModelError> ModelBuilder::HandOver() {
   detail::MarkStage("check reach");
   Model built = Model::Adopt(std::move(impl.state));
   detail::MarkStage("adopt");
-  // A stop skips what the derived data's passes had still to do: such a model is not handed over.
+  // A run stopped meanwhile hands over nothing: steps that ask the stop may have ended early.
   if (StopRequested()) return std::unexpected(StoppedError());
   return built;
 }

@@ -11,8 +11,7 @@
 namespace parallel {
 
 // Moves the entries of every part's list, std::invoke(entries_of, part), to the end of `joined` in the parts' order,
-// each part's on a thread of the shared pool, which then frees the emptied list. A stop skips parts: the caller asks
-// afterwards.
+// each part's on a thread of the shared pool, which then frees the emptied list.
 template <typename Part, typename EntriesOf, typename T>
 void MoveJoined(std::vector<Part>& parts, const EntriesOf& entries_of, std::vector<T>& joined) {
   std::vector<size_t> at(parts.size() + 1, joined.size());

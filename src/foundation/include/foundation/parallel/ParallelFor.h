@@ -26,6 +26,9 @@ PassPlan PlanPass(size_t items, size_t threads, size_t min_items = kMinItems);
 
 // Calls body(begin, end) over [0, items) in contiguous ranges that together visit every item once, on the shared
 // workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
+// A run's stop skips no range, so a pass that returns is whole and what it built may be kept (a cache marked
+// built); the stop is seen by the caller's next check. A body that asks StopRequested in its own loop leaves items
+// undone, and its caller asks StopRequested after the pass and fails before reading them.
 // An exception from a range ends the pass: ranges not yet started are skipped, and once no range runs any more
 // the first exception is thrown again here.
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body);
@@ -38,7 +41,7 @@ void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t
 // How many ranges ParallelForRanges cuts `items` into, for results kept per range (counts the ranges then add up).
 [[nodiscard]] size_t RangeCount(size_t items);
 // Calls body(range, begin, end) for each of those ranges, numbered from 0, on the shared workers and the calling
-// thread; a run's stop skips the ranges not yet started, as ParallelFor's.
+// thread; every range runs whatever the run's stop, as ParallelFor's.
 void ParallelForRanges(size_t items, const std::function<void(size_t, size_t, size_t)>& body);
 
 }  // namespace parallel

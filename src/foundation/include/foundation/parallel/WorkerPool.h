@@ -32,6 +32,7 @@ class WorkerPool {
   // takes ranges too and returns once all have run. The caller claiming ranges itself is what lets a range start a
   // pass of its own, and lets a pool without workers run every pass. The caller takes ranges of this pass only,
   // never another caller's, which might wait for a lock the caller holds.
+  // The ranges carry the caller's stop token, and a stop skips none of them (see ParallelFor).
   // The first exception a range throws, on any thread, ends the pass: ranges not yet started are skipped, and it
   // is thrown again here once no range of the pass runs any more. The pool stays usable.
   void Run(size_t ranges, const std::function<void(size_t)>& run);

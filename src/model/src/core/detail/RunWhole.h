@@ -1,7 +1,7 @@
-// Work a stop must not cut short. A run's stop skips the pool's passes still to start, which suits work a stop
-// throws away; what a live model keeps (records and lists written, a commit, a rollback or an undo, its derived data
-// refreshed) and a list of its members handed out are read afterwards, so they come out whole, and the stop is seen
-// by the next check after them.
+// Work a stop must not cut short. The pool's passes always come back whole, but the loops inside them and between
+// them that ask the stop end early, which suits work a stop throws away; what a live model keeps (records and lists
+// written, a commit, a rollback or an undo, its derived data refreshed) and a list of its members handed out are read
+// afterwards, so they run with the stop hidden, and the stop is seen by the next check after them.
 #pragma once
 
 #include "foundation/parallel/StopToken.h"
