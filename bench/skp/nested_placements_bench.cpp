@@ -6,9 +6,6 @@
 // with their records, not their copies. "BM_OutsideOpenAndDraw" times the same files as whole `quarvel <file>
 // --snapshot-viewport` runs.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "HeadlessRenderer.h"
 #include "application/document/DocumentBuilding.h"
 #include "drawing/FrameSnapshot.h"
@@ -31,9 +29,10 @@
 #include "viewport/View.h"
 #include "writer/PlacedFaceTree.h"
 
-extern char** environ;
-
 namespace {
+
+using bench_fixtures::ProcessRun;
+using bench_fixtures::RunProgram;
 
 constexpr int kWidth = 1280, kHeight = 800, kSamples = 4;
 
@@ -165,29 +164,6 @@ void BM_Save(benchmark::State& state) {
   }
   state.counters["project_KiB"] = static_cast<double>(std::filesystem::file_size(project)) / 1024.0;
   CountFile(state, file);
-}
-
-struct ProcessRun {
-  double seconds = 0;
-  double peak_mib = 0;
-  int status = -1;
-};
-
-ProcessRun RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  ProcessRun run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = SecondsSince(start);
-  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 // The program from its start to its exit with the picture on disk; "peak_rss_MiB" is the process's peak resident

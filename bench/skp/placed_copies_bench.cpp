@@ -4,9 +4,6 @@
 // resident memory. "save_s" is the save of the model opened from that file (encoding and writing the project), timed
 // once when the files are written; "opened" is 1 when the program drew the document.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,15 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "application/document/DocumentBuilding.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 #include "writer/LegacyWriter.h"
 #include "writer/PlacedPatches.h"
 
-extern char** environ;
-
 namespace {
+
+using bench_fixtures::ProcessRun;
+using bench_fixtures::RunProgram;
 
 struct Case {
   const char* name;
@@ -127,29 +126,6 @@ const Files& BenchFiles(size_t which, bool older) {
   std::optional<Files>& slot = written[which][older ? 1 : 0];
   if (!slot) slot = WriteFilesApart(which, older);
   return *slot;
-}
-
-struct ProcessRun {
-  double seconds = 0;
-  double peak_mib = 0;
-  int status = -1;
-};
-
-ProcessRun RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  ProcessRun run;
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 // Range 0 the case, range 1 the format (1 the older one), range 2 whether the project is opened instead.

@@ -3,9 +3,6 @@
 // start to its exit with the drawn document on disk. The time is the process's wall time; "peak_rss_MiB" is its peak
 // resident memory (VmHWM, as wait4 reports it).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "application/document/DocumentBuilding.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
@@ -23,9 +21,10 @@
 #include "writer/LargeModel.h"
 #include "writer/LegacyWriter.h"
 
-extern char** environ;
-
 namespace {
+
+using bench_fixtures::ProcessRun;
+using bench_fixtures::RunProgram;
 
 // 100,000 faces in 1,000 component instances, one definition each.
 constexpr uint32_t kInstances = 1000, kPatchSide = 10;
@@ -85,29 +84,6 @@ const Files& BenchFiles(Format format) {
   if (format == Format::kZip) return zip;
   static const Files older = WriteFilesApart(Format::kOlder);
   return older;
-}
-
-struct ProcessRun {
-  double seconds = 0;
-  double peak_mib = 0;
-  int status = -1;
-};
-
-ProcessRun RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  ProcessRun run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 void OpenAndDraw(benchmark::State& state, Format format, bool project) {
