@@ -147,7 +147,7 @@ TEST_F(CoordinateRangeEdgeTest, EveryEntryRefusesJustBeyondTheEdge) {
       {"ents.addScreenText('a', { x: 0.5, y: " + beyond + " })",
        "ModelError: screen text position must lie within " + range},
       {"ents.moveVertices([edgeFace.outerLoop.edgeUses[0].start], [[2, 0, 0]])",
-       "ModelError: resulting vertex position is outside the supported range"},
+       "ModelError: resulting vertex position must lie within " + range},
       {"ents.transformEntities(quarvel.Transformation.translation([2, 0, 0]), [edgeFace])",
        "ModelError: resulting vertex position is outside the supported range"},
       {"ents.transformEntities(quarvel.Transformation.translation([" + edge + ", 0, 0]), [box])",

@@ -50,8 +50,7 @@ TEST_F(CoordinateRangeTest, HugeAndTinyValuesAreRefusedWithTheRange) {
        "ModelError: dimension points and offset must lie within"},
       {"ents.addSectionPlane([0, 0, 1e300], [0, 0, 1])", "ModelError: section plane point must lie within"},
       // Distances and offsets that move geometry out of the range.
-      {"ents.moveVertices([e.start], [[1e300, 0, 0]])",
-       "ModelError: resulting vertex position is outside the supported range"},
+      {"ents.moveVertices([e.start], [[1e300, 0, 0]])", "ModelError: resulting vertex position must lie within"},
       {"ents.transformEntities(quarvel.Transformation.translation([2e5, 0, 0]), [face])",
        "ModelError: resulting vertex position is outside the supported range"},
       {"face.extrude(1e100)", "ModelError: extrusion distance must lie within"},

@@ -6,6 +6,7 @@
 
 #include "EditTestSupport.h"
 #include "core/detail/ChangeClassification.h"
+#include "core/detail/CommittedRangeCheck.h"
 #include "core/detail/History.h"
 
 namespace model::test {
@@ -256,6 +257,7 @@ TEST(PayloadsEqual, ComparesFieldsTheWayChangesAreDetected) {
 }
 
 TEST_F(FinishTest, WritingNanOverNanStaysAChange) {
+  const detail::CommittedRangeWaiver nan_positions;
   const double nan = std::nan("");
   CommitEdit(model_, "NaN",
              [&](MutationWriter& w) { w.Edit(triangle_[2]).payload.Get<detail::VertexRecord>().position.x = nan; });

@@ -10,9 +10,10 @@
 namespace model::test {
 namespace {
 
-// A vertex at (i, i mod 7, 0), i counted from the batch's first.
+// A vertex at (i / 2, i mod 7, 0), i counted from the batch's first: the largest batch stays within the coordinate
+// range.
 detail::EntityPayload VertexAt(uint64_t i) {
-  return detail::VertexRecord{{static_cast<double>(i), static_cast<double>(i % 7), 0}};
+  return detail::VertexRecord{{static_cast<double>(i) / 2, static_cast<double>(i % 7), 0}};
 }
 
 // A triangle made before, whose edge index is built, then `count` vertices and as many edges joining each new
@@ -59,7 +60,7 @@ TEST(AppendRecords, GivesTheSameModelAsOneRecordAtATime) {
     EXPECT_EQ(bulk.GetState()->EdgesAtVertex(0, last_vertex)[0], EntityId(6 + 2 * count - 1));
     const auto bounds = Entities(bulk.GetState(), 0).GetBounds();
     ASSERT_TRUE(bounds.has_value());
-    EXPECT_EQ(bounds->max.x, std::max(1.0, static_cast<double>(count - 1)));
+    EXPECT_EQ(bounds->max.x, std::max(1.0, static_cast<double>(count - 1) / 2));
 
     ASSERT_TRUE(bulk.Undo().has_value());
     const StateSnapshot undone = Snapshot(*bulk.GetState());

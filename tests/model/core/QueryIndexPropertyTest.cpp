@@ -10,6 +10,7 @@
 
 #include "EditTestSupport.h"
 #include "TestModel.h"
+#include "core/detail/CommittedRangeCheck.h"
 
 namespace model::detail {
 namespace {
@@ -487,6 +488,8 @@ TEST(QueryIndexProperty, IndicesAnswerAsAScanOverRandomEdits) {
 }
 
 TEST(QueryIndexProperty, IndicesAnswerAsAScanThroughScopesRollbackUndoAndRedo) {
+  // The edits commit far and huge positions on purpose, which no entry lets through.
+  const CommittedRangeWaiver far_positions;
   for (const uint32_t seed : {1u, 2u, 3u, 20261213u, 4242u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     WriterEdits(seed).Run(400);

@@ -18,7 +18,7 @@ namespace model::component_nesting_limit_test {
 
 using Affine = cgmath::Affine3<double>;
 constexpr auto kDeepest = static_cast<int>(kMaxComponentNesting);
-constexpr const char* kTooDeep = "components would be nested more than 256 levels deep, more than Quarvel supports";
+constexpr const char* kTooDeep = "Project component nesting exceeds the supported depth of 256";
 
 // Groups placed one inside another from the root down, `depth` of them; the innermost last.
 std::vector<Group> NestGroups(Model& model, int depth) {

@@ -307,7 +307,7 @@ TEST(CoordinateRangeTest, EveryEntryRefusesOrDoesTheEdit) {
     expectations.push_back({"section plane", huge, "section plane point" + range});
     expectations.push_back({"mesh", huge, "mesh points" + range});
     expectations.push_back({"transform", huge, moved});
-    expectations.push_back({"vertex move", huge, moved});
+    expectations.push_back({"vertex move", huge, CoordinateRangeMessage("resulting vertex position")});
     expectations.push_back({"instance", huge, "component placement" + range});
     expectations.push_back({"push/pull", huge, "extrusion distance" + range});
   }

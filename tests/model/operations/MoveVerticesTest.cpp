@@ -203,7 +203,7 @@ TEST(MoveVerticesTest, RefusalsLeaveEverythingAsItWas) {
        [](const MoveFixture& f) -> MoveRefusal {
          return {{f.square[2], f.far},
                  {{0, 0, 1}, {1, 0, 0}},
-                 ModelError(ModelError::kInvalidArgument, "resulting vertex position is outside the supported range")};
+                 ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("resulting vertex position"))};
        }},
       // The dimension's end and the leader text would follow first.
       {"edge collapses",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SolidScenes.h"
+#include "model/Face.h"
 #include "model/SolidBooleans.h"
 
 namespace model {
@@ -130,6 +131,56 @@ TEST(SphereBooleansTest, DegeneratePlacementsNeverGiveWrongResults) {
     }
     ExpectVolumeIdentities(*volumes);
   }
+}
+
+// A union far from the origin measures as the same union at the origin: the volume does not lose the digits its
+// distance from the origin takes.
+TEST(SphereBooleansTest, AFarUnionMeasuresAsTheSameUnionAtTheOrigin) {
+  const Affine placement_b = test::Placement(0.3, 0.2, 0.1, {0.5, 0.3, 0.2});
+  const V3 far{99990, 0, 0};
+  // The union of two quad spheres whose contents lie around `offset`, left in its model.
+  const auto unite = [&](Model& model, const V3& offset) -> std::optional<Group> {
+    ModelBuilder builder;
+    std::vector<DrawingElement> pair;
+    for (const Affine& placement : {Affine::Translation(offset), Affine::Translation(offset).Compose(placement_b)}) {
+      const ComponentDefinition definition = builder.AddComponentDefinition("");
+      test::SolidShapes shapes(builder, definition.GetEntities());
+      const bench_fixtures::SphereMesh mesh =
+          bench_fixtures::MakeSphereMesh(kCoarseSphere.rings, kCoarseSphere.segments, true);
+      for (const std::vector<uint32_t>& corners : mesh.faces) {
+        std::vector<P3> loop;
+        for (const uint32_t corner : corners) loop.push_back(placement.TransformPoint(mesh.points[corner]));
+        shapes.AddFace({loop});
+      }
+      pair.push_back(builder.AddGroup(builder.RootEntities(), "", definition, Affine(), std::nullopt, false));
+    }
+    auto built = builder.Build();
+    if (!built) return std::nullopt;
+    model = std::move(*built);
+    auto operation = model.BeginOperation("Union");
+    auto united = UnionSolids(model.GetRootEntities(), *operation, pair);
+    if (!united || !operation->Commit()) return std::nullopt;
+    return *united;
+  };
+  Model far_model;
+  const std::optional<Group> far_union = unite(far_model, far);
+  Model near_model;
+  const std::optional<Group> near_union = unite(near_model, {});
+  ASSERT_TRUE(far_union && near_union);
+  const double far_volume = test::VolumeOf(*far_union);
+
+  // The far union's own mesh moved to the origin; subtracting the offset is exact at these coordinates.
+  const Entities contents = test::ContentsOf(*far_union);
+  auto operation = far_model.BeginOperation("Move");
+  const std::vector<Face> faces = contents.GetFaces();
+  const std::vector<DrawingElement> elements(faces.begin(), faces.end());
+  ASSERT_TRUE(contents.TransformEntities(*operation, elements, Affine::Translation(-far)).has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
+  ASSERT_LT(contents.GetBounds()->max.x, 2);
+  const double moved_volume = test::VolumeOf(*far_union);
+
+  EXPECT_NEAR(far_volume, moved_volume, 1e-12 * moved_volume);
+  EXPECT_NEAR(far_volume, test::VolumeOf(*near_union), 2e-12 * moved_volume);
 }
 
 }  // namespace

@@ -66,5 +66,8 @@ inline constexpr double kMaxCameraCoordinate = 1000 * kMaxCoordinate;
 inline constexpr uint64_t kMaxComponentNesting = 256;
 // "components are nested more than 256 levels deep, more than Quarvel supports": a reader's refusal.
 [[nodiscard]] std::string ComponentNestingMessage();
+// "Project component nesting exceeds the supported depth of 256": the save's refusal, and that of the edits that
+// would nest deeper, so that what an edit leaves always saves.
+[[nodiscard]] std::string ProjectNestingMessage();
 
 }  // namespace model

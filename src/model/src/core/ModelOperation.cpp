@@ -6,6 +6,7 @@
 
 #include "core/detail/ChangedEntityIds.h"
 #include "core/detail/Check.h"
+#include "core/detail/CommittedRangeCheck.h"
 #include "core/detail/History.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
@@ -149,6 +150,7 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
     return std::unexpected(InvalidState("cannot amend an intervening history change"));
   }
   state->RebuildDerivedData();
+  detail::CheckCommittedContextsInRange(*state, history.active->changed_contexts);
   detail::ActiveOperation operation = std::move(*history.active);
   history.active.reset();
   detail::Journal& journal = operation.changes;

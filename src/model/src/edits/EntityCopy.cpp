@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/AnnotationPoints.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/WorldReach.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/DrawingElement.h"
 #include "model/Entities.h"
@@ -272,6 +274,12 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyAnnotations
       }
       pending.push_back(std::move(record));
     }
+  }
+  std::vector<cgmath::Point3<double>> points;
+  for (const detail::EntityRecord& record : pending) detail::AppendAnnotationPoints(record.payload, points);
+  if (!detail::PointsStayInRange(*state, context_, points)) {
+    return std::unexpected(
+        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("copied guide and annotation positions")));
   }
 
   std::vector<DrawingElement> result;

@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "core/detail/AnnotationReach.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/ResolveRecord.h"
-#include "core/detail/WorldReach.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/ComponentDefinition.h"
 #include "model/ComponentInstance.h"
@@ -40,7 +40,7 @@ std::expected<ComponentInstance, ModelError> Entities::AddInstance(
   if (!IsInCoordinateRange(transformation)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("component placement")));
   }
-  if (!detail::PlacementStaysInRange(state, context_, definition.GetId(), transformation)) {
+  if (!detail::PlacedContentsStayInRange(state, context_, definition.GetId(), transformation)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed contents")));
   }
 

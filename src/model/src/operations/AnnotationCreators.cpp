@@ -1,10 +1,13 @@
 // Creating guides, texts, linear dimensions and section planes in a drawing context.
 #include <cmath>
+#include <vector>
 
+#include "core/detail/AnnotationPoints.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/PerpendicularOffset.h"
+#include "core/detail/WorldReach.h"
 #include "core/validation/detail/AnnotationValidity.h"
 #include "model/Entities.h"
 #include "model/Guide.h"
@@ -38,7 +41,8 @@ ModelError MakeCreationArgumentError(const char* message) {
 }
 
 // Locks, tests the context and the prepared payload, and adds the record; the new handle on success. A payload
-// that is finite but beyond the coordinate range gets the range's message (code 2), others the creator's own.
+// that is finite but beyond the coordinate range, in the context or wherever the model places it, gets the range's
+// message (code 2), others the creator's own.
 template <typename Handle, typename Payload>
 std::expected<Handle, ModelError> CreateAnnotation(const Entities& context, const ModelOperation& operation,
                                                    const CreatorMessages& messages, EntityType type, Payload payload,
@@ -51,6 +55,11 @@ std::expected<Handle, ModelError> CreateAnnotation(const Entities& context, cons
   }
   if (!context.IsValid() || !valid) return std::unexpected(MakeCreationArgumentError(messages.argument));
   detail::ModelState& state = **locked;
+  std::vector<detail::Point3> points;
+  detail::AppendAnnotationPoints(payload, points);
+  if (!detail::PointsStayInRange(state, context.GetContext(), points)) {
+    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage(detail::PositionsName(payload))));
+  }
   detail::MutationWriter writer(state);
   const EntityId id = writer.Create(type, std::move(payload));
   writer.AddToContext(context.GetContext(), id);

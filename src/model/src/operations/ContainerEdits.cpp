@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "core/detail/AnnotationReach.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
-#include "core/detail/WorldReach.h"
 #include "model/ValueChecks.h"
 #include "operations/detail/ContextCopy.h"
 
@@ -78,7 +78,8 @@ std::expected<void, ModelError> SetContainerTransformation(ModelState& state, En
   const auto owned = FindOwnedContainer(state, container);
   if (!owned) return std::unexpected(owned.error());
   if (owned->record->transformation == transformation) return {};
-  if (!contents_follow && !PlacementStaysInRange(state, owned->context, owned->record->definition, transformation)) {
+  if (!contents_follow &&
+      !PlacedContentsStayInRange(state, owned->context, owned->record->definition, transformation)) {
     return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("placed contents")));
   }
 

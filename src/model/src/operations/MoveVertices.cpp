@@ -6,6 +6,7 @@
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/WorldReach.h"
 #include "model/Entities.h"
 #include "model/ModelOperation.h"
 #include "model/ValueChecks.h"
@@ -77,15 +78,17 @@ std::expected<void, ModelError> Entities::MoveVertices(const ModelOperation& ope
 
   detail::MutationWriter writer(state);
   std::vector<detail::VertexMove> pairs;
+  std::vector<detail::Point3> positions;
   for (const auto& [vertex, offset] : moves) {
     detail::Point3& position = writer.Edit(vertex).payload.Get<detail::VertexRecord>().position;
     const detail::Point3 before = position;
     position = position + offset;
-    if (!IsInCoordinateRange(position)) {
-      return std::unexpected(
-          ModelError(ModelError::kInvalidArgument, "resulting vertex position is outside the supported range"));
-    }
     pairs.push_back({before, position});
+    positions.push_back(position);
+  }
+  if (!detail::PointsStayInRange(state, context_, positions)) {
+    return std::unexpected(
+        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("resulting vertex position")));
   }
   detail::FollowMovedVertices(writer, state, context_, std::move(pairs), {});
   const std::expected<std::set<EntityId>, ModelError> arcs = detail::CheckVertexMoves(state, context_, scope);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/AnnotationPoints.h"
+#include "core/detail/AnnotationReach.h"
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/MutationWriter.h"
@@ -332,13 +334,27 @@ std::expected<void, ModelError> CheckWorldReach(ModelState& state, const Mutatio
       return std::unexpected(TransformArgumentError("resulting vertex position is outside the supported range"));
     }
   }
+  const auto annotations_stay = [&](const std::set<EntityId>& ids) {
+    std::vector<Point3> points;
+    for (const EntityId id : ids) AppendAnnotationPoints(writer.Read(id).payload, points);
+    return context == 0 || points.empty() || reach.StaysInRange(context, std::move(points));
+  };
+  if (!annotations_stay(selection.guides)) {
+    return std::unexpected(TransformArgumentError("resulting guide geometry is outside the supported range"));
+  }
+  if (!annotations_stay(selection.annotations)) {
+    return std::unexpected(TransformArgumentError("resulting annotation geometry is outside the supported range"));
+  }
   std::vector<Point3> placed;
+  AnnotationReach annotations(state);
   for (const EntityId id : selection.containers) {
     const ContainerRecord& container = writer.Read(id).payload.Get<ContainerRecord>();
     const std::optional<std::vector<Point3>> hull = reach.PlacedHull(container.definition, container.transformation);
     if (!hull)
       return std::unexpected(TransformArgumentError("resulting transformation is outside the supported range"));
     placed.insert(placed.end(), hull->begin(), hull->end());
+    const std::vector<Point3> noted = annotations.PlacedHull(container.definition, container.transformation);
+    placed.insert(placed.end(), noted.begin(), noted.end());
   }
   if (!placed.empty() && !reach.StaysInRange(context, std::move(placed))) {
     return std::unexpected(TransformArgumentError("resulting transformation is outside the supported range"));

@@ -94,8 +94,7 @@ ProjectCheck ValidateDefinitionNesting(const Project& project) {
   };
   std::vector<Step> stack;
   stack.reserve(kMaxDepth);
-  const std::unexpected<std::string> too_deep("Project component nesting exceeds the supported depth of " +
-                                              std::to_string(kMaxDepth));
+  const std::unexpected<std::string> too_deep(model::ProjectNestingMessage());
 
   for (uint32_t root = 0; root < definitions.size(); ++root) {
     if (visits[root] != Visit::kNotVisited) continue;

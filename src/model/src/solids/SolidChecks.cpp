@@ -48,6 +48,19 @@ bool BoxInside(const cgmath::BBox3<double>& inner, const cgmath::BBox3<double>& 
          inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
 }
 
+// The point the volume's cones are summed from: from a far origin each cone would be huge and their sum would
+// cancel away the digits the volume lives in. It is the bounds' centre rounded to a multiple of the power of two at
+// least twice the solid's size, so that a solid whose bounds reach the origin, or lie within its own size of it, is
+// summed from the origin as it always was and keeps its volume to the last digit.
+Point3 ConeApex(const cgmath::BBox3<double>& bounds) {
+  const cgmath::Vector3<double> size = bounds.max - bounds.min;
+  const double extent = std::max({size.x, size.y, size.z});
+  const double step = extent > 0.0 ? std::exp2(std::ceil(std::log2(2.0 * extent))) : 1.0;
+  const auto snapped = [&](double low, double high) { return std::round((low + 0.5 * (high - low)) / step) * step; };
+  return {snapped(bounds.min.x, bounds.max.x), snapped(bounds.min.y, bounds.max.y),
+          snapped(bounds.min.z, bounds.max.z)};
+}
+
 }  // namespace solid_checks
 }  // namespace
 
@@ -139,14 +152,32 @@ std::optional<double> SolidVolume(const Entities& context, const cgmath::Affine3
   if (!IsClosedSolid(context)) return std::nullopt;
   const std::vector<Face> faces = context.GetFaces();
   const std::vector<uint32_t> labels = detail::GroupFacesByEdges(faces);
+  std::vector<std::vector<std::vector<solid_checks::Point3>>> face_loops;
+  face_loops.reserve(faces.size());
+  cgmath::BBox3<double> bounds;
+  for (const Face& face : faces) {
+    face_loops.push_back(face.LoopPolygons({}));
+    for (const std::vector<solid_checks::Point3>& loop : face_loops.back()) {
+      for (const solid_checks::Point3& p : loop) bounds.Grow(p);
+    }
+  }
+  const solid_checks::Point3 apex = solid_checks::ConeApex(bounds);
   std::map<uint32_t, solid_checks::VolumeShell> shells;
   for (size_t i = 0; i < faces.size(); ++i) {
-    std::vector<std::vector<solid_checks::Point3>> loops = faces[i].LoopPolygons({});
+    std::vector<std::vector<solid_checks::Point3>>& loops = face_loops[i];
     if (loops.empty()) continue;
+    for (std::vector<solid_checks::Point3>& loop : loops) {
+      for (solid_checks::Point3& p : loop) p = cgmath::AsPoint(p - apex);
+    }
     const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(loops.front());
     if (!normal) continue;
+    double area = 0.0;
+    for (size_t loop = 0; loop < loops.size(); ++loop) {
+      const double loop_area = 0.5 * cgmath::Length(geometry::NewellVector(loops[loop]));
+      area += loop == 0 ? loop_area : -loop_area;
+    }
     solid_checks::VolumeShell& shell = shells[labels[i]];
-    shell.volume += cgmath::Dot(*normal, cgmath::AsVector(loops.front().front())) * faces[i].GetArea({}) / 3.0;
+    shell.volume += cgmath::Dot(*normal, cgmath::AsVector(loops.front().front())) * std::max(area, 0.0) / 3.0;
     for (const std::vector<solid_checks::Point3>& loop : loops) {
       for (const solid_checks::Point3& p : loop) shell.box.Grow(p);
     }

@@ -41,9 +41,25 @@ bool AnnotationInCoordinateRange(const SectionPlaneRecord& plane) {
   return model::IsInCoordinateRange(plane.point);
 }
 
+std::string_view PositionsName(const GuideRecord&) {
+  return "guide position";
+}
+
+std::string_view PositionsName(const TextRecord& text) {
+  return text.screen_position ? "screen text position" : "text point and leader";
+}
+
+std::string_view PositionsName(const DimensionRecord&) {
+  return "dimension points and offset";
+}
+
+std::string_view PositionsName(const SectionPlaneRecord&) {
+  return "section plane point";
+}
+
 std::optional<std::string_view> PositionsBeyondRange(const GuideRecord& guide) {
   if (!cgmath::IsFinite(guide.position) || AnnotationInCoordinateRange(guide)) return std::nullopt;
-  return "guide position";
+  return PositionsName(guide);
 }
 
 std::optional<std::string_view> PositionsBeyondRange(const TextRecord& text) {
@@ -53,7 +69,7 @@ std::optional<std::string_view> PositionsBeyondRange(const TextRecord& text) {
       AnnotationInCoordinateRange(text)) {
     return std::nullopt;
   }
-  return text.screen_position ? "screen text position" : "text point and leader";
+  return PositionsName(text);
 }
 
 std::optional<std::string_view> PositionsBeyondRange(const DimensionRecord& dimension) {
@@ -61,12 +77,12 @@ std::optional<std::string_view> PositionsBeyondRange(const DimensionRecord& dime
       AnnotationInCoordinateRange(dimension)) {
     return std::nullopt;
   }
-  return "dimension points and offset";
+  return PositionsName(dimension);
 }
 
 std::optional<std::string_view> PositionsBeyondRange(const SectionPlaneRecord& plane) {
   if (!cgmath::IsFinite(plane.point) || AnnotationInCoordinateRange(plane)) return std::nullopt;
-  return "section plane point";
+  return PositionsName(plane);
 }
 
 bool IsValidGuideRecord(const GuideRecord& guide) {

@@ -26,9 +26,7 @@ struct Frame {
 std::optional<ModelError> ModelValidator::ValidateNestingDepth() const {
   // A chain of N nested definitions takes N distinct definitions.
   if (state_.definitions.size() <= kMaxComponentNesting) return std::nullopt;
-  const ModelError too_deep(ModelError::kInvalidArgument, "components would be nested more than " +
-                                                              std::to_string(kMaxComponentNesting) +
-                                                              " levels deep, more than Quarvel supports");
+  const ModelError too_deep(ModelError::kInvalidArgument, ProjectNestingMessage());
   const uint64_t context_count = state_.contexts.size();
   // Per context: the longest chain of definitions from its own definition down, once measured.
   std::vector<uint32_t> heights(context_count, kUnmeasured);

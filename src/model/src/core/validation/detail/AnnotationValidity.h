@@ -15,7 +15,13 @@ namespace model::detail {
 [[nodiscard]] bool AnnotationInCoordinateRange(const DimensionRecord& dimension);
 [[nodiscard]] bool AnnotationInCoordinateRange(const SectionPlaneRecord& plane);
 
-// What a refusal calls the record's positions ("text point and leader") when they are all finite but not all within
+// What a refusal for the coordinate range calls the record's positions ("text point and leader").
+[[nodiscard]] std::string_view PositionsName(const GuideRecord& guide);
+[[nodiscard]] std::string_view PositionsName(const TextRecord& text);
+[[nodiscard]] std::string_view PositionsName(const DimensionRecord& dimension);
+[[nodiscard]] std::string_view PositionsName(const SectionPlaneRecord& plane);
+
+// The record's PositionsName when its positions are all finite but not all within
 // the coordinate range; none otherwise (a non-finite record is refused for what it is, not for the range).
 [[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const GuideRecord& guide);
 [[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const TextRecord& text);
