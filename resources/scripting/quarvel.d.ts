@@ -263,7 +263,7 @@ declare namespace quarvel {
     readonly type: "Vertex";
     /**
      * Setting moves the vertex as `Entities.moveVertices` does; assign inside {@link Model.operation}.
-     * @throws ModelError "resulting vertex position is outside the supported range"
+     * @throws ModelError "resulting vertex position must lie within the supported coordinate range of ±1e5 m"
      */
     position: Point3d;
     readonly edges: readonly Edge[];
@@ -684,14 +684,21 @@ declare namespace quarvel {
       normal: Vector3dLike,
       options?: { name?: string; symbol?: string } | null,
     ): SectionPlane;
-    /** Without elements an empty group, whose geometry does not merge with its surroundings. */
+    /**
+     * Without elements an empty group, whose geometry does not merge with its surroundings. Groups and components
+     * nest at most 256 deep.
+     * @throws ModelError "Project component nesting exceeds the supported depth of 256"
+     */
     addGroup(elements?: Iterable<AnyDrawingElement>): Group;
-    /** Returns the first instance of the new definition; `name` defaults to "Component". */
+    /**
+     * Returns the first instance of the new definition; `name` defaults to "Component".
+     * @throws ModelError "Project component nesting exceeds the supported depth of 256"
+     */
     addComponent(elements: Iterable<AnyDrawingElement>, name?: string): ComponentInstance;
     /**
      * @throws TypeError "addInstance expects a ComponentDefinition"
      * @throws ModelError "component placement must lie within the supported coordinate range of ±1e5 m", "placed
-     * contents must lie within the supported coordinate range of ±1e5 m"
+     * contents must lie within the supported coordinate range of ±1e5 m", "Project component nesting exceeds the supported depth of 256"
      */
     addInstance(definition: ComponentDefinition, transformation?: Transformation): ComponentInstance;
     /**
@@ -778,7 +785,9 @@ declare namespace quarvel {
       distance: number,
       options?: { angle?: number; secondDistance?: number } | null,
     ): void;
-    /** @throws ModelError "resulting vertex position is outside the supported range" */
+    /**
+     * @throws ModelError "resulting vertex position must lie within the supported coordinate range of ±1e5 m"
+     */
     moveVertices(vertices: Iterable<Vertex>, offsets: Iterable<Vector3dLike>): void;
     /** @throws TypeError "mergeVertices expects two vertices" */
     mergeVertices(kept: Vertex, merged: Vertex): void;
@@ -812,7 +821,8 @@ declare namespace quarvel {
     transformEntities(transformation: Transformation, entities: Iterable<AnyDrawingElement>): boolean;
     /**
      * @throws ModelError "copy transform must lie within the supported coordinate range of ±1e5 m", "resulting vertex
-     * position is outside the supported range", "resulting transformation is outside the supported range"
+     * position is outside the supported range", "resulting transformation is outside the supported range", "copied
+     * guide and annotation positions must lie within the supported coordinate range of ±1e5 m"
      */
     copyEntities(transformation: Transformation, entities: Iterable<AnyDrawingElement>): AnyDrawingElement[];
     intersectWith(elements: Iterable<AnyDrawingElement>, others?: Iterable<AnyDrawingElement>): Edge[];

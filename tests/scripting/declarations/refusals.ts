@@ -1,7 +1,8 @@
-// Provokes every range refusal the declarations document, and the bevel's refusals of reference faces of the wrong
-// kind, each in an operation of its own that the refusal rolls back. Each row names the member whose declaration
-// must give the text and the error the program must throw; the run fails when a row throws anything else. One
-// "refused" line per row reports what was thrown, and throws.js compares the lines with the declarations.
+// Provokes every refusal for the coordinate range or the nesting depth that the declarations document, and the
+// bevel's refusals of reference faces of the wrong kind, each in an operation of its own that the refusal rolls
+// back. Each row names the member whose declaration must give the text and the error the program must throw; the
+// run fails when a row throws anything else. One "refused" line per row reports what was thrown, and throws.js
+// compares the lines with the declarations.
 const model = quarvel.activeModel;
 const { Camera, MeshBuilder, Point3d, Transformation } = quarvel;
 const edge = 1e5;
@@ -42,6 +43,18 @@ const meshTo = (h: Here, point: quarvel.Point3dLike): readonly quarvel.Face[] =>
   const mesh = new MeshBuilder();
   mesh.addPolygon([[0, 0, 0], point, [0, 1, 0]]);
   return h.addMesh(mesh);
+};
+// Groups or components 256 deep around a triangle; the outermost.
+const tooDeep = "Project component nesting exceeds the supported depth of 256";
+const deepGroup = (h: Here): quarvel.Group => {
+  let outer = h.addGroup([h.addFace(triangle(1, 0))]);
+  for (let depth = 1; depth < 256; depth++) outer = h.addGroup([outer]);
+  return outer;
+};
+const deepComponent = (h: Here): quarvel.ComponentInstance => {
+  let outer = h.addComponent([h.addFace(triangle(1, 0))]);
+  for (let depth = 1; depth < 256; depth++) outer = h.addComponent([outer]);
+  return outer;
 };
 // A wall facing along X one metre short of the edge.
 const pushWall = (h: Here): quarvel.Face | null => {
@@ -117,6 +130,12 @@ const rows: Row[] = [
     "Entities.addInstance", "ModelError", within("placed contents"),
     (h) => h.addInstance(component(h).definition, along(edge)),
   ],
+  ["Entities.addGroup", "ModelError", tooDeep, (h) => h.addGroup([deepGroup(h)])],
+  ["Entities.addComponent", "ModelError", tooDeep, (h) => h.addComponent([deepComponent(h)])],
+  [
+    "Entities.addInstance", "ModelError", tooDeep,
+    (h) => component(h).definition.entities.addInstance(deepComponent(h).definition),
+  ],
   ["Entities.offsetFace", "ModelError", within("curve points"), (h) => h.offsetFace(h.addFace(triangle(edge, 5)), -2)],
   [
     "Entities.offsetFace", "ModelError", "Offset is outside the supported coordinate range.",
@@ -131,9 +150,12 @@ const rows: Row[] = [
   ["Face.sweep", "ModelError", within("swept geometry"), sweepAroundTheEdge],
 
   // Moves and placements.
-  ["Entities.moveVertices", "ModelError", outside("vertex position"), (h) => h.moveVertices([vertex(h)], [x(beyond)])],
   [
-    "Vertex.position", "ModelError", outside("vertex position"),
+    "Entities.moveVertices", "ModelError", within("resulting vertex position"),
+    (h) => h.moveVertices([vertex(h)], [x(beyond)]),
+  ],
+  [
+    "Vertex.position", "ModelError", within("resulting vertex position"),
     (h) => { vertex(h).position = new Point3d(beyond, 5, 0); },
   ],
   [
@@ -160,6 +182,10 @@ const rows: Row[] = [
   [
     "Entities.copyEntities", "ModelError", outside("transformation"),
     (h) => h.copyEntities(along(2), [h.addBox([edge - 1, 0, 0], 1, 1, 1)]),
+  ],
+  [
+    "Entities.copyEntities", "ModelError", within("copied guide and annotation positions"),
+    (h) => h.copyEntities(along(2), [h.addGuidePoint(x(edge))]),
   ],
   [
     "Group.transformation", "ModelError", within("container transform"),

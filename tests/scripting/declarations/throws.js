@@ -1,7 +1,7 @@
 // Checks the declarations' `@throws` against what the program threw when refusals.ts ran: every error a row provoked
-// is given, with its error name and exact text, by the declaration of the member the row names; every range refusal
-// a declaration gives is provoked by some row for that member; and the file's opening notes name every range the
-// refusals name.
+// is given, with its error name and exact text, by the declaration of the member the row names; every refusal for a
+// range or a depth that a declaration gives is provoked by some row for that member; and the file's opening notes
+// name every range the refusals name.
 //   node throws.js <quarvel.d.ts> <output of refusals.js>
 "use strict";
 const fs = require("fs");
@@ -56,10 +56,10 @@ for (const refusal of provoked) {
     failures.push(`${refusal.member} throws ${refusal.error} "${refusal.text}", which its declaration does not give`);
   }
 }
-const isRangeRefusal = (message) => /supported (coordinate )?range|±1e\d+ m/.test(message);
+const isLimitRefusal = (message) => /supported (coordinate )?range|supported depth|±1e\d+ m/.test(message);
 for (const [member, errors] of declared) {
   for (const error of errors) {
-    if (!isRangeRefusal(error.text)) continue;
+    if (!isLimitRefusal(error.text)) continue;
     if (!provoked.some((refusal) => refusal.member === member && same(error, refusal))) {
       failures.push(`${member} declares ${error.error} "${error.text}", which no row of refusals.ts provokes`);
     }
