@@ -58,7 +58,8 @@ std::expected<Handle, ModelError> CreateAnnotation(const Entities& context, cons
   std::vector<detail::Point3> points;
   detail::AppendAnnotationPoints(payload, points);
   if (!detail::PointsStayInRange(state, context.GetContext(), points)) {
-    return std::unexpected(ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage(detail::PositionsName(payload))));
+    return std::unexpected(
+        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage(detail::PositionsName(payload))));
   }
   detail::MutationWriter writer(state);
   const EntityId id = writer.Create(type, std::move(payload));
