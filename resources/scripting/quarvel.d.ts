@@ -11,12 +11,13 @@
  * replaced.
  *
  * Coordinates have a range: every point of the model lies within ±1e5 m of the origin on each axis, in world
- * coordinates wherever groups and components place it, and so does every size, distance and offset that makes or
- * moves geometry. A size beyond it throws `RangeError` before anything is drawn, such as "radius must lie within the
- * supported coordinate range of ±1e5 m"; geometry that would end up beyond it is refused by the model with a
- * `ModelError` naming what went beyond, such as "edge endpoints must lie within the supported coordinate range of
- * ±1e5 m", and the operation is rolled back. Cameras look at the model from outside, so their eye and target may lie
- * up to ±1e8 m out, a thousand times further. The members that can refuse for the range list their messages.
+ * coordinates wherever groups and components place it, and so do the sizes and distances that make geometry, such
+ * as a radius or a push/pull distance. A size beyond it throws `RangeError` before anything is drawn, such as
+ * "radius must lie within the supported coordinate range of ±1e5 m"; geometry that would end up beyond it is refused
+ * by the model with a `ModelError` naming what went beyond, such as "edge endpoints must lie within the supported
+ * coordinate range of ±1e5 m", and the operation is rolled back. Cameras look at the model from outside, so their
+ * eye and target may lie up to ±1e8 m out, a thousand times further. The members that can refuse for the range list
+ * their messages.
  *
  * @example
  * ```ts
