@@ -1052,6 +1052,17 @@
 
   // Any iterable of entity objects as references; anything else becomes undefined, which the native refuses.
   const elementIds = (values) => Array.from(values, idOf);
+  // A bevel's reference faces, one per edge. Wrong kinds are refused here, before the guard, so that like a wrong
+  // count they leave the operation open.
+  const referenceFaceList = (referenceFaces, edgeCount) => {
+    if (referenceFaces instanceof classes.Face) return Array.from({ length: edgeCount }, () => referenceFaces);
+    if (referenceFaces === null || referenceFaces === undefined || typeof referenceFaces[Symbol.iterator] !== "function") {
+      throw new TypeError("Expected an iterable of entities");
+    }
+    const faces = Array.from(referenceFaces);
+    if (!faces.every((face) => face instanceof classes.Face)) throw new TypeError("Expected faces");
+    return faces;
+  };
 
   // The solids are drawn in a group placed on the plane frame, base at the local origin, height along local z.
   const localAxes = freeze({ x: new Vector3d(1, 0, 0), y: new Vector3d(0, 1, 0) });
@@ -1431,7 +1442,7 @@
     bevel(edges, referenceFaces, distance, options) {
       ownEntities(this);
       const edgeIds = elementIds(edges);
-      const faces = referenceFaces instanceof classes.Face ? edgeIds.map(() => referenceFaces) : Array.from(referenceFaces);
+      const faces = referenceFaceList(referenceFaces, edgeIds.length);
       if (faces.length !== edgeIds.length) throw new RangeError("Give one reference face, or one per edge");
       const angle = finite(options?.angle ?? 45, "angle");
       if (!(angle > 0 && angle < 180)) throw new RangeError("angle must be between 0 and 180 degrees");

@@ -10,6 +10,15 @@
  * are degrees. Entities, collections and the model borrow the open document and stop working once the document is
  * replaced.
  *
+ * Coordinates have a range: every point of the model lies within ±1e5 m of the origin on each axis, in world
+ * coordinates wherever groups and components place it, and so do the sizes and distances that make geometry, such
+ * as a radius or a push/pull distance. A size beyond it throws `RangeError` before anything is drawn, such as
+ * "radius must lie within the supported coordinate range of ±1e5 m"; geometry that would end up beyond it is refused
+ * by the model with a `ModelError` naming what went beyond, such as "edge endpoints must lie within the supported
+ * coordinate range of ±1e5 m", and the operation is rolled back. Cameras look at the model from outside, so their
+ * eye and target may lie up to ±1e8 m out, a thousand times further. The members that can refuse for the range list
+ * their messages.
+ *
  * @example
  * ```ts
  * const model = quarvel.activeModel;
@@ -253,7 +262,10 @@ declare namespace quarvel {
   class Vertex extends Entity {
     private constructor();
     readonly type: "Vertex";
-    /** Setting moves the vertex as `Entities.moveVertices` does; assign inside {@link Model.operation}. */
+    /**
+     * Setting moves the vertex as `Entities.moveVertices` does; assign inside {@link Model.operation}.
+     * @throws ModelError "resulting vertex position must lie within the supported coordinate range of ±1e5 m"
+     */
     position: Point3d;
     readonly edges: readonly Edge[];
   }
@@ -319,9 +331,15 @@ declare namespace quarvel {
     /**
      * Push/pull: returns the cap face, the same face for 0, or null when it cuts through an opposite face.
      * Positive distances follow `normal`. Call inside {@link Model.operation}.
+     * @throws ModelError "extrusion distance must lie within the supported coordinate range of ±1e5 m", "extruded
+     * geometry must lie within the supported coordinate range of ±1e5 m"
      */
     extrude(distance: number): Face | null;
-    /** Sweeps the face along the path; the face is replaced. Call inside {@link Model.operation}. */
+    /**
+     * Sweeps the face along the path; the face is replaced. Call inside {@link Model.operation}.
+     * @throws ModelError "path points must lie within the supported coordinate range of ±1e5 m", "swept geometry must
+     * lie within the supported coordinate range of ±1e5 m"
+     */
     sweep(path: Iterable<Point3dLike>): void;
     /** Flips the normal, keeping the material. Call inside {@link Model.operation}. */
     reverse(): void;
@@ -382,9 +400,16 @@ declare namespace quarvel {
     private constructor();
     readonly type: "ComponentInstance";
     readonly definition: ComponentDefinition;
-    /** Maps definition coordinates into the parent context. Assign inside {@link Model.operation}. */
+    /**
+     * Maps definition coordinates into the parent context. Assign inside {@link Model.operation}.
+     * @throws ModelError "container transform must lie within the supported coordinate range of ±1e5 m", "placed
+     * contents must lie within the supported coordinate range of ±1e5 m"
+     */
     transformation: Transformation;
-    /** The new transformation is the argument times the old one. Call inside {@link Model.operation}. */
+    /**
+     * The new transformation is the argument times the old one. Call inside {@link Model.operation}.
+     * @throws ModelError "resulting transformation is outside the supported range"
+     */
     transform(transformation: Transformation): void;
     /** Faces without a material of their own show it. Assign inside {@link Model.operation}. */
     material: Material | null;
@@ -401,9 +426,16 @@ declare namespace quarvel {
     private constructor();
     readonly type: "Group";
     readonly definition: ComponentDefinition;
-    /** Maps the group's coordinates into the parent context. Assign inside {@link Model.operation}. */
+    /**
+     * Maps the group's coordinates into the parent context. Assign inside {@link Model.operation}.
+     * @throws ModelError "container transform must lie within the supported coordinate range of ±1e5 m", "placed
+     * contents must lie within the supported coordinate range of ±1e5 m"
+     */
     transformation: Transformation;
-    /** Call inside {@link Model.operation}. */
+    /**
+     * Call inside {@link Model.operation}.
+     * @throws ModelError "resulting transformation is outside the supported range"
+     */
     transform(transformation: Transformation): void;
     /** Assign inside {@link Model.operation}. */
     material: Material | null;
@@ -591,54 +623,130 @@ declare namespace quarvel {
 
     /**
      * Draws edges along the polyline; returns the edges that now lie on it, in model order. Closing an outline makes
-     * no face: use `addFace` or `findFaces`. @throws RangeError "addEdges requires at least two points"
+     * no face: use `addFace` or `findFaces`.
+     * @throws RangeError "addEdges requires at least two points"
+     * @throws ModelError "edge endpoints must lie within the supported coordinate range of ±1e5 m"
      */
     addEdges(points: Iterable<Point3dLike>): Edge[];
     /**
      * The face the outline bounds; its front is the side the points run counterclockwise around.
+     * @throws ModelError "edge endpoints must lie within the supported coordinate range of ±1e5 m"
      * @throws ModelError when the outline does not bound exactly one face
      */
     addFace(points: Iterable<Point3dLike>): Face;
-    /** @throws RangeError "width must be positive", "height must be positive" */
+    /**
+     * @throws RangeError "width must be positive", "height must be positive", "width must lie within the supported
+     * coordinate range of ±1e5 m", "height must lie within the supported coordinate range of ±1e5 m"
+     * @throws ModelError "edge endpoints must lie within the supported coordinate range of ±1e5 m"
+     */
     addRectangle(origin: Point3dLike, width: number, height: number, options?: PlaneOptions | null): Face;
-    /** The boundary edges share one `ArcCurve`. @throws RangeError "segments must be between 3 and 360" */
+    /**
+     * The boundary edges share one `ArcCurve`.
+     * @throws RangeError "segments must be between 3 and 360", "radius must lie within the supported coordinate range
+     * of ±1e5 m"
+     * @throws ModelError "curve points must lie within the supported coordinate range of ±1e5 m"
+     */
     addCircle(center: Point3dLike, radius: number, options?: RoundOptions | null): Face;
-    /** The first corner lies along the plane's x axis. */
+    /**
+     * The first corner lies along the plane's x axis.
+     * @throws RangeError "radius must lie within the supported coordinate range of ±1e5 m"
+     * @throws ModelError "edge endpoints must lie within the supported coordinate range of ±1e5 m"
+     */
     addPolygon(center: Point3dLike, radius: number, sides: number, options?: PlaneOptions | null): Face;
+    /** @throws ModelError "guide position must lie within the supported coordinate range of ±1e5 m" */
     addGuidePoint(position: Point3dLike): Guide;
-    /** An infinite line. @throws RangeError "A zero vector has no direction" */
+    /**
+     * An infinite line.
+     * @throws RangeError "A zero vector has no direction"
+     * @throws ModelError "guide position must lie within the supported coordinate range of ±1e5 m"
+     */
     addGuideLine(position: Point3dLike, direction: Vector3dLike): Guide;
-    /** `leader` defaults to zero. Empty text is refused. */
+    /**
+     * `leader` defaults to zero. Empty text is refused.
+     * @throws ModelError "text point and leader must lie within the supported coordinate range of ±1e5 m"
+     */
     addText(text: string, point: Point3dLike, leader?: Vector3dLike): Text;
-    /** At fractions of the view from its top-left corner. */
+    /**
+     * At fractions of the view from its top-left corner.
+     * @throws ModelError "screen text position must lie within the supported coordinate range of ±1e5 m"
+     */
     addScreenText(text: string, position: { x: number; y: number }): Text;
-    /** Points closer than a nanometre are refused. */
+    /**
+     * Points closer than a nanometre are refused.
+     * @throws ModelError "dimension points and offset must lie within the supported coordinate range of ±1e5 m"
+     */
     addDimension(start: Point3dLike, end: Point3dLike, offset: Vector3dLike, text?: string): LinearDimension;
-    /** An inactive plane keeping the side `normal` points to. */
+    /**
+     * An inactive plane keeping the side `normal` points to.
+     * @throws ModelError "section plane point must lie within the supported coordinate range of ±1e5 m"
+     */
     addSectionPlane(
       point: Point3dLike,
       normal: Vector3dLike,
       options?: { name?: string; symbol?: string } | null,
     ): SectionPlane;
-    /** Without elements an empty group, whose geometry does not merge with its surroundings. */
+    /**
+     * Without elements an empty group, whose geometry does not merge with its surroundings. Groups and components
+     * nest at most 256 deep.
+     * @throws ModelError "Project component nesting exceeds the supported depth of 256"
+     */
     addGroup(elements?: Iterable<AnyDrawingElement>): Group;
-    /** Returns the first instance of the new definition; `name` defaults to "Component". */
+    /**
+     * Returns the first instance of the new definition; `name` defaults to "Component".
+     * @throws ModelError "Project component nesting exceeds the supported depth of 256"
+     */
     addComponent(elements: Iterable<AnyDrawingElement>, name?: string): ComponentInstance;
-    /** @throws TypeError "addInstance expects a ComponentDefinition" */
+    /**
+     * @throws TypeError "addInstance expects a ComponentDefinition"
+     * @throws ModelError "component placement must lie within the supported coordinate range of ±1e5 m", "placed
+     * contents must lie within the supported coordinate range of ±1e5 m", "Project component nesting exceeds the supported depth of 256"
+     */
     addInstance(definition: ComponentDefinition, transformation?: Transformation): ComponentInstance;
-    /** A solid box in a new group. */
+    /**
+     * A solid box in a new group.
+     * @throws RangeError "width must lie within the supported coordinate range of ±1e5 m", "depth must lie within the
+     * supported coordinate range of ±1e5 m", "height must lie within the supported coordinate range of ±1e5 m"
+     * @throws ModelError "container transform must lie within the supported coordinate range of ±1e5 m", "edge
+     * endpoints must lie within the supported coordinate range of ±1e5 m", "extruded geometry must lie within the
+     * supported coordinate range of ±1e5 m"
+     */
     addBox(origin: Point3dLike, width: number, depth: number, height: number, options?: PlaneOptions | null): Group;
-    /** A solid cylinder in a new group, with soft, smooth sides. */
+    /**
+     * A solid cylinder in a new group, with soft, smooth sides.
+     * @throws RangeError "radius must lie within the supported coordinate range of ±1e5 m", "height must lie within the
+     * supported coordinate range of ±1e5 m"
+     * @throws ModelError "container transform must lie within the supported coordinate range of ±1e5 m", "curve points
+     * must lie within the supported coordinate range of ±1e5 m", "extruded geometry must lie within the supported
+     * coordinate range of ±1e5 m"
+     */
     addCylinder(center: Point3dLike, radius: number, height: number, options?: RoundOptions | null): Group;
-    /** A solid cone in a new group. */
+    /**
+     * A solid cone in a new group.
+     * @throws RangeError "radius must lie within the supported coordinate range of ±1e5 m", "height must lie within the
+     * supported coordinate range of ±1e5 m"
+     * @throws ModelError "container transform must lie within the supported coordinate range of ±1e5 m", "edge
+     * endpoints must lie within the supported coordinate range of ±1e5 m", "swept geometry must lie within the
+     * supported coordinate range of ±1e5 m"
+     */
     addCone(center: Point3dLike, radius: number, height: number, options?: RoundOptions | null): Group;
-    /** A solid sphere in a new group; at most 96 segments. */
+    /**
+     * A solid sphere in a new group; at most 96 segments.
+     * @throws RangeError "radius must lie within the supported coordinate range of ±1e5 m"
+     * @throws ModelError "container transform must lie within the supported coordinate range of ±1e5 m", "edge
+     * endpoints must lie within the supported coordinate range of ±1e5 m", "swept geometry must lie within the
+     * supported coordinate range of ±1e5 m"
+     */
     addSphere(center: Point3dLike, radius: number, options?: RoundOptions | null): Group;
-    /** Curves drawn; repeating the first point closes the curve. No face is made. */
+    /**
+     * Curves drawn; repeating the first point closes the curve. No face is made.
+     * @throws ModelError "curve points must lie within the supported coordinate range of ±1e5 m"
+     */
     addCurve(points: Iterable<Point3dLike>): readonly Curve[];
     /**
      * One segment per 15 degrees unless `segments` (1 to 360) says otherwise.
-     * @throws RangeError "An arc must turn more than zero and at most a full turn"
+     * @throws RangeError "An arc must turn more than zero and at most a full turn", "radius must lie within the
+     * supported coordinate range of ±1e5 m"
+     * @throws ModelError "curve points must lie within the supported coordinate range of ±1e5 m"
      */
     addArc(
       center: Point3dLike,
@@ -649,18 +757,28 @@ declare namespace quarvel {
     ): readonly Curve[];
     /**
      * At most 1,048,576 points, 1,048,576 polygons and 4,194,304 corners; edges between faces meeting at less than
-     * `smoothAngle` radians are softened. @throws TypeError "addMesh expects a MeshBuilder"
+     * `smoothAngle` radians are softened.
+     * @throws TypeError "addMesh expects a MeshBuilder"
+     * @throws ModelError "mesh points must lie within the supported coordinate range of ±1e5 m"
      */
     addMesh(mesh: MeshBuilder, options?: { smoothAngle?: number } | null): readonly Face[];
 
-    /** Rounds the edges; `segments` defaults to 6. */
+    /**
+     * Rounds the edges; `segments` defaults to 6.
+     * @throws RangeError "radius must lie within the supported coordinate range of ±1e5 m"
+     */
     fillet(edges: Iterable<Edge>, radius: number, options?: { segments?: number } | null): void;
+    /** @throws RangeError "distance must lie within the supported coordinate range of ±1e5 m" */
     chamfer(edges: Iterable<Edge>, distance: number): void;
     /**
      * Cuts each edge with one flat face set back `distance` along its reference face. The cut meets the reference
      * face at `angle` degrees (strictly between 0 and 180; default 45), unless `secondDistance` sets it back along
      * the other face instead.
+     * @throws TypeError "Expected an iterable of entities" when `referenceFaces` is neither a `Face` nor iterable,
+     * "Expected faces" when it holds anything but faces; neither ends the operation
      * @throws RangeError "Give one reference face, or one per edge", "angle must be between 0 and 180 degrees"
+     * @throws RangeError "distance must lie within the supported coordinate range of ±1e5 m", "secondDistance must lie
+     * within the supported coordinate range of ±1e5 m"
      */
     bevel(
       edges: Iterable<Edge>,
@@ -668,6 +786,9 @@ declare namespace quarvel {
       distance: number,
       options?: { angle?: number; secondDistance?: number } | null,
     ): void;
+    /**
+     * @throws ModelError "resulting vertex position must lie within the supported coordinate range of ±1e5 m"
+     */
     moveVertices(vertices: Iterable<Vertex>, offsets: Iterable<Vector3dLike>): void;
     /** @throws TypeError "mergeVertices expects two vertices" */
     mergeVertices(kept: Vertex, merged: Vertex): void;
@@ -678,7 +799,12 @@ declare namespace quarvel {
     /** The edges must form one chain without branches. */
     weld(edges: Iterable<Edge>): Curve;
     explode(containers: Iterable<Group | ComponentInstance>): AnyDrawingElement[];
-    /** Positive distances move the outline into the face. @throws RangeError "Offset distances must not be zero" */
+    /**
+     * Positive distances move the outline into the face.
+     * @throws RangeError "Offset distances must not be zero"
+     * @throws ModelError "curve points must lie within the supported coordinate range of ±1e5 m", "Offset is outside
+     * the supported coordinate range."
+     */
     offsetFace(face: Face, distance: number): readonly Curve[];
     /** Returns the number of edges erased. */
     mergeCoplanarFaces(options?: { sameMaterials?: boolean } | null): number;
@@ -687,8 +813,18 @@ declare namespace quarvel {
     findFaces(edge: Edge): Face[];
     eraseEdges(edges: Iterable<Edge>): void;
     intersectFaces(faces: Iterable<FaceOccurrence>, others: Iterable<FaceOccurrence>): readonly Edge[];
-    /** False when `entities` is empty. */
+    /**
+     * False when `entities` is empty.
+     * @throws ModelError "resulting vertex position is outside the supported range", "resulting transformation is
+     * outside the supported range", "resulting guide geometry is outside the supported range", "resulting annotation
+     * geometry is outside the supported range"
+     */
     transformEntities(transformation: Transformation, entities: Iterable<AnyDrawingElement>): boolean;
+    /**
+     * @throws ModelError "copy transform must lie within the supported coordinate range of ±1e5 m", "resulting vertex
+     * position is outside the supported range", "resulting transformation is outside the supported range", "copied
+     * guide and annotation positions must lie within the supported coordinate range of ±1e5 m"
+     */
     copyEntities(transformation: Transformation, entities: Iterable<AnyDrawingElement>): AnyDrawingElement[];
     intersectWith(elements: Iterable<AnyDrawingElement>, others?: Iterable<AnyDrawingElement>): Edge[];
     union(solids: Iterable<Group | ComponentInstance>): Group;
@@ -740,9 +876,12 @@ declare namespace quarvel {
   }
 
   /**
-   * An immutable camera in world metres.
+   * An immutable camera in world metres. Its eye and target may lie up to ±1e8 m out on each axis, a thousand times
+   * the coordinate range, so that it can frame the whole model from outside.
    * @throws RangeError "Camera requires distinct eye and target, an up direction not parallel to the view, and
-   * 0 < fieldOfView < 180"
+   * 0 < fieldOfView < 180", also when eye and target lie so far apart that the view direction overflows
+   * @throws RangeError "Camera eye and target must lie within ±1e8 m, a thousand times the supported coordinate
+   * range" for a camera that passes the check above
    */
   class Camera {
     constructor(eye: Point3dLike, target: Point3dLike, options?: CameraOptions | null);

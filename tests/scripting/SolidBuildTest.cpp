@@ -160,7 +160,12 @@ TEST_F(SolidBuildTest, ABadValueInsideAnOperationLeavesTheSavedProjectAsItWas) {
        false},
       {"inside.bevel([shared], top, 0.5, { secondDistance: -1 })", "RangeError: secondDistance must be positive",
        false},
-      {"inside.bevel([shared], [shared], 0.5)", "TypeError: Expected faces"},
+      // Reference faces of the wrong kind are refused before the guard, as a wrong count is.
+      {"inside.bevel([shared], 1, 0.1)", "TypeError: Expected an iterable of entities", false},
+      {"inside.bevel([shared], null, 0.1)", "TypeError: Expected an iterable of entities", false},
+      {"inside.bevel([shared], [shared], 0.5)", "TypeError: Expected faces", false},
+      {"inside.bevel([shared], 'a', 0.5)", "TypeError: Expected faces", false},
+      {"inside.bevel([shared, shared], [top, 7], 0.5)", "TypeError: Expected faces", false},
       {"inside.addBox([0, 0, 0], 1, 1, NaN)", "RangeError: height must be finite"},
       {"inside.addCylinder([0, 0, 0], 1, 1, { segments: 2 })", "RangeError: segments must be between 3 and 360"},
       {"inside.addCone([0, 0, 0], 0, 1)", "RangeError: radius must be positive"},

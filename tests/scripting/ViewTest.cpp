@@ -32,9 +32,14 @@ TEST_F(ViewTest, CamerasPassTheCheckOrAreRefused) {
       // The raw cross product decides, so a short up fails on a short view and passes on a long one.
       {"[0, 0, 0], [1, 0, 0], { up: [0, 0, 1e-10] }", kCameraError},
       {"[0, 0, 0], [10, 0, 0], { up: [0, 0, 1e-9] }", nullptr},
-      {"[-1e308, 0, 0], [1e308, 0, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
+      // The view check comes first: a view that overflows, or one beyond the camera range that could not look
+      // anyway, gets its message; the range's message goes only to cameras that pass it.
+      {"[-1e308, 0, 0], [1e308, 0, 0]", kCameraError},
+      {"[2e8, 0, 0], [2e8, 0, 0]", kCameraError},
+      {"[0, 0, 0], [1e300, 0, 0], { up: [0, 0, 1e10] }", kCameraError},
       {"[-1e8, 0, 0], [1e8, 0, 0]", nullptr},
       {"[-1.0000001e8, 0, 0], [1e8, 0, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
+      {"[0, 0, 0], [0, 1e300, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
       {"[0, 0, 0], [1, 0, 0], { perspective: 'yes' }", "TypeError: perspective must be a boolean"},
       {"[0, 0, 0], [1, 0, 0], { fieldOfView: '45' }", "TypeError: fieldOfView must be numbers"},
       {"'eye', [1, 0, 0]", "TypeError"},

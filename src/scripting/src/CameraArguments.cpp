@@ -27,15 +27,15 @@ camera::Camera ReadCamera(const Call& call, size_t base) {
   const cgmath::Vector3<double> up = call.GetVector(base + 2);
   const cgmath::Point3<double> target = call.GetPoint(base + 1);
   const cgmath::Point3<double> eye = call.GetPoint(base);
-  if (cgmath::IsFinite(eye) && cgmath::IsFinite(target) &&
-      (!model::IsInCameraRange(eye) || !model::IsInCameraRange(target))) {
-    throw ScriptException(ScriptException::kRangeError, model::CameraRangeMessage());
-  }
   const camera::Camera camera = camera::Camera::MakeCamera(eye, target, up, perspective, field_of_view);
   if (!IsUsable(camera)) {
     throw ScriptException(ScriptException::kRangeError,
                           "Camera requires distinct eye and target, an up direction not parallel to the view, and "
                           "0 < fieldOfView < 180");
+  }
+  // Second, so that a view that overflows is refused as a view rather than for its range.
+  if (!model::IsInCameraRange(eye) || !model::IsInCameraRange(target)) {
+    throw ScriptException(ScriptException::kRangeError, model::CameraRangeMessage());
   }
   return camera;
 }

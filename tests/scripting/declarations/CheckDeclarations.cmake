@@ -46,3 +46,37 @@ file(WRITE ${WORK}/installed.txt "${output}")
 execute_process(COMMAND ${NODE} ${HERE}/declarations.js ${declarations} ${WORK}/installed.txt
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 require_success("Comparing the declarations with the installed namespace" "${result}" "${output}")
+
+# Every range refusal and the bevel's wrong-kind refusals, provoked by a script that compiles cleanly, are given by
+# the declarations' @throws, and the check finds a text planted in a copy: one the program does not throw, and
+# opening notes that no longer name a range.
+execute_process(COMMAND ${NODE} ${tsc} ${compile_options} --outDir ${WORK} ${declarations} ${HERE}/refusals.ts
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+require_success("tsc of refusals.ts" "${result}" "${output}")
+execute_process(COMMAND ${QUARVEL} --run-script ${WORK}/refusals.js --background
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+require_success("Running refusals.js" "${result}" "${output}")
+file(WRITE ${WORK}/refusals.txt "${output}")
+execute_process(COMMAND ${NODE} ${HERE}/throws.js ${declarations} ${WORK}/refusals.txt
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+require_success("Comparing the refusals with the declarations' @throws" "${result}" "${output}")
+
+file(READ ${declarations} text)
+set(within "must lie within the supported coordinate range of")
+set(offset_throws "\"Offset is outside")
+string(REPLACE "\"curve points ${within} ±1e5 m\", ${offset_throws}" "\"curve points ${within} ±1e6 m\", ${offset_throws}"
+  planted_text "${text}")
+set(text_expected
+  "Entities.offsetFace throws ModelError \"curve points ${within} ±1e5 m\", which its declaration does not give\n"
+  "Entities.offsetFace declares ModelError \"curve points ${within} ±1e6 m\", which no row of refusals.ts provokes\n")
+string(REPLACE "up to ±1e8 m out" "far out" planted_notes "${text}")
+set(notes_expected "The opening notes do not name the range ±1e8 m\n")
+foreach(planted IN ITEMS text notes)
+  file(WRITE ${WORK}/planted-${planted}.d.ts "${planted_${planted}}")
+  execute_process(COMMAND ${NODE} ${HERE}/throws.js ${WORK}/planted-${planted}.d.ts ${WORK}/refusals.txt
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(JOIN "" expected ${${planted}_expected})
+  if(result EQUAL 0 OR NOT output STREQUAL expected)
+    message(FATAL_ERROR "The planted ${planted} should be found with\n${expected}but throws.js said (${result}):\n${output}")
+  endif()
+endforeach()
