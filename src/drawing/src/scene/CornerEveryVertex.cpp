@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,7 @@ class TriangleSides {
 void CornerEveryLoopVertex(std::span<const size_t> loop_sizes, TriangulatedFace& face) {
   std::vector<bool> used(face.vertices.size(), false);
   for (const uint32_t index : face.indices) used[index] = true;
+  if (std::ranges::all_of(used, std::identity{})) return;
   TriangleSides sides(face.indices);
   size_t first = 0;
   for (const size_t size : loop_sizes) {
