@@ -2,6 +2,7 @@
 // twin, also where a face has corners on a straight run of its boundary. Models without such corners keep their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -140,7 +141,7 @@ TEST(GltfClosedExport, TheUnionOfTwoSpheresExportsClosed) {
 
   const std::vector<MeshSides> meshes = SidesOf(ExportGltf(model));
   ASSERT_EQ(meshes.size(), 1u);
-  EXPECT_GT(meshes[0].triangles, 2 * 24u * 12u);
+  EXPECT_GT(meshes[0].triangles, 2 * 24u * 12u) << "more than one sphere's triangles";
   EXPECT_EQ(meshes[0].open, 0u);
 }
 
