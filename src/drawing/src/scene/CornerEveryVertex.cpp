@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -68,9 +67,10 @@ class TriangleSides {
 }  // namespace
 
 void CornerEveryLoopVertex(std::span<const size_t> loop_sizes, TriangulatedFace& face) {
+  // Triangles over n points with h holes, no point added, number n + 2h - 2 exactly when they use every point.
+  if (face.indices.size() / 3 + 2 == face.vertices.size() + 2 * (loop_sizes.size() - 1)) return;
   std::vector<bool> used(face.vertices.size(), false);
   for (const uint32_t index : face.indices) used[index] = true;
-  if (std::ranges::all_of(used, std::identity{})) return;
   TriangleSides sides(face.indices);
   size_t first = 0;
   for (const size_t size : loop_sizes) {
