@@ -1,13 +1,17 @@
-// 3D text in installed fonts the tests make: letters kerned into each other keep their counters open, and a
-// damaged font is refused with its message. The installed-font list is read once per process, so each test runs its
-// checks in a process of its own whose font folder is set first.
+// 3D text in installed fonts the tests make: letters kerned into each other keep their counters open, so does a
+// counter the clipper misplaces, and a damaged font is refused with its message. The installed-font list is read
+// once per process, so each test runs its checks in a process of its own whose font folder is set first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "application/text3d/Text3d.h"
+#include "foundation/files/WholeFile.h"
+#include "foundation/fonts/FontResolution.h"
+#include "foundation/fonts/TextOutlines.h"
 #include "model/Face.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
@@ -65,6 +69,81 @@ TEST(Text3dFontsTest, OverlappingLettersKeepTheirCountersOpen) {
     for (const model::Face& face : model.GetRootEntities().GetFaces()) area += face.GetArea({});
     // Two rings of 0.64 overlapping by 0.2 (the strip 0.5..1 minus the band of both counters 0.2..0.8 high).
     EXPECT_NEAR(area, 2 * 0.64 - 0.2, 1e-9);
+  });
+}
+
+// Positive for a counter-clockwise contour.
+double SignedArea(const fonts::Contour& contour) {
+  double twice = 0;
+  for (size_t i = 0, j = contour.size() - 1; i < contour.size(); j = i++)
+    twice += contour[j].x * contour[i].y - contour[i].x * contour[j].y;
+  return twice / 2;
+}
+
+uint32_t ReadU16(const std::string& bytes, size_t at) {
+  return uint32_t{uint8_t(bytes.at(at))} << 8 | uint8_t(bytes.at(at + 1));
+}
+uint32_t ReadU32(const std::string& bytes, size_t at) {
+  return ReadU16(bytes, at) << 16 | ReadU16(bytes, at + 2);
+}
+
+// The bytes of one simple glyph of a TrueType file, found through its table directory, head and loca.
+fonts::test::ByteList GlyphBytes(const std::string& font, uint32_t glyph) {
+  std::map<std::string, size_t> table_at;
+  for (uint32_t k = 0; k < ReadU16(font, 4); ++k) table_at[font.substr(12 + 16 * k, 4)] = ReadU32(font, 20 + 16 * k);
+  const bool long_loca = ReadU16(font, table_at.at("head") + 50) != 0;
+  const size_t loca = table_at.at("loca");
+  const auto offset = [&](uint32_t g) {
+    return long_loca ? ReadU32(font, loca + 4 * g) : 2 * ReadU16(font, loca + 2 * g);
+  };
+  const size_t begin = table_at.at("glyf") + offset(glyph);
+  return {font.begin() + static_cast<std::ptrdiff_t>(begin),
+          font.begin() + static_cast<std::ptrdiff_t>(table_at.at("glyf") + offset(glyph + 1))};
+}
+
+// A glyph found by fuzzing, whose union the clipper builds with a counter given to a sliver beside the letter
+// instead of to the letter around it: the counter stays open, and the letter's faces have the loops and the area of
+// its polygons.
+TEST(Text3dFontsTest, ACounterTheClipperGaveToASliverStaysOpen) {
+  const std::string found =
+      ReadFileToString(std::string(QUARVEL_FONT_REGRESSIONS) + "/hole-given-to-a-sliver-outer-loop");
+  FaceSpec spec{.glyphs = {{{}, 500}, {{}, 1000, 'O'}}, .family = "Sliver"};
+  std::vector<fonts::test::FontTable> tables = fonts::test::TinyFaceTables(spec);
+  const fonts::test::ByteList glyph = GlyphBytes(found, 4);
+  fonts::test::ByteList& glyf = fonts::test::TableData(tables, "glyf");
+  fonts::test::ByteList& loca = fonts::test::TableData(tables, "loca");
+  ASSERT_EQ(loca.size(), 12u) << "long offsets of two glyphs, both empty";
+  glyf.insert(glyf.end(), glyph.begin(), glyph.end());
+  fonts::test::SetU32(loca, 8, static_cast<uint32_t>(glyf.size()));
+  FontFolder folder;
+  folder.Write("sliver.ttf", fonts::test::BuildFace(tables));
+  InProcessWithFonts(folder, [] {
+    const Text3dParameters flat{
+        .text = "O", .height = 1, .depth = 0, .upright = false, .font = "system/Sliver/Regular"};
+    const auto polygons = fonts::BuildTextPolygonsForFont(flat.text, flat.height, 0.0025, flat.font);
+    ASSERT_TRUE(polygons.has_value()) << polygons.error();
+    double filled = 0;
+    size_t loops = 0;
+    for (const fonts::TextPolygon& polygon : *polygons) {
+      filled += SignedArea(polygon.outer);
+      for (const fonts::Contour& hole : polygon.holes) filled += SignedArea(hole);
+      loops += 1 + polygon.holes.size();
+    }
+    model::Model model = NewModel();
+    const auto lettering = Build3dText(flat, model, false);
+    ASSERT_TRUE(lettering.has_value()) << lettering.error().message;
+    auto operation = model.BeginOperation("Paste");
+    ASSERT_TRUE(model.GetRootEntities().PasteEntities(*operation, *lettering, {}).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+    double area = 0;
+    size_t face_loops = 0;
+    for (const model::Face& face : model.GetRootEntities().GetFaces()) {
+      EXPECT_TRUE(face.IsValid());
+      area += face.GetArea({});
+      face_loops += face.GetLoops().size();
+    }
+    EXPECT_NEAR(area, filled, 1e-9);
+    EXPECT_EQ(face_loops, loops);
   });
 }
 

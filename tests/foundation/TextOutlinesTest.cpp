@@ -205,6 +205,22 @@ TEST(UniteContoursTest, InstalledLetterOHasOneHoleWhateverTheWinding) {
   }
 }
 
+// A glyph found by fuzzing: the clipper gives the counter cut where its two contours overlap to a sliver outside it
+// instead of to the letter around it, which gets it back beside its own counter.
+TEST(UniteContoursTest, ACounterGivenToASliverGoesToTheLetterAroundIt) {
+  const auto face = OpenFontFile(std::string(QUARVEL_FONT_REGRESSIONS) + "/hole-given-to-a-sliver-outer-loop");
+  ASSERT_NE(face, nullptr);
+  const std::vector<TextPolygon> polygons = UniteContours(FlattenGlyph(*face, 4, 1));
+  ASSERT_EQ(polygons.size(), 2u);
+  EXPECT_EQ(polygons[0].outer.size(), 3u);
+  EXPECT_NEAR(detail::SignedArea(polygons[0].outer), 35.41, 0.01);
+  EXPECT_TRUE(polygons[0].holes.empty());
+  EXPECT_NEAR(detail::SignedArea(polygons[1].outer), 2344733, 1);
+  ASSERT_EQ(polygons[1].holes.size(), 2u);
+  EXPECT_NEAR(detail::SignedArea(polygons[1].holes[0]), -280764, 1);
+  EXPECT_NEAR(detail::SignedArea(polygons[1].holes[1]), -14494.3, 0.1);
+}
+
 TEST(TextPolygonsTest, ScalesPlacesAndKeepsGlyphsApart) {
   FaceSpec spec = LetterFace();
   spec.lineGap = 100;

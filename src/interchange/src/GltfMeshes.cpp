@@ -32,8 +32,9 @@ std::expected<const GltfContextFaces*, std::string> FacesOf(GltfExportContext& c
     return &found->second;
   }
   GltfContextFaces faces{.faces = entities.GetFaces(), .triangles = {}, .smoothing = {}, .visible = {}};
-  // Hidden faces are triangulated and smoothed too: they shape the normals of their visible neighbours.
-  auto triangulations = drawing::TriangulateFaces(faces.faces, faces.smoothing);
+  // Hidden faces are triangulated and smoothed too: they shape the normals of their visible neighbours. Every loop
+  // vertex is a corner, so a closed solid's triangles meet side to side where a reader welds them.
+  auto triangulations = drawing::TriangulateFacesAtEveryVertex(faces.faces, faces.smoothing);
   if (!triangulations) {
     // A stopped export says so in the kernel's words, as every stopped call does.
     if (triangulations.error().code == drawing::SceneError::kStopped)

@@ -1,6 +1,8 @@
 # Runs the glTF export tests with QUARVEL_GLTF_KEEP naming a fresh folder, where they keep every file they write,
-# then the validator over that folder: fails when a test fails, nothing was written or any file has an error.
-#   cmake -DTESTS=<interchange_tests> -DNODE=<node> -DVALIDATE=<validate.js> -DFOLDER=<dir> -P ValidateWritten.cmake
+# then the validator over that folder and three.js reading the files back: fails when a test fails, nothing was
+# written, any file has an error or three.js reads other triangles than a file places.
+#   cmake -DTESTS=<interchange_tests> -DNODE=<node> -DVALIDATE=<validate.js> -DTHREE_READ=<three-read.mjs>
+#         -DFOLDER=<dir> -P ValidateWritten.cmake
 if(NOT NODE)
   message(FATAL_ERROR "Node.js was not found; scripts/setup installs it")
 endif()
@@ -14,4 +16,8 @@ endif()
 execute_process(COMMAND ${NODE} ${VALIDATE} ${FOLDER} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the validator found errors in the files the tests wrote")
+endif()
+execute_process(COMMAND ${NODE} ${THREE_READ} ${FOLDER} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "three.js read other triangles than the files the tests wrote place, or none")
 endif()

@@ -231,16 +231,19 @@ class FirstFailure {
   std::optional<std::pair<size_t, SceneError>> failure_;
 };
 
+using FaceTriangulator = std::expected<TriangulatedFace, SceneError> (*)(const model::Face&);
+
 // Faces triangulate independently, reading the model only; a large edit retriangulates hundreds of thousands. They
 // go straight into their places; a failure gives the error of the first face in order that failed.
-std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateEach(std::span<const model::Face> faces) {
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateEach(
+    std::span<const model::Face> faces, FaceTriangulator triangulate = TriangulateFace) {
   std::vector<TriangulatedFace> triangulations;
   parallel::ReserveMapped(triangulations, faces.size());
   triangulations.resize(faces.size());
   FirstFailure failure;
   parallel::ParallelFor(faces.size(), kMinParallelFaces, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
-      std::expected<TriangulatedFace, SceneError> made = TriangulateFace(faces[i]);
+      std::expected<TriangulatedFace, SceneError> made = triangulate(faces[i]);
       if (made) {
         triangulations[i] = std::move(*made);
         continue;
@@ -253,15 +256,27 @@ std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateEach(std::sp
   return triangulations;
 }
 
-}  // namespace
-
-std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
-                                                                          SmoothNormals& smooth_normals) {
-  std::expected<std::vector<TriangulatedFace>, SceneError> triangulations = TriangulateEach(faces);
+// Triangulates every face with `triangulate` and adds each to `smooth_normals`.
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateAndSmooth(std::span<const model::Face> faces,
+                                                                              FaceTriangulator triangulate,
+                                                                              SmoothNormals& smooth_normals) {
+  std::expected<std::vector<TriangulatedFace>, SceneError> triangulations = TriangulateEach(faces, triangulate);
   if (!triangulations) return triangulations;
   smooth_normals.AddFaces(faces,
                           [&](size_t i) -> const cgmath::Vector3<double>& { return (*triangulations)[i].normal; });
   return triangulations;
+}
+
+}  // namespace
+
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(std::span<const model::Face> faces,
+                                                                          SmoothNormals& smooth_normals) {
+  return TriangulateAndSmooth(faces, TriangulateFace, smooth_normals);
+}
+
+std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFacesAtEveryVertex(
+    std::span<const model::Face> faces, SmoothNormals& smooth_normals) {
+  return TriangulateAndSmooth(faces, TriangulateFaceAtEveryVertex, smooth_normals);
 }
 
 FaceTriangulations FaceTriangulations::Of(std::span<const model::Face> faces,

@@ -67,6 +67,8 @@ class TriangleSides {
 }  // namespace
 
 void CornerEveryLoopVertex(std::span<const size_t> loop_sizes, TriangulatedFace& face) {
+  // Triangles over n points with h holes, no point added, number n + 2h - 2 exactly when they use every point.
+  if (face.indices.size() / 3 + 2 == face.vertices.size() + 2 * (loop_sizes.size() - 1)) return;
   std::vector<bool> used(face.vertices.size(), false);
   for (const uint32_t index : face.indices) used[index] = true;
   TriangleSides sides(face.indices);

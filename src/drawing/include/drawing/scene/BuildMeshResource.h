@@ -25,6 +25,10 @@ namespace drawing {
 [[nodiscard]] std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFaces(
     std::span<const model::Face> faces, SmoothNormals& smooth_normals);
 
+// As TriangulateFaces with TriangulateFaceAtEveryVertex: the triangles of a closed solid's faces meet side to side.
+[[nodiscard]] std::expected<std::vector<TriangulatedFace>, SceneError> TriangulateFacesAtEveryVertex(
+    std::span<const model::Face> faces, SmoothNormals& smooth_normals);
+
 // The triangulations a mesh was built from, found by face id.
 struct FaceTriangulations {
   std::vector<TriangulatedFace> faces;
