@@ -247,6 +247,8 @@ TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRe
   const std::vector<Case> cases = {
       {"chain-40.gltf", bench_fixtures::GltfChain(40, 2), "failed to read 'chain-40.gltf': " + twice},
       {"chain-20.gltf", bench_fixtures::GltfChain(20, 2), "failed to read 'chain-20.gltf': " + twice},
+      {"chain-40.glb", bench_fixtures::GltfBinary(bench_fixtures::GltfChain(40, 2)),
+       "failed to read 'chain-40.glb': " + twice},
       {"two-parents.gltf", bench_fixtures::GltfDocument(R"({"children":[2]},{"children":[2]},{"mesh":0})", "0,1"),
        "failed to read 'two-parents.gltf': its node 2 is a child of both node 0 and node 1, where a glTF node has "
        "one parent"},

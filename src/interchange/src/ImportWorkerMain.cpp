@@ -170,7 +170,7 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   ApplyLimits(*seconds, *memory);
   // A fault "after reply" comes once the whole reply is written and said so.
   const std::string_view fault = argc > 5 ? argv[5] : "";
-  if (!fault.empty() && !fault.ends_with(kAfterReply)) Fail(fault);
+  if (!fault.empty() && !fault.ends_with(kAfterReply) && fault != "out of memory") Fail(fault);
 
   Assimp::Importer importer;
   auto* access = new detail::FolderFileAccess(argv[1]);
@@ -178,6 +178,8 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   int status = 0;
   try {
     // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
+    // The way the read ends when the memory limit refuses an allocation, without taking the memory.
+    if (fault == "out of memory") throw std::bad_alloc();
     const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
     std::optional<std::string> refusal = Screen(*access, path, argv[2]);
     detail::BeforeRead before;
