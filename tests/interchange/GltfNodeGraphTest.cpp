@@ -49,8 +49,7 @@ TEST(GltfNodeGraph, EachBoundHoldsAtItsEdgeAndRefusesJustPast) {
       {"one scene entry more", Document("{}", Repeated("0", most + 1)), copies},
       {"nodes at the limit", Document(Repeated("{}", kMaxImportNodes), "0"), std::nullopt},
       {"one node more", Document(Repeated("{}", kMaxImportNodes + 1), "0"), nodes},
-      {"nesting at the limit", std::string(kMaxGltfJsonDepth, '[') + std::string(kMaxGltfJsonDepth, ']'),
-       std::nullopt},
+      {"nesting at the limit", std::string(kMaxGltfJsonDepth, '[') + std::string(kMaxGltfJsonDepth, ']'), std::nullopt},
       {"one level more", std::string(kMaxGltfJsonDepth + 1, '[') + std::string(kMaxGltfJsonDepth + 1, ']'), depth},
   };
   for (const Case& c : cases) {
@@ -69,8 +68,7 @@ TEST(GltfNodeGraph, ReadsIndicesAndNamesAsTheImportersParserDoes) {
   const std::vector<Case> cases = {
       // None of these is a node's index; the importer refuses the ones past the nodes itself.
       {"numbers that are no index",
-       Document(R"({"children":[1e300,-1,1.0,"1",null,[1],18446744073709551615,4294967297,7]},{})", "0"),
-       std::nullopt},
+       Document(R"({"children":[1e300,-1,1.0,"1",null,[1],18446744073709551615,4294967297,7]},{})", "0"), std::nullopt},
       {"minus zero is node 0", Document(R"({},{"children":[-0,0]})", "1"),
        "its node 1 lists node 0 as its child twice, where a glTF node has one parent"},
       {"only the first of two child lists", Document(R"({"children":[1],"children":[1]},{})", "0"), std::nullopt},
@@ -79,8 +77,9 @@ TEST(GltfNodeGraph, ReadsIndicesAndNamesAsTheImportersParserDoes) {
        "its node 1 lists node 2 as its child twice, where a glTF node has one parent"},
       {"a lone surrogate before it", Document(R"({"name":"\udc00 \ud800"},{"children":[2,2]},{})", "0"),
        "its node 1 lists node 2 as its child twice, where a glTF node has one parent"},
-      {"a binary glTF's JSON chunk", std::string("glTF\x02\0\0\0\0\0\0\0", 12) + std::string("\x21\0\0\0JSON", 8) +
-                                         R"({"nodes":[{"children":[1,1]},{}]})",
+      {"a binary glTF's JSON chunk",
+       std::string("glTF\x02\0\0\0\0\0\0\0", 12) + std::string("\x21\0\0\0JSON", 8) +
+           R"({"nodes":[{"children":[1,1]},{}]})",
        twice},
       // JSON neither parser reads: the importer says what is wrong.
       {"a NUL byte", std::string(R"({"nodes":[{"children":[1,)") + '\0' + "1]},{}]}", std::nullopt},
