@@ -12,6 +12,7 @@
 #include "detail/GltfNodeGraph.h"
 #include "interchange/AssimpSceneConversion.h"
 #include "model/ExpandedElements.h"
+#include "model/ValueChecks.h"
 
 namespace interchange::detail {
 namespace {
@@ -24,6 +25,16 @@ std::string Repeated(const std::string& item, uint64_t times) {
   std::string text;
   text.reserve((item.size() + 1) * times);
   for (uint64_t i = 0; i < times; ++i) text += (i > 0 ? "," : "") + item;
+  return text;
+}
+
+// Nodes 0 .. levels - 1, each the child of the one before.
+std::string Chain(uint64_t levels) {
+  std::string text;
+  for (uint64_t node = 0; node < levels; ++node) {
+    text += std::string(node > 0 ? "," : "") +
+            (node + 1 < levels ? R"({"children":[)" + std::to_string(node + 1) + "]}" : "{}");
+  }
   return text;
 }
 
@@ -49,6 +60,9 @@ TEST(GltfNodeGraph, EachBoundHoldsAtItsEdgeAndRefusesJustPast) {
       {"one scene entry more", Document("{}", Repeated("0", most + 1)), copies},
       {"nodes at the limit", Document(Repeated("{}", kMaxImportNodes), "0"), std::nullopt},
       {"one node more", Document(Repeated("{}", kMaxImportNodes + 1), "0"), nodes},
+      {"nodes nested to the limit", Document(Chain(model::kMaxComponentNesting), "0"), std::nullopt},
+      {"one level of nodes more", Document(Chain(model::kMaxComponentNesting + 1), "0"),
+       model::ComponentNestingMessage()},
       {"nesting at the limit", std::string(kMaxGltfJsonDepth, '[') + std::string(kMaxGltfJsonDepth, ']'), std::nullopt},
       {"one level more", std::string(kMaxGltfJsonDepth + 1, '[') + std::string(kMaxGltfJsonDepth + 1, ']'), depth},
   };

@@ -258,6 +258,9 @@ TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRe
        "failed to read 'itself.gltf': its node 0 lists itself as its child"},
       // One parent each: a chain, and a tree whose scene lists one node twice (two paths, which count).
       {"chain-40-once.gltf", bench_fixtures::GltfChain(40, 1), std::nullopt},
+      // Deep enough to take the importer's recursion past its stack.
+      {"chain-100000.gltf", bench_fixtures::GltfChain(100'000, 1),
+       "failed to read 'chain-100000.gltf': " + model::ComponentNestingMessage()},
       {"shown-twice.gltf", bench_fixtures::GltfDocument(R"({"children":[1]},{"mesh":0})", "0,0"), std::nullopt},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "interchange/AssimpSceneConversion.h"
 #include "model/ExpandedElements.h"
+#include "model/ValueChecks.h"
 
 namespace interchange::detail {
 namespace {
@@ -170,17 +171,20 @@ std::optional<std::string> ScreenGltfNodeGraph(std::string_view json) {
   for (const auto& [parent, child] : scan.Children()) {
     if (child < nodes) graph.placed[size_t{parent} + 1].push_back(child + 1);
   }
-  // With one parent each, nodes in a loop are the ones no walk from a node without a parent reaches.
-  std::vector<uint32_t> stack;
+  // With one parent each, nodes in a loop are the ones no walk from a node without a parent reaches. The importer
+  // reads a node's children by recursion, which a chain of thousands of nodes takes past its stack; a model holds
+  // fewer levels than that anyway.
+  std::vector<std::pair<uint32_t, uint64_t>> stack;  // a definition and its depth
   for (uint32_t node = 0; node < nodes; ++node) {
-    if (parents[node] == kNone) stack.push_back(node + 1);
+    if (parents[node] == kNone) stack.emplace_back(node + 1, 1);
   }
   uint32_t reached = 0;
   while (!stack.empty()) {
-    const uint32_t definition = stack.back();
+    const auto [definition, depth] = stack.back();
     stack.pop_back();
+    if (depth > model::kMaxComponentNesting) return model::ComponentNestingMessage();
     ++reached;
-    stack.insert(stack.end(), graph.placed[definition].begin(), graph.placed[definition].end());
+    for (const uint32_t child : graph.placed[definition]) stack.emplace_back(child, depth + 1);
   }
   if (reached < nodes) return std::string("its nodes list one another as children in a loop");
   for (const auto& [scene, node] : scan.SceneNodes()) {
