@@ -177,9 +177,9 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   importer.SetIOHandler(access);  // the importer owns it from here on
   int status = 0;
   try {
-    // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
     // The way the read ends when the memory limit refuses an allocation, without taking the memory.
     if (fault == "out of memory") throw std::bad_alloc();
+    // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
     const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
     std::optional<std::string> refusal = Screen(*access, path, argv[2]);
     detail::BeforeRead before;
