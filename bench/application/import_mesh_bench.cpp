@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ColladaChain.h"
+#include "GltfChain.h"
 #include "LibraryRead.h"
 #include "PlacedMeshFiles.h"
 #include "ProcessMemory.h"
@@ -329,6 +330,33 @@ void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
 BENCHMARK(BM_ImportColladaFanOutToPendingImport)
     ->Arg(16)
     ->Arg(17)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// A glTF file of a few kilobytes whose node k lists node k + 1 twice as its child, `levels` deep (the range): the
+// library would build a node per path, 2^levels of them; the graph is refused before it reads. "imported" is 1 when
+// the import succeeded.
+void BM_ImportGltfNodeChainToPendingImport(benchmark::State& state) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("node_chain_bench_" + std::to_string(state.range(0)) + ".gltf");
+  std::ofstream(path) << bench_fixtures::GltfChain(static_cast<int>(state.range(0)), 2);
+  const application::ImportOptions options = ImportOptionsFor(path);
+  bool imported = false;
+  ResetPeakResident();
+  for (auto _ : state) {
+    auto pending = application::ImportMeshFile(path, {}, options);
+    imported = pending.has_value();
+    benchmark::DoNotOptimize(pending);
+  }
+  state.counters["imported"] = imported ? 1 : 0;
+  state.counters["peak_main_gib"] = PeakResidentGiB();
+  state.counters["peak_worker_gib"] = ChildPeakGiB();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportGltfNodeChainToPendingImport)
     ->Arg(20)
     ->Arg(40)
     ->Unit(benchmark::kMillisecond)

@@ -147,9 +147,9 @@ void BM_ReadGridReply(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto reply = interchange::detail::ReadImportReply(bytes);
-    if (!reply) state.SkipWithError(reply.error().c_str());
+    if (!reply) state.SkipWithError(reply.error().why.c_str());
     state.PauseTiming();
-    reply = std::unexpected(std::string());
+    reply = std::unexpected(interchange::detail::ReplyFault{});
     state.ResumeTiming();
   }
   state.counters["reply_mib"] = static_cast<double>(bytes.size()) / (1 << 20);

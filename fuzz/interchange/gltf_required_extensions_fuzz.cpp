@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "detail/GltfJsonText.h"
 #include "detail/GltfRequiredExtensions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::span<const uint8_t> file(data, size);
-  if (const std::optional<std::string> name = interchange::detail::UnreadRequiredGltfExtension(file)) {
-    if (name->size() > size) __builtin_trap();
-  }
+  const std::string json = interchange::detail::GltfJsonForScan(std::span<const uint8_t>(data, size));
+  const interchange::detail::RequiredGltfExtensions required = interchange::detail::ScanRequiredGltfExtensions(json);
+  if (required.unread && required.unread->size() > size) __builtin_trap();
   return 0;
 }

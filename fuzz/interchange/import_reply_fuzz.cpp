@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto reply = interchange::detail::ReadImportReply(std::span<const uint8_t>(data, size));
   if (!reply) {
-    if (reply.error().empty()) __builtin_trap();
+    if (reply.error().why.empty()) __builtin_trap();
     return 0;
   }
   if (reply->scene == nullptr) return 0;

@@ -51,7 +51,7 @@ TEST(ImportReply, CarriesWhatTheConversionReads) {
   test::TestScene::AddNode(scene.Root(), "second", {shaded});
 
   auto reply = ReadImportReply(WrittenReply(scene.Get(), {"left out"}));
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_TRUE(reply) << reply.error().why;
   ASSERT_EQ(reply->outcome, ReplyOutcome::kScene);
   EXPECT_EQ(reply->warnings, std::vector<std::string>{"left out"});
   const aiScene& got = reply->scene->Get();
@@ -89,7 +89,7 @@ TEST(ImportReply, FailuresCarryTheirMessage) {
     bytes.insert(bytes.end(), piece.begin(), piece.end());
   });
   auto reply = ReadImportReply(bytes);
-  ASSERT_TRUE(reply) << reply.error();
+  ASSERT_TRUE(reply) << reply.error().why;
   EXPECT_EQ(reply->outcome, ReplyOutcome::kReadFailure);
   EXPECT_EQ(reply->message, "no ply \xEF\xBF\xBD header");
   EXPECT_EQ(reply->scene, nullptr);
@@ -106,7 +106,7 @@ TEST(ImportReply, EveryTruncationIsRefused) {
   }
   std::vector<uint8_t> longer = bytes;
   longer.push_back(0);
-  EXPECT_EQ(ReadImportReply(longer).error(), "bytes follow its end");
+  EXPECT_EQ(ReadImportReply(longer).error().why, "bytes follow its end");
 }
 
 // A reply of one mesh (three vertices, one face) under the root, written field by field so that each can be spoiled.
@@ -157,11 +157,12 @@ struct HandReply {
 };
 
 TEST(ImportReply, RefusesCountsAndIndicesTheBytesCannotHold) {
-  ASSERT_TRUE(ReadImportReply(HandReply{}.Bytes())) << ReadImportReply(HandReply{}.Bytes()).error();
+  ASSERT_TRUE(ReadImportReply(HandReply{}.Bytes())) << ReadImportReply(HandReply{}.Bytes()).error().why;
   struct Case {
     std::string what;
     HandReply reply;
     std::string why;
+    bool too_large = false;  // over a bound the reader keeps, rather than damaged
   };
   const std::vector<Case> cases = {
       {"unknown outcome", {.outcome = 3}, "its outcome is unknown"},
@@ -172,8 +173,10 @@ TEST(ImportReply, RefusesCountsAndIndicesTheBytesCannotHold) {
       {"missing material", {.material_index = 1}, "a mesh names a missing material"},
       {"more vertices than bytes", {.vertices = 0x40000000u}, "a count exceeds its bounds"},
       {"more faces than bytes", {.faces = 0xFFFFFFFFu}, "a count exceeds its bounds"},
-      {"more meshes than allowed", {.meshes = 0xFFFFFFFFu}, "a count exceeds its bounds"},
-      {"more warnings than allowed", {.warnings = 1000}, "a count exceeds its bounds"},
+      {"more meshes than allowed", {.meshes = 0xFFFFFFFFu}, "more than 1048576 meshes", true},
+      {"more warnings than allowed", {.warnings = 1000}, "more than 64 warnings", true},
+      {"more nodes than allowed", {.nodes = (1u << 20) + 1}, "more than 1048576 nodes", true},
+      {"as many nodes as allowed, not all there", {.nodes = 1u << 20}, "a count exceeds its bounds"},
       {"normal flag", {.normals = 2}, "a mesh's normal flag is malformed"},
       {"node before its parent", {.child_parent = 1}, "a node comes before its parent"},
       {"node names a missing mesh", {.node_mesh = 1}, "a node names a missing mesh"},
@@ -183,7 +186,8 @@ TEST(ImportReply, RefusesCountsAndIndicesTheBytesCannotHold) {
     SCOPED_TRACE(c.what);
     auto read = ReadImportReply(c.reply.Bytes());
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error(), c.why);
+    EXPECT_EQ(read.error().why, c.why);
+    EXPECT_EQ(read.error().too_large, c.too_large);
   }
 }
 

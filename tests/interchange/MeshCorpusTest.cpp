@@ -47,5 +47,27 @@ TEST(MeshCorpus, EveryFileImportsOrIsRefused) {
   }
 }
 
+// Two of the test models as the glTF screens meet them: a material drawn by shaders of its own imports with a note,
+// two nodes listing each other are refused before the read.
+TEST(MeshCorpus, GltfScreensOfRealFiles) {
+  const fs::path models = QUARVEL_ASSIMP_MODELS;
+  const fs::path technique = models / "glTF2/BoxTextured-glTF-techniqueWebGL/BoxTextured.gltf";
+  const fs::path loop = models / "glTF2/RecursiveNodes/RecursiveNodes.gltf";
+  if (models.empty() || !fs::is_regular_file(technique) || !fs::is_regular_file(loop)) {
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  }
+  auto imported = ImportWithAssimp(technique, DefaultMeshImportOptions(*FindMeshImportFormat(technique)), "box");
+  ASSERT_TRUE(imported) << imported.error().message;
+  model::test::ExpectValidModel(imported->model);
+  std::vector<std::string> notes;
+  for (const auto& warning : imported->warnings) notes.push_back(warning.message);
+  EXPECT_EQ(notes, std::vector<std::string>{"The glTF extension KHR_technique_webgl (material shaders) was left out: "
+                                            "materials keep their plain colours."});
+  auto refused = ImportWithAssimp(loop, DefaultMeshImportOptions(*FindMeshImportFormat(loop)), "loop");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "failed to read 'RecursiveNodes.gltf': its nodes list one another as children in a loop");
+}
+
 }  // namespace
 }  // namespace interchange

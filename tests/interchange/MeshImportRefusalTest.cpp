@@ -13,6 +13,8 @@
 #include "TemporaryFolder.h"
 #include "detail/FolderFileAccess.h"
 #include "interchange/MeshImport.h"
+#include "model/ComponentDefinition.h"
+#include "model/Model.h"
 
 namespace interchange {
 namespace {
@@ -28,19 +30,21 @@ std::vector<uint8_t> TriangleBuffer() {
   return bytes;
 }
 
-// One triangle whose buffer is `buffer`, requiring the extensions listed (a JSON array's contents).
-std::string Gltf(const std::string& required, const std::string& buffer = "tri.bin") {
+// One triangle whose buffer is `buffer`, requiring the extensions listed (a JSON array's contents); `more` adds
+// members (materials, textures, images) and `primitive` members of the triangle's primitive.
+std::string Gltf(const std::string& required, const std::string& buffer = "tri.bin", const std::string& more = "",
+                 const std::string& primitive = "") {
   return R"({"asset":{"version":"2.0"},"extensionsUsed":[)" + required + R"(],"extensionsRequired":[)" + required +
          R"(],"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
-"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
-"buffers":[{"uri":")" +
-         buffer + R"(","byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],
+"meshes":[{"primitives":[{)" +
+         primitive + R"("attributes":{"POSITION":0}}]}],)" + more + R"("buffers":[{"uri":")" + buffer +
+         R"(","byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],
 "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[1,2,3],"max":[4,5,3]}]})";
 }
 
 // The same glTF as a binary file: the JSON chunk padded with spaces, and the buffer's chunk after it.
-std::vector<uint8_t> Glb(const std::string& required) {
-  std::string json = Gltf(required);
+std::vector<uint8_t> Glb(const std::string& required, const std::string& more = "", const std::string& primitive = "") {
+  std::string json = Gltf(required, "tri.bin", more, primitive);
   json.replace(json.find(R"("uri":"tri.bin",)"), std::strlen(R"("uri":"tri.bin",)"), "");
   json.resize((json.size() + 3) / 4 * 4, ' ');
   const std::vector<uint8_t> buffer = TriangleBuffer();
@@ -131,6 +135,70 @@ TEST(MeshImportRefusal, RequiredExtensionsTheImportReadsAndAnEmptyStripListAreRe
     auto imported = ImportWithAssimp(file, MeshImportOptions{}, "x");
     ASSERT_TRUE(imported) << imported.error().message;
   }
+}
+
+// Required extensions that change only textures or how a material looks: the import keeps neither, so it goes ahead
+// and names each one it left out. The shapes of three public models: a binary file whose texture is only in AVIF
+// and whose buffers may be Draco, one whose texture is only in WebP, and a material drawn by shaders of its own.
+TEST(MeshImportRefusal, ExtensionsOfTexturesAndMaterialLooksAreLeftOutWithANote) {
+  const materialfile::test::TemporaryFolder folder;
+  folder.Write("tri.bin", TriangleBuffer());
+  const std::string textured = R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1],
+"baseColorTexture":{"index":0}}}],"textures":[{"extensions":{"EXT_texture_webp":{"source":0}}}],
+"images":[{"uri":"lamp.webp"}],)";
+  const std::string avif = R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1],
+"baseColorTexture":{"index":0}}}],"textures":[{"extensions":{"EXT_texture_avif":{"source":0}}}],
+"images":[{"bufferView":0,"mimeType":"image/avif"}],)";
+  const std::string technique = R"("extensions":{"KHR_techniques_webgl":{"programs":[{"fragmentShader":0,
+"vertexShader":1}],"shaders":[{"type":35632,"uri":"box.frag"},{"type":35633,"uri":"box.vert"}],
+"techniques":[{"program":0,"attributes":{},"uniforms":{}}]}},
+"materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]},
+"extensions":{"KHR_techniques_webgl":{"technique":0,"values":{}}}}],)";
+  const std::string webp_note =
+      "The glTF extension EXT_texture_webp (textures in WebP form) was left out: the import keeps no textures.";
+  struct Case {
+    fs::path file;
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases = {
+      {"house.glb",
+       Glb(R"("KHR_draco_mesh_compression","EXT_texture_avif")", avif, R"("material":0,)"),
+       {"The glTF extension EXT_texture_avif (textures in AVIF form) was left out: the import keeps no textures."}},
+      {"lamp.gltf",
+       Bytes(Gltf(R"("EXT_texture_webp","KHR_lights_punctual")", "tri.bin", textured, R"("material":0,)")),
+       {webp_note}},
+      {"box.gltf",
+       Bytes(Gltf(R"("KHR_techniques_webgl")", "tri.bin", technique, R"("material":0,)")),
+       {"The glTF extension KHR_techniques_webgl (material shaders) was left out: materials keep their plain "
+        "colours."}},
+      {"named-twice.gltf",
+       Bytes(Gltf(R"("EXT_texture_webp","EXT_texture_webp")", "tri.bin", textured, R"("material":0,)")),
+       {webp_note}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    auto imported = ImportWithAssimp(folder.Write(c.file, c.bytes), MeshImportOptions{}, "x");
+    ASSERT_TRUE(imported) << imported.error().message;
+    std::vector<std::string> notes;
+    for (const auto& warning : imported->warnings) notes.push_back(warning.message);
+    EXPECT_EQ(notes, c.notes);
+    uint64_t faces = 0;
+    for (const model::ComponentDefinition& definition : imported->model.GetDefinitions()) {
+      faces += definition.GetEntities().GetFaces().size();
+    }
+    EXPECT_EQ(faces, 1u);
+    // The material's own colour stays.
+    EXPECT_FALSE(imported->model.GetMaterials().empty());
+  }
+  // One extension that changes geometry among them refuses the file, named.
+  auto refused = ImportWithAssimp(folder.Write("q.gltf", Bytes(Gltf(R"("EXT_texture_webp","KHR_mesh_quantization")",
+                                                                    "tri.bin", textured, R"("material":0,)"))),
+                                  MeshImportOptions{}, "x");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "failed to read 'q.gltf': the model needs the glTF extension KHR_mesh_quantization, which Quarvel does not "
+            "read");
 }
 
 // The importer tries other spellings of a library it could not open; only what the file names is reported.

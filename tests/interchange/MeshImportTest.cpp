@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ColladaChain.h"
+#include "GltfChain.h"
 #include "ModelBounds.h"
 #include "PlacedMeshFiles.h"
 #include "ValidModel.h"
@@ -227,6 +228,47 @@ TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead)
     auto imported = ImportWithAssimp(Write(c.file, c.text), MeshImportOptions{}, "fan");
     if (!c.message) {
       ASSERT_TRUE(imported) << imported.error().message;
+      continue;
+    }
+    ASSERT_FALSE(imported);
+    EXPECT_EQ(imported.error().message, *c.message);
+  }
+}
+
+// The importer builds a node for every path to one, so a node listed as a child twice doubles what follows it and a
+// loop never ends: the graph is screened before the read, for a text file and a binary one alike.
+TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRead) {
+  const std::string twice = "its node 0 lists node 1 as its child twice, where a glTF node has one parent";
+  struct Case {
+    std::string file;
+    std::string text;
+    std::optional<std::string> message;  // none: it imports
+  };
+  const std::vector<Case> cases = {
+      {"chain-40.gltf", bench_fixtures::GltfChain(40, 2), "failed to read 'chain-40.gltf': " + twice},
+      {"chain-20.gltf", bench_fixtures::GltfChain(20, 2), "failed to read 'chain-20.gltf': " + twice},
+      {"chain-40.glb", bench_fixtures::GltfBinary(bench_fixtures::GltfChain(40, 2)),
+       "failed to read 'chain-40.glb': " + twice},
+      {"two-parents.gltf", bench_fixtures::GltfDocument(R"({"children":[2]},{"children":[2]},{"mesh":0})", "0,1"),
+       "failed to read 'two-parents.gltf': its node 2 is a child of both node 0 and node 1, where a glTF node has "
+       "one parent"},
+      {"loop.gltf", bench_fixtures::GltfDocument(R"({"mesh":0},{"children":[2]},{"children":[1]})", "0"),
+       "failed to read 'loop.gltf': its nodes list one another as children in a loop"},
+      {"itself.gltf", bench_fixtures::GltfDocument(R"({"children":[0],"mesh":0})", "0"),
+       "failed to read 'itself.gltf': its node 0 lists itself as its child"},
+      // One parent each: a chain, and a tree whose scene lists one node twice (two paths, which count).
+      {"chain-40-once.gltf", bench_fixtures::GltfChain(40, 1), std::nullopt},
+      // Deep enough to take the importer's recursion past its stack.
+      {"chain-100000.gltf", bench_fixtures::GltfChain(100'000, 1),
+       "failed to read 'chain-100000.gltf': " + model::ComponentNestingMessage()},
+      {"shown-twice.gltf", bench_fixtures::GltfDocument(R"({"children":[1]},{"mesh":0})", "0,0"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto imported = ImportWithAssimp(Write(c.file, c.text), MeshImportOptions{}, "graph");
+    if (!c.message) {
+      ASSERT_TRUE(imported) << imported.error().message;
+      model::test::ExpectValidModel(imported->model);
       continue;
     }
     ASSERT_FALSE(imported);

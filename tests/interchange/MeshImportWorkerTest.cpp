@@ -45,6 +45,7 @@ TEST(MeshImportWorker, EachFaultEndsInARefusalWithinTheLimits) {
   const std::vector<Case> cases = {
       {"crash", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
       {"allocate", 120s, "failed to read 'x.ply': the importer stopped unexpectedly"},
+      {"out of memory", 120s, "failed to read 'x.ply': it needs more memory than an import may use (256 MiB)"},
       {"loop", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
       {"hang", 2s, "failed to read 'x.ply': the importer took longer than 2 s and was stopped"},
       // A whole reply counts only once the worker ended well, however early it was read.

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
-#include <string_view>
-#include <vector>
 
 namespace interchange::detail {
 namespace {
@@ -20,23 +18,32 @@ constexpr std::array<std::string_view, 12> kReadExtensions{
     "KHR_texture_transform",      "KHR_materials_specular",
 };
 
-constexpr uint32_t kGlbMagic = 0x46546C67;       // "glTF"
-constexpr uint32_t kJsonChunkType = 0x4E4F534A;  // "JSON"
-constexpr size_t kGlbHeaderBytes = 20;           // the file header and the first chunk's
-
-uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) {
-  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-         uint32_t{bytes[at + 3]} << 24;
-}
-
-// The JSON text: the whole file, or the first chunk of a binary glTF when it is a JSON chunk.
-std::span<const uint8_t> JsonText(std::span<const uint8_t> file) {
-  if (file.size() < 4 || ReadU32(file, 0) != kGlbMagic) return file;
-  if (file.size() < kGlbHeaderBytes || ReadU32(file, 16) != kJsonChunkType) return {};
-  const size_t length = ReadU32(file, 12);
-  if (length > file.size() - kGlbHeaderBytes) return {};
-  return file.subspan(kGlbHeaderBytes, length);
-}
+// Required extensions the import leaves out, with what each carries and why that loses nothing the import keeps:
+// it reads geometry, node placements and plain material colours, and no textures, shaders or material variants.
+struct LeftOutExtension {
+  std::string_view name;
+  std::string_view carries;
+  std::string_view why;
+};
+constexpr std::string_view kNoTextures = "the import keeps no textures";
+constexpr std::string_view kPlainColours = "materials keep their plain colours";
+constexpr std::array<LeftOutExtension, 11> kLeftOutExtensions{{
+    // Images in another encoding, named in place of the texture's own source.
+    {"EXT_texture_webp", "textures in WebP form", kNoTextures},
+    {"EXT_texture_avif", "textures in AVIF form", kNoTextures},
+    {"KHR_texture_basisu", "textures in KTX2 form", kNoTextures},
+    {"MSFT_texture_dds", "textures in DDS form", kNoTextures},
+    // Shading of a material by programs of the file's own; the core material stays beside them.
+    {"KHR_technique_webgl", "material shaders", kPlainColours},
+    {"KHR_techniques_webgl", "material shaders", kPlainColours},
+    // Further terms of the physically based material, each a factor or texture over the core one.
+    {"KHR_materials_anisotropy", "anisotropic highlights", kPlainColours},
+    {"KHR_materials_iridescence", "iridescence", kPlainColours},
+    {"KHR_materials_dispersion", "dispersion", kPlainColours},
+    {"KHR_materials_diffuse_transmission", "diffuse transmission", kPlainColours},
+    // Other materials a viewer may switch a primitive to; the primitive's own material is the one read.
+    {"KHR_materials_variants", "material variants", kPlainColours},
+}};
 
 // Collects the strings of the top-level extensionsRequired array and stops the scan after it.
 class RequiredExtensionsScan : public nlohmann::json_sax<nlohmann::json> {
@@ -89,15 +96,25 @@ class RequiredExtensionsScan : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-std::optional<std::string> UnreadRequiredGltfExtension(std::span<const uint8_t> file) {
-  const std::span<const uint8_t> text = JsonText(file);
-  if (text.empty()) return std::nullopt;
+RequiredGltfExtensions ScanRequiredGltfExtensions(std::string_view json) {
   RequiredExtensionsScan scan;
-  (void)nlohmann::json::sax_parse(text.begin(), text.end(), &scan);
+  (void)nlohmann::json::sax_parse(json.begin(), json.end(), &scan, nlohmann::json::input_format_t::json, false);
+  RequiredGltfExtensions found;
+  std::vector<std::string_view> noted;
   for (const std::string& name : scan.Required()) {
-    if (std::ranges::find(kReadExtensions, name) == kReadExtensions.end()) return name;
+    if (std::ranges::find(kReadExtensions, name) != kReadExtensions.end()) continue;
+    const auto left_out = std::ranges::find(kLeftOutExtensions, name, &LeftOutExtension::name);
+    if (left_out == kLeftOutExtensions.end()) {
+      found.unread = name;
+      found.left_out.clear();
+      return found;
+    }
+    if (std::ranges::find(noted, left_out->name) != noted.end()) continue;
+    noted.push_back(left_out->name);
+    found.left_out.push_back("The glTF extension " + std::string(left_out->name) + " (" +
+                             std::string(left_out->carries) + ") was left out: " + std::string(left_out->why) + ".");
   }
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace interchange::detail

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace {
 
 struct Damaged {
   const char* why;
+};
+
+// A count past what the reader takes, of a reply that may well be sound: the model is more than an import holds.
+struct TooLarge {
+  std::string why;
 };
 
 class ReplyCursor {
@@ -39,14 +45,16 @@ class ReplyCursor {
     std::memcpy(&value, Take(sizeof(T)), sizeof(T));
     return value;
   }
-  // A count of items of `item_size` bytes each that the rest of the reply can still hold, at most `most`.
-  uint32_t Count(size_t item_size, uint64_t most) {
+  // A count of items of `item_size` bytes each that the rest of the reply can still hold, at most `most` (`what`
+  // names the items, "nodes").
+  uint32_t Count(size_t item_size, uint64_t most, std::string_view what) {
     const auto count = Value<uint32_t>();
-    if (count > most || uint64_t{count} * item_size > Remaining()) throw Damaged{"a count exceeds its bounds"};
+    if (count > most) throw TooLarge{"more than " + std::to_string(most) + " " + std::string(what)};
+    if (uint64_t{count} * item_size > Remaining()) throw Damaged{"a count exceeds its bounds"};
     return count;
   }
   std::string_view Text() {
-    const uint32_t size = Count(1, kMaxReplyText);
+    const uint32_t size = Count(1, kMaxReplyText, "bytes in a name or message");
     return {reinterpret_cast<const char*>(Take(size)), size};
   }
   void Copy(void* target, size_t size) { std::memcpy(target, Take(size), size); }
@@ -69,7 +77,7 @@ aiMaterial* ReadMaterial(ReplyCursor& in) {
   for (uint8_t i = 0; i < properties; ++i) {
     const auto key = in.Value<uint8_t>();
     const auto type = in.Value<uint32_t>();
-    const uint32_t length = in.Count(1, kMaxReplyPropertyBytes);
+    const uint32_t length = in.Count(1, kMaxReplyPropertyBytes, "bytes in a material property");
     if (key >= kUsedMaterialKeys.size() || length == 0 || type < aiPTI_Float || type > aiPTI_Buffer) {
       throw Damaged{"a material property is malformed"};
     }
@@ -84,7 +92,7 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
   mesh->mName = ToAiString(in.Text());
   mesh->mMaterialIndex = in.Value<uint32_t>();
   if (mesh->mMaterialIndex >= std::max(materials, 1u)) throw Damaged{"a mesh names a missing material"};
-  const uint32_t vertices = in.Count(sizeof(aiVector3D), UINT32_MAX);
+  const uint32_t vertices = in.Count(sizeof(aiVector3D), UINT32_MAX, "vertices");
   const auto normals = in.Value<uint8_t>();
   if (normals > 1) throw Damaged{"a mesh's normal flag is malformed"};
   if (vertices > 0) {
@@ -97,7 +105,7 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
       in.Copy(mesh->mNormals, size_t{vertices} * sizeof(aiVector3D));
     }
   }
-  const uint32_t faces = in.Count(sizeof(uint32_t), UINT32_MAX);
+  const uint32_t faces = in.Count(sizeof(uint32_t), UINT32_MAX, "faces");
   if (faces == 0) return mesh.release();
   // The corners of all faces in one block: a million faces would otherwise be a million allocations. The faces,
   // four times the size of their smallest form in the reply, are made only once the reply has shown them all.
@@ -106,7 +114,7 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
   indices.reserve(std::min(size_t{faces} * 3, in.Remaining() / sizeof(uint32_t)));
   corner_counts.reserve(faces);
   for (uint32_t f = 0; f < faces; ++f) {
-    const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX);
+    const uint32_t corners = in.Count(sizeof(uint32_t), UINT32_MAX, "corners in a face");
     const size_t first = indices.size();
     indices.resize(first + corners);
     in.Copy(indices.data() + first, size_t{corners} * sizeof(uint32_t));
@@ -132,7 +140,7 @@ aiMesh* ReadMesh(ReplyCursor& in, uint32_t materials, ReceivedScene& received) {
 void ReadNodes(ReplyCursor& in, ReceivedScene& received) {
   aiScene& scene = received.Get();
   constexpr size_t kSmallestNode = 3 * sizeof(uint32_t) + sizeof(aiMatrix4x4);
-  const uint32_t count = in.Count(kSmallestNode, kMaxImportNodes);
+  const uint32_t count = in.Count(kSmallestNode, kMaxImportNodes, "nodes");
   if (count == 0) throw Damaged{"it holds no root node"};
   struct Shown {
     uint32_t parent;
@@ -149,7 +157,8 @@ void ReadNodes(ReplyCursor& in, ReceivedScene& received) {
     if (i > 0 ? parent >= i : parent != 0) throw Damaged{"a node comes before its parent"};
     const std::string_view name = in.Text();
     const uint8_t* transformation = in.Take(sizeof(aiMatrix4x4));
-    const uint32_t meshes = in.Count(sizeof(uint32_t), scene.mNumMeshes);
+    const uint32_t meshes = in.Count(sizeof(uint32_t), UINT32_MAX, "meshes in a node");
+    if (meshes > scene.mNumMeshes) throw Damaged{"a count exceeds its bounds"};
     const uint8_t* mesh_indices = in.Take(size_t{meshes} * sizeof(uint32_t));
     for (uint32_t m = 0; m < meshes; ++m) {
       uint32_t mesh = 0;
@@ -198,16 +207,16 @@ ImportReply ReadReply(ReplyCursor& in) {
   if (!(reply.unit_scale_factor >= 0.0) || !std::isfinite(reply.unit_scale_factor)) {
     throw Damaged{"its unit is malformed"};
   }
-  const uint32_t warnings = in.Count(sizeof(uint32_t), kMaxReplyWarnings);
+  const uint32_t warnings = in.Count(sizeof(uint32_t), kMaxReplyWarnings, "warnings");
   for (uint32_t i = 0; i < warnings; ++i) reply.warnings.push_back(RepairUtf8(in.Text()));
   reply.scene = std::make_unique<ReceivedScene>();
   aiScene& scene = reply.scene->Get();
-  const uint32_t materials = in.Count(1, kMaxReplyMaterials);
+  const uint32_t materials = in.Count(1, kMaxReplyMaterials, "materials");
   scene.mMaterials = new aiMaterial*[std::max(materials, 1u)]();
   for (; scene.mNumMaterials < materials; ++scene.mNumMaterials) {
     scene.mMaterials[scene.mNumMaterials] = ReadMaterial(in);
   }
-  const uint32_t meshes = in.Count(3 * sizeof(uint32_t), kMaxReplyMeshes);
+  const uint32_t meshes = in.Count(3 * sizeof(uint32_t), kMaxReplyMeshes, "meshes");
   scene.mMeshes = new aiMesh*[std::max(meshes, 1u)]();
   for (; scene.mNumMeshes < meshes; ++scene.mNumMeshes) {
     scene.mMeshes[scene.mNumMeshes] = ReadMesh(in, materials, *reply.scene);
@@ -266,16 +275,22 @@ void ReceivedScene::Release() noexcept {
   scene_ = nullptr;
 }
 
-std::expected<ImportReply, std::string> ReadImportReply(std::span<const uint8_t> bytes) {
-  if (bytes.size() > kMaxReplyBytes) return std::unexpected(std::string("it is too large"));
+std::expected<ImportReply, ReplyFault> ReadImportReply(std::span<const uint8_t> bytes) {
+  if (bytes.size() > kMaxReplyBytes) return std::unexpected(ReplyFault{true, ReplySizeText()});
   ReplyCursor in(bytes);
   try {
     return ReadReply(in);
   } catch (const Damaged& damaged) {
-    return std::unexpected(std::string(damaged.why));
+    return std::unexpected(ReplyFault{false, damaged.why});
+  } catch (const TooLarge& too_large) {
+    return std::unexpected(ReplyFault{true, too_large.why});
   } catch (const std::bad_alloc&) {
-    return std::unexpected(std::string("the scene it holds does not fit in memory"));
+    return std::unexpected(ReplyFault{true, "the scene it holds does not fit in memory"});
   }
+}
+
+std::string ReplySizeText() {
+  return "a reply of more than " + std::to_string(kMaxReplyBytes >> 20) + " MiB";
 }
 
 }  // namespace interchange::detail

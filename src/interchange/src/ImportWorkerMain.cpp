@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
 #include <charconv>
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -147,6 +150,14 @@ std::optional<std::string> Screen(detail::FolderFileAccess& access, const std::s
   return refusal;
 }
 
+// "it needs more memory than an import may use (8 GiB)".
+std::string MemoryRefusal(uint64_t limit) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20, kGiB = uint64_t{1} << 30;
+  const std::string amount =
+      limit % kGiB == 0 ? std::to_string(limit / kGiB) + " GiB" : std::to_string(limit / kMiB) + " MiB";
+  return "it needs more memory than an import may use (" + amount + ")";
+}
+
 }  // namespace
 
 int RunMeshImportWorker(int argc, const char* const* argv) {
@@ -159,17 +170,21 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   ApplyLimits(*seconds, *memory);
   // A fault "after reply" comes once the whole reply is written and said so.
   const std::string_view fault = argc > 5 ? argv[5] : "";
-  if (!fault.empty() && !fault.ends_with(kAfterReply)) Fail(fault);
+  if (!fault.empty() && !fault.ends_with(kAfterReply) && fault != "out of memory") Fail(fault);
 
   Assimp::Importer importer;
   auto* access = new detail::FolderFileAccess(argv[1]);
   importer.SetIOHandler(access);  // the importer owns it from here on
   int status = 0;
   try {
+    // The way the read ends when the memory limit refuses an allocation, without taking the memory.
+    if (fault == "out of memory") throw std::bad_alloc();
     // A file that cannot be resolved is still named to the importer, whose refusal then quotes it.
     const std::string path = access->ModelPath().empty() ? std::string(argv[1]) : access->ModelPath();
     std::optional<std::string> refusal = Screen(*access, path, argv[2]);
-    if (!refusal) refusal = detail::RefusalBeforeRead(*access, path, argv[2]);
+    detail::BeforeRead before;
+    if (!refusal) before = detail::ScreenBeforeRead(*access, path, argv[2]);
+    if (!refusal) refusal = std::move(before.refusal);
     const auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
     status = Reply([&](const detail::ReplySink& sink) {
       if (refusal) {
@@ -177,8 +192,14 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
       } else if (!scene) {
         detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, ReadFailureReason(*access, scene.error()), sink);
       } else {
-        detail::WriteSceneReply(**scene, LeftOut(*access), sink);
+        std::vector<std::string> warnings = std::move(before.notes);
+        std::ranges::move(LeftOut(*access), std::back_inserter(warnings));
+        detail::WriteSceneReply(**scene, warnings, sink);
       }
+    });
+  } catch (const std::bad_alloc&) {
+    status = Reply([&](const detail::ReplySink& sink) {
+      detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, MemoryRefusal(*memory), sink);
     });
   } catch (const std::exception& error) {
     status = Reply([&](const detail::ReplySink& sink) {

@@ -127,13 +127,16 @@ std::expected<ImportReply, WorkerFailure> TakeReply(int reply) {
   if (fstat(reply, &status) != 0) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, ErrorText(errno)});
   const auto size = static_cast<size_t>(status.st_size);
   if (size == 0) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, "it is empty"});
-  if (size > kMaxReplyBytes) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, "it is too large"});
+  if (size > kMaxReplyBytes) return std::unexpected(WorkerFailure{WorkerStop::kTooLarge, ReplySizeText()});
   // Mapped in whole at once rather than page by page as the reading touches it.
   void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, reply, 0);
   if (mapped == MAP_FAILED) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, ErrorText(errno)});
   auto read = ReadImportReply({static_cast<const uint8_t*>(mapped), size});
   munmap(mapped, size);
-  if (!read) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, std::move(read.error())});
+  if (!read) {
+    return std::unexpected(WorkerFailure{read.error().too_large ? WorkerStop::kTooLarge : WorkerStop::kDamaged,
+                                         std::move(read.error().why)});
+  }
   return std::move(*read);
 }
 

@@ -1,5 +1,5 @@
-// The import worker's checks around the importer's read: required glTF extensions, PLY triangle strips and faces
-// that name missing vertices.
+// The import worker's checks around the importer's read: required glTF extensions and node graphs, PLY triangle
+// strips and faces that name missing vertices.
 #include "detail/MeshFileChecks.h"
 
 #include <assimp/scene.h>
@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "detail/GltfJsonText.h"
+#include "detail/GltfNodeGraph.h"
 #include "detail/GltfRequiredExtensions.h"
 
 namespace interchange::detail {
@@ -63,21 +66,23 @@ bool DeclaresTriangleStrips(const std::vector<uint8_t>& header) {
 
 }  // namespace
 
-std::optional<std::string> RefusalBeforeRead(Assimp::IOSystem& files, const std::string& path,
-                                             std::string_view format_id) {
-  if (format_id != "gltf" && format_id != "ply") return std::nullopt;
+BeforeRead ScreenBeforeRead(Assimp::IOSystem& files, const std::string& path, std::string_view format_id) {
+  if (format_id != "gltf" && format_id != "ply") return {};
   const Stream stream(files.Open(path.c_str(), "rb"), StreamCloser{&files});
-  if (!stream) return std::nullopt;
+  if (!stream) return {};
   if (format_id == "gltf") {
-    if (const std::optional<std::string> extension = UnreadRequiredGltfExtension(GltfJsonPart(*stream))) {
-      return "the model needs the glTF extension " + *extension + ", which Quarvel does not read";
+    const std::string json = GltfJsonForScan(GltfJsonPart(*stream));
+    RequiredGltfExtensions required = ScanRequiredGltfExtensions(json);
+    if (required.unread) {
+      return {.refusal = "the model needs the glTF extension " + *required.unread + ", which Quarvel does not read"};
     }
-    return std::nullopt;
+    if (std::optional<std::string> refusal = ScreenGltfNodeGraph(json)) return {.refusal = std::move(refusal)};
+    return {.notes = std::move(required.left_out)};
   }
   if (DeclaresTriangleStrips(ReadUpTo(*stream, kMaxPlyHeaderBytes))) {
-    return "its faces are triangle strips (the PLY element 'tristrips'), which Quarvel does not read";
+    return {.refusal = "its faces are triangle strips (the PLY element 'tristrips'), which Quarvel does not read"};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::string> MissingVertexFault(const aiScene& scene) {

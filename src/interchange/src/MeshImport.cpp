@@ -48,6 +48,8 @@ std::string WorkerStopReason(const detail::WorkerFailure& failure, const MeshImp
       return "the import was cancelled";
     case detail::WorkerStop::kDamaged:
       return "the importer's reply is damaged (" + failure.detail + ")";
+    case detail::WorkerStop::kTooLarge:
+      return "the model is too large to import (" + failure.detail + ")";
     case detail::WorkerStop::kCrashed:
       break;
   }

@@ -6,6 +6,8 @@
 #include <assimp/scene.h>
 
 #include <assimp/Importer.hpp>
+#include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -22,6 +24,15 @@ std::expected<const aiScene*, std::string> ReadMeshScene(Assimp::Importer& impor
       format_id == "stl" ? aiProcess_SortByPType : aiProcess_JoinIdenticalVertices | aiProcess_SortByPType;
   // Read first and processed after the check: the readers keep what corners a face names.
   const aiScene* scene = importer.ReadFile(path, 0);
+  // The importer keeps what its reader threw; running out of memory is the worker's to report, not the file's.
+  if (scene == nullptr && importer.GetException()) {
+    try {
+      std::rethrow_exception(importer.GetException());
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+    }
+  }
   if (scene != nullptr) {
     if (std::optional<std::string> fault = MissingVertexFault(*scene)) return std::unexpected(std::move(*fault));
     scene = importer.ApplyPostProcessing(steps);

@@ -44,7 +44,7 @@ struct MeshImportControl {
   uint64_t memory_limit = uint64_t{8} << 30;
   // For tests only: the worker "crash"es, "loop"s, "hang"s or "allocate"s without end instead of reading the file,
   // or does so once its reply is whole ("crash after reply" and so on); "await seal after reply" ends well only once
-  // the program sealed the reply.
+  // the program sealed the reply; "out of memory" reads as if an allocation had passed `memory_limit`.
   std::string fault_for_tests;
 };
 

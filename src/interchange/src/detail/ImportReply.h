@@ -17,7 +17,7 @@ struct aiScene;
 
 namespace interchange::detail {
 
-// Bounds on a reply, beyond which it is refused as damaged.
+// Bounds on a reply, beyond which the model is refused as too large.
 inline constexpr uint64_t kMaxReplyBytes = uint64_t{2} << 30;
 inline constexpr uint32_t kMaxReplyText = 4096;
 inline constexpr uint32_t kMaxReplyWarnings = 64;
@@ -71,7 +71,17 @@ struct ImportReply {
   std::unique_ptr<ReceivedScene> scene;  // kScene only
 };
 
-// The reply, or why it is damaged.
-[[nodiscard]] std::expected<ImportReply, std::string> ReadImportReply(std::span<const uint8_t> bytes);
+// Why a reply was not read back: it holds more than the bounds above ("more than 1048576 nodes"), or it is damaged
+// ("a face names a missing vertex").
+struct ReplyFault {
+  bool too_large = false;
+  std::string why;
+};
+
+// The reply, or why it was not read back.
+[[nodiscard]] std::expected<ImportReply, ReplyFault> ReadImportReply(std::span<const uint8_t> bytes);
+
+// "a reply of more than 2048 MiB": why a reply past kMaxReplyBytes is too large.
+[[nodiscard]] std::string ReplySizeText();
 
 }  // namespace interchange::detail

@@ -23,12 +23,13 @@ enum class WorkerStop {
   kCrashed,      // it died, hit a limit of its own or exited with an error
   kTimedOut,
   kCancelled,
-  kDamaged,  // its reply did not read back
+  kDamaged,   // its reply did not read back
+  kTooLarge,  // its reply holds more than the program reads back
 };
 
 struct WorkerFailure {
   WorkerStop stop;
-  std::string detail;  // what could not be started, or why the reply is damaged
+  std::string detail;  // what could not be started, or why the reply is damaged or too large
 };
 
 // The worker executable: beside the running program, or else where this build put it.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct aiScene;
 namespace Assimp {
@@ -14,9 +15,15 @@ class IOSystem;
 
 namespace interchange::detail {
 
-// Why the file is refused without reading it, through `files`; nothing when the importer may read it.
-std::optional<std::string> RefusalBeforeRead(Assimp::IOSystem& files, const std::string& path,
-                                             std::string_view format_id);
+struct BeforeRead {
+  // Why the file is refused without reading it; nothing when the importer may read it.
+  std::optional<std::string> refusal;
+  // What the read will leave out, as notes for the user.
+  std::vector<std::string> notes;
+};
+
+// What the file's bytes say before the importer reads it, through `files`.
+BeforeRead ScreenBeforeRead(Assimp::IOSystem& files, const std::string& path, std::string_view format_id);
 
 // The first face corner that names a vertex its mesh does not have, as a reason; nothing when there is none.
 std::optional<std::string> MissingVertexFault(const aiScene& scene);
