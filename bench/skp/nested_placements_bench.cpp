@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
 #include "HeadlessRenderer.h"
+#include "ProgramRun.h"
 #include "application/document/DocumentBuilding.h"
 #include "drawing/FrameSnapshot.h"
 #include "gfx/Pass.h"
