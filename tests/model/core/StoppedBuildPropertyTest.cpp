@@ -262,7 +262,11 @@ TEST_F(StoppedBuildTest, TheInstanceIndex) {
   const EntityId definition = State().definitions[0];
   ASSERT_EQ(State().InstancesOf(definition).size(), size_t{kPlacements});
   SweepCache(
-      {AskInstances}, [](ModelState& state) { ++state.query_indices.instances_generation; },
+      {AskInstances},
+      [](ModelState& state) {
+        state.InvalidateInstanceIndex();
+        ++state.query_indices.instances_generation;
+      },
       [&](ModelState& state) { static_cast<void>(state.InstancesOf(definition)); });
 }
 

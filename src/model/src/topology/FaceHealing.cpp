@@ -131,40 +131,45 @@ std::vector<std::pair<Plane, std::vector<const FaceSnapshot*>>> FaceHealContext:
 }
 
 std::vector<EntityId> FaceHealContext::ConnectedCoplanarEdges(const Plane& plane, FaceGroup group) const {
-  std::unordered_set<EntityId> kept;
-  std::unordered_set<EntityId> vertices;
+  std::unordered_set<EntityId> reached;
+  std::vector<EntityId> frontier;
+  auto reach = [&](EntityId vertex) {
+    if (reached.insert(vertex).second) frontier.push_back(vertex);
+  };
   for (const FaceSnapshot* face : group) {
     for (const LoopEdges& loop : face->loops) {
       for (const EntityId edge : loop.edges) {
-        if (!erased_edges_.contains(edge)) kept.insert(edge);
         const EdgeRecord& record = StoredEdge(state_, edge);
-        vertices.insert(record.start);
-        vertices.insert(record.end);
+        reach(record.start);
+        reach(record.end);
       }
     }
   }
-  std::vector<EntityId> candidates;
-  for (const EntityId edge : state_.contexts[context_].edges) {
-    if (state_.entities.FindLive(edge) == nullptr || erased_edges_.contains(edge)) continue;
-    const EdgeRecord& record = StoredEdge(state_, edge);
-    if (plane.Contains(StoredPosition(state_, record.start)) && plane.Contains(StoredPosition(state_, record.end))) {
-      candidates.push_back(edge);
-    }
-  }
-  // Flood from the group's boundary through shared vertices until a pass adds nothing.
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (const EntityId edge : candidates) {
+  // Flood from the group's boundary vertices along the plane's edges, so that the walk costs what it reaches
+  // rather than the context's edge list; the result keeps that list's ascending order.
+  std::unordered_set<EntityId> visited;
+  std::vector<EntityId> connected;
+  std::vector<EntityId> at_vertex;
+  while (!frontier.empty()) {
+    const EntityId vertex = frontier.back();
+    frontier.pop_back();
+    const std::span<const EntityId> found = state_.EdgesAtVertex(context_, vertex);
+    at_vertex.assign(found.begin(), found.end());
+    for (const EntityId edge : at_vertex) {
+      if (!visited.insert(edge).second) continue;
+      if (state_.entities.FindLive(edge) == nullptr || erased_edges_.contains(edge)) continue;
       const EdgeRecord& record = StoredEdge(state_, edge);
-      if (!vertices.contains(record.start) && !vertices.contains(record.end)) continue;
-      if (!kept.insert(edge).second) continue;
-      vertices.insert(record.start);
-      vertices.insert(record.end);
-      grown = true;
+      if (!plane.Contains(StoredPosition(state_, record.start)) ||
+          !plane.Contains(StoredPosition(state_, record.end))) {
+        continue;
+      }
+      connected.push_back(edge);
+      reach(record.start);
+      reach(record.end);
     }
   }
-  std::erase_if(candidates, [&](EntityId edge) { return !kept.contains(edge); });
-  return candidates;
+  std::ranges::sort(connected);
+  return connected;
 }
 
 std::expected<void, ModelError> FaceHealContext::MergeGroup(const Plane& plane, FaceGroup group) {

@@ -138,6 +138,10 @@ class ModelState {
   BBox3 IndexedBounds(uint64_t context);
   // Live component instances and groups placing the definition, ascending.
   std::span<const EntityId> InstancesOf(EntityId definition);
+  // Notes a container for the next InstancesOf; the writers call it through NoteRecordChange.
+  void NoteInstanceChange(EntityId container);
+  // Sends InstancesOf back to a whole build, for containers created without notes.
+  void InvalidateInstanceIndex();
 
   // Notes from the writer, replay and member-list maintenance.
 

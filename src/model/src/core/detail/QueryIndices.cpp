@@ -480,6 +480,7 @@ void ModelState::InvalidateContext(uint64_t context) {
 void ModelState::NoteRecordChange(EntityId id, EntityType type) {
   if (IsContainerType(type)) {
     ++query_indices.instances_generation;
+    NoteInstanceChange(id);
     if (const std::optional<uint64_t> owner = FindOwnerContext(id)) {
       NoteDerivedChange(*this, *owner, MemberListOfType(type), id);
     }
@@ -623,29 +624,67 @@ BBox3 ModelState::IndexedBounds(uint64_t context) {
   return index.grid.bounds;
 }
 
+void ModelState::NoteInstanceChange(EntityId container) {
+  QueryIndices& indices = query_indices;
+  if (!indices.instances_valid) return;
+  indices.instances_pending.push_back(container);
+  // Past a share of the records, one whole build is cheaper than applying the notes.
+  if (indices.instances_pending.size() > std::max<uint64_t>(4096, entities.Count() / 8)) InvalidateInstanceIndex();
+}
+
+void ModelState::InvalidateInstanceIndex() {
+  query_indices.instances_valid = false;
+  query_indices.instances_pending.clear();
+  query_indices.instances_pending.shrink_to_fit();
+}
+
 std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
   QueryIndices& indices = query_indices;
   if (indices.instances_built_generation != indices.instances_generation) {
-    indices.instances_by_definition.Clear();
-    indices.instance_pool.Clear();
-    // Containers are few among millions of records: the ranges are searched on several threads and their finds
-    // entered in id order, as one pass would.
-    std::vector<std::vector<std::pair<EntityId, EntityId>>> found(IdRangeCount(0, entities.Count()));
     const RecordStore& records = entities;
-    ForEachIdRangeInParallel(0, entities.Count(), [&](size_t range, uint64_t from, uint64_t to) {
-      for (uint64_t value = from; value < to; ++value) {
-        const EntityRecord* record = records.FindLive(EntityId{value});
-        if (record == nullptr) continue;
-        if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) continue;
-        if (const auto* container = record->payload.GetIf<ContainerRecord>()) {
-          found[range].emplace_back(container->definition, EntityId{value});
+    const auto definition_of = [&](EntityId id) -> std::optional<EntityId> {
+      const EntityRecord* record = records.FindLive(id);
+      if (record == nullptr) return std::nullopt;
+      if (record->type != EntityType::kComponentInstance && record->type != EntityType::kGroup) return std::nullopt;
+      const auto* container = record->payload.GetIf<ContainerRecord>();
+      if (container == nullptr) return std::nullopt;
+      return container->definition;
+    };
+    if (indices.instances_valid) {
+      // Each bucket stays ascending, as the whole build enters them.
+      SortUnique(indices.instances_pending);
+      for (const EntityId id : indices.instances_pending) {
+        if (const EntityId* indexed = indices.definition_of_instance.Find(id)) {
+          indices.instances_by_definition[*indexed].EraseSorted(indices.instance_pool, id);
+          indices.definition_of_instance.Erase(id);
+        }
+        if (const std::optional<EntityId> placed = definition_of(id)) {
+          indices.instances_by_definition[*placed].InsertSorted(indices.instance_pool, id);
+          indices.definition_of_instance[id] = *placed;
         }
       }
-    });
-    for (const auto& range : found) {
-      for (const auto& [placed, container] : range) {
-        indices.instances_by_definition[placed].PushBack(indices.instance_pool, container);
+      indices.instances_pending.clear();
+    } else {
+      indices.instances_by_definition.Clear();
+      indices.definition_of_instance.Clear();
+      indices.instance_pool.Clear();
+      // Containers are few among millions of records: the ranges are searched on several threads and their finds
+      // entered in id order, as one pass would.
+      std::vector<std::vector<std::pair<EntityId, EntityId>>> found(IdRangeCount(0, entities.Count()));
+      ForEachIdRangeInParallel(0, entities.Count(), [&](size_t range, uint64_t from, uint64_t to) {
+        for (uint64_t value = from; value < to; ++value) {
+          if (const std::optional<EntityId> placed = definition_of(EntityId{value})) {
+            found[range].emplace_back(*placed, EntityId{value});
+          }
+        }
+      });
+      for (const auto& range : found) {
+        for (const auto& [placed, container] : range) {
+          indices.instances_by_definition[placed].PushBack(indices.instance_pool, container);
+          indices.definition_of_instance[container] = placed;
+        }
       }
+      indices.instances_valid = true;
     }
     indices.instances_built_generation = indices.instances_generation;
   }

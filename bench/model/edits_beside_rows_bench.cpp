@@ -1,0 +1,290 @@
+// The edits users make all the time, each in its own operation with its commit, drawn beside rows of short loose
+// edges: rows 1 cm apart (dense) or 10 m apart (sparse), of about 4,000 or 400,000 edges. The edit happens below
+// the first row, so it touches the same few neighbours at either size; its cost should follow them, not the size
+// of the context: the goal is a median at the large size (the "ratio" counter) at most 1.5 times the small one's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Color.h"
+#include "model/DrawingElement.h"
+#include "model/Edge.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/ExtrusionPlan.h"
+#include "model/Face.h"
+#include "model/FaceFill.h"
+#include "model/Group.h"
+#include "model/Material.h"
+#include "model/MeshPolygon.h"
+#include "model/Model.h"
+#include "model/ModelBuilder.h"
+#include "model/SolidBooleans.h"
+#include "model/Vertex.h"
+
+namespace model::bench {
+namespace {
+
+using Point3 = cgmath::Point3<double>;
+using Vector3 = cgmath::Vector3<double>;
+
+constexpr int kEdgesPerRow = 200;
+constexpr double kEdgeLength = 0.005;
+constexpr double kEdgePitch = 0.01;
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "edits_beside_rows_bench: %s failed\n", what);
+  std::abort();
+}
+
+// A model of rows of short edges and the first row's edges, the ones an edit below the rows may reach.
+struct Rows {
+  Model model;
+  std::vector<Edge> first_row;
+  double spacing = 0;
+  uint64_t edges = 0;
+};
+
+Rows BuildRows(int rows, double spacing) {
+  const auto edges = static_cast<uint64_t>(rows) * kEdgesPerRow;
+  ModelBuilder builder(4, 0, 0, 0, ContextCapacity{.vertices = 2 * edges, .edges = edges});
+  const Entities root = builder.RootEntities();
+  std::vector<Edge> first_row;
+  for (int row = 0; row < rows; ++row) {
+    const double y = row * spacing;
+    for (int i = 0; i < kEdgesPerRow; ++i) {
+      const double x = i * kEdgePitch;
+      const Vertex start = builder.AddVertex(root, {x, y, 0});
+      const Vertex end = builder.AddVertex(root, {x + kEdgeLength, y, 0});
+      const Edge edge = builder.AddEdge(root, start, end, std::nullopt, false, false, false);
+      if (row == 0) first_row.push_back(edge);
+    }
+  }
+  auto built = builder.Build();
+  Require(built.has_value(), "building the rows");
+  return {std::move(*built), std::move(first_row), spacing, edges};
+}
+
+// One edit: `prepare` runs untimed in its own operation when given, then `edit` is timed with its commit.
+struct Edit {
+  std::function<void(Model&, const ModelOperation&)> prepare;
+  std::function<void(Model&, const ModelOperation&)> edit;
+};
+
+// Points just below the first row, `iteration` apart from each other's so that edits never land on each other.
+double BelowRows(const Rows& rows) {
+  return -std::min(rows.spacing, 1.0) / 2;
+}
+
+std::vector<Point3> ZigZag(const Rows& rows, int points, int iteration) {
+  const double y = BelowRows(rows);
+  const double step = 0.8 * kEdgePitch * kEdgesPerRow / points;
+  const double height = std::min(rows.spacing, 1.0) / 8;
+  std::vector<Point3> zigzag;
+  for (int i = 0; i < points; ++i) zigzag.push_back({i * step, y - (i % 2) * height, 0.001 * iteration});
+  return zigzag;
+}
+
+// A closed square of side `side` at (x, y) with a face, drawn by one polyline with fill.
+Face DrawSquare(Model& model, const ModelOperation& operation, double x, double y, double side) {
+  const Point3 corners[] = {{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0}, {x, y, 0}};
+  const auto drawn = model.GetRootEntities().AddEdges(operation, corners, std::nullopt, FaceFill{.fill = true});
+  Require(drawn.has_value() && drawn->made_faces, "drawing a square");
+  const std::vector<Edge>& edges = drawn->edges;
+  const std::vector<Face> faces = edges.front().GetFaces();
+  Require(faces.size() == 1, "finding the square's face");
+  return faces.front();
+}
+
+// A box of side `side` at `corner` as a group of six quads.
+Group AddBox(Model& model, const ModelOperation& operation, const Point3& corner, double side) {
+  const Group group = *model.GetRootEntities().AddGroup(operation);
+  std::vector<Point3> points;
+  for (int i = 0; i < 8; ++i)
+    points.push_back({corner.x + side * (i & 1), corner.y + side * ((i >> 1) & 1), corner.z + side * ((i >> 2) & 1)});
+  const std::vector<std::vector<uint32_t>> quads = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                    {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<MeshPolygon> polygons;
+  for (const auto& quad : quads) polygons.push_back(MeshPolygon{.indices = quad});
+  Require(group.GetDefinition().GetEntities().AddMesh(operation, points, polygons, MeshSoftening{}).has_value(),
+          "adding a box");
+  return group;
+}
+
+std::vector<std::pair<std::string, std::function<Edit(Rows&)>>> EditTable() {
+  return {
+      {"addEdge x200 in one operation",
+       [](Rows& rows) {
+         auto iteration = std::make_shared<int>(0);
+         return Edit{nullptr, [&rows, iteration](Model& model, const ModelOperation& operation) {
+                       const std::vector<Point3> points = ZigZag(rows, 201, ++*iteration);
+                       for (size_t i = 0; i + 1 < points.size(); ++i)
+                         Require(model.GetRootEntities()
+                                     .AddEdge(operation, points[i], points[i + 1], std::nullopt, FaceFill{})
+                                     .has_value(),
+                                 "addEdge");
+                     }};
+       }},
+      {"addEdges of 201 points",
+       [](Rows& rows) {
+         auto iteration = std::make_shared<int>(0);
+         return Edit{nullptr, [&rows, iteration](Model& model, const ModelOperation& operation) {
+                       const std::vector<Point3> points = ZigZag(rows, 201, ++*iteration);
+                       Require(
+                           model.GetRootEntities().AddEdges(operation, points, std::nullopt, FaceFill{}).has_value(),
+                           "addEdges");
+                     }};
+       }},
+      {"move 20 vertices",
+       [](Rows& rows) {
+         auto iteration = std::make_shared<int>(0);
+         return Edit{nullptr, [&rows, iteration](Model& model, const ModelOperation& operation) {
+                       const double up = (++*iteration % 2 == 1) ? 0.001 : -0.001;
+                       std::vector<Vertex> vertices;
+                       for (size_t i = 0; i < 20; ++i) vertices.push_back(rows.first_row[i].GetStart());
+                       const std::vector<Vector3> offsets(vertices.size(), Vector3{0, 0, up});
+                       Require(model.GetRootEntities().MoveVertices(operation, vertices, offsets).has_value(),
+                               "moving vertices");
+                     }};
+       }},
+      {"push/pull a square",
+       [](Rows& rows) {
+         auto square = std::make_shared<std::optional<Face>>();
+         auto iteration = std::make_shared<int>(0);
+         return Edit{[&rows, square, iteration](Model& model, const ModelOperation& operation) {
+                       const double side = std::min(rows.spacing, 1.0) / 4;
+                       *square = DrawSquare(model, operation, (*iteration)++ * 2 * side, 2 * BelowRows(rows), side);
+                     },
+                     [&rows, square](Model&, const ModelOperation& operation) {
+                       const double side = std::min(rows.spacing, 1.0) / 4;
+                       Require((*square)->Extrude(operation, side, cgmath::Affine3<double>()).has_value(), "push/pull");
+                     }};
+       }},
+      {"erase an edge, healing two faces",
+       [](Rows& rows) {
+         auto divider = std::make_shared<std::optional<Edge>>();
+         auto iteration = std::make_shared<int>(0);
+         return Edit{[&rows, divider, iteration](Model& model, const ModelOperation& operation) {
+                       const double side = std::min(rows.spacing, 1.0) / 4;
+                       const double x = (*iteration)++ * 2 * side;
+                       const double y = 2 * BelowRows(rows);
+                       DrawSquare(model, operation, x, y, side);
+                       const Point3 middle[] = {{x + side / 2, y, 0}, {x + side / 2, y + side, 0}};
+                       const auto drawn =
+                           model.GetRootEntities().AddEdges(operation, middle, std::nullopt, FaceFill{.fill = true});
+                       Require(drawn.has_value() && drawn->edges.size() == 1, "dividing the square");
+                       *divider = drawn->edges.front();
+                     },
+                     [divider](Model& model, const ModelOperation& operation) {
+                       const Edge edges[] = {**divider};
+                       Require(model.GetRootEntities().EraseEdges(operation, edges).has_value(), "erasing");
+                     }};
+       }},
+      {"paint a face",
+       [](Rows& rows) {
+         auto square = std::make_shared<std::optional<Face>>();
+         auto iteration = std::make_shared<int>(0);
+         return Edit{[&rows, square](Model& model, const ModelOperation& operation) {
+                       if (*square) return;
+                       const double side = std::min(rows.spacing, 1.0) / 4;
+                       *square = DrawSquare(model, operation, 0, 2 * BelowRows(rows), side);
+                     },
+                     [square, iteration](Model&, const ModelOperation& operation) {
+                       const float shade = (++*iteration % 2 == 1) ? 0.2f : 0.8f;
+                       Require((*square)->Paint(operation, Color{shade, 0.5f, 0.5f, 1.0f}).has_value(), "painting");
+                     }};
+       }},
+      {"union of two boxes",
+       [](Rows& rows) {
+         auto boxes = std::make_shared<std::vector<DrawingElement>>();
+         auto iteration = std::make_shared<int>(0);
+         return Edit{[&rows, boxes, iteration](Model& model, const ModelOperation& operation) {
+                       const double side = std::min(rows.spacing, 1.0) / 4;
+                       const Point3 corner{(*iteration)++ * 3 * side, 2 * BelowRows(rows) - side, 0};
+                       *boxes = {AddBox(model, operation, corner, side),
+                                 AddBox(model, operation,
+                                        {corner.x + side / 2, corner.y + side / 3, corner.z + side / 4}, side)};
+                     },
+                     [boxes](Model& model, const ModelOperation& operation) {
+                       Require(UnionSolids(model.GetRootEntities(), operation, *boxes).has_value(), "union");
+                     }};
+       }},
+  };
+}
+
+double Median(std::vector<double> samples) {
+  std::ranges::sort(samples);
+  return samples[samples.size() / 2];
+}
+
+// The median milliseconds of `repeats` edits of one kind, each with its commit, after one untimed warm-up edit.
+double TimeEdit(Rows& rows, const std::function<Edit(Rows&)>& make, int repeats) {
+  const Edit edit = make(rows);
+  std::vector<double> milliseconds;
+  for (int i = 0; i <= repeats; ++i) {
+    if (edit.prepare) {
+      auto operation = rows.model.BeginOperation("Prepare");
+      Require(operation.has_value(), "beginning the preparation");
+      edit.prepare(rows.model, *operation);
+      Require(operation->Commit().has_value(), "committing the preparation");
+      rows.model.TakePendingChanges();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto operation = rows.model.BeginOperation("Edit");
+    Require(operation.has_value(), "beginning the edit");
+    edit.edit(rows.model, *operation);
+    Require(operation->Commit().has_value(), "committing the edit");
+    // The document session takes the pending changes after each commit, inside the user's path.
+    rows.model.TakePendingChanges();
+    const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (i > 0) milliseconds.push_back(elapsed);
+  }
+  return Median(std::move(milliseconds));
+}
+
+// QUARVEL_BENCH_LARGE_ROWS sets the large model's rows (2,000 by default) for a quick run.
+int LargeRows() {
+  const char* rows = std::getenv("QUARVEL_BENCH_LARGE_ROWS");
+  const int parsed = rows == nullptr ? 0 : std::atoi(rows);
+  return parsed > 0 ? parsed : 2000;
+}
+
+// range(0): the edit's row in EditTable; range(1): 1 for rows 10 m apart, 0 for 1 cm. Times the edit at both
+// sizes in the same sitting, each on a fresh model; the iteration time is the large model's median.
+void BM_EditBesideRows(benchmark::State& bench) {
+  const auto table = EditTable();
+  const auto& [name, make] = table.at(static_cast<size_t>(bench.range(0)));
+  const double spacing = bench.range(1) == 1 ? 10.0 : 0.01;
+  constexpr int kSmallRows = 20;
+  constexpr int kRepeats = 15;
+  for (auto _ : bench) {
+    Rows small = BuildRows(kSmallRows, spacing);
+    const double small_ms = TimeEdit(small, make, kRepeats);
+    Rows large = BuildRows(LargeRows(), spacing);
+    const double large_ms = TimeEdit(large, make, kRepeats);
+    bench.SetIterationTime(large_ms / 1000);
+    bench.counters["small_ms"] = small_ms;
+    bench.counters["large_ms"] = large_ms;
+    bench.counters["ratio"] = large_ms / small_ms;
+    bench.SetLabel(name + (bench.range(1) == 1 ? ", sparse, " : ", dense, ") + std::to_string(small.edges) + " / " +
+                   std::to_string(large.edges) + " edges");
+  }
+}
+BENCHMARK(BM_EditBesideRows)
+    ->ArgNames({"edit", "sparse"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace model::bench
