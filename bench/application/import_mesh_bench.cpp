@@ -307,13 +307,11 @@ void BM_ImportGridObjToPendingImport(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportGridObjToPendingImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A COLLADA file of a few kilobytes whose nodes each place the next twice, `levels` deep (the range): the library
-// copies every placed subtree, so 16 and 17 levels reach 32,768 and 65,536 placed triangles, which import; 20 and
-// 40 are refused at the placed-copy limit before the library reads them. "imported" is 1 when the import succeeded.
-void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("fan_out_bench_" + std::to_string(state.range(0)) + ".dae");
-  std::ofstream(path) << bench_fixtures::ColladaChain(static_cast<int>(state.range(0)), 2);
+// Writes `text` to a file named `name` in the temporary folder, imports it up to the pending import, and reports
+// whether it imported and the peak memory of the program and of the worker.
+void ImportFanOutToPendingImport(benchmark::State& state, const std::string& name, const std::string& text) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path) << text;
   const application::ImportOptions options = ImportOptionsFor(path);
   bool imported = false;
   ResetPeakResident();
@@ -326,6 +324,15 @@ void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
   state.counters["peak_main_gib"] = PeakResidentGiB();
   state.counters["peak_worker_gib"] = ChildPeakGiB();
   std::filesystem::remove(path);
+}
+
+// A COLLADA file of a few kilobytes whose nodes each place the next twice, `levels` deep (the range): the library
+// copies every placed subtree, so 16 and 17 levels reach 32,768 and 65,536 placed triangles, which import; 20 and
+// 40 are refused at the placed-copy limit before the library reads them. "imported" is 1 when the import succeeded.
+void BM_ImportColladaFanOutToPendingImport(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  ImportFanOutToPendingImport(state, "fan_out_bench_" + std::to_string(levels) + ".dae",
+                              bench_fixtures::ColladaChain(levels, 2));
 }
 BENCHMARK(BM_ImportColladaFanOutToPendingImport)
     ->Arg(16)
@@ -340,21 +347,9 @@ BENCHMARK(BM_ImportColladaFanOutToPendingImport)
 // library would build a node per path, 2^levels of them; the graph is refused before it reads. "imported" is 1 when
 // the import succeeded.
 void BM_ImportGltfNodeChainToPendingImport(benchmark::State& state) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("node_chain_bench_" + std::to_string(state.range(0)) + ".gltf");
-  std::ofstream(path) << bench_fixtures::GltfChain(static_cast<int>(state.range(0)), 2);
-  const application::ImportOptions options = ImportOptionsFor(path);
-  bool imported = false;
-  ResetPeakResident();
-  for (auto _ : state) {
-    auto pending = application::ImportMeshFile(path, {}, options);
-    imported = pending.has_value();
-    benchmark::DoNotOptimize(pending);
-  }
-  state.counters["imported"] = imported ? 1 : 0;
-  state.counters["peak_main_gib"] = PeakResidentGiB();
-  state.counters["peak_worker_gib"] = ChildPeakGiB();
-  std::filesystem::remove(path);
+  const int levels = static_cast<int>(state.range(0));
+  ImportFanOutToPendingImport(state, "node_chain_bench_" + std::to_string(levels) + ".gltf",
+                              bench_fixtures::GltfChain(levels, 2));
 }
 BENCHMARK(BM_ImportGltfNodeChainToPendingImport)
     ->Arg(20)
