@@ -100,6 +100,7 @@ TEST_F(HelpExamples, SnapshotExamplesWriteTheirImageAndEnd) {
     ProgramRun run(QUARVEL_PROGRAM, folder, {words.begin() + 1, words.end()});
     ASSERT_TRUE(run.Started());
     EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
+    EXPECT_EQ(run.Errors(), "") << "a successful run is quiet on standard error";
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -150,6 +151,10 @@ TEST_F(AppWindowHelpExamples, WindowedExamplesShowTheirWindowAndEndWhenItIsClose
     EXPECT_TRUE(driver->RequestClose(example.window_title));
     driver->Sync();
     EXPECT_EQ(run.Wait(kRunLimit), 0) << run.Errors();
+    // Automation logs on standard error, its standard output being the protocol's.
+    if (!example.automation) {
+      EXPECT_EQ(run.Errors(), "") << "a windowed start is quiet on standard error";
+    }
   }
 }
 
