@@ -6,19 +6,17 @@
 // with their records, not their copies. "BM_OutsideOpenAndDraw" times the same files as whole `quarvel <file>
 // --snapshot-viewport` runs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "HeadlessRenderer.h"
-#include "ProgramRun.h"
+#include "SnapshotRuns.h"
 #include "application/document/DocumentBuilding.h"
 #include "drawing/FrameSnapshot.h"
 #include "gfx/Pass.h"
@@ -31,9 +29,6 @@
 
 namespace {
 
-using bench_fixtures::ProcessRun;
-using bench_fixtures::RunProgram;
-
 constexpr int kWidth = 1280, kHeight = 800, kSamples = 4;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -41,8 +36,9 @@ constexpr int kWidth = 1280, kHeight = 800, kSamples = 4;
   std::abort();
 }
 
-std::filesystem::path BenchFolder() {
-  return std::filesystem::temp_directory_path() / ("quarvel_nesting_bench_" + std::to_string(::getpid()));
+const bench_fixtures::BenchFolder& BenchFolder() {
+  static const bench_fixtures::BenchFolder folder("quarvel_nesting_bench");
+  return folder;
 }
 
 // A fan-out of `levels` definitions below a root that places the first once: 2^(levels - 1) copies.
@@ -72,10 +68,7 @@ TreeFile WriteTree(const std::vector<uint32_t>& copies, const std::string& stem,
     file.copies *= count;
     file.records += count;
   }
-  std::filesystem::create_directories(file.path.parent_path());
-  const skpwriter::Bytes bytes = skpwriter::PlacedFaceTreeFile(skpwriter::GridLevels(copies), groups);
-  std::ofstream(file.path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bench_fixtures::WriteBytes(file.path, skpwriter::PlacedFaceTreeFile(skpwriter::GridLevels(copies), groups));
   return file;
 }
 
@@ -170,19 +163,8 @@ void BM_Save(benchmark::State& state) {
 // memory.
 void BM_OutsideOpenAndDraw(benchmark::State& state) {
   const TreeFile file = FileOf(state);
-  const std::filesystem::path shot = BenchFolder() / "shot.png";
-  double peak = 0;
-  for (auto _ : state) {
-    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, file.path.string(), "--snapshot-viewport", shot.string()});
-    if (run.status != 0 || !std::filesystem::exists(shot)) {
-      state.SkipWithError("the program did not draw the document");
-      break;
-    }
-    std::filesystem::remove(shot);
-    state.SetIterationTime(run.seconds);
-    peak += run.peak_mib;
-  }
-  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  bench_fixtures::TimeSnapshotRuns(state, QUARVEL_EXECUTABLE, file.path, BenchFolder() / "shot.png",
+                                   bench_fixtures::Refusals::kMustDraw);
   CountFile(state, file);
 }
 
@@ -199,13 +181,5 @@ void Levels(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_OpenAndDraw)->Apply(Levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Save)->Apply(Levels)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutsideOpenAndDraw)->Apply(Levels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The folder goes when the benchmark ends.
-struct RemoveFolder {
-  ~RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(BenchFolder(), ignored);
-  }
-} remove_folder;
 
 }  // namespace

@@ -4,19 +4,16 @@
 // resident memory. "save_s" is the save of the model opened from that file (encoding and writing the project), timed
 // once when the files are written; "opened" is 1 when the program drew the document.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "SnapshotRuns.h"
 #include "application/document/DocumentBuilding.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
@@ -25,8 +22,6 @@
 
 namespace {
 
-using bench_fixtures::ProcessRun;
-using bench_fixtures::RunProgram;
 
 struct Case {
   const char* name;
@@ -50,8 +45,9 @@ const std::array<Case, 8> kCases = {{
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path BenchFolder() {
-  return std::filesystem::temp_directory_path() / ("quarvel_placed_bench_" + std::to_string(::getpid()));
+const bench_fixtures::BenchFolder& BenchFolder() {
+  static const bench_fixtures::BenchFolder folder("quarvel_placed_bench");
+  return folder;
 }
 
 struct Files {
@@ -87,11 +83,8 @@ double SaveAs(const std::filesystem::path& from, const std::filesystem::path& to
 // The file, the model the program builds from it saved as a project, and the project reopened and saved again; the
 // two saves' times go to `times`.
 std::string WriteFiles(size_t which, bool older, const Files& files, const std::filesystem::path& times) {
-  std::filesystem::create_directories(files.skp.parent_path());
-  const skpwriter::Bytes bytes = older ? skpwriter::legacy::LegacyPlacedPatchesFile(kCases[which].file)
-                                       : skpwriter::PlacedPatchesFile(kCases[which].file);
-  std::ofstream(files.skp, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bench_fixtures::WriteBytes(files.skp, older ? skpwriter::legacy::LegacyPlacedPatchesFile(kCases[which].file)
+                                              : skpwriter::PlacedPatchesFile(kCases[which].file));
   std::string error;
   const double skp_save = SaveAs(files.skp, files.project, error);
   if (!error.empty()) return error;
@@ -101,23 +94,11 @@ std::string WriteFiles(size_t which, bool older, const Files& files, const std::
   return {};
 }
 
-// Written in a child process: a process started later reports as its peak at least the peak of the process that
-// started it, so this one must stay small.
 Files WriteFilesApart(size_t which, bool older) {
   Files files = PathsOf(which, older);
   const std::filesystem::path times = BenchFolder() / "times.txt";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const std::string error = WriteFiles(which, older, files, times);
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::_Exit(error.empty() ? 0 : 1);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    files.error = "the bench files could not be written";
-    return files;
-  }
-  std::ifstream(times) >> files.skp_save_s >> files.project_save_s;
+  files.error = bench_fixtures::RunApart([&] { return WriteFiles(which, older, files, times); });
+  if (files.error.empty()) std::ifstream(times) >> files.skp_save_s >> files.project_save_s;
   return files;
 }
 
@@ -139,21 +120,8 @@ void BM_OpenPlacedComponents(benchmark::State& state) {
     return;
   }
   const std::filesystem::path& opened_file = project ? files.project : files.skp;
-  const std::filesystem::path shot = BenchFolder() / "shot.png";
-  double peak = 0;
-  bool opened = false;
-  for (auto _ : state) {
-    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, opened_file.string(), "--snapshot-viewport", shot.string()});
-    opened = run.status == 0 && std::filesystem::exists(shot);
-    if (!opened) {
-      state.SkipWithError("the program did not draw the document");
-      break;
-    }
-    std::filesystem::remove(shot);
-    state.SetIterationTime(run.seconds);
-    peak += run.peak_mib;
-  }
-  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  const bool opened = bench_fixtures::TimeSnapshotRuns(state, QUARVEL_EXECUTABLE, opened_file,
+                                                       BenchFolder() / "shot.png", bench_fixtures::Refusals::kMustDraw);
   state.counters["save_s"] = project ? files.project_save_s : files.skp_save_s;
   state.counters["opened"] = opened ? 1 : 0;
   state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(opened_file)) / (1024.0 * 1024.0);
@@ -163,13 +131,5 @@ BENCHMARK(BM_OpenPlacedComponents)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-// The folder goes when the benchmark ends.
-struct RemoveFolder {
-  ~RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(BenchFolder(), ignored);
-  }
-} remove_folder;
 
 }  // namespace

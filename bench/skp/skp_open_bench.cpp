@@ -3,17 +3,12 @@
 // start to its exit with the drawn document on disk. The time is the process's wall time; "peak_rss_MiB" is its peak
 // resident memory (VmHWM, as wait4 reports it).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "SnapshotRuns.h"
 #include "application/document/DocumentBuilding.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
@@ -23,14 +18,15 @@
 
 namespace {
 
-using bench_fixtures::ProcessRun;
-using bench_fixtures::RunProgram;
+using bench_fixtures::Refusals;
+using bench_fixtures::TimeSnapshotRuns;
 
 // 100,000 faces in 1,000 component instances, one definition each.
 constexpr uint32_t kInstances = 1000, kPatchSide = 10;
 
-std::filesystem::path BenchFolder() {
-  return std::filesystem::temp_directory_path() / ("quarvel_skp_bench_" + std::to_string(::getpid()));
+const bench_fixtures::BenchFolder& BenchFolder() {
+  static const bench_fixtures::BenchFolder folder("quarvel_skp_bench");
+  return folder;
 }
 
 enum class Format { kZip, kOlder };
@@ -48,12 +44,9 @@ Files PathsOf(Format format) {
 
 // The file, and the model the program builds from it encoded as it saves a project; an error text, else empty.
 std::string WriteFiles(const Files& files, Format format) {
-  std::filesystem::create_directories(files.skp.parent_path());
-  const skpwriter::Bytes bytes = format == Format::kZip
-                                     ? skpwriter::LargeModelFile(kInstances, kPatchSide)
-                                     : skpwriter::legacy::LegacyLargeModelFile(kInstances, kPatchSide);
-  std::ofstream(files.skp, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bench_fixtures::WriteBytes(files.skp, format == Format::kZip
+                                            ? skpwriter::LargeModelFile(kInstances, kPatchSide)
+                                            : skpwriter::legacy::LegacyLargeModelFile(kInstances, kPatchSide));
   auto loaded = application::LoadDocumentFile(files.skp);
   if (!loaded) return "the SKP file did not open: " + loaded.error();
   auto encoded = model::project::EncodeProject(loaded->model, loaded->camera);
@@ -62,20 +55,10 @@ std::string WriteFiles(const Files& files, Format format) {
   return {};
 }
 
-// Written once per run and format, in a child process: a process started later reports as its peak at least the
-// peak of the process that started it, so this one must stay small. Nothing here has started threads before.
+// Written once per run and format, apart from this process.
 Files WriteFilesApart(Format format) {
   Files files = PathsOf(format);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const std::string error = WriteFiles(files, format);
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    std::_Exit(error.empty() ? 0 : 1);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    files.error = "the bench files could not be written";
-  }
+  files.error = bench_fixtures::RunApart([&] { return WriteFiles(files, format); });
   return files;
 }
 
@@ -92,20 +75,8 @@ void OpenAndDraw(benchmark::State& state, Format format, bool project) {
     state.SkipWithError(files.error.c_str());
     return;
   }
-  const std::filesystem::path shot = BenchFolder() / "shot.png";
-  double peak = 0;
-  for (auto _ : state) {
-    const ProcessRun run = RunProgram(
-        {QUARVEL_EXECUTABLE, (project ? files.project : files.skp).string(), "--snapshot-viewport", shot.string()});
-    if (run.status != 0 || !std::filesystem::exists(shot)) {
-      state.SkipWithError("the program did not draw the document");
-      break;
-    }
-    std::filesystem::remove(shot);
-    state.SetIterationTime(run.seconds);
-    peak += run.peak_mib;
-  }
-  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  TimeSnapshotRuns(state, QUARVEL_EXECUTABLE, project ? files.project : files.skp, BenchFolder() / "shot.png",
+                   Refusals::kMustDraw);
   state.counters["file_MiB"] =
       static_cast<double>(std::filesystem::file_size(project ? files.project : files.skp)) / (1024.0 * 1024.0);
 }
@@ -131,22 +102,9 @@ BENCHMARK(BM_OpenOlderFormatModelAsProject)->UseManualTime()->Unit(benchmark::kM
 // it, either way in time and memory in proportion to the file. The time and peak are the whole process's.
 void BM_OpenDefinitionChain(benchmark::State& state) {
   const std::filesystem::path file = BenchFolder() / "chain.skp";
-  std::filesystem::create_directories(file.parent_path());
   const skpwriter::Bytes bytes = skpwriter::DefinitionChainFile(10'000);
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const std::filesystem::path shot = BenchFolder() / "chain.png";
-  double peak = 0;
-  for (auto _ : state) {
-    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, file.string(), "--snapshot-viewport", shot.string()});
-    if (run.status < 0) {
-      state.SkipWithError("the program did not finish");
-      break;
-    }
-    state.SetIterationTime(run.seconds);
-    peak += run.peak_mib;
-  }
-  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  bench_fixtures::WriteBytes(file, bytes);
+  TimeSnapshotRuns(state, QUARVEL_EXECUTABLE, file, BenchFolder() / "chain.png", Refusals::kMayRefuse);
   state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
 }
 BENCHMARK(BM_OpenDefinitionChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -159,26 +117,10 @@ void BM_OpenPlacementFanOut(benchmark::State& state) {
   std::vector<uint32_t> copies(static_cast<size_t>(state.range(1)), 2);
   copies[0] = 1;
   const std::filesystem::path file = BenchFolder() / ("fan" + std::to_string(copies.size()) + ".skp");
-  std::filesystem::create_directories(file.parent_path());
-  const skpwriter::Bytes bytes =
-      older ? skpwriter::legacy::LegacyPlacementChainFile(copies) : skpwriter::PlacementChainFile(copies);
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const std::filesystem::path shot = BenchFolder() / "fan.png";
-  double peak = 0;
-  bool opened = false;
-  for (auto _ : state) {
-    const ProcessRun run = RunProgram({QUARVEL_EXECUTABLE, file.string(), "--snapshot-viewport", shot.string()});
-    if (run.status < 0) {
-      state.SkipWithError("the program did not finish");
-      break;
-    }
-    opened = run.status == 0 && std::filesystem::exists(shot);
-    std::filesystem::remove(shot);
-    state.SetIterationTime(run.seconds);
-    peak += run.peak_mib;
-  }
-  state.counters["peak_rss_MiB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  bench_fixtures::WriteBytes(
+      file, older ? skpwriter::legacy::LegacyPlacementChainFile(copies) : skpwriter::PlacementChainFile(copies));
+  const bool opened =
+      TimeSnapshotRuns(state, QUARVEL_EXECUTABLE, file, BenchFolder() / "fan.png", Refusals::kMayRefuse);
   state.counters["opened"] = opened ? 1 : 0;
 }
 BENCHMARK(BM_OpenPlacementFanOut)
@@ -186,13 +128,5 @@ BENCHMARK(BM_OpenPlacementFanOut)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-// The folder goes when the benchmark ends.
-struct RemoveFolder {
-  ~RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(BenchFolder(), ignored);
-  }
-} remove_folder;
 
 }  // namespace
