@@ -1,0 +1,94 @@
+#include "core/detail/VertexSpanTree.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/detail/DerivedEntries.h"
+#include "core/detail/MemberIds.h"
+
+namespace model::detail {
+namespace {
+
+void SortUnique(std::vector<uint64_t>& keys) {
+  std::ranges::sort(keys);
+  keys.erase(std::ranges::unique(keys).begin(), keys.end());
+}
+
+}  // namespace
+
+void VertexSpanTree::Clear() {
+  for (Level& level : levels_) level = Level{};
+  valid_ = false;
+}
+
+void VertexSpanTree::Build(const RecordStore& records, const ElementBoundsTable& bounds, const MemberIds& vertices) {
+  Clear();
+  // The list is ascending, so each lowest block's vertices come one after another.
+  levels_[0].Reserve(vertices.size() / 8 + 1);
+  std::optional<BBox3> box;
+  uint64_t block = 0;
+  for (const EntityId id : vertices) {
+    const uint64_t at = id.GetValue() >> kShift;
+    if (at != block) {
+      Store(levels_[0], block, box);
+      box.reset();
+      block = at;
+    }
+    Grow(box, bounds.Bounds(records, id));
+  }
+  Store(levels_[0], block, box);
+  for (int level = 1; level < kLevels; ++level) {
+    levels_[level - 1].ForEach([&](uint64_t child, const BBox3& child_box) {
+      levels_[level][child >> kShift].Grow(child_box);
+    });
+  }
+  valid_ = true;
+}
+
+void VertexSpanTree::Update(const RecordStore& records, const ElementBoundsTable& bounds, const MemberIds& vertices,
+                            std::span<const EntityId> touched) {
+  std::vector<uint64_t> blocks;
+  blocks.reserve(touched.size());
+  for (const EntityId id : touched) blocks.push_back(id.GetValue() >> kShift);
+  SortUnique(blocks);
+  for (const uint64_t block : blocks) {
+    std::optional<BBox3> box;
+    const EntityId end(((block + 1) << kShift) - 1);
+    for (auto at = vertices.LowerBound(EntityId(block << kShift)); at != vertices.end() && *at <= end; ++at) {
+      Grow(box, bounds.Bounds(records, *at));
+    }
+    Store(levels_[0], block, box);
+  }
+  for (int level = 1; level < kLevels; ++level) {
+    for (uint64_t& block : blocks) block >>= kShift;
+    SortUnique(blocks);
+    for (const uint64_t block : blocks) Store(levels_[level], block, FromChildren(level, block));
+  }
+}
+
+std::optional<BBox3> VertexSpanTree::Span() const {
+  std::optional<BBox3> span;
+  levels_[kLevels - 1].ForEach([&](uint64_t, const BBox3& box) { Grow(span, box); });
+  return span;
+}
+
+void VertexSpanTree::Store(Level& level, uint64_t block, const std::optional<BBox3>& box) {
+  if (box) {
+    *level.TryEmplace(block).first = *box;
+  } else {
+    level.Erase(block);
+  }
+}
+
+std::optional<BBox3> VertexSpanTree::FromChildren(int level, uint64_t block) const {
+  std::optional<BBox3> box;
+  const Level& children = levels_[level - 1];
+  if (children.Empty()) return box;
+  const uint64_t first = block << kShift;
+  for (uint64_t child = first; child < first + (uint64_t{1} << kShift); ++child) {
+    if (const BBox3* found = children.Find(child)) Grow(box, *found);
+  }
+  return box;
+}
+
+}  // namespace model::detail
