@@ -1,10 +1,12 @@
 #include "core/detail/VertexSpanTree.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/detail/DerivedEntries.h"
 #include "core/detail/MemberIds.h"
+#include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
@@ -23,23 +25,29 @@ void VertexSpanTree::Clear() {
 
 void VertexSpanTree::Build(const RecordStore& records, const ElementBoundsTable& bounds, const MemberIds& vertices) {
   Clear();
-  // The list is ascending, so each lowest block's vertices come one after another.
-  levels_[0].Reserve(vertices.size() / 8 + 1);
-  std::optional<BBox3> box;
-  uint64_t block = 0;
-  for (const EntityId id : vertices) {
-    const uint64_t at = id.GetValue() >> kShift;
-    if (at != block) {
-      Store(levels_[0], block, box);
-      box.reset();
-      block = at;
+  // The list is ascending, so each range of it yields its lowest blocks in order; neighbouring ranges may share
+  // one, which the merge unites.
+  std::vector<std::vector<std::pair<uint64_t, BBox3>>> parts(parallel::RangeCount(vertices.size()));
+  parallel::ParallelForRanges(vertices.size(), [&](size_t range, size_t begin, size_t end) {
+    std::vector<std::pair<uint64_t, BBox3>>& blocks = parts[range];
+    auto id = vertices.At(begin);
+    for (size_t i = begin; i < end; ++i, ++id) {
+      const std::optional<BBox3> box = bounds.Bounds(records, *id);
+      if (!box) continue;
+      const uint64_t block = id->GetValue() >> kShift;
+      if (blocks.empty() || blocks.back().first != block) blocks.emplace_back(block, BBox3{});
+      blocks.back().second.Grow(*box);
     }
-    Grow(box, bounds.Bounds(records, id));
+  });
+  size_t count = 0;
+  for (const auto& blocks : parts) count += blocks.size();
+  levels_[0].Reserve(count);
+  for (const auto& blocks : parts) {
+    for (const auto& [block, box] : blocks) (*levels_[0].TryEmplace(block).first).Grow(box);
   }
-  Store(levels_[0], block, box);
   for (int level = 1; level < kLevels; ++level) {
     levels_[level - 1].ForEach([&](uint64_t child, const BBox3& child_box) {
-      levels_[level][child >> kShift].Grow(child_box);
+      (*levels_[level].TryEmplace(child >> kShift).first).Grow(child_box);
     });
   }
   valid_ = true;
