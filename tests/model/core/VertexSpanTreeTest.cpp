@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -79,6 +80,9 @@ int ExpectSpansAsMeasuredWhole(const detail::ModelState& state) {
     if (!tree.Valid()) continue;
     ++from_trees;
     EXPECT_EQ(tree.Span(), whole) << "context " << context;
+    detail::VertexSpanTree fresh;
+    fresh.Build(state.entities, state.element_bounds, state.contexts[context].vertices);
+    EXPECT_TRUE(tree == fresh) << "context " << context << " keeps a block a fresh build does not";
   }
   return from_trees;
 }
@@ -263,6 +267,32 @@ TEST(VertexSpanTree, UpdatesAcrossBlockSeamsAndDownToNoVertices) {
   touched.insert(touched.end(), order.begin(), order.end());
   tree.Update(state.entities, state.element_bounds, vertices, touched);
   EXPECT_EQ(tree.Span(), WholeSpan(state, 0));
+}
+
+// A list long enough to be read in ranges on several threads: blocks the ranges share are united, so the tree is
+// the one the blocks redone one by one give.
+TEST(VertexSpanTree, ABuildInParallelRangesEqualsOneRedoneBlockByBlock) {
+  constexpr int kEdges = 40000;
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  for (int i = 0; i < kEdges; ++i) {
+    const Vertex start = builder.AddVertex(root, {std::sin(i * 0.37) * i, std::cos(i * 0.37) * i, i % 13 * 0.1});
+    const Vertex end = builder.AddVertex(root, {std::sin(i * 0.37) * i + 0.5, std::cos(i * 0.37) * i, 0});
+    builder.AddEdge(root, start, end, std::nullopt, false, false, false);
+  }
+  auto built = builder.Build();
+  ASSERT_TRUE(built.has_value());
+  const detail::ModelState& state = *built->GetState();
+  const detail::MemberIds& vertices = state.contexts[0].vertices;
+  ASSERT_GE(vertices.size(), size_t{65536}) << "short enough for one thread";
+  detail::VertexSpanTree in_ranges;
+  in_ranges.Build(state.entities, state.element_bounds, vertices);
+  detail::VertexSpanTree block_by_block;
+  block_by_block.Build(state.entities, state.element_bounds, detail::MemberIds{});
+  const std::vector<EntityId> every = vertices.ToVector();
+  block_by_block.Update(state.entities, state.element_bounds, vertices, every);
+  EXPECT_TRUE(in_ranges == block_by_block);
+  EXPECT_EQ(in_ranges.Span(), WholeSpan(state, 0));
 }
 
 }  // namespace

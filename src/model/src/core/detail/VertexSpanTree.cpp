@@ -80,6 +80,20 @@ std::optional<BBox3> VertexSpanTree::Span() const {
   return span;
 }
 
+bool VertexSpanTree::operator==(const VertexSpanTree& other) const {
+  if (valid_ != other.valid_) return false;
+  for (int level = 0; level < kLevels; ++level) {
+    if (levels_[level].Size() != other.levels_[level].Size()) return false;
+    bool same = true;
+    levels_[level].ForEach([&](uint64_t block, const BBox3& box) {
+      const BBox3* found = other.levels_[level].Find(block);
+      same = same && found != nullptr && *found == box;
+    });
+    if (!same) return false;
+  }
+  return true;
+}
+
 void VertexSpanTree::Store(Level& level, uint64_t block, const std::optional<BBox3>& box) {
   if (box) {
     *level.TryEmplace(block).first = *box;

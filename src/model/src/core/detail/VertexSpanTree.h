@@ -36,6 +36,8 @@ class VertexSpanTree {
               std::span<const EntityId> touched);
   // The union of every vertex's box; none without vertices.
   [[nodiscard]] std::optional<cgmath::BBox3<double>> Span() const;
+  // The same validity and the same box for every block.
+  [[nodiscard]] bool operator==(const VertexSpanTree& other) const;
 
  private:
   static constexpr int kShift = 6;
