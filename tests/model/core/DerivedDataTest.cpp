@@ -56,16 +56,12 @@ TEST(DerivedData, CommitsBoundEntitiesAndContextsAndPlacedDefinitions) {
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {11, 1, 2}));
 }
 
-// Vertices entering a context only widen its span, which the rebuild grows by them alone; vertices leaving from the
-// span's edge make it stale, and it is found again from every vertex.
-TEST(DerivedData, EnteringVerticesGrowTheSpanAndOnesLeavingFromItsEdgeRedoIt) {
+// Vertices entering a context widen its span; taking them out again from the span's edge shrinks it back.
+TEST(DerivedData, EnteringVerticesGrowTheSpanAndOnesLeavingFromItsEdgeShrinkIt) {
   Model model;
   CommitEdit(model, "Ground", [&](MutationWriter& writer) { WriteTriangle(writer, 0, 0.0); });
   const detail::ModelState& state = *model.GetState();
-  CommitEdit(model, "Above", [&](MutationWriter& writer) {
-    WriteTriangle(writer, 0, 2.0);
-    EXPECT_FALSE(state.context_derived[0].geometry_bounds_stale) << "no pass over every vertex is needed";
-  });
+  CommitEdit(model, "Above", [&](MutationWriter& writer) { WriteTriangle(writer, 0, 2.0); });
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {1, 1, 2}));
   ASSERT_TRUE(model.Undo().has_value());
   EXPECT_EQ(state.context_derived[0].bounds, BoxOf({0, 0, 0}, {1, 1, 0}));

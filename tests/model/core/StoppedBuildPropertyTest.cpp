@@ -95,6 +95,9 @@ struct Answers {
   std::vector<std::vector<EntityId>> faces_in_box;
   std::vector<std::optional<BBox3>> element_bounds;
   std::vector<std::optional<BBox3>> context_bounds;
+  // Per context, the span its vertex tree gives where it keeps one, else the span of its geometry: a fresh rebuild
+  // keeps no tree, so a kept tree must give what a pass over every vertex measures.
+  std::vector<std::optional<BBox3>> vertex_spans;
   // A hull is kept until its context changes, also once nothing places the context any more, where a rebuild
   // makes none: hulls are compared where both have one.
   std::vector<std::optional<std::vector<Point3>>> hulls;
@@ -109,7 +112,7 @@ struct Answers {
     return instances == other.instances && vertices_in_box == other.vertices_in_box &&
            edges_in_box == other.edges_in_box && edge_in_plane == other.edge_in_plane &&
            faces_in_box == other.faces_in_box && element_bounds == other.element_bounds &&
-           context_bounds == other.context_bounds && same_hulls();
+           context_bounds == other.context_bounds && vertex_spans == other.vertex_spans && same_hulls();
   }
 };
 
@@ -143,8 +146,11 @@ void AskDerivedData(ModelState& state, Answers& answers) {
   for (uint64_t id = 0; id < state.element_bounds.Size(); ++id) {
     answers.element_bounds.push_back(state.element_bounds.Bounds(state.entities, EntityId(id)));
   }
-  for (const auto& derived : state.context_derived) {
+  for (uint64_t context = 0; context < state.context_derived.size(); ++context) {
+    const detail::ContextDerivedData& derived = state.context_derived[context];
     answers.context_bounds.push_back(derived.bounds);
+    const detail::VertexSpanTree& tree = state.vertex_span_trees[context];
+    answers.vertex_spans.push_back(tree.Valid() ? tree.Span() : derived.geometry_bounds);
     answers.hulls.push_back(derived.hull);
   }
 }

@@ -10,13 +10,25 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/Check.h"
 #include "core/detail/ConvexHull.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/StageScope.h"
+#include "core/detail/TrustChecks.h"
+#include "core/detail/VertexSpanTree.h"
 #include "foundation/parallel/ParallelFor.h"
 
 namespace model::detail {
 namespace {
+
+// Below this many vertices a pass over all of them costs less than a tree's upkeep and memory.
+constexpr size_t kLeastTreeVertices = 1024;
+
+// The span a context's tree gives against the pass over every vertex that it stands for.
+void CheckSpanTree(uint64_t context, const std::optional<BBox3>& tree, const std::optional<BBox3>& whole) {
+  QUARVEL_CHECK(tree == whole, "src\\model\\src\\DerivedData",
+                "the vertex span tree of context {} differs from the pass over its vertices", context);
+}
 
 // The positions of the live vertices in the list's order, read side by side: a large context's vertices are far
 // apart in the store. Ids are looked up checked.
@@ -128,21 +140,18 @@ class DerivedRebuild {
     if (!contents.live) {
       derived.bounds.reset();
       derived.geometry_bounds.reset();
-      derived.geometry_bounds_stale = true;
+      state_.vertex_span_trees[context].Clear();
     } else {
+      VertexSpanTree& tree = state_.vertex_span_trees[context];
       if (derived.elements_dirty) {
-        // The pass over every element measures the span of the vertices too.
+        // The pass over every element measures the span of the vertices too; the touched ids a tree would follow
+        // were not kept.
         derived.geometry_bounds = Geometry(contents);
+        tree.Clear();
       } else {
         TouchedGeometry(context, derived.touched);
-        if (derived.geometry_bounds_stale || contents.vertices.empty()) {
-          derived.geometry_bounds = VertexSpan(contents);
-        } else {
-          GrowByTouchedVertices(context, derived);
-        }
+        derived.geometry_bounds = SpanAfterTouching(context, tree, derived.touched);
       }
-      derived.geometry_bounds_stale = false;
-      derived.span_needs_untouched_vertex = false;
       if (derived.placements_dirty) {
         // Uniting the containers may compute hulls of other contexts, which never moves this entry.
         derived.placed_bounds.reset();
@@ -171,12 +180,6 @@ class DerivedRebuild {
   }
 
   std::optional<BBox3> Bounds(EntityId id) const { return state_.element_bounds.Bounds(state_.entities, id); }
-
-  static void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
-    if (!other) return;
-    if (!box) box = BBox3{};
-    box->Grow(*other);
-  }
 
   // The entries of large contexts are computed in parallel; each id has its own slot.
   template <typename Compute>
@@ -354,19 +357,23 @@ class DerivedRebuild {
     return box;
   }
 
-  // Every vertex that left or moved lay strictly inside the span (else the span is stale), so the vertices that
-  // reach its faces are all still there: the span only grows by the touched vertices where they are now.
-  void GrowByTouchedVertices(uint64_t context, ContextDerivedData& derived) {
-    std::vector<EntityId> live;
-    for (const EntityId id : derived.touched) {
-      if (IsLiveIn(context, id) && std::as_const(state_.entities)[id].type == EntityType::kVertex) live.push_back(id);
+  // The span of the context's vertices after the touched ids changed, their element entries redone. A small
+  // context measures every vertex; a large one redoes what the touched ids reach of its span tree, built at the
+  // first such edit.
+  std::optional<BBox3> SpanAfterTouching(uint64_t context, VertexSpanTree& tree, std::span<const EntityId> touched) {
+    const ContextContents& contents = state_.contexts[context];
+    if (contents.vertices.size() < kLeastTreeVertices) {
+      tree.Clear();
+      return VertexSpan(contents);
     }
-    SortUnique(live);
-    if (derived.span_needs_untouched_vertex && live.size() >= state_.contexts[context].vertices.size()) {
-      derived.geometry_bounds = VertexSpan(state_.contexts[context]);
-      return;
+    if (tree.Valid()) {
+      tree.Update(state_.entities, state_.element_bounds, contents.vertices, touched);
+    } else {
+      tree.Build(state_.entities, state_.element_bounds, contents.vertices);
     }
-    for (const EntityId id : live) Grow(derived.geometry_bounds, Bounds(id));
+    std::optional<BBox3> span = tree.Span();
+    if constexpr (kCheckTrust) CheckSpanTree(context, span, VertexSpan(contents));
+    return span;
   }
 
   // A container's own box is its contents' box placed; the context that holds it grows by the placed hull points
@@ -423,28 +430,6 @@ class DerivedRebuild {
   size_t dirty_left_ = 0;          // contexts that need a rebuild and have not had it
 };
 
-// Whether the span keeps its extent without this vertex: on each axis the vertex lies strictly between the
-// extremes, or the span has no extent there, which every vertex the edit left alone still holds.
-enum class SpanEffect { kNone, kNeedsUntouchedVertex, kStale };
-
-SpanEffect SpanEffectOfLeaving(const Point3& p, const BBox3& box) {
-  SpanEffect effect = SpanEffect::kNone;
-  const double values[] = {p.x, p.y, p.z};
-  const double lows[] = {box.min.x, box.min.y, box.min.z};
-  const double highs[] = {box.max.x, box.max.y, box.max.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    const double value = values[axis];
-    const double low = lows[axis];
-    const double high = highs[axis];
-    if (low == high) {
-      effect = SpanEffect::kNeedsUntouchedVertex;
-    } else if (!(value > low && value < high)) {
-      return SpanEffect::kStale;
-    }
-  }
-  return effect;
-}
-
 }  // namespace
 
 void MarkContextStale(ModelState& state, uint64_t context, bool whole) {
@@ -482,16 +467,6 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
   ContextDerivedData& derived = state.context_derived[context];
   if (list == ListNumber::kVertices) derived.hull.reset();
   if (derived.elements_dirty) return;
-  if (list == ListNumber::kVertices && !derived.geometry_bounds_stale && state.FindOwnerContext(id) == context) {
-    // A vertex on the span's faces that leaves or moves may be the only one holding them there; one that enters
-    // only grows the span, which the rebuild does from the touched vertices.
-    const auto* vertex = std::as_const(state.entities)[id].payload.GetIf<VertexRecord>();
-    const auto& span = derived.geometry_bounds;
-    const SpanEffect effect =
-        vertex != nullptr && span ? SpanEffectOfLeaving(vertex->position, *span) : SpanEffect::kStale;
-    if (effect == SpanEffect::kStale) derived.geometry_bounds_stale = true;
-    if (effect == SpanEffect::kNeedsUntouchedVertex) derived.span_needs_untouched_vertex = true;
-  }
   derived.touched.push_back(id);
   // Past a share of the context, one pass over everything is cheaper than following dependencies.
   const ContextContents& contents = state.contexts[context];
@@ -501,6 +476,7 @@ void NoteDerivedChange(ModelState& state, uint64_t context, ListNumber list, Ent
 
 void ModelState::ResizeContextDerived(uint64_t count) {
   context_derived.resize(count);
+  vertex_span_trees.resize(count);
 }
 
 void ModelState::AdoptContextDerived(uint64_t context, const ContextDerivedData& derived, EntityId first,
@@ -511,6 +487,8 @@ void ModelState::AdoptContextDerived(uint64_t context, const ContextDerivedData&
     for (size_t i = begin; i < end; ++i) element_bounds.SetDerived(EntityId(first.GetValue() + i), has_box[i] != 0);
   });
   context_derived[context] = derived;
+  // The records are new ones, which no tree holds yet.
+  vertex_span_trees[context].Clear();
 }
 
 void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& hull) {

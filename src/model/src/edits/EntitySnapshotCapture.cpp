@@ -199,8 +199,7 @@ void CaptureDerivedData(const detail::ModelState& state, SnapshotData& data) {
   for (const auto& [context, members] : data.contexts) {
     if (context == data.source_context || context >= state.context_derived.size()) continue;
     const detail::ContextDerivedData& derived = state.context_derived[context];
-    if (derived.bounds_dirty || derived.placements_dirty || derived.elements_dirty || derived.geometry_bounds_stale ||
-        !derived.touched.empty()) {
+    if (derived.bounds_dirty || derived.placements_dirty || derived.elements_dirty || !derived.touched.empty()) {
       continue;
     }
     SnapshotData::CapturedDerived& captured = data.derived[context];

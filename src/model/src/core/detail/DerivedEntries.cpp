@@ -7,15 +7,12 @@
 #include "core/detail/RecordStore.h"
 
 namespace model::detail {
-namespace {
 
 void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other) {
   if (!other) return;
   if (!box) box = BBox3{};
   box->Grow(*other);
 }
-
-}  // namespace
 
 std::optional<BBox3> VertexBox(const RecordStore& records, EntityId vertex) {
   const EntityRecord* record = records.Find(vertex);

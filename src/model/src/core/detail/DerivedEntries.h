@@ -21,6 +21,9 @@ using Point3 = cgmath::Point3<double>;
 class RecordStore;
 struct EdgeRecord;
 
+// Unites `other` into `box`; an absent box adds nothing, and uniting into an absent box copies the other.
+void Grow(std::optional<BBox3>& box, const std::optional<BBox3>& other);
+
 // The box of a vertex record (deleted ones included), and the box spanning an edge's ends that have one.
 std::optional<BBox3> VertexBox(const RecordStore& records, EntityId vertex);
 std::optional<BBox3> EdgeBox(const RecordStore& records, const EdgeRecord& edge);
@@ -92,10 +95,6 @@ struct ContextDerivedData {
   bool placements_dirty = true;
   // Every element box of the context must be redone; `touched` is then not kept.
   bool elements_dirty = true;
-  // A vertex that spanned `geometry_bounds` moved or left, so the span must be measured again from every vertex.
-  bool geometry_bounds_stale = true;
-  // A vertex left a side of the span that has no extent: the span holds only while some vertex stayed untouched.
-  bool span_needs_untouched_vertex = false;
   // Geometry records of the context changed since the last rebuild, in any order, repeats allowed.
   std::vector<EntityId> touched;
 };

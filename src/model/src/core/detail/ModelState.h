@@ -19,6 +19,7 @@
 #include "core/detail/OwnerTable.h"
 #include "core/detail/QueryIndices.h"
 #include "core/detail/RecordStore.h"
+#include "core/detail/VertexSpanTree.h"
 #include "foundation/units/UnitSettings.h"
 #include "model/ChangeCategory.h"
 #include "model/ContextCapacity.h"
@@ -71,6 +72,7 @@ class ModelState {
   History history;                                // operations, journals, undo and redo
   ElementBoundsTable element_bounds;
   std::vector<ContextDerivedData> context_derived;
+  std::vector<VertexSpanTree> vertex_span_trees;  // per context index, beside `context_derived`
   QueryIndices query_indices;
   std::vector<FaceIndex> face_indices;  // per context index, grown on demand
 
@@ -178,7 +180,8 @@ class ModelState {
   // Brings the derived data of every stale context, and of every context that places one, up to date. Where it
   // would compute a hull that `ready` holds, it takes that one.
   void RebuildDerivedData(ListedElements listed = ListedElements::kUnchecked, ReadyHulls ready = {});
-  // Grows or shrinks `context_derived` to `count` entries; new ones are stale, removed ones take their hulls along.
+  // Grows or shrinks `context_derived` and `vertex_span_trees` to `count` entries; new ones are stale, removed ones
+  // take their hulls and trees along.
   void ResizeContextDerived(uint64_t count);
   // Takes the derived data of a context whose members are the consecutive records from `first`, one per entry of
   // `has_box`, computed for the same records elsewhere (as a paste copies them): nothing of the context is stale.
