@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
