@@ -159,7 +159,7 @@ std::string ModelText(const Model& model) {
   return out.str();
 }
 
-// Rows of short loose edges a few centimetres apart, and a square face beside them.
+// Rows of short loose edges a few centimetres apart, and beside them a square face split in two by its middle line.
 Model RowsAndSquare() {
   ModelBuilder builder(4);
   const Entities root = builder.RootEntities();
@@ -177,6 +177,8 @@ Model RowsAndSquare() {
   auto operation = model.BeginOperation("Square");
   const Point3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
   EXPECT_TRUE(model.GetRootEntities().AddEdges(*operation, corners, std::nullopt, FaceFill{.fill = true}));
+  const Point3 middle[] = {{0.5, 0, 0}, {0.5, 1, 0}};
+  EXPECT_TRUE(model.GetRootEntities().AddEdges(*operation, middle, std::nullopt, FaceFill{.fill = true}));
   EXPECT_TRUE(operation->Commit().has_value());
   return model;
 }
@@ -252,7 +254,12 @@ class EditSequence {
         return Outcome(face->Extrude(operation, Pick(2) == 0 ? 0.25 : -0.125, cgmath::Affine3<double>()));
       }
       case 4: {
-        const auto edge = PickOf(root.GetEdges());
+        // An edge between two faces when there is one, so that erasing it heals them and joins what it leaves.
+        std::vector<Edge> between;
+        for (const Edge& edge : root.GetEdges()) {
+          if (edge.GetFaces().size() == 2) between.push_back(edge);
+        }
+        const auto edge = PickOf(between.empty() ? root.GetEdges() : between);
         if (!edge) return "no edge";
         const Edge edges[] = {*edge};
         return Outcome(root.EraseEdges(operation, edges));
