@@ -1,8 +1,13 @@
 // The edits users make all the time, each in its own operation with its commit, drawn beside rows of short loose
-// edges: rows 1 cm apart (dense) or 10 m apart (sparse), of about 4,000 or 400,000 edges. The edit happens below
-// the first row, so it touches the same few neighbours at either size; its cost should follow them, not the size
-// of the context: the goal is a median at the large size (the "ratio" counter) at most 1.5 times the small one's.
+// edges: rows 1 cm apart (dense) or 10 m apart (sparse), of about 4,000 or 400,000 edges, each size in a fresh
+// process. The edit happens below the first row, so it touches the same few neighbours at either size; its cost
+// should follow them, not the size of the context: the goal is a median at the large size (the "ratio" counter) at
+// most 1.5 times the small one's.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +34,8 @@
 #include "model/ModelBuilder.h"
 #include "model/SolidBooleans.h"
 #include "model/Vertex.h"
+
+extern char** environ;
 
 namespace model::bench {
 namespace {
@@ -218,6 +225,18 @@ std::vector<std::pair<std::string, std::function<Edit(Rows&)>>> EditTable() {
                        Require(UnionSolids(model.GetRootEntities(), operation, *boxes).has_value(), "union");
                      }};
        }},
+      {"copy 20 edges",
+       [](Rows& rows) {
+         auto iteration = std::make_shared<int>(0);
+         return Edit{nullptr, [&rows, iteration](Model& model, const ModelOperation& operation) {
+                       const std::vector<DrawingElement> edges(rows.first_row.begin(), rows.first_row.begin() + 20);
+                       const Vector3 offset{0, BelowRows(rows), 0.001 * ++*iteration};
+                       Require(model.GetRootEntities()
+                                   .CopyEntities(operation, edges, cgmath::Affine3<double>::Translation(offset))
+                                   .has_value(),
+                               "copying edges");
+                     }};
+       }},
   };
 }
 
@@ -258,30 +277,87 @@ int LargeRows() {
   return parsed > 0 ? parsed : 2000;
 }
 
+// Each size is timed in a fresh process (this executable started again on the one benchmark), so that neither
+// size runs in memory the other left behind. The child finds its rows and the descriptor for its answer here.
+constexpr const char* kChildRows = "QUARVEL_BENCH_EDIT_CHILD_ROWS";
+constexpr const char* kChildAnswer = "QUARVEL_BENCH_EDIT_CHILD_ANSWER";
+
+// The median milliseconds of the edit in a fresh process on `rows` rows.
+double TimeInFreshProcess(const std::string& benchmark, int rows) {
+  int pipe_ends[2];
+  Require(::pipe(pipe_ends) == 0, "opening the answer pipe");
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) variables.emplace_back(*variable);
+  variables.push_back(std::string(kChildRows) + "=" + std::to_string(rows));
+  variables.push_back(std::string(kChildAnswer) + "=" + std::to_string(pipe_ends[1]));
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  std::string name = "edits_beside_rows_bench";
+  std::string filter = "--benchmark_filter=^" + benchmark + "/";
+  char* arguments[] = {name.data(), filter.data(), nullptr};
+  // The child's own benchmark report goes nowhere; its answer comes through the pipe.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[1]);
+  Require(spawned == 0, "starting the timing process");
+  double milliseconds = 0;
+  const bool received = ::read(pipe_ends[0], &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  Require(::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && received,
+          "the timing process");
+  return milliseconds;
+}
+
+// In the timing process: times the edit on the rows asked for, answers and ends.
+[[noreturn]] void TimeForParent(const std::function<Edit(Rows&)>& make, double spacing, int rows, int answer) {
+  constexpr int kRepeats = 15;
+  Rows model = BuildRows(rows, spacing);
+  const double milliseconds = TimeEdit(model, make, kRepeats);
+  const bool written = ::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds);
+  std::_Exit(written ? 0 : 1);
+}
+
 // range(0): the edit's row in EditTable; range(1): 1 for rows 10 m apart, 0 for 1 cm. Times the edit at both
-// sizes in the same sitting, each on a fresh model; the iteration time is the large model's median.
+// sizes in the same sitting, each in a fresh process, small and large taking turns; each figure is the median of
+// the rounds' medians, and the iteration time is the large model's.
 void BM_EditBesideRows(benchmark::State& bench) {
   const auto table = EditTable();
   const auto& [name, make] = table.at(static_cast<size_t>(bench.range(0)));
   const double spacing = bench.range(1) == 1 ? 10.0 : 0.01;
+  if (const char* rows = std::getenv(kChildRows)) {
+    TimeForParent(make, spacing, std::atoi(rows), std::atoi(std::getenv(kChildAnswer)));
+  }
   constexpr int kSmallRows = 20;
-  constexpr int kRepeats = 15;
+  constexpr int kRounds = 3;
+  const std::string benchmark =
+      "BM_EditBesideRows/edit:" + std::to_string(bench.range(0)) + "/sparse:" + std::to_string(bench.range(1));
   for (auto _ : bench) {
-    Rows small = BuildRows(kSmallRows, spacing);
-    const double small_ms = TimeEdit(small, make, kRepeats);
-    Rows large = BuildRows(LargeRows(), spacing);
-    const double large_ms = TimeEdit(large, make, kRepeats);
-    bench.SetIterationTime(large_ms / 1000);
-    bench.counters["small_ms"] = small_ms;
-    bench.counters["large_ms"] = large_ms;
-    bench.counters["ratio"] = large_ms / small_ms;
-    bench.SetLabel(name + (bench.range(1) == 1 ? ", sparse, " : ", dense, ") + std::to_string(small.edges) + " / " +
-                   std::to_string(large.edges) + " edges");
+    std::vector<double> small_ms;
+    std::vector<double> large_ms;
+    for (int round = 0; round < kRounds; ++round) {
+      small_ms.push_back(TimeInFreshProcess(benchmark, kSmallRows));
+      large_ms.push_back(TimeInFreshProcess(benchmark, LargeRows()));
+    }
+    const double small = Median(small_ms);
+    const double large = Median(large_ms);
+    bench.SetIterationTime(large / 1000);
+    bench.counters["small_ms"] = small;
+    bench.counters["large_ms"] = large;
+    bench.counters["ratio"] = large / small;
+    bench.SetLabel(name + (bench.range(1) == 1 ? ", sparse, " : ", dense, ") +
+                   std::to_string(kSmallRows * kEdgesPerRow) + " / " + std::to_string(LargeRows() * kEdgesPerRow) +
+                   " edges");
   }
 }
 BENCHMARK(BM_EditBesideRows)
     ->ArgNames({"edit", "sparse"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -319,6 +319,36 @@ TEST_F(EntitySnapshotCaptureTest, SparseCapturesAreHashedAndMissingIdsHaveNoSlot
   EXPECT_EQ(sparse.GetData().SlotOf(guides[1]), EntitySnapshot::Data::kMissing);
 }
 
+// A capture of less than an eighth of the store keeps the order it was collected in, and one of an eighth or more
+// takes the ids in ascending order; either way each id finds its own slot, on both sides of the sixteenth of the
+// store where the capture moves its slots from a hash map into a table over the store.
+TEST_F(EntitySnapshotCaptureTest, ACaptureTakesIdOrderFromAnEighthOfTheStore) {
+  std::vector<EntityId> guides;
+  Write([&](MutationWriter& writer) {
+    for (int i = 0; i < 400; ++i) {
+      detail::GuideRecord record;
+      record.position = {static_cast<double>(i), 0, 0};
+      record.direction = {1, 0, 0};
+      const EntityId guide = writer.Create(EntityType::kGuide, std::move(record));
+      writer.AddToContext(0, guide);
+      guides.push_back(guide);
+    }
+  });
+  const uint64_t records = State().entities.Count();
+  const size_t eighth = (records + 7) / 8;
+  const size_t sixteenth = records / 16;
+  for (const size_t count : {sixteenth, sixteenth + 1, eighth - 1, eighth}) {
+    SCOPED_TRACE(std::to_string(count) + " of " + std::to_string(records) + " records");
+    // Guides reference nothing, so the closure is the selection, collected in its order: descending ids.
+    std::vector<EntityId> selection(guides.rbegin(), guides.rbegin() + static_cast<ptrdiff_t>(count));
+    const EntitySnapshot snapshot = Capture(selection);
+    const EntitySnapshot::Data& data = snapshot.GetData();
+    EXPECT_EQ(data.ids, count >= eighth ? Sorted(selection) : selection);
+    for (uint32_t slot = 0; slot < data.ids.size(); ++slot) EXPECT_EQ(data.SlotOf(data.ids[slot]), slot);
+    EXPECT_EQ(data.SlotOf(guides.front()), EntitySnapshot::Data::kMissing);
+  }
+}
+
 // A capture of a whole store in id order, as an import's, finds each record's slot from its id alone; a record
 // left out in the middle of the ids has none, nor has any id beyond either end.
 TEST_F(EntitySnapshotCaptureTest, EveryCapturedIdFindsItsOwnRecordAndNoOtherIdHasASlot) {

@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/detail/Check.h"
 #include "core/detail/ElementAttributes.h"
+#include "core/detail/FlatMap.h"
 #include "core/detail/MemoryRegions.h"
 #include "core/detail/ModelState.h"
 #include "core/detail/SortDistinct.h"
@@ -27,18 +30,59 @@ bool SnapshotIsModelLevelKind(EntityType type) {
   return type == EntityType::kComponentDefinition || type == EntityType::kMaterial || type == EntityType::kLayer;
 }
 
-// The capture closure: depth first, each id once, with the temporary slot table over the whole store.
-class SnapshotCollector {
+// Where each captured id sits in the capture. A capture of a few records beside a large model hashes them, so that
+// it costs what it captures; once it holds more than a sixteenth of the store it moves to a table over the whole
+// store, which a large capture then walks in id order (OrderLargeCaptureById).
+class CaptureSlots {
  public:
-  SnapshotCollector(const detail::ModelState& state, SnapshotData& data) : state_(state), data_(data) {
-    detail::ResizeMappedInParallel(slots_, state.entities.Count(), SnapshotData::kMissing);
+  explicit CaptureSlots(uint64_t record_count) : record_count_(record_count) {}
+
+  uint32_t Find(EntityId id) const {
+    if (table_) return (*table_)[id.GetValue()];
+    const uint32_t* slot = hashed_.Find(id.GetValue());
+    return slot == nullptr ? SnapshotData::kMissing : *slot;
   }
 
-  bool IsCaptured(EntityId id) const { return slots_[id.GetValue()] != SnapshotData::kMissing; }
+  void Add(EntityId id, uint32_t slot) {
+    if (table_) {
+      (*table_)[id.GetValue()] = slot;
+      return;
+    }
+    hashed_[id.GetValue()] = slot;
+    if (hashed_.Size() * 16 > record_count_) MoveToTable();
+  }
+
+  // The table over the whole store; expects a capture of more than a sixteenth of it.
+  std::vector<uint32_t>& Table() {
+    QUARVEL_CHECK(table_.has_value(), detail::kEntitySnapshotSource, "a capture of {} records has no slot table",
+                  hashed_.Size());
+    return *table_;
+  }
+
+ private:
+  void MoveToTable() {
+    table_.emplace();
+    detail::ResizeMappedInParallel(*table_, record_count_, SnapshotData::kMissing);
+    hashed_.ForEach([&](uint64_t id, uint32_t slot) { (*table_)[id] = slot; });
+    hashed_ = {};
+  }
+
+  uint64_t record_count_;
+  detail::FlatMap<uint64_t, uint32_t> hashed_;
+  std::optional<std::vector<uint32_t>> table_;
+};
+
+// The capture closure: depth first, each id once.
+class SnapshotCollector {
+ public:
+  SnapshotCollector(const detail::ModelState& state, SnapshotData& data)
+      : state_(state), data_(data), slots_(state.entities.Count()) {}
+
+  bool IsCaptured(EntityId id) const { return slots_.Find(id) != SnapshotData::kMissing; }
 
   void Collect(EntityId id, uint64_t context) {
     if (stopped_ || IsCaptured(id)) return;
-    slots_[id.GetValue()] = static_cast<uint32_t>(data_.ids.size());
+    slots_.Add(id, static_cast<uint32_t>(data_.ids.size()));
     data_.ids.push_back(id);
     const detail::EntityRecord& record = state_.entities[id];
     if (!SnapshotIsModelLevelKind(record.type)) MembersOf(context).push_back(id);
@@ -47,7 +91,7 @@ class SnapshotCollector {
     if (layer != nullptr && *layer) Collect(**layer, context);
   }
 
-  std::vector<uint32_t>& Slots() { return slots_; }
+  CaptureSlots& Slots() { return slots_; }
   // The run's stop, asked per member of each definition, cut the collection short.
   bool Stopped() const { return stopped_; }
 
@@ -133,7 +177,7 @@ class SnapshotCollector {
 
   const detail::ModelState& state_;
   SnapshotData& data_;
-  std::vector<uint32_t> slots_;
+  CaptureSlots slots_;
   std::vector<EntityId>* members_ = nullptr;
   uint64_t members_context_ = 0;
   bool stopped_ = false;
@@ -142,8 +186,10 @@ class SnapshotCollector {
 // Once a capture holds a good share of the store, its slots follow the ids: a paste walks each context's members
 // in id order and then reads the records in the order they lie, not scattered over the whole snapshot. One pass
 // over the slot table finds the captured ids in order; a small capture keeps the order it was collected in.
-void OrderLargeCaptureById(SnapshotData& data, std::vector<uint32_t>& slots) {
-  if (data.ids.size() * 8 < slots.size()) return;
+void OrderLargeCaptureById(SnapshotData& data, CaptureSlots& captured, uint64_t record_count) {
+  if (data.ids.size() * 8 < record_count) return;
+  // An eighth of the store is more than the sixteenth that moves the slots into their table.
+  std::vector<uint32_t>& slots = captured.Table();
   uint32_t next = 0;
   for (uint64_t value = 0; value < slots.size(); ++value) {
     if (slots[value] == SnapshotData::kMissing) continue;
@@ -173,7 +219,7 @@ bool SlotsFollowIds(const std::vector<EntityId>& ids) {
   return true;
 }
 
-void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
+void BuildSlotIndex(SnapshotData& data) {
   const auto [min, max] = std::ranges::minmax(data.ids);
   const uint64_t span = max.GetValue() - min.GetValue();
   if (span + 1 == data.ids.size() && SlotsFollowIds(data.ids)) {
@@ -183,8 +229,9 @@ void BuildSlotIndex(SnapshotData& data, const std::vector<uint32_t>& slots) {
   }
   if (span < 2 * data.ids.size() + 4096) {
     data.dense_base = min.GetValue();
-    data.dense_slots.assign(slots.begin() + static_cast<ptrdiff_t>(min.GetValue()),
-                            slots.begin() + static_cast<ptrdiff_t>(max.GetValue()) + 1);
+    data.dense_slots.assign(span + 1, SnapshotData::kMissing);
+    for (uint32_t slot = 0; slot < data.ids.size(); ++slot)
+      data.dense_slots[data.ids[slot].GetValue() - min.GetValue()] = slot;
     return;
   }
   data.hashed_slots.reserve(data.ids.size());
@@ -265,12 +312,11 @@ std::expected<EntitySnapshot::Collection, ModelError> CollectClosure(Entities co
   }
   if (collector.Stopped()) return std::unexpected(StoppedError());
   // What follows needs the collected ids and members, not the records, so it is done here too.
-  std::vector<uint32_t>& slots = collector.Slots();
-  OrderLargeCaptureById(data, slots);
+  OrderLargeCaptureById(data, collector.Slots(), collection.record_count);
   // Sorted first: a paste reads the captured box flags in its members' id order.
   for (auto& [index, members] : data.contexts) SortMembers(members);
   CaptureDerivedData(*state, data);
-  BuildSlotIndex(data, slots);
+  BuildSlotIndex(data);
   return collection;
 }
 

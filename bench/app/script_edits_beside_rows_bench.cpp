@@ -1,0 +1,144 @@
+// Drawing beside dense geometry from a script, as a plugin author meets it: the program opens a model of rows of
+// 5 mm edges on a 1 cm pitch, rows 1 cm apart (4,001, 28,002, 112,003 or 216,004 edges), and its --run-script file
+// draws below the first row, timing each operation with its commit: 2,000 two-point addEdges calls in one
+// operation, then one addEdges of 2,001 points. Before them, two short joined edges in an operation of their own
+// ("first") pay for what the first edits after opening a model build once: the context's lookups, from its lists. Each
+// size runs in a fresh program, the sizes taking turns for a few rounds in the same sitting; the figures are medians,
+// and the ratios those at the largest size over the smallest.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "ScriptFile.h"
+#include "model/Entities.h"
+#include "model/Model.h"
+#include "model/ModelBuilder.h"
+#include "model/project/EncodeProject.h"
+#include "model/project/ProjectFiles.h"
+
+namespace {
+
+constexpr int kEdgesPerRow = 200;
+constexpr double kEdgeLength = 0.005;
+constexpr double kPitch = 0.01;
+constexpr int kSizes[] = {4001, 28002, 112003, 216004};
+constexpr int kRounds = 3;
+
+// `edges` edges in rows of 200 from y = 0 up, the last row short.
+model::Model BuildRows(int edges) {
+  model::ModelBuilder builder(
+      4, 0, 0, 0,
+      model::ContextCapacity{.vertices = 2 * static_cast<uint64_t>(edges), .edges = static_cast<uint64_t>(edges)});
+  const model::Entities root = builder.RootEntities();
+  for (int i = 0; i < edges; ++i) {
+    const double x = (i % kEdgesPerRow) * kPitch;
+    const double y = (i / kEdgesPerRow) * kPitch;
+    builder.AddEdge(root, builder.AddVertex(root, {x, y, 0}), builder.AddVertex(root, {x + kEdgeLength, y, 0}),
+                    std::nullopt, false, false, false);
+  }
+  auto built = builder.Build();
+  if (!built) std::abort();
+  return std::move(*built);
+}
+
+std::filesystem::path WriteRows(int edges) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("quarvel-script-rows-" + std::to_string(::getpid()) + "-" + std::to_string(edges) + ".qrvl");
+  auto bytes = model::project::EncodeProject(BuildRows(edges), std::nullopt);
+  if (!bytes || !model::project::WriteProjectFile(path, *bytes)) std::abort();
+  return path;
+}
+
+// A zig-zag of 2,001 points below the first row across its width, at height z; the two operations draw at
+// different heights so that the second does not land on the first.
+constexpr const char* kScript =
+    "const now = () => (typeof performance === 'object' ? performance.now() : Date.now());\n"
+    "const m = quarvel.activeModel;\n"
+    "const zigzag = (z) => {\n"
+    "  const points = [];\n"
+    "  for (let i = 0; i <= 2000; i++) points.push([i * 0.0008, -0.005 - (i % 2) * 0.00125, z]);\n"
+    "  return points;\n"
+    "};\n"
+    "let began = now();\n"
+    "m.operation('First', () => {\n"
+    "  m.entities.addEdges([[0, -0.02, 0], [0.005, -0.021, 0]]);\n"
+    "  m.entities.addEdges([[0.005, -0.021, 0], [0.01, -0.02, 0]]);\n"
+    "});\n"
+    "console.log(`measure first ${now() - began}`);\n"
+    "const segments = zigzag(0);\n"
+    "began = now();\n"
+    "m.operation('Segments', () => {\n"
+    "  for (let i = 0; i < 2000; i++) m.entities.addEdges([segments[i], segments[i + 1]]);\n"
+    "});\n"
+    "console.log(`measure two-point ${now() - began}`);\n"
+    "const polyline = zigzag(0.001);\n"
+    "began = now();\n"
+    "m.operation('Polyline', () => m.entities.addEdges(polyline));\n"
+    "console.log(`measure polyline ${now() - began}`);\n";
+
+// The milliseconds after each "measure NAME" the program's log holds.
+std::map<std::string, double> Measures(const std::filesystem::path& log) {
+  std::ifstream file(log);
+  std::map<std::string, double> measures;
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream words(line);
+    std::string mark;
+    std::string name;
+    double milliseconds = 0;
+    if (words >> mark >> name >> milliseconds && mark == "measure") measures[name] = milliseconds;
+  }
+  return measures;
+}
+
+double Median(std::vector<double> samples) {
+  std::ranges::sort(samples);
+  return samples[samples.size() / 2];
+}
+
+void BM_ScriptEditsBesideRows(benchmark::State& state) {
+  const bench_fixtures::ScriptFile script("script-rows", "measure.js", kScript);
+  const std::filesystem::path log = script.Path().string() + ".log";
+  std::map<int, std::filesystem::path> files;
+  for (const int edges : kSizes) files[edges] = WriteRows(edges);
+  for (auto _ : state) {
+    std::map<int, std::map<std::string, std::vector<double>>> samples;
+    for (int round = 0; round < kRounds; ++round) {
+      for (const int edges : kSizes) {
+        const bench_fixtures::ProcessRun run = bench_fixtures::RunProgram(
+            {QUARVEL_EXECUTABLE, "--background", "--run-script", script.Path().string(), files[edges].string()}, log);
+        const std::map<std::string, double> measures = Measures(log);
+        if (run.status != 0 || measures.size() != 3) {
+          state.SkipWithError("the script run failed");
+          break;
+        }
+        for (const auto& [name, milliseconds] : measures) samples[edges][name].push_back(milliseconds);
+      }
+    }
+    for (const char* name : {"first", "two-point", "polyline"}) {
+      for (const int edges : kSizes) {
+        if (samples[edges][name].empty()) continue;
+        state.counters[std::string(name) + "_" + std::to_string(edges) + "_ms"] = Median(samples[edges][name]);
+      }
+      if (samples[kSizes[0]][name].empty() || samples[kSizes[3]][name].empty()) continue;
+      state.counters[std::string(name) + "_ratio"] =
+          Median(samples[kSizes[3]][name]) / Median(samples[kSizes[0]][name]);
+    }
+  }
+  std::filesystem::remove(log);
+  for (const auto& [edges, path] : files) std::filesystem::remove(path);
+}
+BENCHMARK(BM_ScriptEditsBesideRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
