@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/document/DocumentBuilding.h"
 #include "application/imports/ImportMeshFile.h"
 #include "model/ComponentInstance.h"
 #include "model/EdgeInsertionResult.h"
@@ -15,7 +16,10 @@
 #include "model/Model.h"
 #include "model/ModelOperation.h"
 #include "model/ValueChecks.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
 #include "tools/ElementHandles.h"
+#include "writer/Hostile.h"
 #include "writer/House.h"
 
 namespace application {
@@ -45,8 +49,7 @@ class ImportMeshFileTest : public ::testing::Test {
     std::ofstream(folder_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return folder_ / name;
   }
-  std::filesystem::path WriteSkp(const std::string& name) {
-    const skpwriter::Bytes bytes = skpwriter::HouseFile();
+  std::filesystem::path WriteSkp(const std::string& name, const skpwriter::Bytes& bytes = skpwriter::HouseFile()) {
     return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 
@@ -187,6 +190,59 @@ TEST_F(ImportMeshFileTest, AnSkpFileIsWrappedWholeWithoutPreparedMeshesWhenItHas
   EXPECT_EQ(imported->source_label, "SketchUp");
   EXPECT_TRUE(imported->prepared_meshes.empty());
   for (const std::string& warning : imported->warnings) EXPECT_TRUE(warning.starts_with("house.skp: ")) << warning;
+}
+
+// The house at survey coordinates, 499,999 m east and 4,999,990 m north, its text and dimension there too: imported
+// as a component it is moved by a whole offset into the range, the message names the offset, and it places as the
+// house from the origin does, moved by where the file put it less the offset; the model then saves and reopens. Opened,
+// the same file keeps its refusal, and one 300 km wide is refused when imported.
+TEST_F(ImportMeshFileTest, AnSkpFileInProjectedCoordinatesImportsMovedByItsOffset) {
+  constexpr skpwriter::Corner kSite{19'685'000, 196'850'000, 0};  // inches
+  const cgmath::Vector3<double> site{499'999, 4'999'990, 0};
+  const std::filesystem::path far_path = WriteSkp("site.skp", skpwriter::HouseFile(kSite));
+  const auto near = ImportMeshFile(WriteSkp("house.skp"), {}, ImportOptions{});
+  const auto far = ImportMeshFile(far_path, {}, ImportOptions{});
+  ASSERT_TRUE(near.has_value()) << near.error();
+  ASSERT_TRUE(far.has_value()) << far.error();
+  // The box of the house, its text and its dimension runs from 0 to 6.35 m east and from 1.016 m south to 3.048 m
+  // north of the site: the offset is its middle, to the whole metre.
+  const cgmath::Vector3<double> offset{500'002, 4'999'991, 0};
+  EXPECT_TRUE(near->warnings.empty());
+  EXPECT_EQ(far->warnings,
+            std::vector<std::string>{"site.skp: The contents lay beyond " + model::CoordinateRangeText() +
+                                     " and were moved by (-500002 m, -4999991 m, 0 m)."});
+
+  const cgmath::Vector3<double> shift = site - offset;
+  const auto expect_shifted = [&shift](const cgmath::Point3<double>& moved, const cgmath::Point3<double>& origin) {
+    EXPECT_NEAR(moved.x, origin.x + shift.x, 1e-6);
+    EXPECT_NEAR(moved.y, origin.y + shift.y, 1e-6);
+    EXPECT_NEAR(moved.z, origin.z + shift.z, 1e-6);
+  };
+  expect_shifted(far->anchor, near->anchor);
+  model::Model near_target, far_target;
+  const model::Entities near_house = Pasted(near_target, *near).GetDefinition().GetEntities();
+  const model::Entities far_house = Pasted(far_target, *far).GetDefinition().GetEntities();
+  const auto near_bounds = near_house.GetBounds(), far_bounds = far_house.GetBounds();
+  ASSERT_TRUE(near_bounds && far_bounds);
+  expect_shifted(far_bounds->min, near_bounds->min);
+  expect_shifted(far_bounds->max, near_bounds->max);
+  const auto saved = model::project::EncodeProject(far_target, std::nullopt);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_TRUE(model::project::DecodeProject(*saved));
+
+  const std::string range = " must lie within " + model::CoordinateRangeText();
+  const auto opened = LoadDocumentFile(far_path);
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_TRUE(opened.error().ends_with(range)) << opened.error();
+
+  skpwriter::Ids ids;
+  for (int i = 0; i < 200; ++i) ids.Next();
+  const double east = 300'000 / 0.0254;
+  const skpwriter::Bytes wide = skpwriter::FileAround(skpwriter::SquareWith(
+      skpwriter::Quad(ids, {{{east, 0, 0}, {east + 10, 0, 0}, {east + 10, 10, 0}, {east, 10, 0}}}, 10, 2)));
+  const auto refused = ImportMeshFile(WriteSkp("wide.skp", wide), {}, ImportOptions{});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_TRUE(refused.error().ends_with(range)) << refused.error();
 }
 
 TEST_F(ImportMeshFileTest, FailuresCarryTheReadersMessageWithoutAPrefix) {

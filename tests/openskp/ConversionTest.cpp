@@ -2,16 +2,21 @@
 // reference checks, annotations and warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <expected>
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/ConvertSkpModel.h"
 #include "conversion/detail/FaceTexturePlacement.h"
+#include "conversion/detail/Inches.h"
 #include "conversion/detail/PageCameras.h"
+#include "conversion/detail/RootOffset.h"
 #include "model/ComponentInstance.h"
 #include "model/Edge.h"
 #include "model/Face.h"
@@ -529,6 +534,152 @@ TEST(SkpConversion, UnlistedLayersAcrossDefinitionBatches) {
     ASSERT_TRUE(faces[0].GetLayer()) << definition.GetName();
     const bool early = std::stoi(definition.GetName().substr(1)) < 100;
     EXPECT_EQ(faces[0].GetLayer()->GetId(), layer_ids.at(early ? "Walls" : "Roof")) << definition.GetName();
+  }
+}
+
+// 499,999 m east and 4,999,990 m north of the origin, in inches: survey coordinates.
+constexpr Vec3 kSurveySite{19'685'000, 196'850'000, 0};
+Vec3 Shifted(const Vec3& a, const Vec3& b) {
+  return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+
+// The square and its instance moved by `at`, the square tilted up along y (its normal (0, -1, 1) / sqrt 2) and its
+// face textured on the front.
+SkpDocument TiltedSquareAt(const Vec3& at, const std::array<double, 9>& texture) {
+  SkpDocument document = Square();
+  for (auto& [id, vertex] : document.root.vertices) {
+    const Vec3 p = vertex.position;
+    vertex.position = Shifted(at, {p[0], p[1], p[1]});
+  }
+  for (size_t axis = 0; axis < 3; ++axis) document.root.instances[0].transform[9 + axis] += at[axis];
+  SkpFace& face = document.root.faces[21];
+  face.normal = {0, -std::sqrt(0.5), std::sqrt(0.5)};
+  face.front_texture_matrix = texture;
+  return document;
+}
+
+// The box of everything the root places decides the offset: its own positions, and its instances' origins and what
+// they place through every level; contents in the range, or spanning more than it, stay where they are.
+TEST(SkpConversion, TheRootOffsetComesFromWhatTheRootPlaces) {
+  const std::array<double, 9> identity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // The root places a definition at the site, which places a square of 400 inches 200 inches along x: the square
+  // reaches 15.24 m east of the site and 10.16 m north, the placements' origins alone 5.08 m east.
+  SkpDocument nested;
+  nested.definitions[2] = {.id = 2, .guid = "G2", .name = "Site"};
+  nested.definitions[3] = {.id = 3, .guid = "G3", .name = "Shed"};
+  SkpDefinition& shed = nested.definitions[3];
+  const SkpDocument square = Square();
+  shed.vertices = square.root.vertices;
+  for (auto& [id, vertex] : shed.vertices) {
+    for (double& value : vertex.position) value *= 40;
+  }
+  shed.edges = square.root.edges;
+  nested.definitions[2].instances.push_back(
+      {.definition_id = 3, .transform = {1, 0, 0, 0, 1, 0, 0, 0, 1, 200, 0, 0, 1}});
+  nested.root.instances.push_back(
+      {.definition_id = 2, .transform = {1, 0, 0, 0, 1, 0, 0, 0, 1, kSurveySite[0], kSurveySite[1], 0, 1}});
+  SkpDocument placed_far = Square();
+  placed_far.root.instances[0].transform[9] = 150'000 / 0.0254;
+  SkpDocument wide = Square();
+  wide.root.vertices[1].position = {300'000 / 0.0254, 0, 0};
+  struct Case {
+    const char* name;
+    SkpDocument document;
+    std::optional<cgmath::Vector3<double>> offset;
+  };
+  const Case cases[] = {
+      {"in the range", Square(), std::nullopt},
+      // The instance's origin lies 2.54 m east of the site.
+      {"the root's own square at the site", TiltedSquareAt(kSurveySite, identity),
+       cgmath::Vector3<double>{500'000, 4'999'990, 0}},
+      {"a square placed at the site through two levels", std::move(nested),
+       cgmath::Vector3<double>{500'007, 4'999'995, 0}},
+      {"a placement alone beyond the range", std::move(placed_far), cgmath::Vector3<double>{75'000, 0, 0}},
+      {"300 km wide", std::move(wide), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SkpRootOffset(c.document), c.offset);
+  }
+}
+
+// Every position the root holds moves by the one offset, and what the model then holds lies where the file puts it
+// less that offset: vertices, a scaled placement, a text, a dimension and a section plane; a face's texture shows at
+// each moved corner what the file shows at the corner, on either side and under a perspective placement too.
+TEST(SkpConversion, MovingTheRootMovesEveryPositionItHolds) {
+  // The dimension and the text reach 2.5 m further east than the square.
+  const cgmath::Vector3<double> offset{500'000, 4'999'990, 0};
+  const auto metres = [&](const Vec3& inches) {
+    const cgmath::Point3<double> p = Metres(inches);
+    return cgmath::Point3<double>{p.x - offset.x, p.y - offset.y, p.z - offset.z};
+  };
+  const auto expect_near = [](const cgmath::Point3<double>& a, const cgmath::Point3<double>& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-6);
+    EXPECT_NEAR(a.y, b.y, 1e-6);
+    EXPECT_NEAR(a.z, b.z, 1e-6);
+  };
+  const std::array<double, 9> textures[] = {{1.5, 0.25, 0, -0.5, 0.75, 0, 3, -4, 1}, {1, 0, 1e-9, 0, 1, 2e-9, 0, 0, 1}};
+  for (const bool back : {false, true}) {
+    for (const auto& texture : textures) {
+      SCOPED_TRACE(::testing::Message() << (back ? "back" : "front") << ", perspective " << texture[2]);
+      SkpDocument document = TiltedSquareAt(kSurveySite, texture);
+      SkpFace& face = document.root.faces[21];
+      if (back) std::swap(face.front_texture_matrix, face.back_texture_matrix);
+      if (back) std::swap(face.front_material_id, face.back_material_id);
+      SkpInstance& instance = document.root.instances[0];
+      // Scaled 2, so that the stored translation is half the one placed.
+      const Vec3 placed = Shifted(kSurveySite, {100, 0, 0});
+      instance.transform = {1, 0, 0, 0, 1, 0, 0, 0, 1, placed[0] / 2, placed[1] / 2, placed[2] / 2, 2};
+      const Vec3 anchor = Shifted(kSurveySite, {1, 2, 3}), point = Shifted(kSurveySite, {40, -30, 50});
+      document.root.texts.push_back({.label = "door", .anchor_point = anchor, .text_point = point, .kind = 2});
+      const Vec3 start = Shifted(kSurveySite, {0, 0, 0}), end = Shifted(kSurveySite, {100, 0, 0});
+      document.root.dimensions.push_back({.start = start, .end = end});
+      // The plane x + y = constant through the site, its normal not of unit length.
+      document.root.section_planes.push_back({.normal = {1, 1, 0}, .distance = -(kSurveySite[0] + kSurveySite[1])});
+      const SkpDocument far = document;
+
+      ASSERT_EQ(SkpRootOffset(document), offset);
+      MoveSkpRoot(document, offset);
+      const auto imported = ConvertSkpModel(document);
+      ASSERT_TRUE(imported) << imported.error().message;
+      const model::Entities root = imported->model.GetRootEntities();
+
+      std::vector<cgmath::Point3<double>> positions, expected;
+      for (const model::Vertex& vertex : root.GetVertices()) positions.push_back(vertex.GetPosition());
+      for (const auto& [id, vertex] : far.root.vertices) expected.push_back(metres(vertex.position));
+      ASSERT_EQ(positions.size(), expected.size());
+      std::ranges::sort(positions, {}, [](const auto& p) { return std::tuple(p.x, p.y, p.z); });
+      std::ranges::sort(expected, {}, [](const auto& p) { return std::tuple(p.x, p.y, p.z); });
+      for (size_t i = 0; i < positions.size(); ++i) expect_near(positions[i], expected[i]);
+
+      ASSERT_EQ(root.GetInstances().size(), 1u);
+      const cgmath::Affine3<double> placement = root.GetInstances()[0].GetTransformation();
+      EXPECT_EQ(placement.ToArray()[0], 2.0);
+      expect_near(cgmath::AsPoint(placement.Translation()), metres(placed));
+      ASSERT_EQ(root.GetTexts().size(), 1u);
+      expect_near(root.GetTexts()[0].GetPoint(), metres(anchor));
+      expect_near(root.GetTexts()[0].GetPoint() + root.GetTexts()[0].GetLeader(), metres(point));
+      ASSERT_EQ(root.GetDimensions().size(), 1u);
+      expect_near(root.GetDimensions()[0].GetStart(), metres(start));
+      expect_near(root.GetDimensions()[0].GetEnd(), metres(end));
+      ASSERT_EQ(root.GetSectionPlanes().size(), 1u);
+      const cgmath::Plane3<double> plane = root.GetSectionPlanes()[0].GetPlane();
+      EXPECT_NEAR(cgmath::Dot(plane.normal, metres(kSurveySite) - plane.point), 0, 1e-6);
+
+      ASSERT_EQ(root.GetFaces().size(), 1u);
+      const model::Face built = root.GetFaces()[0];
+      const auto uv_placement = built.GetUvTransform();
+      ASSERT_TRUE(uv_placement);
+      constexpr double kRepeatInches = 24;
+      const cgmath::Vector3<double> normal{face.normal[0], face.normal[1], face.normal[2]};
+      for (const auto& [id, vertex] : far.root.vertices) {
+        const auto shown = FileTextureUv(texture, face.normal, vertex.position, kRepeatInches);
+        const cgmath::Point2<double> uv = model::ComputeTextureUV(
+            metres(vertex.position), normal, {kRepeatInches * 0.0254, kRepeatInches * 0.0254}, uv_placement);
+        EXPECT_NEAR(uv.x, shown[0], 1e-6 * std::max(1.0, std::abs(shown[0])));
+        EXPECT_NEAR(uv.y, shown[1], 1e-6 * std::max(1.0, std::abs(shown[1])));
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // UTF-8, nesting beyond a project's depth and placements making more copies than the limit refused at open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -90,7 +91,8 @@ TEST_F(SkpSavableImport, NestingDeeperThanAModelHoldsIsRefusedAtOpen) {
 }
 
 // A site 150 km out is refused with the range named and what lies beyond it, not the record's number: its faces,
-// and a component placed there. Just inside the range it opens.
+// and a component placed there. Just inside the range it opens. Imported as a component, either site is moved by a
+// whole offset into the range (from the square at the origin to the site, 150 km wide, fits), the warning naming it.
 TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
   constexpr double kInchesPerMetre = 1 / 0.0254;
   const auto square_at = [](double x) {
@@ -109,6 +111,7 @@ TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
     const char* name;
     Bytes file;
     std::optional<std::string> refusal;  // none: it opens
+    std::optional<std::string> moved;    // the offset imported as a component; none: it stays
   };
   const auto with_definition = [](const std::pair<Bytes, Bytes>& parts) {
     return skpwriter::FileAround(skpwriter::Concat(
@@ -117,15 +120,23 @@ TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
   };
   const Case cases[] = {
       {"faces 150 km out", skpwriter::FileAround(skpwriter::SquareWith(square_at(150'000 * kInchesPerMetre))),
-       "vertex positions" + range},
+       "vertex positions" + range, "(-75000 m, 0 m, 0 m)"},
       {"faces just inside", skpwriter::FileAround(skpwriter::SquareWith(square_at(99'990 * kInchesPerMetre))),
-       std::nullopt},
+       std::nullopt, std::nullopt},
       {"a component placed 150 km out", with_definition(placed_at(150'000 * kInchesPerMetre)),
-       "component placement" + range},
+       "component placement" + range, "(-75000 m, 0 m, 0 m)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = Write("site.skp", c.file);
+    const auto component = ImportSkpAsComponent(path);
+    ASSERT_TRUE(component) << component.error().message;
+    const auto moved = std::ranges::find(component->warnings, 6, &interchange::ImportWarning::kind);
+    ASSERT_EQ(moved != component->warnings.end(), c.moved.has_value());
+    if (c.moved) {
+      EXPECT_EQ(moved->message,
+                "The contents lay beyond " + model::CoordinateRangeText() + " and were moved by " + *c.moved + ".");
+    }
     const auto imported = ImportSkpFile(path);
     if (!c.refusal) {
       ASSERT_TRUE(imported) << imported.error().message;

@@ -1,6 +1,7 @@
 // Every entry that moves or adds vertices, guides or annotations inside a placed definition, through one and two
-// placements: at the world edge of the coordinate range the edit is made and the project saves and reopens, a
-// millimetre beyond it the edit is refused with the range named and the model unchanged.
+// placements: at the world edge of the coordinate range (or, for copies carried the other way, at the edge of the
+// contents' own range) the edit is made and the project saves and reopens, a millimetre beyond it the edit is
+// refused with the range named and the model unchanged.
 #include <gtest/gtest.h>
 
 #include <expected>
@@ -24,9 +25,11 @@
 #include "model/FaceFill.h"
 #include "model/Group.h"
 #include "model/Guide.h"
+#include "model/LinearDimension.h"
 #include "model/MeshPolygon.h"
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
+#include "model/SectionPlane.h"
 #include "model/Text.h"
 #include "model/ValueChecks.h"
 #include "model/Vertex.h"
@@ -98,6 +101,25 @@ std::vector<ReachCase> ReachCases() {
     builder.AddText(noted.GetEntities(), "note", {1, 0, 0}, {0, 1, 0}, std::nullopt, false, TextStyle{});
     builder.AddComponentInstance(contents, "", noted, Affine(), std::nullopt, false);
   };
+  // The west end of the contents' own range lies 1 m beyond what these fill in, at x = 1 - kMaxCoordinate.
+  constexpr double kWest = 1 - kMaxCoordinate;
+  const auto text_at_west = [](ModelBuilder& builder, const Entities& contents) {
+    builder.AddText(contents, "note", {kWest, 0, 0}, {0, 1, 0}, std::nullopt, false, TextStyle{});
+  };
+  const auto guide_at_west = [](ModelBuilder& builder, const Entities& contents) {
+    builder.AddGuide(contents, {kWest, 0, 0}, {0, 1, 0}, false);
+  };
+  const auto dimension_at_west = [](ModelBuilder& builder, const Entities& contents) {
+    builder.AddLinearDimension(contents, {kWest, 0, 0}, {kWest + 1, 0, 0}, {0, 1, 0}, "", false);
+  };
+  const auto section_at_west = [](ModelBuilder& builder, const Entities& contents) {
+    builder.AddSectionPlane(contents, {kWest, 0, 0}, {1, 0, 0}, "cut", "A", false, false);
+  };
+  // Copies by -(1 + reach - kEdge) along x: at the edge the copy lies at -kMaxCoordinate, 1 mm further beyond.
+  const auto copy_west = [](const ModelOperation& operation, const Entities& contents,
+                            const std::vector<DrawingElement>& elements, double reach) {
+    return Drop(contents.CopyEntities(operation, elements, Affine::Translation({kEdge - reach - 1, 0, 0})));
+  };
   return {
       {"MoveVertices", loose_edge,
        [](const ModelOperation& operation, const Entities& contents, double reach) {
@@ -145,6 +167,11 @@ std::vector<ReachCase> ReachCases() {
          return Drop(face.Extrude(operation, along, Affine()));
        },
        CoordinateRangeMessage("extruded geometry")},
+      {"ExtrudeAlong", square_facing_x,
+       [](const ModelOperation& operation, const Entities& contents, double reach) {
+         return Drop(contents.GetFaces().front().ExtrudeAlong(contents, operation, {reach - 1, 0, 0.5}));
+       },
+       CoordinateRangeMessage("edge endpoints")},
       {"Sweep",
        [](ModelBuilder& builder, const Entities& contents) {
          SolidShapes(builder, contents).AddFace({{{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}});
@@ -231,6 +258,33 @@ std::vector<ReachCase> ReachCases() {
          const std::vector<Text> texts = contents.GetTexts();
          const std::vector<DrawingElement> elements(texts.begin(), texts.end());
          return Drop(contents.CopyEntities(operation, elements, move_by(reach - 1)));
+       },
+       CoordinateRangeMessage("copied guide and annotation positions")},
+      // Copied towards -x, where the placements keep them in the world, guides and annotations reach the edge of the
+      // range in the contents' own coordinates, -kMaxCoordinate, and not beyond.
+      {"CopyEntities of a text to the contents' own edge", text_at_west,
+       [copy_west](const ModelOperation& operation, const Entities& contents, double reach) {
+         const std::vector<Text> texts = contents.GetTexts();
+         return copy_west(operation, contents, std::vector<DrawingElement>(texts.begin(), texts.end()), reach);
+       },
+       CoordinateRangeMessage("copied guide and annotation positions")},
+      {"CopyEntities of a guide to the contents' own edge", guide_at_west,
+       [copy_west](const ModelOperation& operation, const Entities& contents, double reach) {
+         const std::vector<Guide> guides = contents.GetGuides();
+         return copy_west(operation, contents, std::vector<DrawingElement>(guides.begin(), guides.end()), reach);
+       },
+       CoordinateRangeMessage("copied guide and annotation positions")},
+      {"CopyEntities of a dimension to the contents' own edge", dimension_at_west,
+       [copy_west](const ModelOperation& operation, const Entities& contents, double reach) {
+         const std::vector<LinearDimension> dimensions = contents.GetDimensions();
+         return copy_west(operation, contents, std::vector<DrawingElement>(dimensions.begin(), dimensions.end()),
+                          reach);
+       },
+       CoordinateRangeMessage("copied guide and annotation positions")},
+      {"CopyEntities of a section plane to the contents' own edge", section_at_west,
+       [copy_west](const ModelOperation& operation, const Entities& contents, double reach) {
+         const std::vector<SectionPlane> planes = contents.GetSectionPlanes();
+         return copy_west(operation, contents, std::vector<DrawingElement>(planes.begin(), planes.end()), reach);
        },
        CoordinateRangeMessage("copied guide and annotation positions")},
       // A text placed by an instance is carried by the instance's placement.

@@ -20,47 +20,58 @@ Bytes Literal(double x, double y, double z) {
   return PropertyRecord(21000, Concat({PropertyRecord(21001, Le32(1)), PropertyRecord(21002, Point(x, y, z))}));
 }
 
-Bytes Text() {
-  return Record("F055",
-                Concat({PropertyRecord(22001, ToBytes("Front door")), PropertyRecord(22004, Literal(100, 0, 60)),
-                        PropertyRecord(22005, Point(130, -40, 110)), PropertyRecord(22013, Le32(2))}));
+Bytes Literal(const Corner& at) {
+  return Literal(at[0], at[1], at[2]);
 }
 
-Bytes Dimension() {
-  return Record("CC5B", Concat({PropertyRecord(23501, Literal(0, 0, 0)), PropertyRecord(23502, Literal(200, 0, 0)),
+Corner Plus(const Corner& origin, double x, double y, double z) {
+  return {origin[0] + x, origin[1] + y, origin[2] + z};
+}
+
+Bytes Text(const Corner& o) {
+  const Corner point = Plus(o, 130, -40, 110);
+  return Record(
+      "F055", Concat({PropertyRecord(22001, ToBytes("Front door")), PropertyRecord(22004, Literal(Plus(o, 100, 0, 60))),
+                      PropertyRecord(22005, Point(point[0], point[1], point[2])), PropertyRecord(22013, Le32(2))}));
+}
+
+Bytes Dimension(const Corner& o) {
+  return Record("CC5B", Concat({PropertyRecord(23501, Literal(o)), PropertyRecord(23502, Literal(Plus(o, 200, 0, 0))),
                                 PropertyRecord(23503, Point(0, 0, 1)), PropertyRecord(23504, Point(0, -1, 0)),
                                 PropertyRecord(23505, Le32(2)), PropertyRecord(23506, F64(20))}));
 }
 
-Bytes HouseScenes() {
-  constexpr Corner kTarget{100, 60, 50};
-  return Scenes(41, Concat({Scene("Front", 41, {100, -420, 160}, kTarget, Bytes{1, kRoofLayer, 0}),
-                            Scene("Above", 42, {-150, -300, 500}, kTarget, Bytes{})}));
+Bytes HouseScenes(const Corner& o) {
+  const Corner target = Plus(o, 100, 60, 50);
+  return Scenes(41, Concat({Scene("Front", 41, Plus(o, 100, -420, 160), target, Bytes{1, kRoofLayer, 0}),
+                            Scene("Above", 42, Plus(o, -150, -300, 500), target, Bytes{})}));
 }
 
 }  // namespace
 
-Bytes HouseModel() {
+Bytes HouseModel(const Corner& o) {
   Ids ids;
   ids.Next();                                // 1 stays unused, as the default layer's id
   for (int i = 0; i < 120; ++i) ids.Next();  // the definitions' ids lie above the contents'
   const Bytes window = Quad(ids, {{{0, 0, 0}, {30, 0, 0}, {30, 0, 30}, {0, 0, 30}}}, kGlass, std::nullopt);
   const Bytes shed = Quad(ids, {{{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {0, 30, 0}}}, kBrick, kWallsLayer);
   const Bytes root = Concat({
-      Quad(ids, {{{0, 0, 0}, {200, 0, 0}, {200, 0, 100}, {0, 0, 100}}}, kBrick, kWallsLayer, kFrontWallTexture),
-      Quad(ids, {{{0, 120, 0}, {0, 0, 0}, {0, 0, 100}, {0, 120, 100}}}, kBrick, kWallsLayer),
-      Quad(ids, {{{0, 0, 100}, {200, 0, 100}, {200, 120, 100}, {0, 120, 100}}}, kBrick, kRoofLayer),
-      Instance(ids, "", kShed, Placement(220, 20, 0)),
-      Instance(ids, "Window", kWindow, Placement(25, -1, 40), std::nullopt, std::nullopt,
+      Quad(ids, {{o, Plus(o, 200, 0, 0), Plus(o, 200, 0, 100), Plus(o, 0, 0, 100)}}, kBrick, kWallsLayer,
+           kFrontWallTexture),
+      Quad(ids, {{Plus(o, 0, 120, 0), o, Plus(o, 0, 0, 100), Plus(o, 0, 120, 100)}}, kBrick, kWallsLayer),
+      Quad(ids, {{Plus(o, 0, 0, 100), Plus(o, 200, 0, 100), Plus(o, 200, 120, 100), Plus(o, 0, 120, 100)}}, kBrick,
+           kRoofLayer),
+      Instance(ids, "", kShed, Placement(o[0] + 220, o[1] + 20, o[2])),
+      Instance(ids, "Window", kWindow, Placement(o[0] + 25, o[1] - 1, o[2] + 40), std::nullopt, std::nullopt,
                AttributeDictionary("dynamic_attributes", "panes", 4)),
-      Instance(ids, "Window", kWindow, Placement(85, -1, 40)),
-      Instance(ids, "Window", kWindow, Placement(145, -1, 40)),
-      Text(),
-      Dimension(),
-      HouseScenes(),
+      Instance(ids, "Window", kWindow, Placement(o[0] + 85, o[1] - 1, o[2] + 40)),
+      Instance(ids, "Window", kWindow, Placement(o[0] + 145, o[1] - 1, o[2] + 40)),
+      Text(o),
+      Dimension(o),
+      HouseScenes(o),
   });
   return Concat({
-      Container("FA01", {Record("BC34", Camera({100, -420, 160}, {100, 60, 50}))}),
+      Container("FA01", {Record("BC34", Camera(Plus(o, 100, -420, 160), Plus(o, 100, 60, 50)))}),
       Container("993A", {Layer(kWallsLayer, "Walls", false), Layer(kRoofLayer, "Roof", true)}),
       MaterialReference(kBrick, "Brick"),
       MaterialReference(kGlass, "Glass"),
@@ -70,10 +81,10 @@ Bytes HouseModel() {
   });
 }
 
-Bytes HouseFile() {
+Bytes HouseFile(const Corner& origin) {
   return SkpFile(
       "{23.0.419}",
-      {{"model.dat", HouseModel()},
+      {{"model.dat", HouseModel(origin)},
        {"meta/meta.dat", MetaUnits("Millimeters")},
        {"materials/Brick/material.xml",
         ToBytes(R"(<material name="Brick" colorRed="160" colorGreen="60" colorBlue="40">)"

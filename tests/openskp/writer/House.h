@@ -3,13 +3,14 @@
 // dictionary), a text, a dimension and two scenes, the first hiding the roof's layer.
 #pragma once
 
-#include "writer/SkpWriter.h"
+#include "writer/Pieces.h"
 
 namespace skpwriter {
 
-// The model data of the house.
-Bytes HouseModel();
+// The model data of the house, its root's positions (and the scenes' cameras) moved by `origin` in inches; the front
+// wall's texture stays where the file's texture axes put it.
+Bytes HouseModel(const Corner& origin = {});
 // The whole file: the model data, the units (millimetres), two materials (one textured with a PNG) and a style.
-Bytes HouseFile();
+Bytes HouseFile(const Corner& origin = {});
 
 }  // namespace skpwriter

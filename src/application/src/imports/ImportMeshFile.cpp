@@ -98,7 +98,7 @@ ImportResult ImportMeshFile(const std::filesystem::path& path, std::vector<std::
   auto imported = format != nullptr ? interchange::ImportWithAssimp(
                                           path, ToMeshOptions(options), MakeUniqueComponentName(base, names),
                                           interchange::MeshImportControl{.stop = std::move(stop)})
-                                    : openskp::ImportSkpFile(path);
+                                    : openskp::ImportSkpAsComponent(path);
   if (!imported) {
     if (!imported.error().details.empty()) spdlog::info("The SKP reader stopped at: {}", imported.error().details);
     return Failure(std::move(imported.error().message));

@@ -14,6 +14,7 @@
 #include "core/detail/MutationWriter.h"
 #include "core/detail/OperationLock.h"
 #include "core/detail/WorldReach.h"
+#include "core/validation/detail/AnnotationValidity.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "model/DrawingElement.h"
 #include "model/Entities.h"
@@ -40,6 +41,11 @@ bool IsGeometryCopyKind(EntityType type) {
 }
 
 using detail::kContextLists;
+
+// Copies of guides and annotations carried past the coordinate range, in the context or wherever it is placed.
+ModelError CopiedBeyondRange() {
+  return ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("copied guide and annotation positions"));
+}
 
 // A copy array writes every record of the copy set once per copy; past this many in one call the memory runs out
 // long before the history's own budget could refuse the operation.
@@ -266,6 +272,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyAnnotations
         }
       } else {
         if (!detail::TransformAnnotation(record.payload, transformation)) {
+          if (detail::PositionsBeyondRange(record.payload)) return std::unexpected(CopiedBeyondRange());
           return std::unexpected(
               ModelError(ModelError::kInvalidArgument, "copy transform produces invalid annotation geometry", {id}));
         }
@@ -277,10 +284,7 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyAnnotations
   }
   std::vector<cgmath::Point3<double>> points;
   for (const detail::EntityRecord& record : pending) detail::AppendAnnotationPoints(record.payload, points);
-  if (!detail::PointsStayInRange(*state, context_, points)) {
-    return std::unexpected(
-        ModelError(ModelError::kInvalidArgument, CoordinateRangeMessage("copied guide and annotation positions")));
-  }
+  if (!detail::PointsStayInRange(*state, context_, points)) return std::unexpected(CopiedBeyondRange());
 
   std::vector<DrawingElement> result;
   if (!others.empty()) {

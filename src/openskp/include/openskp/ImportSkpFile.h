@@ -14,6 +14,12 @@ namespace openskp {
 // kind and "failed to open '<path>': <reason>".
 std::expected<interchange::ImportedModel, interchange::ImportError> ImportSkpFile(const std::filesystem::path& path);
 
+// The same read for a file imported as a component to place under the pointer: contents that lie beyond the
+// supported coordinate range but whose extent fits it are moved by a whole offset into it (interchange's
+// OffsetIntoRange), and a warning of kind 6 names the offset. The model's scenes keep the file's cameras.
+std::expected<interchange::ImportedModel, interchange::ImportError> ImportSkpAsComponent(
+    const std::filesystem::path& path);
+
 // The camera as a view takes it: an orthographic camera's eye moved along its line of sight to where the field of
 // view spans its height.
 struct ViewCameraValues {

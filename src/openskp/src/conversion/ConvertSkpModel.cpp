@@ -17,11 +17,13 @@
 #include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/GeometryBuild.h"
 #include "conversion/detail/PageCameras.h"
+#include "conversion/detail/RootOffset.h"
 #include "foundation/parallel/ParallelFor.h"
 #include "foundation/parallel/ReleaseLater.h"
 #include "foundation/parallel/StopToken.h"
 #include "foundation/text/AsciiCase.h"
 #include "foundation/text/Utf8.h"
+#include "interchange/ImportOffset.h"
 #include "model/StopCheck.h"
 #include "openskp/ImportSkpFile.h"
 #include "openskp/ParseError.h"
@@ -308,9 +310,8 @@ void ReleaseDefinitions(SkpDocument& document) {
   document.definitions.clear();
 }
 
-}  // namespace
-
-std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::path& path) {
+// Reads the file into a model; as a component to place, with the root moved into the range where it lies beyond.
+std::expected<ImportedModel, ImportError> ReadSkpModel(const std::filesystem::path& path, bool as_component) {
   const std::u8string utf8 = path.u8string();
   const std::string shown(utf8.begin(), utf8.end());
   std::vector<uint8_t> bytes;
@@ -346,12 +347,15 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
       return std::unexpected(
           MakeImportError(1, fmt::format("failed to open '{}': {}", shown, model::StoppedError().message)));
     }
+    const std::optional<cgmath::Vector3<double>> offset = as_component ? SkpRootOffset(*document) : std::nullopt;
+    if (offset) MoveSkpRoot(*document, *offset);
     auto converted = ConvertSkpModel(*document);
     if (!converted) {
       parallel::ReleaseLater(std::move(*document));
       converted.error().message = fmt::format("failed to open '{}': {}", shown, converted.error().message);
       return converted;
     }
+    if (offset) converted->warnings.push_back({6, interchange::OffsetMessage(*offset)});
     ReleaseDefinitions(*document);
     document.reset();
     // The document's pages stay with its thread's allocator, which nothing allocates from again: they go back now,
@@ -363,6 +367,16 @@ std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::p
   } catch (const std::exception& error) {
     return std::unexpected(MakeImportError(1, fmt::format("failed to parse '{}': {}", shown, error.what())));
   }
+}
+
+}  // namespace
+
+std::expected<ImportedModel, ImportError> ImportSkpFile(const std::filesystem::path& path) {
+  return ReadSkpModel(path, false);
+}
+
+std::expected<ImportedModel, ImportError> ImportSkpAsComponent(const std::filesystem::path& path) {
+  return ReadSkpModel(path, true);
 }
 
 }  // namespace openskp

@@ -19,23 +19,12 @@ namespace {
 constexpr std::string_view kDefaultLayer = "Layer0";
 constexpr model::Color kNewLayerColor{0.78f, 0.78f, 0.78f, 1.0f};
 
-// The placement of a transform list with its scale applied; the translation in metres.
-std::optional<cgmath::Affine3<double>> Placement(const std::vector<double>& values) {
-  const TransformList t = normalize_transform(values);
-  const cgmath::Affine3<double> placement({t[0], t[3], t[6]}, {t[1], t[4], t[7]}, {t[2], t[5], t[8]},
-                                          {t[9] * kMetresPerInch, t[10] * kMetresPerInch, t[11] * kMetresPerInch});
-  if (!model::IsFiniteInvertible(placement)) return std::nullopt;
-  return placement;
-}
-
 std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefinition& definition,
                                         model::Entities target) {
   for (const SkpInstance& instance : definition.instances) {
     const SkpDefinition* record = FindPlacedDefinition(context.document, context.definitions_by_guid, instance);
     const auto built = record ? context.built_definitions.find(record->id) : context.built_definitions.end();
-    // Images of older files carry 12 values: no scale.
-    const size_t size = instance.transform.size();
-    const auto placement = size == 12 || size == 13 || size == 16 ? Placement(instance.transform) : std::nullopt;
+    const auto placement = SkpPlacement(instance.transform);
     if (built == context.built_definitions.end() || !placement) {
       ++context.unreadable_elements;
       continue;
@@ -59,6 +48,16 @@ std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefin
 }
 
 }  // namespace
+
+std::optional<cgmath::Affine3<double>> SkpPlacement(const std::vector<double>& values) {
+  // Images of older files carry 12 values: no scale.
+  if (values.size() != 12 && values.size() != 13 && values.size() != 16) return std::nullopt;
+  const TransformList t = normalize_transform(values);
+  const cgmath::Affine3<double> placement({t[0], t[3], t[6]}, {t[1], t[4], t[7]}, {t[2], t[5], t[8]},
+                                          {t[9] * kMetresPerInch, t[10] * kMetresPerInch, t[11] * kMetresPerInch});
+  if (!model::IsFiniteInvertible(placement)) return std::nullopt;
+  return placement;
+}
 
 ImportError ToImportError(const model::ModelError& error) {
   return MakeImportError(error.code >= 0 && error.code < 4 ? error.code + 2 : 1, error.message);

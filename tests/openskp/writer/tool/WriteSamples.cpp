@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
   Write(folder / "nested.dat", Nested("C409", 8, Record("DE05", Le32(1))));
   Write(folder / "annotations.dat", Container("F601", {Annotations()}));
   Write(folder / "house.skp", HouseFile());
+  // The house at survey coordinates, which an import moves into the coordinate range.
+  Write(folder / "survey_house.skp", HouseFile({19'685'000, 196'850'000, 0}));
   Write(folder / "sample.skp", SkpFile("{23.0.419}", {{"model.dat", model},
                                                       {"meta/meta.dat", MetaUnits("Millimeters")},
                                                       {"materials/Brick/material.xml", ToBytes("<material/>")},

@@ -85,6 +85,14 @@ std::optional<std::string_view> PositionsBeyondRange(const SectionPlaneRecord& p
   return PositionsName(plane);
 }
 
+std::optional<std::string_view> PositionsBeyondRange(const EntityPayload& payload) {
+  if (const auto* guide = payload.GetIf<GuideRecord>()) return PositionsBeyondRange(*guide);
+  if (const auto* text = payload.GetIf<TextRecord>()) return PositionsBeyondRange(*text);
+  if (const auto* dimension = payload.GetIf<DimensionRecord>()) return PositionsBeyondRange(*dimension);
+  if (const auto* plane = payload.GetIf<SectionPlaneRecord>()) return PositionsBeyondRange(*plane);
+  return std::nullopt;
+}
+
 bool IsValidGuideRecord(const GuideRecord& guide) {
   const double length_squared = cgmath::LengthSquared(guide.direction);
   return AnnotationInCoordinateRange(guide) && std::isfinite(length_squared) &&

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "assembly/detail/SkpDocument.h"
 #include "conversion/detail/GeometryPlan.h"
 #include "conversion/detail/ImportRecords.h"
 #include "conversion/detail/Inches.h"
+#include "foundation/cgmath/Affine3.h"
 #include "model/ComponentDefinition.h"
 #include "model/Entities.h"
 #include "model/Layer.h"
@@ -42,6 +44,10 @@ struct SkpBuildContext {
   uint64_t& short_edges_merged;   // edges whose ends lie within the model's point tolerance
   bool legacy_format = false;     // dimensions take their second direction vector
 };
+
+// The placement an instance's transform list gives, its scale applied and its translation in metres; none for a
+// list of another size than 12, 13 or 16 values, or one that is not finite and invertible.
+std::optional<cgmath::Affine3<double>> SkpPlacement(const std::vector<double>& values);
 
 // The material of the id; none without an id; kind 2 "<context> references missing material <id>" for an unknown
 // one.

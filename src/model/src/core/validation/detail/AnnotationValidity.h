@@ -27,6 +27,8 @@ namespace model::detail {
 [[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const TextRecord& text);
 [[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const DimensionRecord& dimension);
 [[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const SectionPlaneRecord& plane);
+// The same for a guide, text, dimension or section plane payload; none for any other.
+[[nodiscard]] std::optional<std::string_view> PositionsBeyondRange(const EntityPayload& payload);
 
 // A position in the coordinate range and a direction that is zero (a guide point) or whose finite squared length is at
 // least 1e-24.
