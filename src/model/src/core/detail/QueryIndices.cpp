@@ -725,7 +725,10 @@ std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
       const RecordStore& records = entities;
       ForEachIdRangeInParallel(0, entities.Count(), [&](size_t range, uint64_t from, uint64_t to) {
         for (uint64_t value = from; value < to; ++value) {
-          if (const std::optional<EntityId> placed = PlacedDefinition(records.FindLive(EntityId{value}))) {
+          // Most records are no containers and leave at their type.
+          const EntityRecord* record = records.FindLive(EntityId{value});
+          if (record == nullptr || !IsContainerType(record->type)) continue;
+          if (const std::optional<EntityId> placed = PlacedDefinition(record)) {
             found[range].emplace_back(*placed, EntityId{value});
           }
         }
