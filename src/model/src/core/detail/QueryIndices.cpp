@@ -81,8 +81,9 @@ void ApplyInstanceNotes(const RecordStore& records, QueryIndices& indices) {
   std::vector<EntityId> leaving;
   std::vector<EntityId> joining;
   for (auto l = left.begin(), j = joined.begin(); l != left.end() || j != joined.end();) {
-    const EntityId definition =
-        l == left.end() ? j->first : j == joined.end() ? l->first : std::min(l->first, j->first);
+    const EntityId definition = l == left.end()     ? j->first
+                                : j == joined.end() ? l->first
+                                                    : std::min(l->first, j->first);
     leaving.clear();
     joining.clear();
     for (; l != left.end() && l->first == definition; ++l) leaving.push_back(l->second);
