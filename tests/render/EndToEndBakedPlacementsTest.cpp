@@ -189,7 +189,8 @@ TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsDrawThePixelsOfPlacementsDraw
 // moved there with the arithmetic the shaders move instanced ones with, so a field at the edge of the range, seen
 // close up from two eyes a millimetre apart, draws baked the picture it draws instanced in batches too small to bake.
 // The view itself rounds there as well (either picture differs from the field drawn at the origin in some forty
-// pixels), and the two draws may round a pixel in a thousand of those drawn apart.
+// pixels), and depths tie along the boxes' outlines: a box the near plane is taken to cut draws its back faces too,
+// which win some of those ties, so the two pictures are equal only while both draws see every box clear of it.
 TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsAtTheEdgeOfTheRangeDrawThePictureOfInstancedOnes) {
   const cgmath::Vector3<double> edge{99990, 0, 0};
   const BakedAffine to_edge = BakedAffine::Translation(edge);
@@ -215,17 +216,13 @@ TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsAtTheEdgeOfTheRangeDrawThePic
       const std::vector<uint8_t> pixels = Render(Frame(baked, at + eye, at, {0, 0, 1}));
       EXPECT_LT(gfx::QueryDrawStats().instances, instanced_draws.instances) << "drawn baked";
 
-      ASSERT_EQ(pixels.size(), expected.size());
       int drawn = 0;
-      int differing = 0;
       for (int y = 0; y < kViewSize; ++y) {
-        for (int x = 0; x < kViewSize; ++x) {
-          if (end_to_end::At(expected, x, y).a != 0) ++drawn;
-          if (!end_to_end::Near(end_to_end::At(pixels, x, y), end_to_end::At(expected, x, y))) ++differing;
-        }
+        for (int x = 0; x < kViewSize; ++x) drawn += end_to_end::At(expected, x, y).a != 0;
       }
       EXPECT_GT(drawn, kViewSize * kViewSize / 4);
-      EXPECT_LE(differing, drawn / 1000);
+      const PictureDifference difference = Compare(pixels, expected);
+      EXPECT_EQ(difference.pixels, 0) << "first at " << difference.first_x << ", " << difference.first_y;
     }
   }
 }

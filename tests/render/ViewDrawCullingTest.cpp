@@ -82,6 +82,26 @@ TEST(ViewDrawCullingTest, OnlyBoxesClearOfTheNearPlaneLieBeyondIt) {
   }
 }
 
+// Far from the origin the planes' terms are large, and the tolerance follows the device's rounding of them: a looser
+// one took the field the near plane was fitted to, some 6 cm clear of it at the edge of the coordinate range, for a
+// field the plane cuts.
+TEST(ViewDrawCullingTest, TheFittedFieldLiesBeyondTheNearPlaneAtTheEdgeOfTheRange) {
+  for (const double x : {0.0, 99990.0}) {
+    SCOPED_TRACE(testing::Message() << "at x = " << x);
+    const cgmath::Vector3<double> at{x, 0, 0};
+    const cgmath::Point3<double> target = cgmath::Point3<double>{} + at;
+    const cgmath::Point3<double> eye = target + cgmath::Vector3<double>{3, -9, 8};
+    const CullBox field{target + cgmath::Vector3<double>{-4.5, -1.5, 0},
+                        target + cgmath::Vector3<double>{3.8, 3.8, 0.8}};
+    drawing::FrameSnapshot frame;
+    frame.camera = camera::Camera::MakeCamera(eye, target, {0, 0, 1}, true, 45);
+    frame.framebuffer_size = {64, 64};
+    const render::ViewConstants view = render::ComputeViewConstants(field, frame, true);
+    EXPECT_TRUE(render::detail::IsBoxBeyondNearPlane(view.view_projection, field));
+    EXPECT_FALSE(render::detail::IsBoxBeyondNearPlane(view.view_projection, CullBox{field.min, eye}));
+  }
+}
+
 TEST(ViewDrawCullingTest, ContextFadeMarksInstancesOutsideTheActivePath) {
   struct Case {
     std::vector<uint64_t> active;

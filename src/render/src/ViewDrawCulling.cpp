@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "detail/ViewDrawPath.h"
 #include "detail/ViewDrawSurfaces.h"
@@ -29,8 +30,14 @@ std::array<CullingPlane, 6> CullingPlanes(const Matrix4& m) {
   return planes;
 }
 
-// Whether the whole box lies below the plane: its value at the corner where it is greatest stays under zero by a small
-// tolerance relative to its terms.
+// The device places vertices and computes their clip coordinates in single precision: placing a vertex and the two
+// dot products a plane compares add up to some seven roundings of 2^-24 of the plane's terms. This allows sixteen.
+// The terms grow with the distance from the origin; a tolerance much looser than the rounding took boxes tens of
+// centimetres clear of the near plane at the edge of the range for boxes it cuts, and drew their back faces too.
+constexpr double kClipRounding = 8 * std::numeric_limits<float>::epsilon();
+
+// Whether the whole box lies below the plane: its value at the corner where it is greatest stays under zero by more
+// than the device's rounding of its terms.
 bool IsBoxBelowPlane(const CullingPlane& plane, const cgmath::BBox3<double>& box) {
   const double x = plane[0] >= 0 ? box.max.x : box.min.x;
   const double y = plane[1] >= 0 ? box.max.y : box.min.y;
@@ -39,7 +46,7 @@ bool IsBoxBelowPlane(const CullingPlane& plane, const cgmath::BBox3<double>& box
   const double by = plane[1] * y;
   const double cz = plane[2] * z;
   const double d = plane[3];
-  return ax + by + cz + d < -0.00001 * (std::abs(ax) + std::abs(by) + std::abs(cz) + std::abs(d));
+  return ax + by + cz + d < -kClipRounding * (std::abs(ax) + std::abs(by) + std::abs(cz) + std::abs(d));
 }
 
 bool IsBoxOutsidePlanes(const std::array<CullingPlane, 6>& planes, const cgmath::BBox3<double>& box) {

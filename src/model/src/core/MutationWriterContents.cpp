@@ -239,7 +239,6 @@ EntityId MutationWriter::AddContents(uint64_t context, std::span<const EntityTyp
   state_.owner_contexts.resize(first, kNoContext);
   state_.owner_contexts.resize(first + n, context);
   state_.InvalidateContext(context);
-  if (std::ranges::any_of(kinds, IsContainerType)) state_.InvalidateInstanceIndex();
   if (std::optional<FreshRun> run = FreshRunOf(placed, first, n)) journal.fresh_runs.Add(std::move(*run));
   return EntityId(first);
 }

@@ -52,7 +52,6 @@ EntityId MutationWriter::AppendRecords(uint64_t context, EntityType type, uint64
   const size_t list_count = IsElementType(type) ? 2 : 1;
   MarkContextStale(state_, context, true);
   state_.InvalidateContext(context);
-  if (IsContainerType(type)) state_.InvalidateInstanceIndex();
   for (size_t l = 0; l < list_count; ++l) {
     state_.MemberList(context, lists[l]).AppendInParallel(count, [&](size_t begin, size_t end, EntityId* out) {
       for (size_t i = begin; i < end; ++i) out[i - begin] = EntityId(first + i);

@@ -142,7 +142,7 @@ class ModelState {
   std::span<const EntityId> InstancesOf(EntityId definition);
   // Notes a container for the next InstancesOf; the writers call it through NoteRecordChange.
   void NoteInstanceChange(EntityId container);
-  // Sends InstancesOf back to a whole build, for containers created without notes.
+  // Sends InstancesOf back to a whole build.
   void InvalidateInstanceIndex();
 
   // Notes from the writer, replay and member-list maintenance.
