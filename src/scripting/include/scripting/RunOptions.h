@@ -24,14 +24,17 @@ using ImageExport =
                                                    int32_t width, int32_t height, const std::filesystem::path& output)>;
 
 // Desktop and background runs give scripts 1 GiB of JavaScript memory, and let them add up to 8 GiB to the model,
-// counting beside the model's own growth what the window builds to draw and pick what was added. That keeps the
-// program's peak within the budget and 1 GiB, and stays well above what the largest ordinary builds measured count:
-// a million quads in one mesh, 2.9 GiB; 24 spheres of 96 segments united one after another, 5.7 GiB.
+// counting beside the model's own growth what the window builds to draw and pick what was added. A script growing the
+// model without end then stops with the window's peak within the budget and 1 GiB (7.3 GiB measured), while the
+// largest ordinary builds measured stay well inside it: a million quads in one mesh (1.3 GB at its peak without a
+// window) and 24 spheres of 96 segments united one after another (2.3 GB).
 inline constexpr uint64_t kProgramMemoryLimit = uint64_t{1} << 30;
 inline constexpr uint64_t kProgramModelGrowthLimit = uint64_t{8} << 30;
 // What the window builds per byte a model grows by: its render meshes, graphics buffers, pick geometry and the
 // plugins' views of the model took up to 1.5 times the model's growth (a million quads in one mesh, 600,000 loose
-// triangles). Runs without a window count it too, so that a script stops at the same point wherever it runs.
+// triangles). It is counted as 2, since the model's tables grow by doubling and one step can take the growth well
+// past the budget before the run stops. Runs without a window count it too, so that a script stops at the same
+// point wherever it runs.
 inline constexpr double kProgramPresentationShare = 2.0;
 
 struct RunOptions {
