@@ -31,7 +31,8 @@ constexpr const char* kRunawayScript =
     "for (let row = 0; ; ++row) {\n"
     "  const mesh = new quarvel.MeshBuilder();\n"
     "  for (let i = 0; i < 20000; ++i) {\n"
-    "    mesh.addPolygon([[i * 1e-3, row * 2e-3, 0], [(i + 1) * 1e-3, row * 2e-3, 0], [i * 1e-3, row * 2e-3 + 1e-3, 0]]);\n"
+    "    const x = i * 1e-3, y = row * 2e-3;\n"
+    "    mesh.addPolygon([[x, y, 0], [x + 1e-3, y, 0], [x, y + 1e-3, 0]]);\n"
     "  }\n"
     "  m.operation('Mesh', () => m.entities.addMesh(mesh));\n"
     "}\n";
@@ -147,8 +148,8 @@ std::expected<Outcome, std::string> RunInWindow(const std::string& script) {
   std::filesystem::create_directories(data);
   auto child = bench_mcp::McpChild::Start("--mcp=agent", data);
   if (!child || !child->Initialize()) return std::unexpected("the program did not start");
-  if (!child->Send(bench_mcp::ToolCall(1, "run_script",
-                                       R"({"timeoutMs":600000,"source":)" + JsonString(script) + "}"))) {
+  if (!child->Send(
+          bench_mcp::ToolCall(1, "run_script", R"({"timeoutMs":600000,"source":)" + JsonString(script) + "}"))) {
     return std::unexpected("the script was not sent");
   }
   const auto answer = child->ReadLine(900'000);
@@ -196,10 +197,12 @@ void RunCase(benchmark::State& state, Script script, bool runaway) {
 }
 
 void BM_RunawayScript(benchmark::State& state) {
-  RunCase(state, [] { return std::string(kRunawayScript); }, true);
+  RunCase(
+      state, [] { return std::string(kRunawayScript); }, true);
 }
 void BM_MillionQuadGrid(benchmark::State& state) {
-  RunCase(state, [] { return std::string(kGridScript); }, false);
+  RunCase(
+      state, [] { return std::string(kGridScript); }, false);
 }
 void BM_SphereChainOneByOne(benchmark::State& state) {
   RunCase(state, ChainOneByOne, false);

@@ -124,8 +124,8 @@ TEST_F(ModelGrowthBudgetTest, WhatShowingTheModelCostsCountsBesideItsGrowth) {
     return static_cast<int>(Faces(document) / kTriangles);
   };
   // What the process sets up on its first meshes is in place before the rows are compared.
-  ASSERT_FALSE(RunText(MeshRows(-1, kTriangles), RunOptions{.time_limit = 300s, .model_growth_limit = kBudget / 3})
-                   .has_value());
+  ASSERT_FALSE(
+      RunText(MeshRows(-1, kTriangles), RunOptions{.time_limit = 300s, .model_growth_limit = kBudget / 3}).has_value());
   const int alone = fitting_rows({.time_limit = 300s, .model_growth_limit = kBudget / 3});
   const int shared = fitting_rows({.time_limit = 300s, .model_growth_limit = kBudget, .presentation_share = 2.0});
   ASSERT_GE(alone, 8) << "rows too large for the budget to tell apart";
