@@ -25,9 +25,9 @@ using ImageExport =
 
 // Desktop and background runs give scripts 1 GiB of JavaScript memory, and let them add up to 8 GiB to the model,
 // counting beside the model's own growth what the window builds to draw and pick what was added. A script growing the
-// model without end then stops with the window's peak within the budget and 1 GiB (7.3 GiB measured), while the
-// largest ordinary builds measured stay well inside it: a million quads in one mesh (1.3 GB at its peak without a
-// window) and 24 spheres of 96 segments united one after another (2.3 GB).
+// model without end then stops with the window's peak within the budget and 1 GiB (6.9 GiB measured), while the
+// largest ordinary builds measured stay well inside it: a million quads in one mesh (1.3 GiB at its peak without a
+// window) and 24 spheres of 96 segments united one after another (2.2 GiB).
 inline constexpr uint64_t kProgramMemoryLimit = uint64_t{1} << 30;
 inline constexpr uint64_t kProgramModelGrowthLimit = uint64_t{8} << 30;
 // What the window builds per byte a model grows by: its render meshes, graphics buffers, pick geometry and the
