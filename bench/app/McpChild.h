@@ -74,8 +74,8 @@ class McpChild {
     }
     return true;
   }
-  // The next line, or none after 60 seconds or at the end of output.
-  std::optional<std::string> ReadLine() {
+  // The next line, or none after `timeout_ms` (60 seconds) or at the end of output.
+  std::optional<std::string> ReadLine(int timeout_ms = 60'000) {
     for (;;) {
       if (const size_t end = pending_.find('\n'); end != std::string::npos) {
         std::string line = pending_.substr(0, end);
@@ -83,7 +83,7 @@ class McpChild {
         return line;
       }
       pollfd entry{.fd = output_, .events = POLLIN, .revents = 0};
-      if (poll(&entry, 1, 60'000) <= 0) return std::nullopt;
+      if (poll(&entry, 1, timeout_ms) <= 0) return std::nullopt;
       char buffer[65536];
       const ssize_t count = read(output_, buffer, sizeof buffer);
       if (count <= 0) return std::nullopt;
@@ -106,11 +106,17 @@ class McpChild {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   // Resident set size in KiB, from /proc.
-  double ResidentKiB() const {
+  double ResidentKiB() const { return StatusKiB("VmRSS:"); }
+  // The largest resident set size so far in KiB, from /proc.
+  double PeakResidentKiB() const { return StatusKiB("VmHWM:"); }
+
+ private:
+  McpChild(pid_t pid, int input, int output) : pid_(pid), input_(input), output_(output) {}
+  double StatusKiB(const std::string& wanted) const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string key;
     while (status >> key) {
-      if (key == "VmRSS:") {
+      if (key == wanted) {
         double kib = 0;
         status >> kib;
         return kib;
@@ -118,9 +124,6 @@ class McpChild {
     }
     return 0;
   }
-
- private:
-  McpChild(pid_t pid, int input, int output) : pid_(pid), input_(input), output_(output) {}
   pid_t pid_;
   int input_;
   int output_;

@@ -107,6 +107,69 @@ TEST_F(ModelGrowthBudgetTest, TheBudgetsEdgeAndJustBeyond) {
   }
 }
 
+TEST_F(ModelGrowthBudgetTest, WhatShowingTheModelCostsCountsBesideItsGrowth) {
+  // With a share of 2 the model may grow by a third of the budget: the rows that fit are those that fit a third of
+  // it counted alone, give or take the row by which a run's count varies.
+  constexpr uint64_t kBudget = 96 * kMebibyte;
+  constexpr int kTriangles = 5000;
+  const auto fitting_rows = [&](RunOptions options) {
+    document::Document document{model::Model(), {}};
+    const uint64_t limit = options.model_growth_limit;
+    const RunResult result = RunIn(document, MeshRows(-1, kTriangles), std::move(options));
+    if (result) {
+      ADD_FAILURE() << "the run was not stopped";
+    } else {
+      EXPECT_EQ(result.error().message, GrowthMessage(limit));
+    }
+    return static_cast<int>(Faces(document) / kTriangles);
+  };
+  // What the process sets up on its first meshes is in place before the rows are compared.
+  ASSERT_FALSE(
+      RunText(MeshRows(-1, kTriangles), RunOptions{.time_limit = 300s, .model_growth_limit = kBudget / 3}).has_value());
+  const int alone = fitting_rows({.time_limit = 300s, .model_growth_limit = kBudget / 3});
+  const int shared = fitting_rows({.time_limit = 300s, .model_growth_limit = kBudget, .presentation_share = 2.0});
+  ASSERT_GE(alone, 8) << "rows too large for the budget to tell apart";
+  EXPECT_GE(shared, alone - 1);
+  EXPECT_LE(shared, alone + 1);
+  // A negative share counts nothing beside the growth, rather than letting the run grow without end.
+  EXPECT_GE(fitting_rows({.time_limit = 300s, .model_growth_limit = kBudget / 3, .presentation_share = -5.0}),
+            alone - 1);
+}
+
+TEST_F(ModelGrowthBudgetTest, RecordsMadeAndDeletedInOneOperationCountWhatTheyHold) {
+  // An id is never used again, so a deleted record keeps its slot and what is kept per id: a loop that makes rows
+  // and deletes them inside one operation is stopped once what it holds passes the budget, however much it asks
+  // for, and the operation rolls back.
+  constexpr uint64_t kBudget = 48 * kMebibyte;
+  constexpr int kTriangles = 5000;
+  constexpr int kRows = 400;
+  const RunOptions options{.time_limit = 300s, .model_growth_limit = kBudget};
+  const std::string churn =
+      "const m = quarvel.activeModel;\n"
+      "m.operation('Churn', () => {\n"
+      "  for (let row = 0; row < " +
+      std::to_string(kRows) +
+      "; ++row) {\n"
+      "    const mesh = new quarvel.MeshBuilder();\n"
+      "    for (let i = 0; i < " +
+      std::to_string(kTriangles) +
+      "; ++i) mesh.addPolygon([[i, 0, 0], [i + 1, 0, 0], [i, 1, 0]]);\n"
+      "    m.entities.addMesh(mesh);\n"
+      "    m.entities.eraseEdges(m.entities.ofType('Edge'));\n"
+      "    console.log(row);\n"
+      "  }\n"
+      "});";
+  const RunResult result = RunText(churn, options);
+  ASSERT_FALSE(result.has_value()) << "a loop making rows of many times the budget finished";
+  EXPECT_EQ(result.error().message, GrowthMessage(kBudget));
+  EXPECT_TRUE(runtime_->Output().ends_with("\n" + GrowthMessage(kBudget))) << runtime_->Output();
+  EXPECT_EQ(Faces(document_), 0u);
+  EXPECT_EQ(document_.GetModel().GetUndoCount(), 0u) << "the stopped operation stayed in the history";
+  // The model goes on working.
+  EXPECT_TRUE(RunText(MeshRows(1, kTriangles), options).has_value());
+  EXPECT_EQ(Faces(document_), size_t{kTriangles});
+}
+
 TEST_F(ModelGrowthBudgetTest, TheJavaScriptLimitLeavesTheModelOut) {
   // Far more model than JavaScript memory, and no model budget: the JavaScript limit does not stop it.
   constexpr uint64_t kJavaScriptLimit = 64 * kMebibyte;

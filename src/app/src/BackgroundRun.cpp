@@ -42,6 +42,7 @@ std::expected<void, std::string> RunScript(const AppOptions& options) {
   const scripting::RunOptions run_options{.time_limit = options.script_timeout,
                                           .memory_limit = scripting::kProgramMemoryLimit,
                                           .model_growth_limit = scripting::kProgramModelGrowthLimit,
+                                          .presentation_share = scripting::kProgramPresentationShare,
                                           .interrupt_poll = [] { return platform::ShutdownSignal() != 0; }};
   const scripting::RunResult result = (*runtime)->RunFile(document, options.script_path, run_options);
   if (!result) return std::unexpected(result.error().message);

@@ -31,6 +31,7 @@ void McpBridge::RunPendingScript(scripting::Runtime* runtime, const std::functio
   scripting::RunOptions options{.time_limit = std::chrono::milliseconds(request->timeout_ms),
                                 .memory_limit = kAgentScriptMemory,
                                 .model_growth_limit = scripting::kProgramModelGrowthLimit,
+                                .presentation_share = scripting::kProgramPresentationShare,
                                 .interrupt_poll = stop_poll};
   const scripting::RunResult run =
       runtime->RunConsole(*session_, detail::WrapAgentScript(request->source), std::move(options),

@@ -14,6 +14,7 @@ DesktopRunScope::DesktopRunScope(std::string window_title, RunWatchWindow window
       options_{.time_limit = time_limit,
                .memory_limit = scripting::kProgramMemoryLimit,
                .model_growth_limit = scripting::kProgramModelGrowthLimit,
+               .presentation_share = scripting::kProgramPresentationShare,
                .interrupt_poll = [this, &stopped_by_escape] {
                  // A shutdown signal stops the run too, so that the program can end in order.
                  if (platform::ShutdownSignal() != 0) return true;

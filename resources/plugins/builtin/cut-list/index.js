@@ -42,10 +42,14 @@ export function activate(context) {
     const model = quarvel.activeModel;
     const selected = model.selection.toArray();
     const fromSelection = selected.length > 0;
-    const roots = /** @type {Container[]} */ ((fromSelection ? selected : model.entities.toArray()).filter(
-      (item) => item.type === "Group" || item.type === "ComponentInstance"));
     const parent = fromSelection ? model.activeTransformation : new quarvel.Transformation();
-    const job = measureParts(model, roots, parent, (definition) => context.entityData.get(definition));
+    // The model's elements are looked through once the listing is drawn, not at every change: a large model holds
+    // millions of them, and most changes come while the panel is closed.
+    const job = (function* () {
+      const roots = /** @type {Container[]} */ ((fromSelection ? selected : model.entities.toArray()).filter(
+        (item) => item.type === "Group" || item.type === "ComponentInstance"));
+      return yield* measureParts(model, roots, parent, (definition) => context.entityData.get(definition));
+    })();
     return { job, progress: 0, fromSelection, rows: /** @type {PartRow[] | null} */ (null), plans: [] };
   }
   const restart = () => {

@@ -1,6 +1,7 @@
 // The windowed program's scripting: the runtime and its console session once started, the options every desktop
-// run gets (1 GiB of JavaScript memory, 4 GiB of model growth, the time limit asked for, Esc in the window or a
-// shutdown signal as the stop), and the record of the last script file run, which the interface shows.
+// run gets (1 GiB of JavaScript memory, 8 GiB of model growth with what showing it costs, the time limit asked for,
+// Esc in the window or a shutdown signal as the stop), and the record of the last script file run, which the
+// interface shows.
 #pragma once
 
 #include <chrono>

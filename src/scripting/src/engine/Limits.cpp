@@ -16,6 +16,7 @@ namespace scripting::detail {
 namespace {
 
 constexpr int64_t kPollSpacingNs = 50'000'000;
+constexpr double kLargestPresentationShare = 16.0;
 
 int64_t SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -79,9 +80,12 @@ bool OverJavaScriptLimit(JSContext* context, EngineState& engine, bool inside_na
   return engine.last_collected_usage > limit;
 }
 
+// The growth with what showing it costs, which the host builds once the run has ended and can no longer stop.
 bool OverModelGrowthLimit(const EngineState& engine) {
   const uint64_t limit = engine.options->model_growth_limit;
-  return limit != 0 && ModelGrowth(engine) > limit;
+  if (limit == 0) return false;
+  const double share = std::clamp(engine.options->presentation_share, 0.0, kLargestPresentationShare);
+  return static_cast<double>(ModelGrowth(engine)) * (1.0 + share) > static_cast<double>(limit);
 }
 
 // Why the kernel's loops stopped, as the run tells it.
