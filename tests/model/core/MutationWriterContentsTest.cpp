@@ -103,7 +103,9 @@ TEST(AddContents, ACopiedSourceIsWrittenInBatchesCutAtItsChunksIntoTheSameModel)
       ASSERT_EQ(begin, next);
       ASSERT_GT(end, begin);
       ASSERT_LE(end - begin, kChunk);
-      if (end != row.count) ASSERT_EQ((end + row.phase) % kChunk, 0u) << end;
+      if (end != row.count) {
+        ASSERT_EQ((end + row.phase) % kChunk, 0u) << end;
+      }
       next = end;
     }
     EXPECT_EQ(next, row.count);

@@ -228,7 +228,9 @@ TEST(VertexSpanTree, FollowsRandomEditsUndoRedoAndAbortsAsAPassOverEveryVertex) 
         if (choices() % 2 == 0 && model.Redo().has_value()) from_trees += ExpectSpansAsMeasuredWhole(state);
       }
       // Now and then everything is rebuilt, which the trees then start again from.
-      if (step % 20 == 19) ASSERT_NO_FATAL_FAILURE(ExpectBoundsAsEveryContextRebuilt(state));
+      if (step % 20 == 19) {
+        ASSERT_NO_FATAL_FAILURE(ExpectBoundsAsEveryContextRebuilt(state));
+      }
     }
     EXPECT_GT(from_trees, 80) << "the edits answered from trees too seldom to test them";
     ASSERT_NO_FATAL_FAILURE(ExpectBoundsAsEveryContextRebuilt(state));

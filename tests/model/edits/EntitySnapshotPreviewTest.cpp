@@ -333,7 +333,9 @@ TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
       EXPECT_EQ(boxes.runs[i].transform, expected_runs[i].transform);
     }
     ASSERT_EQ(boxes.rest.has_value(), any_rest);
-    if (any_rest) EXPECT_EQ(*boxes.rest, rest);
+    if (any_rest) {
+      EXPECT_EQ(*boxes.rest, rest);
+    }
     EXPECT_EQ(boxes.turned_all, turned_all);
   }
 }
