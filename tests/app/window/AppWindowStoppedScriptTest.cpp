@@ -1,6 +1,7 @@
-// After a script stopped at a memory budget, the window answers each click as it comes: the error dialog's OK, the
-// console's close button, and the Rectangle tool's two corners clicked without a pointer move after them, all
-// through the X server while the window rests between events as it does for a user.
+// After a script stopped at a memory budget, the window answers each click as it comes: the error dialog's OK and the
+// console's close button, the ground and R, and the Rectangle tool's two corners with no pointer move after them,
+// each pair reaching the window together as on a slow frame, through the X server while the window rests between
+// events as it does for a user.
 #include <X11/keysym.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -34,6 +35,12 @@ ImGuiWindow* ActiveWindowNamed(std::string_view part) {
   return nullptr;
 }
 
+// The point of a window's title bar close button, in window units.
+ImVec2 CloseButtonOf(const ImGuiWindow& window) {
+  return {window.Pos.x + window.Size.x - ImGui::GetFontSize() * 0.5f - 1.0f,
+          window.Pos.y + window.TitleBarHeight() * 0.5f};
+}
+
 class AppWindowStoppedScript : public AppWindowTest {
  protected:
   void TearDown() override {
@@ -47,8 +54,8 @@ class AppWindowStoppedScript : public AppWindowTest {
   }
   size_t FaceCount() { return Impl().session.GetModel().GetRootEntities().GetFaces().size(); }
 
-  // From here on the App decides when frames come; a watchdog wakes a window that rests for seconds while a step
-  // still waits, and the step then fails.
+  // From here on the App decides when frames come. A watchdog wakes a window that rests far longer than any answer
+  // takes, even a sanitized script run inside one frame, while a step still waits; the step then fails.
   Step StartResting() {
     return Do([this] {
       SetResting(true);
@@ -64,7 +71,7 @@ class AppWindowStoppedScript : public AppWindowTest {
           if (now != frames) {
             frames = now;
             last_frame = std::chrono::steady_clock::now();
-          } else if (std::chrono::steady_clock::now() - last_frame > 3s) {
+          } else if (std::chrono::steady_clock::now() - last_frame > kLongestAnswer) {
             stalled_ = true;
             last_frame = std::chrono::steady_clock::now();
             platform::WakeUp();
@@ -83,21 +90,18 @@ class AppWindowStoppedScript : public AppWindowTest {
       return true;
     };
   }
-  // Moves the real pointer along a row of the window until the item is under it, then clicks it.
-  Step RealClickItem(std::string window_part, std::string label, bool title_bar) {
-    return [this, window_part = std::move(window_part), label = std::move(label), title_bar, x = -1.0f]() mutable {
+  // Moves the real pointer along the bottom row of the window until the button is under it; the point is kept.
+  Step FindButton(std::string window_part, std::string label, std::shared_ptr<ImVec2> point) {
+    return [this, window_part = std::move(window_part), label = std::move(label), point, x = -1.0f]() mutable {
       ImGuiWindow* window = ActiveWindowNamed(window_part);
       if (window == nullptr) {
-        if (!stalled_) return false;
         ADD_FAILURE() << "no window " << window_part;
-        stalled_ = false;
         return true;
       }
-      const float y = title_bar ? window->Pos.y + window->TitleBarHeight() * 0.5f
-                                : window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y -
-                                      ImGui::GetFrameHeight() * 0.5f;
-      if (ImGui::GetCurrentContext()->HoveredId == window->GetID(label.c_str())) {
-        RealClick();
+      const float y =
+          window->Pos.y + window->Size.y - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight() * 0.5f;
+      if (x >= 0 && ImGui::GetCurrentContext()->HoveredId == window->GetID(label.c_str())) {
+        *point = {x, y};
         return true;
       }
       x = x < 0 ? window->Pos.x + window->Size.x - 4.0f : x - 4.0f;
@@ -108,6 +112,14 @@ class AppWindowStoppedScript : public AppWindowTest {
       RealMoveTo(static_cast<int>(x), static_cast<int>(y));
       return false;
     };
+  }
+  void RealClickAt(ImVec2 point) {
+    RealMoveTo(static_cast<int>(point.x), static_cast<int>(point.y));
+    RealClick();
+  }
+  void RealClickInView(float x, float y) {
+    const WindowPoint point = ViewPoint(x, y);
+    RealClickAt({point.x, point.y});
   }
   // The keys held in order, the key tapped, and the held ones let go in reverse.
   void RealChord(std::initializer_list<uint64_t> held, uint64_t key) {
@@ -121,10 +133,8 @@ class AppWindowStoppedScript : public AppWindowTest {
     for (auto it = std::rbegin(held); it != std::rend(held); ++it) EXPECT_TRUE(chords_->ReleaseKey(*it));
     chords_->Sync();
   }
-  void RealMoveInView(float x, float y) {
-    const WindowPoint point = ViewPoint(x, y);
-    RealMoveTo(static_cast<int>(point.x), static_cast<int>(point.y));
-  }
+
+  static constexpr auto kLongestAnswer = 30s;
 
   std::optional<xtest::XTestDriver> chords_;
   std::thread watchdog_;
@@ -141,7 +151,7 @@ struct GrowingScript {
 
 constexpr uint64_t kSmallBudget = uint64_t{64} << 20;
 
-// Each grows until its budget stops it: JavaScript arrays, or meshes added to the model one operation at a time.
+// Each grows until its budget stops it: JavaScript arrays, or meshes added to the model in one operation.
 const GrowingScript kGrowingScripts[] = {
     {"heap",
      "const kept = [];\nfor (;;) kept.push(new Array(1 << 16).fill(1.5));\n",
@@ -149,21 +159,24 @@ const GrowingScript kGrowingScripts[] = {
      "Scripts may use up to 64 MiB of JavaScript memory"},
     {"model",
      "const m = quarvel.activeModel;\n"
-     "for (let row = 0; ; ++row) {\n"
-     "  const mesh = new quarvel.MeshBuilder();\n"
-     "  for (let i = 0; i < 2000; ++i) {\n"
-     "    mesh.addPolygon([[i * 1e-3, row * 2e-3, 0], [(i + 1) * 1e-3, row * 2e-3, 0], [i * 1e-3, row * 2e-3 + 1e-3, "
-     "0]]);\n"
+     "m.operation('Grow', () => {\n"
+     "  for (let row = 0; ; ++row) {\n"
+     "    const mesh = new quarvel.MeshBuilder();\n"
+     "    for (let i = 0; i < 2000; ++i) {\n"
+     "      mesh.addPolygon([[i * 1e-3, row * 2e-3, 0], [(i + 1) * 1e-3, row * 2e-3, 0], "
+     "[i * 1e-3, row * 2e-3 + 1e-3, 0]]);\n"
+     "    }\n"
+     "    m.entities.addMesh(mesh);\n"
      "  }\n"
-     "  m.operation('Mesh', () => m.entities.addMesh(mesh));\n"
-     "}\n",
+     "});\n",
      {.model_growth_limit = kSmallBudget},
      "Scripts may add up to 64 MiB to the model"},
 };
 
-// Rounds of: the script stopped, its report's OK clicked, the console closed, the ground clicked, R, a rectangle
-// of two clicks with no pointer move after the second, and Ctrl+Shift+S saving it under a new name.
-constexpr int kRounds = 3;
+// Rounds of: the script stopped; its report's OK and the console's close button clicked at once, as a user does on
+// a slow frame; the ground clicked and R pressed together; a rectangle of two clicks with no pointer move after the
+// second; Ctrl+Shift+S saving it under a new name; and the rectangle undone for the next round.
+constexpr int kRounds = 10;
 
 TEST_F(AppWindowStoppedScript, AfterAStoppedScriptEveryClickIsAnsweredAsItComes) {
   for (const GrowingScript& growing : kGrowingScripts) {
@@ -172,6 +185,7 @@ TEST_F(AppWindowStoppedScript, AfterAStoppedScriptEveryClickIsAnsweredAsItComes)
     std::ofstream(script) << growing.text;
     auto faces = std::make_shared<size_t>(0);
     auto errors = std::make_shared<uint64_t>(0);
+    auto ok = std::make_shared<ImVec2>();
     std::vector<Step> steps{Settled(), Do([this, &growing] {
                               Impl().scripts.SetBudgets(growing.budgets);
                               Impl().state.last_folder = folder_;
@@ -186,36 +200,38 @@ TEST_F(AppWindowStoppedScript, AfterAStoppedScriptEveryClickIsAnsweredAsItComes)
             Impl().state.pending_script = PendingScript{.path = script, .report_failure = true};
             platform::WakeUp();
           }),
-          WaitFor([this, errors] { return Presentation().last_error_serial != *errors; }, "the stopped run"),
-          Answered([this] { return Impl().gui.IsModalActive() && Impl().gui.IsSettled(); }, "the report"),
-          Do([this, &growing, round] {
+          Answered([this, errors] { return Presentation().last_error_serial != *errors; }, "the stopped run"),
+          Answered(
+              [this] {
+                return Impl().gui.IsModalActive() && Impl().gui.IsSettled() &&
+                       ActiveWindowNamed("###Script Output") != nullptr;
+              },
+              "the report over the console"),
+          Do([this, &growing, round, faces] {
             const std::string error = Presentation().last_error;
             EXPECT_NE(error.find(growing.stop), std::string::npos) << error;
+            *faces = FaceCount();
             if (round == 0) SaveScreenshot(std::string("stopped_") + growing.name + "_report");
           }),
-          RealClickItem("Application error", "OK", false),
-          Answered([this] { return !Impl().gui.IsModalActive(); }, "the report closed"),
-          RealClickItem("###Script Output", "#CLOSE", true),
-          Answered([] { return ActiveWindowNamed("###Script Output") == nullptr; }, "the console closed"),
-          Do([this] {
-            RealMoveInView(300, 300);
-            RealClick();
+          FindButton("Application error", "OK", ok),
+          Do([this, ok] {
+            const ImGuiWindow* console = ActiveWindowNamed("###Script Output");
+            ASSERT_NE(console, nullptr);
+            const ImVec2 close = CloseButtonOf(*console);
+            RealClickAt(*ok);
+            RealClickAt(close);
           }),
-          Frames(2),
-          Do([this, faces] {
-            *faces = FaceCount();
+          Answered([this] { return !Impl().gui.IsModalActive() && ActiveWindowNamed("###Script Output") == nullptr; },
+                   "the report and the console closed"),
+          Do([this] {
+            RealClickInView(300, 300);
             RealKey(XK_r);
           }),
           Answered([this] { return Impl().session.GetActiveToolKind() == tools::ToolKind::kRectangle; },
                    "the Rectangle tool"),
-          Do([this, round] {
-            RealMoveInView(420 + 10 * round, 336);
-            RealClick();
-          }),
-          Answered([this] { return Presentation().tool_step == 1; }, "the first corner"),
-          Do([this, round] {
-            RealMoveInView(560 + 10 * round, 416);
-            RealClick();
+          Do([this] {
+            RealClickInView(420, 336);
+            RealClickInView(560, 416);
           }),
           Answered([this, faces] { return FaceCount() == *faces + 1; }, "the rectangle's face"),
           Do([this, &growing, round] {
@@ -233,7 +249,10 @@ TEST_F(AppWindowStoppedScript, AfterAStoppedScriptEveryClickIsAnsweredAsItComes)
           Do([this, saved] {
             EXPECT_TRUE(std::filesystem::exists(saved));
             EXPECT_FALSE(Impl().session.HasUnsavedChanges());
+            RealKey(XK_Escape);
+            RealChord({XK_Control_L}, XK_z);
           }),
+          Answered([this, faces] { return FaceCount() == *faces; }, "the rectangle undone"),
       };
       std::ranges::move(round_steps, std::back_inserter(steps));
     }
