@@ -1,5 +1,6 @@
 // Pointer input that arrives between two frames reaches Dear ImGui in the order it happened: a window dragged by its
-// title bar follows the whole drag, however many moves came with the press in one slow frame.
+// title bar follows the whole drag, however many moves came with the press in one slow frame, and a button clicked
+// just before the pointer went on counts its click.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -84,6 +85,77 @@ TEST(EventInput, AClickInOneFrameIsShownPressedThenReleased) {
   EXPECT_EQ(ImGui::GetIO().MousePos.x, 200);
   scene.Frame();
   EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
+}
+
+const ImVec2 kFirstButton{150, 150};
+const ImVec2 kSecondButton{150, 250};
+const ImVec2 kElsewhere{600, 500};
+
+// A window with two buttons, counting the clicks each one reports.
+class ButtonScene {
+ public:
+  ButtonScene() : context_(gui_test::CreateHeadlessContext({800, 600})) {}
+  ~ButtonScene() { ImGui::DestroyContext(context_); }
+  ButtonScene(const ButtonScene&) = delete;
+  ButtonScene& operator=(const ButtonScene&) = delete;
+
+  void Frame() {
+    input_.BeginFrame(ImGui::GetIO(), 1.0f);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos({100, 100});
+    ImGui::SetNextWindowSize({300, 250});
+    ImGui::Begin("Buttons");
+    ImGui::SetCursorScreenPos({kFirstButton.x - 40, kFirstButton.y - 20});
+    if (ImGui::Button("First", {80, 40})) ++first_clicks;
+    ImGui::SetCursorScreenPos({kSecondButton.x - 40, kSecondButton.y - 20});
+    if (ImGui::Button("Second", {80, 40})) ++second_clicks;
+    ImGui::End();
+    ImGui::Render();
+  }
+  void Feed(platform::EventType type, ImVec2 at) {
+    input_.Feed({.type = type, .mouse_button = platform::kMouseLeft, .mouse_x = at.x, .mouse_y = at.y}, ImGui::GetIO());
+  }
+  void Click(ImVec2 at) {
+    Feed(platform::EventType::kMouseMove, at);
+    Feed(platform::EventType::kMouseDown, at);
+    Feed(platform::EventType::kMouseUp, at);
+  }
+
+  int first_clicks = 0;
+  int second_clicks = 0;
+
+ private:
+  ImGuiContext* context_;
+  EventInput input_;
+};
+
+// A slow frame lets the next input arrive before a click's release was shown; the release is still shown where it
+// happened, so the button counts its click.
+TEST(EventInput, AClickCountsWhenThePointerGoesOnBeforeItsReleaseIsShown) {
+  struct Case {
+    const char* name;
+    bool next_click;     // the second button is clicked, else the pointer only moves away
+    bool frame_between;  // a frame shows the first press before the rest arrives
+  };
+  constexpr Case kCases[] = {
+      {"a move after the press was shown", false, true},
+      {"a click after the press was shown", true, true},
+      {"a click in the same frame", true, false},
+  };
+  for (const Case& c : kCases) {
+    ButtonScene scene;
+    scene.Frame();
+    scene.Click(kFirstButton);
+    if (c.frame_between) scene.Frame();
+    if (c.next_click) {
+      scene.Click(kSecondButton);
+    } else {
+      scene.Feed(platform::EventType::kMouseMove, kElsewhere);
+    }
+    for (int frame = 0; frame < 6; ++frame) scene.Frame();
+    EXPECT_EQ(scene.first_clicks, 1) << c.name;
+    EXPECT_EQ(scene.second_clicks, c.next_click ? 1 : 0) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 namespace app {
 
 DesktopRunScope::DesktopRunScope(std::string window_title, RunWatchWindow window,
-                                 std::optional<std::chrono::milliseconds> time_limit, bool& stopped_by_escape)
+                                 std::optional<std::chrono::milliseconds> time_limit, RunBudgets budgets,
+                                 bool& stopped_by_escape)
     : title_(std::move(window_title), std::move(window)),
       options_{.time_limit = time_limit,
-               .memory_limit = scripting::kProgramMemoryLimit,
-               .model_growth_limit = scripting::kProgramModelGrowthLimit,
+               .memory_limit = budgets.memory_limit,
+               .model_growth_limit = budgets.model_growth_limit,
                .presentation_share = scripting::kProgramPresentationShare,
                .interrupt_poll = [this, &stopped_by_escape] {
                  // A shutdown signal stops the run too, so that the program can end in order.

@@ -15,8 +15,9 @@ constexpr int32_t kEscapeKey = 256;
 // Every desktop run: the watcher over the window title lives as long as the run, and Esc is its stop.
 template <typename Body>
 auto WithScriptOptions(const RunWatchWindow& window, const std::string& window_title,
-                       std::optional<std::chrono::milliseconds> time_limit, bool& stopped_by_escape, Body body) {
-  DesktopRunScope scope(window_title, window, time_limit, stopped_by_escape);
+                       std::optional<std::chrono::milliseconds> time_limit, RunBudgets budgets, bool& stopped_by_escape,
+                       Body body) {
+  DesktopRunScope scope(window_title, window, time_limit, budgets, stopped_by_escape);
   return body(scope.Options());
 }
 
@@ -47,7 +48,7 @@ scripting::RunResult ScriptRuns::RunFileAndRecord(document::TaskHost& host, cons
                                                   std::optional<std::chrono::milliseconds> time_limit,
                                                   const std::string& window_title) {
   scripting::RunResult result =
-      WithScriptOptions(window_(), window_title, time_limit, escape_stop_unread_,
+      WithScriptOptions(window_(), window_title, time_limit, budgets_, escape_stop_unread_,
                         [&](const scripting::RunOptions& options) { return console_->RunFile(host, path, options); });
   ++last_run_.run_count;
   std::error_code error;
@@ -64,13 +65,13 @@ scripting::RunResult ScriptRuns::RunFileAndRecord(document::TaskHost& host, cons
 
 void ScriptRuns::RunQueued(document::TaskHost& host, std::optional<std::chrono::milliseconds> time_limit,
                            const std::string& window_title) {
-  WithScriptOptions(window_(), window_title, time_limit, escape_stop_unread_,
+  WithScriptOptions(window_(), window_title, time_limit, budgets_, escape_stop_unread_,
                     [&](const scripting::RunOptions& options) { console_->RunPending(host, options); });
 }
 
 void ScriptRuns::WithStopPoll(const std::string& window_title,
                               const std::function<void(const std::function<bool()>&)>& body) {
-  WithScriptOptions(window_(), window_title, std::nullopt, escape_stop_unread_,
+  WithScriptOptions(window_(), window_title, std::nullopt, budgets_, escape_stop_unread_,
                     [&](const scripting::RunOptions& options) { body(options.interrupt_poll); });
 }
 
@@ -78,7 +79,7 @@ std::unique_ptr<extensions::RunScope> ScriptRuns::MakeRunScope(const std::string
                                                                std::optional<int64_t> time_limit_ms) {
   std::optional<std::chrono::milliseconds> limit;
   if (time_limit_ms) limit = std::chrono::milliseconds(*time_limit_ms);
-  return std::make_unique<DesktopRunScope>(window_title, window_(), limit, escape_stop_unread_);
+  return std::make_unique<DesktopRunScope>(window_title, window_(), limit, budgets_, escape_stop_unread_);
 }
 
 void ScriptRuns::Present(application::PresentationState& presentation) const {

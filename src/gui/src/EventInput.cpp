@@ -98,8 +98,10 @@ bool EventInput::OutOfOrder(const platform::WindowEvent& event) const {
   const bool moves = event.type == platform::EventType::kMouseLeave || event.mouse_x != mouse_x_ ||
                      event.mouse_y != mouse_y_ || !mouse_inside_;
   // The frame reads one position with its buttons: a press is shown where it happened, the moves after it in the next
-  // frame, and a release after a drag's moves once they were shown.
-  return (buttons_changed_ && moves) || (dragged_ && button);
+  // frame, and a release after a drag's moves once they were shown. A click's release is shown a frame after its
+  // press, so the moves after it wait for that frame too: shown elsewhere, the release would miss the button.
+  const bool release_unshown = (buttons_shown_ & ~buttons_down_).any();
+  return ((buttons_changed_ || release_unshown) && moves) || (dragged_ && button);
 }
 
 void EventInput::Feed(const platform::WindowEvent& event, ImGuiIO& io) {

@@ -15,6 +15,7 @@
 #include "detail/ToolIcons.h"
 #include "detail/Toolbar.h"
 #include "detail/ViewOverlays.h"
+#include "gui/ModalDialog.h"
 #include "gui/OpenInBrowser.h"
 #include "gui/Widgets.h"
 #include "gui/theme/Theme.h"
@@ -149,6 +150,7 @@ void Gui::Data::DrawFloatingWindows(const application::PresentationState& presen
   if (std::optional<std::string> email = feedback.TakeChangedEmail()) {
     actions.emplace_back(application::SetFeedbackEmailAction{.email = std::move(*email)});
   }
+  KeepModalsInFront();
 }
 
 void Gui::Data::RouteFileDialogResult(std::vector<application::Action>& actions) {

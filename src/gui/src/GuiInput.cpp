@@ -78,8 +78,13 @@ bool Gui::HandleEvent(const platform::WindowEvent& event) {
     data.pane_chosen = false;
     return true;
   }
-  // A click gives the keys to the window under the pointer, or back to the 3D view outside every window.
-  if (event.type == EventType::kMouseDown) data.pane_chosen = data.context->HoveredWindow != nullptr;
+  // A click gives the keys to the window under the pointer, or back to the 3D view outside every window. The window
+  // is found where the press happened: the last frame's hover may lie at a point the pointer has left since, and
+  // keys that follow the press before the next frame go to the view, unless a popup holds them.
+  if (event.type == EventType::kMouseDown) {
+    data.pane_chosen = LiesUnder(event);
+    if (!data.pane_chosen && data.context->OpenPopupStack.empty()) data.keys_handed_back = true;
+  }
   // A shortcut run while a menu is open closes it too; a modifier alone is only the start of one.
   const bool modifier = event.key_code >= GLFW_KEY_LEFT_SHIFT && event.key_code <= GLFW_KEY_RIGHT_SUPER;
   if (event.type == EventType::kKeyDown && !modifier && data.MenuOpenOnTop()) data.close_menus = true;
@@ -102,10 +107,10 @@ InputCapture Gui::GetInputCapture() const {
   if (data_->context == nullptr) return {};
   if (data_->file_dialogs.IsOpen()) return {.mouse = true, .keyboard = true};
   const ImGuiIO& io = data_->context->IO;
-  // Handed back by Escape: the interface's own state follows only with the next frame.
+  // Handed back by Escape or a click outside every window: the interface's own state follows only with the next frame.
   const bool pane = data_->PaneHasKeys() && !data_->keys_handed_back;
-  return {.mouse = io.WantCaptureMouse,
-          .keyboard = io.WantCaptureKeyboard || pane || data_->keyboard_shortcuts.IsCapturing()};
+  const bool interface_keys = io.WantCaptureKeyboard && !data_->keys_handed_back;
+  return {.mouse = io.WantCaptureMouse, .keyboard = interface_keys || pane || data_->keyboard_shortcuts.IsCapturing()};
 }
 
 bool Gui::LiesUnder(const platform::WindowEvent& event) const {

@@ -145,6 +145,31 @@ void ModalDialog::Close() {
   ImGui::CloseCurrentPopup();
 }
 
+void KeepModalsInFront() {
+  const ImGuiContext& context = *ImGui::GetCurrentContext();
+  const ImVector<ImGuiPopupData>& popups = context.OpenPopupStack;
+  int first_modal = 0;
+  while (first_modal < popups.Size &&
+         (popups[first_modal].Window == nullptr || (popups[first_modal].Window->Flags & ImGuiWindowFlags_Modal) == 0)) {
+    ++first_modal;
+  }
+  if (first_modal == popups.Size) return;
+  // Only a window of its own over the modal moves it; popups and tooltips drawn over it belong there.
+  const ImVector<ImGuiWindow*>& windows = context.Windows;
+  const ImGuiWindow* modal = popups[first_modal].Window;
+  bool covered = false;
+  for (int at = windows.Size - 1; at >= 0 && windows[at] != modal; --at) {
+    const ImGuiWindow& window = *windows[at];
+    constexpr ImGuiWindowFlags kAbove =
+        ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip;
+    covered = covered || (window.Active && (window.Flags & kAbove) == 0);
+  }
+  if (!covered) return;
+  for (int level = first_modal; level < popups.Size; ++level) {
+    if (popups[level].Window != nullptr) ImGui::BringWindowToDisplayFront(popups[level].Window);
+  }
+}
+
 void ClosePopup(ImGuiID id) {
   const ImVector<ImGuiPopupData>& popups = ImGui::GetCurrentContext()->OpenPopupStack;
   for (int level = 0; level < popups.Size; ++level) {

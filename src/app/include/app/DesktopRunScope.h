@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,17 @@
 
 namespace app {
 
+// The memory budgets of a desktop run.
+struct RunBudgets {
+  uint64_t memory_limit = scripting::kProgramMemoryLimit;
+  uint64_t model_growth_limit = scripting::kProgramModelGrowthLimit;
+};
+
 class DesktopRunScope final : public extensions::RunScope {
  public:
   // `stopped_by_escape` is set when Esc stopped the run; it outlives the scope.
   DesktopRunScope(std::string window_title, RunWatchWindow window, std::optional<std::chrono::milliseconds> time_limit,
-                  bool& stopped_by_escape);
+                  RunBudgets budgets, bool& stopped_by_escape);
   const scripting::RunOptions& Options() override { return options_; }
 
  private:

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/DesktopRunScope.h"
 #include "app/ScriptRunTitle.h"
 #include "application/document/TaskHost.h"
 #include "application/presentation/PresentationState.h"
@@ -54,6 +55,8 @@ class ScriptRuns {
                  const std::string& window_title);
   // The scripting fields of the frame's presentation; left at their defaults until started.
   void Present(application::PresentationState& presentation) const;
+  // The budgets of the runs after the call; tests stop growing scripts at small ones.
+  void SetBudgets(RunBudgets budgets) { budgets_ = budgets; }
   // True for the Esc key events that stopped a run, which the window reads only after it: they are not for the
   // interface (an error dialog about the stop would close at once).
   bool SwallowsEvent(const platform::WindowEvent& event);
@@ -64,6 +67,7 @@ class ScriptRuns {
   // Goes before the runtime it runs in.
   std::unique_ptr<scripting::ConsoleSession> console_;
   application::ScriptRunPresentation last_run_;
+  RunBudgets budgets_;
   // A run was stopped by Esc, and that key's release has not been read yet.
   bool escape_stop_unread_ = false;
 };

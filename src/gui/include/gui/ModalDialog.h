@@ -80,4 +80,9 @@ class ModalDialog {
 // happens when none is open.
 void ClosePopup(ImGuiID id);
 
+// Keeps the open modal popups, and the popups opened over them, in front of every other window: a window that first
+// appears while a modal is open (the console showing a run's output) would be drawn over it, out of the pointer's
+// reach. Called once a frame, after the frame's windows.
+void KeepModalsInFront();
+
 }  // namespace gui

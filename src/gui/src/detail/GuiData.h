@@ -117,7 +117,7 @@ struct Gui::Data {
   uint64_t last_error_serial = 0;
   // Escape asked to close the open menus; done at the start of the next frame.
   bool close_menus = false;
-  // Escape gave a panel's keys back to the 3D view during this frame.
+  // Escape, or a click outside every window, gave the keys back to the 3D view during this frame.
   bool keys_handed_back = false;
   // The window names of the plugins' open floating dialogs, as last drawn.
   std::vector<std::string> plugin_dialog_names;
