@@ -1,6 +1,7 @@
 // 3D text in installed fonts the tests make: letters kerned into each other keep their counters open, so does a
-// counter the clipper misplaces, and a damaged font is refused with its message. The installed-font list is read
-// once per process, so each test runs its checks in a process of its own whose font folder is set first.
+// counter the clipper misplaces, a letter whose loops meet builds a solid, and a damaged font is refused with its
+// message. The installed-font list is read once per process, so each test runs its checks in a process of its own
+// whose font folder is set first.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "model/ModelOperation.h"
+#include "model/Solids.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
 #include "support/FontFolder.h"
 #include "support/TinyFont.h"
 
@@ -101,10 +105,11 @@ fonts::test::ByteList GlyphBytes(const std::string& font, uint32_t glyph) {
           font.begin() + static_cast<std::ptrdiff_t>(table_at.at("glyf") + offset(glyph + 1))};
 }
 
-// A glyph found by fuzzing, whose union the clipper builds with a counter given to a sliver beside the letter
-// instead of to the letter around it: the counter stays open, and the letter's faces have the loops and the area of
-// its polygons.
-TEST(Text3dFontsTest, ACounterTheClipperGaveToASliverStaysOpen) {
+// Writes "Sliver Regular": the glyph found by fuzzing (glyph 4 of the regression font, whose name table it lacks)
+// as "O" of a tiny face. The clipper builds its union with a counter given to a sliver beside the letter instead of
+// to the letter around it, and its loops meet at six points: its two counters at two, the larger counter and the
+// outer loop at two, the outer loop itself at one and the sliver the larger counter at one.
+void WriteSliverFont(const FontFolder& folder) {
   const std::string found =
       ReadFileToString(std::string(QUARVEL_FONT_REGRESSIONS) + "/hole-given-to-a-sliver-outer-loop");
   FaceSpec spec{.glyphs = {{{}, 500}, {{}, 1000, 'O'}}, .family = "Sliver"};
@@ -115,8 +120,13 @@ TEST(Text3dFontsTest, ACounterTheClipperGaveToASliverStaysOpen) {
   ASSERT_EQ(loca.size(), 12u) << "long offsets of two glyphs, both empty";
   glyf.insert(glyf.end(), glyph.begin(), glyph.end());
   fonts::test::SetU32(loca, 8, static_cast<uint32_t>(glyf.size()));
-  FontFolder folder;
   folder.Write("sliver.ttf", fonts::test::BuildFace(tables));
+}
+
+// The counter stays open, and the letter's faces have the loops and the area of its polygons.
+TEST(Text3dFontsTest, ACounterTheClipperGaveToASliverStaysOpen) {
+  FontFolder folder;
+  WriteSliverFont(folder);
   InProcessWithFonts(folder, [] {
     const Text3dParameters flat{
         .text = "O", .height = 1, .depth = 0, .upright = false, .font = "system/Sliver/Regular"};
@@ -144,6 +154,53 @@ TEST(Text3dFontsTest, ACounterTheClipperGaveToASliverStaysOpen) {
     }
     EXPECT_NEAR(area, filled, 1e-9);
     EXPECT_EQ(face_loops, loops);
+  });
+}
+
+double TotalArea(const model::Entities& entities) {
+  double area = 0;
+  for (const model::Face& face : entities.GetFaces()) area += face.GetArea({});
+  return area;
+}
+
+// Where loops of a glyph meet at a point, the letter's areas touch there, and the walls grown from both would share
+// one edge. Lying flat, standing upright and extruded, the letter builds faces that are valid, a closed solid when
+// extruded, and the project file keeps them through saving and opening.
+TEST(Text3dFontsTest, TheLetterWhoseLoopsMeetBuildsASolidThatReopens) {
+  FontFolder folder;
+  WriteSliverFont(folder);
+  InProcessWithFonts(folder, [] {
+    struct Case {
+      const char* name;
+      double depth;
+      bool upright;
+    };
+    const Case cases[] = {{"flat", 0, false}, {"extruded", 0.1, false}, {"extruded upright", 0.05, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      model::Model model = NewModel();
+      const auto lettering = Build3dText(
+          {.text = "O", .height = 1, .depth = c.depth, .upright = c.upright, .font = "system/Sliver/Regular"}, model,
+          false);
+      ASSERT_TRUE(lettering.has_value()) << lettering.error().message;
+      auto operation = model.BeginOperation("Paste");
+      ASSERT_TRUE(model.GetRootEntities().PasteEntities(*operation, *lettering, {}).has_value());
+      ASSERT_TRUE(operation->Commit().has_value());
+      const model::Entities root = model.GetRootEntities();
+      ASSERT_FALSE(root.GetFaces().empty());
+      for (const model::Face& face : root.GetFaces()) EXPECT_TRUE(face.IsValid());
+      EXPECT_EQ(model::IsClosedSolid(root), c.depth > 0);
+
+      const auto bytes = model::project::EncodeProject(model, std::nullopt);
+      ASSERT_TRUE(bytes.has_value()) << bytes.error();
+      auto opened = model::project::DecodeProject(*bytes);
+      ASSERT_TRUE(opened.has_value()) << opened.error();
+      const model::Entities reopened = opened->model.GetRootEntities();
+      EXPECT_EQ(reopened.GetFaces().size(), root.GetFaces().size());
+      EXPECT_EQ(reopened.GetEdges().size(), root.GetEdges().size());
+      EXPECT_NEAR(TotalArea(reopened), TotalArea(root), 1e-9);
+      EXPECT_EQ(model::IsClosedSolid(reopened), c.depth > 0);
+    }
   });
 }
 

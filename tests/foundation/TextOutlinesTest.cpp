@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fonts/detail/SignedArea.h"
 #include "foundation/files/WholeFile.h"
@@ -205,20 +207,112 @@ TEST(UniteContoursTest, InstalledLetterOHasOneHoleWhateverTheWinding) {
   }
 }
 
+// The filled area: outer loops counter-clockwise, holes clockwise.
+double FilledArea(const std::vector<TextPolygon>& polygons) {
+  double area = 0;
+  for (const TextPolygon& polygon : polygons) {
+    area += detail::SignedArea(polygon.outer);
+    for (const Contour& hole : polygon.holes) area += detail::SignedArea(hole);
+  }
+  return area;
+}
+
+// The first place where two loops of the polygons meet or a loop meets itself beyond its own corners, exactly on the
+// grid of 1/1024 unit, or "" when every loop keeps clear of every other.
+std::string WhereLoopsMeet(const std::vector<TextPolygon>& polygons) {
+  using GridPoint = std::array<long long, 2>;
+  std::vector<std::vector<GridPoint>> loops;
+  const auto add = [&](const Contour& contour) {
+    auto& loop = loops.emplace_back();
+    for (const auto& p : contour) loop.push_back({std::llround(p.x * 1024), std::llround(p.y * 1024)});
+  };
+  for (const TextPolygon& polygon : polygons) {
+    add(polygon.outer);
+    for (const Contour& hole : polygon.holes) add(hole);
+  }
+  const auto cross = [](const GridPoint& a, const GridPoint& b, const GridPoint& p) {
+    const long long value = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+    return (value > 0) - (value < 0);
+  };
+  const auto on = [&](const GridPoint& p, const GridPoint& a, const GridPoint& b) {
+    return cross(a, b, p) == 0 && std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) &&
+           std::min(a[1], b[1]) <= p[1] && p[1] <= std::max(a[1], b[1]);
+  };
+  for (size_t i = 0; i < loops.size(); ++i) {
+    for (size_t j = i; j < loops.size(); ++j) {
+      const auto& a = loops[i];
+      const auto& b = loops[j];
+      for (size_t k = 0; k < a.size(); ++k) {
+        for (size_t m = 0; m < b.size(); ++m) {
+          const size_t k1 = (k + 1) % a.size(), m1 = (m + 1) % b.size();
+          if (i == j && (m == k || m == k1 || m1 == k)) continue;
+          const GridPoint &p = a[k], &q = a[k1], &r = b[m], &t = b[m1];
+          const bool crossing = cross(p, q, r) * cross(p, q, t) < 0 && cross(r, t, p) * cross(r, t, q) < 0;
+          if (crossing || on(p, r, t) || on(q, r, t) || on(r, p, q) || on(t, p, q))
+            return "loops " + std::to_string(i) + " and " + std::to_string(j) + " at (" + std::to_string(p[0]) + ", " +
+                   std::to_string(p[1]) + ")";
+        }
+      }
+    }
+  }
+  return "";
+}
+
+// Loops that meet at a point pinch the filled area there, which no solid can be grown from; the union pulls them
+// apart by filling a sixteenth of a unit around the point, so the area barely moves.
+TEST(UniteContoursTest, LoopsMeetingAtAPointArePulledApart) {
+  struct Case {
+    const char* name;
+    std::vector<Contour> contours;
+    double area;
+    size_t polygons;
+    size_t holes;
+  };
+  const std::vector<Case> cases{
+      {"two holes touching at a corner",
+       {Box(0, 0, 10, 10, true), Box(2, 2, 5, 5, false), Box(5, 5, 8, 8, false)},
+       82,
+       1,
+       2},
+      {"a hole touching its outer loop at a corner", {Box(0, 0, 10, 10, true), {{0, 0}, {2, 5}, {5, 2}}}, 89.5, 1, 1},
+      {"a hole's corner on its outer loop's side", {Box(0, 0, 10, 10, true), {{0, 5}, {5, 8}, {5, 2}}}, 85, 1, 1},
+      {"squares touching at a corner", {Box(0, 0, 1, 1, true), Box(1, 1, 2, 2, true)}, 2, 1, 0},
+      {"an island's corner on its hole's side",
+       {Box(0, 0, 10, 10, true), Box(2, 2, 8, 8, false), {{2, 5}, {4, 4}, {4, 6}}},
+       66,
+       1,
+       1},
+      {"squares apart keep their shape", {Box(0, 0, 1, 1, true), Box(2, 2, 3, 3, true)}, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TextPolygon> polygons = UniteContours(c.contours);
+    EXPECT_EQ(WhereLoopsMeet(polygons), "");
+    EXPECT_NEAR(FilledArea(polygons), c.area, 0.05);
+    ASSERT_EQ(polygons.size(), c.polygons);
+    size_t holes = 0;
+    for (const TextPolygon& polygon : polygons) holes += polygon.holes.size();
+    EXPECT_EQ(holes, c.holes);
+  }
+}
+
 // A glyph found by fuzzing: the clipper gives the counter cut where its two contours overlap to a sliver outside it
-// instead of to the letter around it, which gets it back beside its own counter.
+// instead of to the letter around it, which gets it back beside its own counter. Its loops meet at six points: the
+// two counters twice, the larger counter and the outer loop twice, the outer loop itself once and the sliver the
+// larger counter once; pulled apart there, the sliver joins the letter and the outer loop's pinch becomes a counter.
 TEST(UniteContoursTest, ACounterGivenToASliverGoesToTheLetterAroundIt) {
   const auto face = OpenFontFile(std::string(QUARVEL_FONT_REGRESSIONS) + "/hole-given-to-a-sliver-outer-loop");
   ASSERT_NE(face, nullptr);
-  const std::vector<TextPolygon> polygons = UniteContours(FlattenGlyph(*face, 4, 1));
-  ASSERT_EQ(polygons.size(), 2u);
-  EXPECT_EQ(polygons[0].outer.size(), 3u);
-  EXPECT_NEAR(detail::SignedArea(polygons[0].outer), 35.41, 0.01);
-  EXPECT_TRUE(polygons[0].holes.empty());
-  EXPECT_NEAR(detail::SignedArea(polygons[1].outer), 2344733, 1);
-  ASSERT_EQ(polygons[1].holes.size(), 2u);
-  EXPECT_NEAR(detail::SignedArea(polygons[1].holes[0]), -280764, 1);
-  EXPECT_NEAR(detail::SignedArea(polygons[1].holes[1]), -14494.3, 0.1);
+  const std::vector<Contour> contours = FlattenGlyph(*face, 4, 1);
+  const std::vector<TextPolygon> polygons = UniteContours(contours);
+  ASSERT_EQ(polygons.size(), 1u);
+  EXPECT_NEAR(detail::SignedArea(polygons[0].outer), 2365066, 1);
+  ASSERT_EQ(polygons[0].holes.size(), 3u);
+  EXPECT_NEAR(detail::SignedArea(polygons[0].holes[0]), -280729, 1);
+  EXPECT_NEAR(detail::SignedArea(polygons[0].holes[1]), -14494.3, 0.1);
+  EXPECT_NEAR(detail::SignedArea(polygons[0].holes[2]), -20333, 1);
+  EXPECT_NEAR(FilledArea(polygons), 35.41 + 2344733.26 - 280764.14 - 14494.33, 0.1) << "the area of the union";
+  EXPECT_EQ(WhereLoopsMeet(polygons), "");
 }
 
 TEST(TextPolygonsTest, ScalesPlacesAndKeepsGlyphsApart) {

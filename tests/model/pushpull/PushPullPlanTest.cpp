@@ -85,6 +85,32 @@ TEST(PushPullPlanTest, CoplanarWallsMergeIntoOneFace) {
   test::ExpectValidModel(model);
 }
 
+// The front edge bends at a vertex by `bend` metres out of the straight line. Walls that meet at less than the angle
+// their planes must differ by to be told apart (about 4e-5 radians), yet whose union would lie off its own plane,
+// stay two faces; a bend within the length tolerance still merges them.
+TEST(PushPullPlanTest, WallsOfANearlyStraightEdgeMergeOnlyWhenTheirUnionIsFlat) {
+  struct Row {
+    const char* name;
+    double bend;
+    size_t faces;
+  };
+  const Row rows[] = {
+      {"within the length tolerance", 5e-10, 6},
+      {"outwards, walls 4e-5 radians apart", -1e-5, 7},
+      {"inwards, walls 4e-5 radians apart", 1e-5, 7},
+      {"outwards, walls 4.8e-5 radians apart", -1.2e-5, 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Model model = BuildMesh({{{0, 0, 0}, {0.5, row.bend, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2, 3, 4}}}});
+    auto result = ExtrudeCommitted(model, model.GetRootEntities().GetFaces().front(), 0.1);
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    EXPECT_EQ(model.GetRootEntities().GetFaces().size(), row.faces);
+    EXPECT_TRUE(IsClosedOriented(model));
+    test::ExpectValidModel(model);
+  }
+}
+
 // A step: the lower top pulled up to the level of the higher one is merged with it, and the riser between them
 // is swallowed by its wall, leaving a plain box.
 TEST(PushPullPlanTest, CapMergesWithCoplanarFaceOfTheSameShell) {

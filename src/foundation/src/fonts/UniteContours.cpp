@@ -28,6 +28,74 @@ Contour ToContour(const ClipperLib::Path& path, bool counterClockwise) {
   return contour;
 }
 
+// Loops of a union may meet at a point: a hole touching its outer loop or another hole, an outer loop touching
+// itself, an island touching its hole. The filled area is pinched there, and a solid grown from it would have an
+// edge shared by four faces. A small square turned on its corner, united at each such point, joins the pinched areas
+// by a neck and pulls the loops apart; 1/16 font unit is far below any outline's flattening tolerance. A square can
+// itself come to touch a loop, so the points are sought again with squares of twice the size, a few times at most.
+constexpr ClipperLib::cInt kPinchRadius = 64;
+constexpr int kPinchRounds = 4;
+
+using Wide = __int128;  // grid coordinates reach 2^50, so their products need more than 64 bits
+
+Wide Cross(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& p) {
+  return Wide{b.X - a.X} * Wide{p.Y - a.Y} - Wide{b.Y - a.Y} * Wide{p.X - a.X};
+}
+
+bool Before(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+  return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+}
+
+// Every point where two loops meet or a loop meets itself: a vertex passed twice, or a vertex on another edge.
+std::vector<ClipperLib::IntPoint> PinchPoints(const ClipperLib::Paths& loops) {
+  std::vector<ClipperLib::IntPoint> vertices;
+  for (const ClipperLib::Path& loop : loops) vertices.insert(vertices.end(), loop.begin(), loop.end());
+  std::ranges::sort(vertices, Before);
+  std::vector<ClipperLib::IntPoint> pinches;
+  for (size_t k = 1; k < vertices.size(); ++k) {
+    if (vertices[k] == vertices[k - 1] && (pinches.empty() || !(pinches.back() == vertices[k])))
+      pinches.push_back(vertices[k]);
+  }
+  for (const ClipperLib::Path& loop : loops) {
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const ClipperLib::IntPoint& a = loop[k];
+      const ClipperLib::IntPoint& b = loop[(k + 1) % loop.size()];
+      const auto [low_y, high_y] = std::minmax(a.Y, b.Y);
+      auto at = std::ranges::lower_bound(vertices, std::min(a, b, Before), Before);
+      for (; at != vertices.end() && at->X <= std::max(a.X, b.X); ++at) {
+        if (*at == a || *at == b || at->Y < low_y || at->Y > high_y || Cross(a, b, *at) != 0) continue;
+        pinches.push_back(*at);
+      }
+    }
+  }
+  return pinches;
+}
+
+ClipperLib::Path Diamond(const ClipperLib::IntPoint& centre, ClipperLib::cInt radius) {
+  return {{centre.X + radius, centre.Y},
+          {centre.X, centre.Y + radius},
+          {centre.X - radius, centre.Y},
+          {centre.X, centre.Y - radius}};
+}
+
+// The union's loops come out with outer loops counter-clockwise and holes clockwise, so a square wound
+// counter-clockwise and united with them fills what it covers under the non-zero rule.
+void UniteWithoutPinches(const ClipperLib::Paths& paths, ClipperLib::PolyTree& tree) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+  clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  for (int round = 0; round < kPinchRounds; ++round) {
+    ClipperLib::Paths loops;
+    ClipperLib::PolyTreeToPaths(tree, loops);
+    const std::vector<ClipperLib::IntPoint> pinches = PinchPoints(loops);
+    if (pinches.empty()) return;
+    for (const ClipperLib::IntPoint& pinch : pinches) loops.push_back(Diamond(pinch, kPinchRadius << round));
+    ClipperLib::Clipper again;
+    again.AddPaths(loops, ClipperLib::ptSubject, true);
+    again.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  }
+}
+
 struct PathPolygon {
   const ClipperLib::Path* outer = nullptr;
   std::vector<const ClipperLib::Path*> holes;
@@ -95,10 +163,8 @@ std::vector<TextPolygon> UniteContours(const std::vector<Contour>& contours) {
       path.push_back({static_cast<ClipperLib::cInt>(std::llround(p.x * kGrid)),
                       static_cast<ClipperLib::cInt>(std::llround(p.y * kGrid))});
   }
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(paths, ClipperLib::ptSubject, true);
   ClipperLib::PolyTree tree;
-  clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  UniteWithoutPinches(paths, tree);
   std::vector<PathPolygon> polygons;
   for (const ClipperLib::PolyNode* outer : tree.Childs) AddOuter(*outer, polygons);
   GiveStrayHolesHomes(polygons);

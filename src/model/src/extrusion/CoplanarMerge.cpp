@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "extrusion/detail/PolygonCuts.h"
+#include "extrusion/detail/PolygonValidation.h"
 #include "extrusion/detail/RegionSelection.h"
 
 namespace model::detail::extrusion {
@@ -55,14 +56,19 @@ std::expected<std::optional<PolygonSet>, ModelError> MergeCoplanar(const Polygon
   if (SharedBoundarySegments(a, b).empty() || Overlap(a, b, *frame_a)) return std::nullopt;
 
   const Plane& plane = *frame_a;
-  auto regions = SelectValidRegions({a, b}, plane, [&](cgmath::Point2<double> p) {
+  PolygonSetList regions = SelectRegions(std::vector<PolygonSet>{a, b}, plane, [&](cgmath::Point2<double> p) {
     return PointInFacePolygon(a, plane, p) || PointInFacePolygon(b, plane, p);
   });
-  if (!regions) return std::unexpected(std::move(regions.error()));
-  if (regions->size() != 1) {
+  // The plane test lets normals differ by about 4e-5 radians, so the union of faces a tenth of a metre across can lie
+  // micrometres off its own plane, where a face may lie a nanometre off at most: such faces stay two.
+  if (std::ranges::any_of(regions, LeavesOuterLoopPlane)) return std::nullopt;
+  for (const PolygonSet& region : regions) {
+    if (auto valid = ValidatePolygon(region); !valid) return std::unexpected(std::move(valid.error()));
+  }
+  if (regions.size() != 1) {
     return std::unexpected(ModelError::Geometry("extrusion cannot reconstruct a connected coplanar face"));
   }
-  return std::move(regions->front());
+  return std::move(regions.front());
 }
 
 }  // namespace model::detail::extrusion

@@ -92,6 +92,11 @@ bool HolesNestOnce(const PolygonSet& polygon, const Plane& plane) {
   return true;
 }
 
+bool LiesInPlane(const std::vector<cgmath::Point3<double>>& loop, const Plane& frame) {
+  return std::ranges::all_of(
+      loop, [&](const cgmath::Point3<double>& point) { return cgmath::IsFinite(point) && frame.Contains(point); });
+}
+
 }  // namespace
 
 std::expected<void, ModelError> ValidatePolygon(const PolygonSet& polygon) {
@@ -106,16 +111,22 @@ std::expected<void, ModelError> ValidatePolygon(const PolygonSet& polygon) {
     if (!normal || (k > 0 && cgmath::Dot(*normal, *outer_normal) >= 0.0)) {
       return std::unexpected(ModelError::Geometry("extrusion produces invalid loop winding"));
     }
-    for (const cgmath::Point3<double>& point : polygon[k]) {
-      if (!cgmath::IsFinite(point) || !frame.Contains(point)) {
-        return std::unexpected(ModelError::Geometry("extrusion produces nonfinite or nonplanar geometry"));
-      }
+    if (!LiesInPlane(polygon[k], frame)) {
+      return std::unexpected(ModelError::Geometry("extrusion produces nonfinite or nonplanar geometry"));
     }
   }
   if (!HasSimpleBoundaries(polygon, frame)) {
     return std::unexpected(ModelError::Geometry("extrusion produces intersecting polygon boundaries"));
   }
   return {};
+}
+
+bool LeavesOuterLoopPlane(const PolygonSet& polygon) {
+  const std::optional<cgmath::Vector3<double>> outer_normal =
+      polygon.empty() ? std::nullopt : geometry::PolygonNormal(polygon.front());
+  if (!outer_normal) return false;
+  const Plane frame = MakeNormalFrame(polygon.front().front(), *outer_normal);
+  return !std::ranges::all_of(polygon, [&](const auto& loop) { return LiesInPlane(loop, frame); });
 }
 
 bool HasSimpleBoundaries(const PolygonSet& polygon, const Plane& plane) {

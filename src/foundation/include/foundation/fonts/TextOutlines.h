@@ -40,8 +40,10 @@ TextLayout LayOutText(std::string_view text, const FontFace& face);
 // contours that enclose no area are left out.
 std::vector<Contour> FlattenGlyph(const FontFace& face, int glyph, double tolerance);
 
-// The union of one glyph's contours under the non-zero rule, on a grid of 1/1024 font unit. Polygons found inside
-// the holes of another come before it.
+// The union of one glyph's contours under the non-zero rule, on a grid of 1/1024 font unit. Where two of its loops
+// would meet at a point, the area around it is filled by a sixteenth of a font unit or a little more, so they keep
+// apart; loops that run into each other at a hair-thin angle, seen only in damaged outlines, can still meet after
+// the few rounds this takes. Polygons found inside the holes of another come before it.
 std::vector<TextPolygon> UniteContours(const std::vector<Contour>& contours);
 
 // The polygons of `text` with the span from descent to ascent `height` output units high; `tolerance` is in output

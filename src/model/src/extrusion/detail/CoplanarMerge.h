@@ -20,8 +20,9 @@ using BoundarySegment = std::array<cgmath::Point3<double>, 2>;
 [[nodiscard]] std::vector<BoundarySegment> SharedBoundarySegments(const PolygonSet& a, const PolygonSet& b);
 
 // The one face covering both polygons, or nothing when they are not to be merged: a polygon without loops or without
-// an outer normal, planes that do not coincide or face opposite ways, no shared boundary, or overlapping interiors.
-// A union that fails polygon validation returns that error; one that is not exactly one region fails with "extrusion
+// an outer normal, planes that do not coincide or face opposite ways, no shared boundary, overlapping interiors, or
+// a union with a point off its own plane (LeavesOuterLoopPlane). A union that fails polygon validation otherwise
+// returns that error; one that is not exactly one region fails with "extrusion
 // cannot reconstruct a connected coplanar face".
 [[nodiscard]] std::expected<std::optional<PolygonSet>, ModelError> MergeCoplanar(const PolygonSet& a,
                                                                                  const PolygonSet& b);

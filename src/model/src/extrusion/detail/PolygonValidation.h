@@ -17,6 +17,10 @@ namespace model::detail::extrusion {
 // "extrusion produces intersecting polygon boundaries".
 [[nodiscard]] std::expected<void, ModelError> ValidatePolygon(const PolygonSet& polygon);
 
+// Whether some point is not finite or lies off the plane through the outer loop's first point along its Newell
+// normal, which ValidatePolygon refuses as nonplanar; false when the outer loop has no normal.
+[[nodiscard]] bool LeavesOuterLoopPlane(const PolygonSet& polygon);
+
 // No edge shorter than kPlanarTolerance, no boundary turning straight back on itself, no two edges that are not
 // neighbours in one loop touching or crossing (so no loop passes a point twice and no two loops touch), and every
 // hole starting inside the outer loop and outside every other hole, tested in `plane`'s coordinates. A loop
