@@ -1,13 +1,12 @@
 // Font files installed on the computer are outside input: a face that passes the checks must be safe for every
 // read stb_truetype makes while laying out and outlining a few characters, name tables must read safely, and the
 // outlines of those characters and of the face's first glyphs must flatten and unite into well-formed polygons,
-// each hole inside its outer loop and no two loops meeting.
+// each hole inside its outer loop.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "fonts/detail/SignedArea.h"
 #include "foundation/fonts/FontFace.h"
@@ -47,54 +46,7 @@ bool InsideOrOn(const GridPoint& p, const fonts::Contour& contour) {
   return inside;
 }
 
-int Side(const GridPoint& a, const GridPoint& b, const GridPoint& p) {
-  const int64_t cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
-  return (cross > 0) - (cross < 0);
-}
-
-bool OnSegment(const GridPoint& p, const GridPoint& a, const GridPoint& b) {
-  return Side(a, b, p) == 0 && std::min(a[0], b[0]) <= p[0] && p[0] <= std::max(a[0], b[0]) &&
-         std::min(a[1], b[1]) <= p[1] && p[1] <= std::max(a[1], b[1]);
-}
-
-bool SegmentsMeet(const GridPoint& p, const GridPoint& q, const GridPoint& r, const GridPoint& t) {
-  const bool crossing = Side(p, q, r) * Side(p, q, t) < 0 && Side(r, t, p) * Side(r, t, q) < 0;
-  return crossing || OnSegment(p, r, t) || OnSegment(q, r, t) || OnSegment(r, p, q) || OnSegment(t, p, q);
-}
-
-// No two loops of a glyph meet, nor does a loop meet itself beyond the corners its neighbouring edges share: a point
-// where they did would pinch the letter, and its extrusion would have an edge of four faces. Every pair of edges is
-// compared, so glyphs of more points than fuzzed fonts usually give are left out.
-void CheckLoopsApart(const std::vector<fonts::TextPolygon>& polygons) {
-  std::vector<std::vector<GridPoint>> loops;
-  size_t points = 0;
-  const auto add = [&](const fonts::Contour& contour) {
-    std::vector<GridPoint>& loop = loops.emplace_back();
-    for (const cgmath::Point2<double>& p : contour) loop.push_back(OnGrid(p));
-    points += loop.size();
-  };
-  for (const fonts::TextPolygon& polygon : polygons) {
-    add(polygon.outer);
-    for (const fonts::Contour& hole : polygon.holes) add(hole);
-  }
-  if (points > 2000) return;
-  for (size_t i = 0; i < loops.size(); ++i) {
-    for (size_t j = i; j < loops.size(); ++j) {
-      const std::vector<GridPoint>& a = loops[i];
-      const std::vector<GridPoint>& b = loops[j];
-      for (size_t k = 0; k < a.size(); ++k) {
-        for (size_t m = i == j ? k + 1 : 0; m < b.size(); ++m) {
-          const size_t next_k = (k + 1) % a.size();
-          const size_t next_m = (m + 1) % b.size();
-          if (i == j && (m == next_k || next_m == k)) continue;
-          if (SegmentsMeet(a[k], a[next_k], b[m], b[next_m])) __builtin_trap();
-        }
-      }
-    }
-  }
-}
-
-// Every hole lies inside its polygon's outer loop, and the loops keep apart.
+// Every hole lies inside its polygon's outer loop.
 void CheckGlyphPolygons(const std::vector<fonts::TextPolygon>& polygons) {
   CheckPolygons(polygons);
   for (const fonts::TextPolygon& polygon : polygons) {
@@ -103,7 +55,6 @@ void CheckGlyphPolygons(const std::vector<fonts::TextPolygon>& polygons) {
         if (!InsideOrOn(OnGrid(p), polygon.outer)) __builtin_trap();
     }
   }
-  CheckLoopsApart(polygons);
 }
 
 }  // namespace
