@@ -22,7 +22,6 @@
 
 namespace {
 
-
 struct Case {
   const char* name;
   skpwriter::PlacedPatches file;
