@@ -20,8 +20,8 @@ namespace {
 
 constexpr std::string_view kValidateModelSource = "src\\model\\src\\ValidateModel";
 
-// A touched-only validation of more than this share of a context's listed ids leaves it to the parallel passes.
-constexpr uint64_t kTouchedShareOfListed = 8;
+// An edit that touched one in this many of a context's listed ids, or more, is left to the parallel passes.
+constexpr uint64_t kListedPerTouched = 8;
 
 std::vector<uint64_t> EveryContext(const ModelState& state) {
   std::vector<uint64_t> contexts(state.contexts.size());
@@ -110,7 +110,7 @@ std::optional<ModelError> ValidateTouchedRecords(ModelState& state, uint64_t con
   AddRecordsReadingTouched(state, context, touched);
   uint64_t listed = 0;
   for (const ContextListEntry& entry : kContextLists) listed += (state.contexts[context].*entry.member).size();
-  if (touched.size() * kTouchedShareOfListed >= listed) return ValidateEntities(state, contexts, hole_mode);
+  if (touched.size() * kListedPerTouched >= listed) return ValidateEntities(state, contexts, hole_mode);
   std::optional<ModelError> result = ModelValidator(state, hole_mode).ValidateTouched(context, touched);
   if constexpr (kCheckTrust) CheckTouchedValidation(state, context, hole_mode, result);
   return result;
