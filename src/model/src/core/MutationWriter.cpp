@@ -56,6 +56,10 @@ void MutationWriter::RollBack() {
   }
 }
 
+IdRuns MutationWriter::TouchedIds() const {
+  return state_.history.scopes.back().TouchedIds();
+}
+
 const EntityRecord& MutationWriter::Read(EntityId id) const {
   return std::as_const(state_.entities)[id];
 }

@@ -221,8 +221,8 @@ std::expected<std::vector<DrawingElement>, ModelError> Entities::CopyEntities(
 
   auto integrated = detail::IntegrateGeometry(state, context_, copies, detail::IntegrationMode::kCopy, others_bounds);
   if (!integrated) return std::unexpected(std::move(integrated.error()));
-  const std::array<uint64_t, 1> touched{context_};
-  if (std::optional<ModelError> error = detail::ValidateEntities(*state, touched, 1)) {
+  if (std::optional<ModelError> error =
+          detail::ValidateTouchedRecords(*state, context_, writer.TouchedIds().ToVector(), 1)) {
     return std::unexpected(std::move(*error));
   }
   writer.Finish();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/detail/EntityRecord.h"
+#include "core/detail/IdRuns.h"
 #include "core/detail/Journal.h"
 #include "core/detail/LoopEdges.h"
 #include "model/ChangeCategory.h"
@@ -96,6 +97,10 @@ class MutationWriter {
   // `payload_of(i)`, called from several threads for a large count, so it must only read shared data.
   EntityId AppendRecords(uint64_t context, EntityType type, uint64_t count,
                          const std::function<EntityPayload(uint64_t)>& payload_of);
+
+  // Every id the scope has touched so far (records, their edge ends, memberships, creations), as its journal
+  // names them.
+  IdRuns TouchedIds() const;
 
   // Keeps the net change, notes its categories and folds the journal into the enclosing scope or the active
   // operation. The last call on the writer.

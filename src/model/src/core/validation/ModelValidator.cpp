@@ -59,12 +59,37 @@ std::string EntityLabel(EntityId id) {
   return "entity " + std::to_string(id.GetValue());
 }
 
+template <typename Visit>
+std::optional<ModelError> ModelValidator::ForEachVisited(const MemberIds& list, const Visit& visit) const {
+  if (!touched_only_) {
+    for (const EntityId id : list) {
+      if (auto error = visit(id)) return error;
+    }
+    return std::nullopt;
+  }
+  for (const EntityId id : touched_) {
+    if (!list.Contains(id)) continue;
+    if (auto error = visit(id)) return error;
+  }
+  return std::nullopt;
+}
+
+bool ModelValidator::HoldsTouched(const MemberIds& list) const {
+  return std::ranges::any_of(touched_, [&](EntityId id) { return list.Contains(id); });
+}
+
+std::optional<ModelError> ModelValidator::ValidateTouched(uint64_t context, std::span<const EntityId> touched) {
+  touched_only_ = true;
+  touched_ = touched;
+  return Validate(std::span(&context, 1), false);
+}
+
 std::optional<ModelError> ModelValidator::Validate(std::span<const uint64_t> contexts, bool whole_model) {
   whole_model_ = whole_model;
   contexts_ = contexts;
   const uint64_t records = state_.entities.Count();
-  uint64_t listed = 0;
-  if (!whole_model) {
+  uint64_t listed = touched_.size();
+  if (!whole_model && !touched_only_) {
     for (const uint64_t c : contexts) {
       if (c >= state_.contexts.size()) continue;
       for (const ContextListEntry& entry : kContextLists) listed += (state_.contexts[c].*entry.member).size();
@@ -149,10 +174,11 @@ std::optional<ModelError> ModelValidator::CheckRecordPass(uint64_t c) const {
   if (auto error = CheckList(contents.faces, [&](EntityId id) { return CheckFaces(id, c); })) return error;
   if (auto error = CheckList(contents.curves, [&](EntityId id) { return CheckCurves(id, c); })) return error;
   for (const MemberIds* list : {&contents.instances, &contents.groups}) {
-    for (const EntityId id : *list) {
-      if (state_.entities[id].deleted) continue;
-      if (auto error = CheckContainer(id, c)) return error;
-    }
+    const auto check = [&](EntityId id) -> std::optional<ModelError> {
+      if (state_.entities[id].deleted) return std::nullopt;
+      return CheckContainer(id, c);
+    };
+    if (auto error = ForEachVisited(*list, check)) return error;
   }
   return std::nullopt;
 }
@@ -167,11 +193,20 @@ std::optional<ModelError> ModelValidator::CheckMembers(uint64_t c, bool whole_mo
   for (const model_validator::MemberList& entry : model_validator::kMemberLists) {
     const MemberIds& list = state_.contexts[c].*entry.list;
     // The count of active section planes follows the list's order, and the hash map takes one writer.
-    if (&list == &state_.contexts[c].annotations || !dense_owners_) {
-      for (const EntityId id : list) {
+    const bool annotations = &list == &state_.contexts[c].annotations;
+    if (annotations || !dense_owners_) {
+      const auto check = [&](EntityId id) -> std::optional<ModelError> {
         const EntityRecord* record = state_.entities.Find(id);
-        if (record != nullptr && record->deleted) continue;
-        if (auto error = CheckMember(id, entry.type, entry.mixed_message, c, &active_plane)) return error;
+        if (record != nullptr && record->deleted) return std::nullopt;
+        return CheckMember(id, entry.type, entry.mixed_message, c, &active_plane);
+      };
+      // A touched annotation may be a second active section plane anywhere in the list.
+      if (annotations && touched_only_ && HoldsTouched(list)) {
+        for (const EntityId id : list) {
+          if (auto error = check(id)) return error;
+        }
+      } else if (auto error = ForEachVisited(list, check)) {
+        return error;
       }
       continue;
     }
@@ -281,6 +316,14 @@ std::optional<ModelError> ModelValidator::CheckValues(EntityId id, const EntityR
 
 template <typename Check>
 std::optional<ModelError> ModelValidator::CheckList(const MemberIds& list, const Check& check) const {
+  if (touched_only_) {
+    return ForEachVisited(list, [&](EntityId id) -> std::optional<ModelError> {
+      if (StopRequested()) return StoppedError();
+      const EntityRecord* record = state_.entities.Find(id);
+      if (record != nullptr && record->deleted) return std::nullopt;
+      return check(id);
+    });
+  }
   LowestFailure<ModelError> lowest(list.size());
   parallel::ParallelFor(list.size(), [&](size_t begin, size_t end) {
     auto id = list.At(begin);
@@ -321,9 +364,10 @@ uint64_t ModelValidator::OwnerOutsideTheTable(EntityId id) const {
   } else if (const uint64_t* owner = owner_map_.Find(value)) {
     return *owner;
   }
-  // Outside the validated set the model's own owner table tells; inside it, only what the set lists counts.
+  // Outside the validated set the model's own owner table tells; inside it, only what the set lists counts, but for
+  // the untouched records of a touched-mode context, which keep the owner they were found sound with.
   const uint64_t owner = value < state_.owner_contexts.size() ? state_.owner_contexts[value] : kNoContext;
-  if (owner == kNoContext || std::ranges::binary_search(contexts_, owner)) return kNoContext;
+  if (owner == kNoContext || (!touched_only_ && std::ranges::binary_search(contexts_, owner))) return kNoContext;
   return owner;
 }
 

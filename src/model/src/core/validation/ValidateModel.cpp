@@ -11,6 +11,7 @@
 #include "core/detail/TrustChecks.h"
 #include "core/validation/detail/FaceHoles.h"
 #include "core/validation/detail/ModelValidator.h"
+#include "core/validation/detail/TouchedRecords.h"
 #include "model/StopCheck.h"
 
 namespace model::detail {
@@ -18,6 +19,9 @@ namespace model::detail {
 namespace {
 
 constexpr std::string_view kValidateModelSource = "src\\model\\src\\ValidateModel";
+
+// An edit that touched one in this many of a context's listed ids, or more, is left to the parallel passes.
+constexpr uint64_t kListedPerTouched = 8;
 
 std::vector<uint64_t> EveryContext(const ModelState& state) {
   std::vector<uint64_t> contexts(state.contexts.size());
@@ -35,6 +39,10 @@ std::expected<OwnerTable, ModelError> Outcome(ModelValidator& validator, const M
 
 std::string Described(const std::expected<OwnerTable, ModelError>& result) {
   return result ? std::string("passed") : "refused it with \"" + result.error().message + "\"";
+}
+
+std::string Described(const std::optional<ModelError>& error) {
+  return error ? "refused it with \"" + error->message + "\"" : std::string("passed");
 }
 
 bool SameOwners(const OwnerTable& a, const OwnerTable& b) {
@@ -60,6 +68,17 @@ void CheckTrustedValidation(const ModelState& state, int32_t hole_mode,
       "the validation that trusts checked geometry " + Described(trusted) + ", the full validation " + Described(full));
 }
 
+// The records an edit left alone were sound and still are, so the context's validation ends as the touched-only one
+// did, with the same first error. A stopped one proves nothing.
+void CheckTouchedValidation(const ModelState& state, uint64_t context, int32_t hole_mode,
+                            const std::optional<ModelError>& touched) {
+  if (StopRequested()) return;
+  const RunWhole whole;
+  const std::optional<ModelError> full = ModelValidator(state, hole_mode).Validate(std::span(&context, 1), false);
+  QUARVEL_CHECK(touched == full, kValidateModelSource,
+                "the validation of the touched records " + Described(touched) + ", the context's " + Described(full));
+}
+
 }  // namespace
 
 std::optional<ModelError> ValidateModel(const ModelState& state, int32_t hole_mode) {
@@ -83,6 +102,18 @@ std::optional<ModelError> ValidateEntities(const ModelState& state, std::span<co
   std::ranges::sort(sorted);
   sorted.erase(std::ranges::unique(sorted).begin(), sorted.end());
   return ModelValidator(state, hole_mode).Validate(sorted, false);
+}
+
+std::optional<ModelError> ValidateTouchedRecords(ModelState& state, uint64_t context, std::vector<EntityId> touched,
+                                                 int32_t hole_mode) {
+  const std::span<const uint64_t> contexts(&context, 1);
+  AddRecordsReadingTouched(state, context, touched);
+  uint64_t listed = 0;
+  for (const ContextListEntry& entry : kContextLists) listed += (state.contexts[context].*entry.member).size();
+  if (touched.size() * kListedPerTouched >= listed) return ValidateEntities(state, contexts, hole_mode);
+  std::optional<ModelError> result = ModelValidator(state, hole_mode).ValidateTouched(context, touched);
+  if constexpr (kCheckTrust) CheckTouchedValidation(state, context, hole_mode, result);
+  return result;
 }
 
 std::optional<ModelError> ValidateDefinitionCycles(const ModelState& state, std::span<const uint64_t> contexts) {

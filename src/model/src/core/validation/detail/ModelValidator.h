@@ -20,7 +20,8 @@ namespace model::detail {
 [[nodiscard]] std::string EntityLabel(EntityId id);
 
 // One validation: built by an entry point, dropped when it returns. Whole-model mode validates every context;
-// partial mode a sorted set of them, and then judges references that leave the set by the model's owner table.
+// partial mode a sorted set of them, and then judges references that leave the set by the model's owner table;
+// touched mode the touched records of one context, and references to its other records by that table too.
 class ModelValidator {
  public:
   ModelValidator(const ModelState& state, int32_t hole_mode) : state_(state), hole_mode_(hole_mode) {}
@@ -28,6 +29,10 @@ class ModelValidator {
   // The membership pass (which fills the owner map), the layer pass, the record pass and the cycle walk, in this
   // order; the first error ends the call.
   [[nodiscard]] std::optional<ModelError> Validate(std::span<const uint64_t> contexts, bool whole_model);
+  // Validate over one context whose records other than `touched` (ascending, each once) are as they were when it
+  // was last found sound: each list's pass visits only the touched ids the list holds, in the list's order, so the
+  // first error is the one the context's own validation would meet.
+  [[nodiscard]] std::optional<ModelError> ValidateTouched(uint64_t context, std::span<const EntityId> touched);
   // Depth first from each context of the set over the definitions its containers place; a context met again on
   // the current path is a cycle.
   [[nodiscard]] std::optional<ModelError> ValidateCycles(std::span<const uint64_t> contexts, bool whole_model) const;
@@ -61,6 +66,12 @@ class ModelValidator {
   // position whatever the timing. `check` gets each id whose record is not deleted, and ids naming no record.
   template <typename Check>
   std::optional<ModelError> CheckList(const MemberIds& list, const Check& check) const;
+  // Calls `visit` on each id of the list a pass visits, in order, until it returns an error: every id, or in touched
+  // mode the touched ones the list holds.
+  template <typename Visit>
+  std::optional<ModelError> ForEachVisited(const MemberIds& list, const Visit& visit) const;
+  // In touched mode, whether the list holds a touched id.
+  bool HoldsTouched(const MemberIds& list) const;
 
   // Record checks.
   std::optional<ModelError> CheckLayers(EntityId id, uint64_t context, bool element_list) const;
@@ -123,6 +134,8 @@ class ModelValidator {
   int32_t hole_mode_;
   bool whole_model_ = true;
   bool geometry_checked_ = false;
+  bool touched_only_ = false;
+  std::span<const EntityId> touched_;   // ascending, in touched mode
   std::span<const uint64_t> contexts_;  // the validated set; ascending in partial mode
   // The owner map: a table over every record, or for a small partial validation a hash map of the listed ids. The
   // membership pass fills the table from worker threads, through atomic references to its slots.

@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/detail/OwnerTable.h"
 #include "model/ModelError.h"
@@ -37,6 +38,14 @@ class ModelState;
 // model's owner table. The definition walk follows definitions into contexts outside the set.
 [[nodiscard]] std::optional<ModelError> ValidateEntities(const ModelState& state, std::span<const uint64_t> contexts,
                                                          int32_t hole_mode);
+
+// ValidateEntities over one live context after an edit that changed there only records among `touched` (ascending,
+// each once; ids the context does not list are passed over), for a context found sound before it: the same first
+// error, from the touched records and those whose checks read them (AddRecordsReadingTouched). A change large next
+// to the context is left to the passes over its lists, which run in parallel. The test build validates the whole
+// context as well and stops the program unless both end alike.
+[[nodiscard]] std::optional<ModelError> ValidateTouchedRecords(ModelState& state, uint64_t context,
+                                                               std::vector<EntityId> touched, int32_t hole_mode);
 
 // Only the walk for component definitions that contain themselves, from the given contexts in the given order, as
 // when instances are placed into them.
