@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "McpChild.h"
+#include "OverlappingSpheresScript.h"
 #include "scripting/RunOptions.h"
 
 namespace app {
@@ -48,31 +49,12 @@ constexpr const char* kGridScript =
     "m.operation('Grid', () => { m.entities.addMesh(mesh); });\n";
 
 // Triangulated spheres of 96 segments, their centres 0.35 apart, each in a group of its own.
-constexpr const char* kSphereFunction =
-    "const m = quarvel.activeModel;\n"
-    "const rings = 48, segments = 96;\n"
-    "function sphere(k) {\n"
-    "  const at = (r, s) => {\n"
-    "    const polar = Math.PI * r / rings, azimuth = 2 * Math.PI * (s % segments) / segments;\n"
-    "    return [0.35 * k + Math.sin(polar) * Math.cos(azimuth), 0.1 * (k % 3) + Math.sin(polar) * "
-    "Math.sin(azimuth), Math.cos(polar)];\n"
-    "  };\n"
-    "  const mesh = new quarvel.MeshBuilder();\n"
-    "  for (let s = 0; s < segments; ++s) {\n"
-    "    mesh.addPolygon([at(0, 0), at(1, s), at(1, s + 1)]);\n"
-    "    for (let r = 1; r + 1 < rings; ++r) {\n"
-    "      mesh.addPolygon([at(r, s), at(r + 1, s), at(r + 1, s + 1)]);\n"
-    "      mesh.addPolygon([at(r, s), at(r + 1, s + 1), at(r, s + 1)]);\n"
-    "    }\n"
-    "    mesh.addPolygon([at(rings, 0), at(rings - 1, s + 1), at(rings - 1, s)]);\n"
-    "  }\n"
-    "  const g = m.entities.addGroup();\n"
-    "  g.entities.addMesh(mesh);\n"
-    "  return g;\n"
-    "}\n";
+std::string SphereFunction() {
+  return "const m = quarvel.activeModel;\n" + bench_fixtures::SphereGroupFunction(48, 96);
+}
 
 std::string ChainOneByOne() {
-  return std::string(kSphereFunction) +
+  return SphereFunction() +
          "let chain = null;\n"
          "for (let k = 0; k < 24; ++k) {\n"
          "  m.operation('Sphere', () => {\n"
@@ -83,7 +65,7 @@ std::string ChainOneByOne() {
 }
 
 std::string ChainInOneOperation() {
-  return std::string(kSphereFunction) +
+  return SphereFunction() +
          "m.operation('Chain', () => {\n"
          "  let chain = null;\n"
          "  for (let k = 0; k < 24; ++k) {\n"
