@@ -2,12 +2,14 @@
 // definition as the destination model holds it when a paste there would use that definition.
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "core/detail/Check.h"
+#include "core/detail/ConvexHull.h"
 #include "core/detail/ModelState.h"
 #include "edits/detail/EntitySnapshotData.h"
 #include "foundation/parallel/WorkerPool.h"
@@ -71,8 +73,9 @@ void Unite(cgmath::BBox3<double>& box, const cgmath::BBox3<double>& other) {
 // Keeps the points, and the runs as ranges of them, until `limit` points are reached.
 class PointSink {
  public:
-  // The points keep their order, so the walk never splits.
+  // The points keep their order, so the walk never splits, and each one counts.
   static constexpr bool kSplits = false;
+  static constexpr bool kHullSuffices = false;
 
   PointSink(uint64_t limit, std::vector<EntitySnapshot::FacingRun>* runs) : limit_(limit), runs_(runs) {}
 
@@ -96,6 +99,8 @@ class PointSink {
 class BoxSink {
  public:
   static constexpr bool kSplits = true;
+  // The box of an affine image of points is the box of the same image of their hull's corners.
+  static constexpr bool kHullSuffices = true;
 
   explicit BoxSink(const EntitySnapshot::RunTurn& turn) : turn_(turn) {}
 
@@ -121,6 +126,7 @@ class BoxSink {
     Grow(start);
     Grow(end);
   }
+  void AddPoint(const PreviewPoint& point) { Grow(point); }
   void BeginRun(const PreviewTransform& placed) {
     run_ = EntitySnapshot::PreviewBoxes::Run{cgmath::BBox3<double>::Empty(), placed};
     run_turn_ = turn_(placed);
@@ -159,11 +165,38 @@ class BoxSink {
   bool run_has_points_ = false;
 };
 
+// What a hull-sufficing walk needs of a captured definition context it enters more than once: the corners of the
+// hull of its edges' and annotations' points, and its groups and instances, each still placed one by one so that
+// every placement composes its transforms as the point walk does.
+struct ContextDigest {
+  std::vector<PreviewPoint> corners;
+  std::vector<EntityId> containers;
+};
+using ContextDigests = std::map<uint64_t, ContextDigest>;
+
+// Collects the points of segments as they come.
+struct PointCollector {
+  std::vector<PreviewPoint>& points;
+  void Add(const PreviewPoint& start, const PreviewPoint& end) { points.insert(points.end(), {start, end}); }
+};
+
 template <typename Sink>
 class SnapshotPreviewWalk {
  public:
-  SnapshotPreviewWalk(const EntitySnapshot::Data& data, const detail::ModelState* destination, Sink& sink)
-      : data_(data), destination_(destination), sink_(sink) {}
+  SnapshotPreviewWalk(const EntitySnapshot::Data& data, const detail::ModelState* destination, Sink& sink,
+                      const ContextDigests* digests = nullptr)
+      : data_(data), destination_(destination), sink_(sink), digests_(digests) {}
+
+  // The digests of the captured definition contexts that a walk from `members` enters more than once.
+  ContextDigests DigestRepeatedContexts(std::span<const EntityId> members) const {
+    std::map<uint64_t, int> entries;
+    CountEntries(members, entries);
+    ContextDigests digests;
+    for (const auto& [context, count] : entries) {
+      if (count > 1) digests.emplace(context, Digest(context));
+    }
+    return digests;
+  }
 
   void WalkCaptured(std::span<const EntityId> members, const PreviewTransform& transform, bool facing) {
     if constexpr (Sink::kSplits) {
@@ -194,7 +227,7 @@ class SnapshotPreviewWalk {
     parallel::WorkerPool::Shared().Run(count, [&](size_t part) {
       const size_t begin = members.size() * part / count;
       const size_t end = members.size() * (part + 1) / count;
-      SnapshotPreviewWalk walk(data_, destination_, parts[part]);
+      SnapshotPreviewWalk walk(data_, destination_, parts[part], digests_);
       walk.WalkCaptured(members.subspan(begin, end - begin), transform, facing);
     });
     for (const Sink& part : parts) sink_.Join(part);
@@ -230,6 +263,64 @@ class SnapshotPreviewWalk {
     return &destination_->entities[mapped->second];
   }
 
+  // The captured definition context a walk enters for the container, or none when it draws the destination's
+  // definition instead or the record is no container.
+  std::optional<uint64_t> CapturedContextEntered(const detail::EntityRecord& record) const {
+    if (record.type != EntityType::kGroup && record.type != EntityType::kComponentInstance) return std::nullopt;
+    const auto& container = record.payload.Get<detail::ContainerRecord>();
+    if (record.type == EntityType::kComponentInstance && LiveDefinitionOf(container.definition) != nullptr) {
+      return std::nullopt;
+    }
+    return CapturedRecord(data_, container.definition).payload.Get<detail::ComponentDefinitionRecord>().context;
+  }
+
+  // Counts how often a walk from `members` enters each captured definition context, up to twice: what lies below
+  // a context entered twice is entered twice too.
+  void CountEntries(std::span<const EntityId> members, std::map<uint64_t, int>& entries) const {
+    for (const EntityId id : members) {
+      const std::optional<uint64_t> context = CapturedContextEntered(Captured(id));
+      if (!context) continue;
+      int& count = entries[*context];
+      if (count == 2) continue;
+      ++count;
+      // Plain geometry holds no containers.
+      if (const auto plan = data_.bulk_plans.find(*context); plan != data_.bulk_plans.end() && plan->second) continue;
+      CountEntries(data_.contexts.at(*context), entries);
+    }
+  }
+
+  ContextDigest Digest(uint64_t context) const {
+    ContextDigest digest;
+    std::vector<PreviewPoint> points;
+    PointCollector collector{points};
+    for (const EntityId id : data_.contexts.at(context)) {
+      const detail::EntityRecord& record = Captured(id);
+      if (record.type == EntityType::kEdge) {
+        const auto& edge = record.payload.Get<detail::EdgeRecord>();
+        collector.Add(CapturedPosition(edge.start), CapturedPosition(edge.end));
+      } else if (!AppendAnnotationSegments(record, PreviewTransform(), collector) &&
+                 detail::IsContainerType(record.type)) {
+        digest.containers.push_back(id);
+      }
+    }
+    if (!points.empty()) digest.corners = detail::ConvexHullPoints(points);
+    return digest;
+  }
+
+  // The contents of a captured definition context: its digest's corners and containers when it has one.
+  void WalkCapturedContext(uint64_t context, const PreviewTransform& transform, bool facing) {
+    if constexpr (Sink::kHullSuffices) {
+      if (digests_ != nullptr) {
+        if (const auto digest = digests_->find(context); digest != digests_->end()) {
+          for (const PreviewPoint& corner : digest->second.corners) sink_.AddPoint(transform(corner));
+          WalkCaptured(digest->second.containers, transform, facing);
+          return;
+        }
+      }
+    }
+    WalkCaptured(data_.contexts.at(context), transform, facing);
+  }
+
   void WalkContainer(const detail::EntityRecord& record, const PreviewTransform& transform, bool facing) {
     if (record.type != EntityType::kGroup && record.type != EntityType::kComponentInstance) return;
     const auto& container = record.payload.Get<detail::ContainerRecord>();
@@ -242,7 +333,7 @@ class SnapshotPreviewWalk {
       if (live != nullptr) {
         WalkLive(definition.context, placed, contents_facing);
       } else {
-        WalkCaptured(data_.contexts.at(definition.context), placed, contents_facing);
+        WalkCapturedContext(definition.context, placed, contents_facing);
       }
     };
     WalkPossibleRun(instance && facing && definition.facing_camera, placed, facing, walk_contents);
@@ -292,6 +383,7 @@ class SnapshotPreviewWalk {
   const EntitySnapshot::Data& data_;
   const detail::ModelState* destination_;
   Sink& sink_;
+  const ContextDigests* digests_;
 };
 
 // Walks the snapshot's preview into `sink`. Without the destination model the captured definitions still give
@@ -302,10 +394,15 @@ void WalkPreview(const EntitySnapshot::Data& data, const Entities& destination, 
   // A spent snapshot's records hold holes: its preview is empty.
   if (data.spent) return;
   const std::shared_ptr<const detail::ModelState> state = destination.GetState().lock();
-  SnapshotPreviewWalk<Sink> walk(data, state.get(), sink);
-  if (const auto members = data.contexts.find(data.source_context); members != data.contexts.end()) {
-    walk.WalkCaptured(members->second, transformation, true);
+  const auto members = data.contexts.find(data.source_context);
+  if (members == data.contexts.end()) return;
+  // A walk that needs only hulls visits each definition's contents once, however often it is placed.
+  ContextDigests digests;
+  if constexpr (Sink::kHullSuffices) {
+    digests = SnapshotPreviewWalk<Sink>(data, state.get(), sink).DigestRepeatedContexts(members->second);
   }
+  SnapshotPreviewWalk<Sink> walk(data, state.get(), sink, &digests);
+  walk.WalkCaptured(members->second, transformation, true);
 }
 
 }  // namespace
