@@ -278,6 +278,66 @@ FacingScene MakeLongScene(int segments, bool facing_holder) {
   return {std::move(*model), std::move(selection)};
 }
 
+// Definitions placed many times, each through several paths, so that boxes come from each definition's contents
+// visited once: a solid of segments with points inside it and annotations, and a flat grid, placed directly, nested
+// two and three levels deep, rotated, scaled unevenly and mirrored, and inside camera-facing signs.
+FacingScene MakeRepeatedScene() {
+  ModelBuilder builder;
+  const Entities root = builder.RootEntities();
+  const ComponentDefinition post = builder.AddComponentDefinition("Post");
+  const Entities post_contents = post.GetEntities();
+  const P3 corners[] = {{0, 0, 0}, {2, 0.3, 0.1}, {0.4, 1.7, -0.2}, {0.3, 0.2, 3}, {1.9, 1.6, 2.2}};
+  for (size_t i = 0; i < std::size(corners); ++i) {
+    AddSegment(builder, post_contents, corners[i], corners[(i + 1) % std::size(corners)]);
+  }
+  AddSegment(builder, post_contents, {0.7, 0.6, 0.8}, {1.1, 0.8, 1.3});
+  builder.AddText(post_contents, "Tag", {0.5, 0.5, 0.5}, {-1.5, 0.2, 0.7}, std::nullopt, false, TextStyle{});
+  builder.AddLinearDimension(post_contents, {0, 0, 0}, {2, 0.3, 0.1}, {0.1, -0.8, 0.2}, "", false);
+  const ComponentDefinition grid = builder.AddComponentDefinition("Grid");
+  for (int i = 0; i <= 4; ++i) {
+    AddSegment(builder, grid.GetEntities(), {i * 0.5, 0, 0}, {i * 0.5, 2, 0});
+    AddSegment(builder, grid.GetEntities(), {0, i * 0.5, 0}, {2, i * 0.5, 0});
+  }
+  const ComponentDefinition sign = builder.AddComponentDefinition("Sign");
+  builder.SetDefinitionFacingCamera(sign, true);
+  builder.AddComponentInstance(sign.GetEntities(), "Post", post,
+                               Affine::Rotation({0, 0, 0}, {1, 0, 0}, 35).Compose(Affine::Scaling(0.5, 0.5, 0.5)),
+                               std::nullopt, false);
+  const ComponentDefinition bay = builder.AddComponentDefinition("Bay");
+  const Entities bay_contents = bay.GetEntities();
+  builder.AddComponentInstance(bay_contents, "Post", post,
+                               Affine::Translation({3, 1, 0}).Compose(Affine::Rotation({0, 0, 0}, {0, 0, 1}, 30))
+                                   .Compose(Affine::Scaling(2, 0.5, 1.5)),
+                               std::nullopt, false);
+  builder.AddComponentInstance(bay_contents, "Post", post,
+                               Affine::Rotation({1, 1, 0}, {1, 2, 3}, -50).Compose(Affine::Scaling(-1, 1, 1)),
+                               std::nullopt, false);
+  builder.AddComponentInstance(bay_contents, "Grid", grid, Affine::Rotation({0, 0, 0}, {0, 1, 1}, 20), std::nullopt,
+                               false);
+  builder.AddComponentInstance(bay_contents, "Sign", sign, Affine::Translation({-2, 4, 1}), std::nullopt, false);
+  AddSegment(builder, bay_contents, {-1, -1, 0}, {5, 3, 0.5});
+  const ComponentDefinition block = builder.AddComponentDefinition("Block");
+  builder.AddComponentInstance(block.GetEntities(), "Bay", bay,
+                               Affine::Rotation({0, 0, 0}, {0, 0, 1}, 75).Compose(Affine::Scaling(1, -2, 1)),
+                               std::nullopt, false);
+  std::vector<DrawingElement> selection;
+  selection.push_back(builder.AddComponentInstance(root, "Post", post, Affine::Rotation({0, 0, 0}, {1, 1, 1}, 40),
+                                                   std::nullopt, false));
+  selection.push_back(builder.AddComponentInstance(root, "Bay", bay, Affine::Translation({20, 0, 0}), std::nullopt,
+                                                   false));
+  selection.push_back(builder.AddComponentInstance(
+      root, "Bay", bay, Affine::Rotation({5, 5, 5}, {0, 1, 0}, 110).Compose(Affine::Scaling(1, 1, -1)), std::nullopt,
+      false));
+  selection.push_back(builder.AddComponentInstance(root, "Sign", sign, Affine::Translation({0, -9, 2}), std::nullopt,
+                                                   false));
+  selection.push_back(builder.AddGroup(root, "Block", block, Affine::Translation({-30, 4, 0}).Compose(
+                                                                 Affine::Rotation({0, 0, 0}, {1, 0, 1}, 15)),
+                                       std::nullopt, false));
+  auto model = builder.Build();
+  EXPECT_TRUE(model.has_value()) << (model ? "" : model.error().message);
+  return {std::move(*model), std::move(selection)};
+}
+
 // A large preview is drawn as boxes: each run's box, the box of the points outside the runs, and the box of every
 // point with the runs turned must be those of the points the preview would give, however the walk splits.
 TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
@@ -288,6 +348,7 @@ TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
   const FacingScene small = MakeFacingScene();
   const FacingScene signs_in_parts = MakeLongScene(70'000, false);
   const FacingScene parts_in_a_run = MakeLongScene(70'000, true);
+  const FacingScene repeated = MakeRepeatedScene();
   const struct {
     std::string name;
     const FacingScene& scene;
@@ -298,6 +359,8 @@ TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
       {"no runs", small, {}, 0},
       {"runs inside a list walked in parts", signs_in_parts, turn, 3},
       {"a list walked in parts inside a run", parts_in_a_run, turn, 1},
+      {"definitions placed through many paths", repeated, turn, 4},
+      {"definitions placed through many paths, no runs", repeated, {}, 0},
   };
   const Entities destination = Model().GetRootEntities();
   for (const auto& row : rows) {
