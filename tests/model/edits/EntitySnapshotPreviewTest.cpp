@@ -354,6 +354,7 @@ TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
     const FacingScene& scene;
     EntitySnapshot::RunTurn turn;
     size_t runs;
+    bool over_source = false;  // instances show the source model's live definitions
   } rows[] = {
       {"runs turned", small, turn, 2},
       {"no runs", small, {}, 0},
@@ -361,10 +362,13 @@ TEST(SnapshotPreview, PreviewBoxesAreTheBoxesOfItsPoints) {
       {"a list walked in parts inside a run", parts_in_a_run, turn, 1},
       {"definitions placed through many paths", repeated, turn, 4},
       {"definitions placed through many paths, no runs", repeated, {}, 0},
+      {"live definitions placed through many paths", repeated, turn, 4, true},
+      {"live definitions placed through many paths, no runs", repeated, {}, 0, true},
   };
-  const Entities destination = Model().GetRootEntities();
+  const Model elsewhere;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    const Entities destination = (row.over_source ? row.scene.model : elsewhere).GetRootEntities();
     const EntitySnapshot snapshot = CaptureFrom(row.scene.model, row.scene.selection);
     std::vector<EntitySnapshot::FacingRun> runs;
     const Points points = snapshot.GetPreviewPoints(destination, kAside, row.turn ? &runs : nullptr);

@@ -165,14 +165,29 @@ class BoxSink {
   bool run_has_points_ = false;
 };
 
-// What a hull-sufficing walk needs of a captured definition context it enters more than once: the corners of the
-// hull of its edges' and annotations' points, and its groups and instances, each still placed one by one so that
+// What a hull-sufficing walk needs of a definition context it enters more than once: the corners of the hull of
+// its edges' and annotations' points, and its groups and instances in order, each still placed one by one so that
 // every placement composes its transforms as the point walk does.
 struct ContextDigest {
   std::vector<PreviewPoint> corners;
   std::vector<EntityId> containers;
 };
-using ContextDigests = std::map<uint64_t, ContextDigest>;
+// By context: the snapshot's captured ones, and the destination's that instances show instead.
+struct ContextDigests {
+  std::map<uint64_t, ContextDigest> captured;
+  std::map<uint64_t, ContextDigest> live;
+};
+
+// The corners of the hull of the edges' ends and the annotation points.
+std::vector<PreviewPoint> HullCorners(std::vector<EntityId> ends, std::vector<PreviewPoint> points,
+                                      const auto& position_of) {
+  std::ranges::sort(ends);
+  const auto repeated = std::ranges::unique(ends);
+  ends.erase(repeated.begin(), repeated.end());
+  for (const EntityId end : ends) points.push_back(position_of(end));
+  if (points.empty()) return {};
+  return detail::ConvexHullPoints(points);
+}
 
 // Collects the points of segments as they come.
 struct PointCollector {
@@ -187,13 +202,16 @@ class SnapshotPreviewWalk {
                       const ContextDigests* digests = nullptr)
       : data_(data), destination_(destination), sink_(sink), digests_(digests) {}
 
-  // The digests of the captured definition contexts that a walk from `members` enters more than once.
+  // The digests of the definition contexts that a walk from `members` enters more than once.
   ContextDigests DigestRepeatedContexts(std::span<const EntityId> members) const {
-    std::map<uint64_t, int> entries;
+    Entries entries;
     CountEntries(members, entries);
     ContextDigests digests;
-    for (const auto& [context, count] : entries) {
-      if (count > 1) digests.emplace(context, Digest(context));
+    for (const auto& [context, count] : entries.captured) {
+      if (count > 1) digests.captured.emplace(context, Digest(context));
+    }
+    for (const auto& [context, count] : entries.live) {
+      if (count > 1) digests.live.emplace(context, LiveDigest(context));
     }
     return digests;
   }
@@ -263,29 +281,51 @@ class SnapshotPreviewWalk {
     return &destination_->entities[mapped->second];
   }
 
-  // The captured definition context a walk enters for the container, or none when it draws the destination's
-  // definition instead or the record is no container.
-  std::optional<uint64_t> CapturedContextEntered(const detail::EntityRecord& record) const {
-    if (record.type != EntityType::kGroup && record.type != EntityType::kComponentInstance) return std::nullopt;
-    const auto& container = record.payload.Get<detail::ContainerRecord>();
-    if (record.type == EntityType::kComponentInstance && LiveDefinitionOf(container.definition) != nullptr) {
-      return std::nullopt;
-    }
-    return CapturedRecord(data_, container.definition).payload.Get<detail::ComponentDefinitionRecord>().context;
+  // How often a walk enters each definition context, counted up to twice: what lies below a context entered
+  // twice is entered twice too.
+  struct Entries {
+    std::map<uint64_t, int> captured;
+    std::map<uint64_t, int> live;
+  };
+
+  // Counts one more entry; whether the context's contents are to be counted again.
+  static bool CountEntry(std::map<uint64_t, int>& entries, uint64_t context) {
+    int& count = entries[context];
+    if (count == 2) return false;
+    ++count;
+    return true;
   }
 
-  // Counts how often a walk from `members` enters each captured definition context, up to twice: what lies below
-  // a context entered twice is entered twice too.
-  void CountEntries(std::span<const EntityId> members, std::map<uint64_t, int>& entries) const {
+  void CountEntries(std::span<const EntityId> members, Entries& entries) const {
     for (const EntityId id : members) {
-      const std::optional<uint64_t> context = CapturedContextEntered(Captured(id));
-      if (!context) continue;
-      int& count = entries[*context];
-      if (count == 2) continue;
-      ++count;
+      const detail::EntityRecord& record = Captured(id);
+      if (!detail::IsContainerType(record.type)) continue;
+      const auto& container = record.payload.Get<detail::ContainerRecord>();
+      const detail::EntityRecord* live =
+          record.type == EntityType::kComponentInstance ? LiveDefinitionOf(container.definition) : nullptr;
+      if (live != nullptr) {
+        const uint64_t context = live->payload.Get<detail::ComponentDefinitionRecord>().context;
+        if (CountEntry(entries.live, context)) CountLiveEntries(context, entries);
+        continue;
+      }
+      const uint64_t context =
+          CapturedRecord(data_, container.definition).payload.Get<detail::ComponentDefinitionRecord>().context;
+      if (!CountEntry(entries.captured, context)) continue;
       // Plain geometry holds no containers.
-      if (const auto plan = data_.bulk_plans.find(*context); plan != data_.bulk_plans.end() && plan->second) continue;
-      CountEntries(data_.contexts.at(*context), entries);
+      if (const auto plan = data_.bulk_plans.find(context); plan != data_.bulk_plans.end() && plan->second) continue;
+      CountEntries(data_.contexts.at(context), entries);
+    }
+  }
+
+  void CountLiveEntries(uint64_t context, Entries& entries) const {
+    const detail::ContextContents& contents = destination_->contexts[context];
+    for (const detail::MemberIds* list : {&contents.instances, &contents.groups}) {
+      for (const EntityId id : *list) {
+        const detail::EntityRecord* record = destination_->entities.FindLive(id);
+        if (record == nullptr) continue;
+        const uint64_t inner = DefinitionOfLive(*record).context;
+        if (CountEntry(entries.live, inner)) CountLiveEntries(inner, entries);
+      }
     }
   }
 
@@ -293,32 +333,79 @@ class SnapshotPreviewWalk {
     ContextDigest digest;
     std::vector<PreviewPoint> points;
     PointCollector collector{points};
+    std::vector<EntityId> ends;
     for (const EntityId id : data_.contexts.at(context)) {
       const detail::EntityRecord& record = Captured(id);
       if (record.type == EntityType::kEdge) {
         const auto& edge = record.payload.Get<detail::EdgeRecord>();
-        collector.Add(CapturedPosition(edge.start), CapturedPosition(edge.end));
+        ends.insert(ends.end(), {edge.start, edge.end});
       } else if (!AppendAnnotationSegments(record, PreviewTransform(), collector) &&
                  detail::IsContainerType(record.type)) {
         digest.containers.push_back(id);
       }
     }
-    if (!points.empty()) digest.corners = detail::ConvexHullPoints(points);
+    digest.corners = HullCorners(std::move(ends), std::move(points),
+                                 [this](EntityId vertex) { return CapturedPosition(vertex); });
     return digest;
+  }
+
+  ContextDigest LiveDigest(uint64_t context) const {
+    const detail::ContextContents& contents = destination_->contexts[context];
+    ContextDigest digest;
+    std::vector<PreviewPoint> points;
+    PointCollector collector{points};
+    for (const detail::MemberIds* list : {&contents.guides, &contents.annotations}) {
+      for (const EntityId id : *list) {
+        if (const detail::EntityRecord* record = destination_->entities.FindLive(id)) {
+          AppendAnnotationSegments(*record, PreviewTransform(), collector);
+        }
+      }
+    }
+    std::vector<EntityId> ends;
+    for (const EntityId id : contents.elements) {
+      const detail::EntityRecord* record = destination_->entities.FindLive(id);
+      if (record == nullptr) continue;
+      if (record->type == EntityType::kEdge) {
+        const auto& edge = record->payload.Get<detail::EdgeRecord>();
+        ends.insert(ends.end(), {edge.start, edge.end});
+      } else if (detail::IsContainerType(record->type)) {
+        digest.containers.push_back(id);
+      }
+    }
+    digest.corners = HullCorners(std::move(ends), std::move(points),
+                                 [this](EntityId vertex) { return LivePosition(vertex); });
+    return digest;
+  }
+
+  // The digest of the context when the walk has one.
+  const ContextDigest* DigestOf(const std::map<uint64_t, ContextDigest> ContextDigests::*kind, uint64_t context) const {
+    if constexpr (Sink::kHullSuffices) {
+      if (digests_ == nullptr) return nullptr;
+      const auto& digests = digests_->*kind;
+      if (const auto digest = digests.find(context); digest != digests.end()) return &digest->second;
+    }
+    return nullptr;
+  }
+
+  void AddCorners(const ContextDigest& digest, const PreviewTransform& transform) {
+    if constexpr (Sink::kHullSuffices) {
+      for (const PreviewPoint& corner : digest.corners) sink_.AddPoint(transform(corner));
+    }
   }
 
   // The contents of a captured definition context: its digest's corners and containers when it has one.
   void WalkCapturedContext(uint64_t context, const PreviewTransform& transform, bool facing) {
-    if constexpr (Sink::kHullSuffices) {
-      if (digests_ != nullptr) {
-        if (const auto digest = digests_->find(context); digest != digests_->end()) {
-          for (const PreviewPoint& corner : digest->second.corners) sink_.AddPoint(transform(corner));
-          WalkCaptured(digest->second.containers, transform, facing);
-          return;
-        }
-      }
+    if (const ContextDigest* digest = DigestOf(&ContextDigests::captured, context)) {
+      AddCorners(*digest, transform);
+      WalkCaptured(digest->containers, transform, facing);
+      return;
     }
     WalkCaptured(data_.contexts.at(context), transform, facing);
+  }
+
+  const detail::ComponentDefinitionRecord& DefinitionOfLive(const detail::EntityRecord& container) const {
+    const EntityId definition = container.payload.Get<detail::ContainerRecord>().definition;
+    return destination_->entities[definition].payload.Get<detail::ComponentDefinitionRecord>();
   }
 
   void WalkContainer(const detail::EntityRecord& record, const PreviewTransform& transform, bool facing) {
@@ -340,6 +427,11 @@ class SnapshotPreviewWalk {
   }
 
   void WalkLive(uint64_t context, const PreviewTransform& transform, bool facing) {
+    if (const ContextDigest* digest = DigestOf(&ContextDigests::live, context)) {
+      AddCorners(*digest, transform);
+      for (const EntityId id : digest->containers) WalkLiveContainer(destination_->entities[id], transform, facing);
+      return;
+    }
     const detail::ContextContents& contents = destination_->contexts[context];
     for (const detail::MemberIds* list : {&contents.guides, &contents.annotations}) {
       for (const EntityId id : *list) {
@@ -356,15 +448,17 @@ class SnapshotPreviewWalk {
         const auto& edge = record->payload.Get<detail::EdgeRecord>();
         AppendSegment(transform, LivePosition(edge.start), LivePosition(edge.end));
       } else if (detail::IsContainerType(record->type)) {
-        const auto& container = record->payload.Get<detail::ContainerRecord>();
-        const PreviewTransform placed = transform.Compose(container.transformation);
-        const auto& definition =
-            destination_->entities[container.definition].payload.Get<detail::ComponentDefinitionRecord>();
-        const bool instance = record->type == EntityType::kComponentInstance;
-        WalkPossibleRun(instance && facing && definition.facing_camera, placed, facing,
-                        [&](bool contents_facing) { WalkLive(definition.context, placed, contents_facing); });
+        WalkLiveContainer(*record, transform, facing);
       }
     }
+  }
+
+  void WalkLiveContainer(const detail::EntityRecord& record, const PreviewTransform& transform, bool facing) {
+    const PreviewTransform placed = transform.Compose(record.payload.Get<detail::ContainerRecord>().transformation);
+    const detail::ComponentDefinitionRecord& definition = DefinitionOfLive(record);
+    const bool instance = record.type == EntityType::kComponentInstance;
+    WalkPossibleRun(instance && facing && definition.facing_camera, placed, facing,
+                    [&](bool contents_facing) { WalkLive(definition.context, placed, contents_facing); });
   }
 
   // Walks a container's contents; the contents of an instance facing the camera become one run, inside which
