@@ -306,7 +306,8 @@ FacingScene MakeRepeatedScene() {
   const ComponentDefinition bay = builder.AddComponentDefinition("Bay");
   const Entities bay_contents = bay.GetEntities();
   builder.AddComponentInstance(bay_contents, "Post", post,
-                               Affine::Translation({3, 1, 0}).Compose(Affine::Rotation({0, 0, 0}, {0, 0, 1}, 30))
+                               Affine::Translation({3, 1, 0})
+                                   .Compose(Affine::Rotation({0, 0, 0}, {0, 0, 1}, 30))
                                    .Compose(Affine::Scaling(2, 0.5, 1.5)),
                                std::nullopt, false);
   builder.AddComponentInstance(bay_contents, "Post", post,
@@ -323,16 +324,16 @@ FacingScene MakeRepeatedScene() {
   std::vector<DrawingElement> selection;
   selection.push_back(builder.AddComponentInstance(root, "Post", post, Affine::Rotation({0, 0, 0}, {1, 1, 1}, 40),
                                                    std::nullopt, false));
-  selection.push_back(builder.AddComponentInstance(root, "Bay", bay, Affine::Translation({20, 0, 0}), std::nullopt,
-                                                   false));
+  selection.push_back(
+      builder.AddComponentInstance(root, "Bay", bay, Affine::Translation({20, 0, 0}), std::nullopt, false));
   selection.push_back(builder.AddComponentInstance(
       root, "Bay", bay, Affine::Rotation({5, 5, 5}, {0, 1, 0}, 110).Compose(Affine::Scaling(1, 1, -1)), std::nullopt,
       false));
-  selection.push_back(builder.AddComponentInstance(root, "Sign", sign, Affine::Translation({0, -9, 2}), std::nullopt,
-                                                   false));
-  selection.push_back(builder.AddGroup(root, "Block", block, Affine::Translation({-30, 4, 0}).Compose(
-                                                                 Affine::Rotation({0, 0, 0}, {1, 0, 1}, 15)),
-                                       std::nullopt, false));
+  selection.push_back(
+      builder.AddComponentInstance(root, "Sign", sign, Affine::Translation({0, -9, 2}), std::nullopt, false));
+  selection.push_back(builder.AddGroup(
+      root, "Block", block, Affine::Translation({-30, 4, 0}).Compose(Affine::Rotation({0, 0, 0}, {1, 0, 1}, 15)),
+      std::nullopt, false));
   auto model = builder.Build();
   EXPECT_TRUE(model.has_value()) << (model ? "" : model.error().message);
   return {std::move(*model), std::move(selection)};

@@ -344,8 +344,8 @@ class SnapshotPreviewWalk {
         digest.containers.push_back(id);
       }
     }
-    digest.corners = HullCorners(std::move(ends), std::move(points),
-                                 [this](EntityId vertex) { return CapturedPosition(vertex); });
+    digest.corners =
+        HullCorners(std::move(ends), std::move(points), [this](EntityId vertex) { return CapturedPosition(vertex); });
     return digest;
   }
 
@@ -372,8 +372,8 @@ class SnapshotPreviewWalk {
         digest.containers.push_back(id);
       }
     }
-    digest.corners = HullCorners(std::move(ends), std::move(points),
-                                 [this](EntityId vertex) { return LivePosition(vertex); });
+    digest.corners =
+        HullCorners(std::move(ends), std::move(points), [this](EntityId vertex) { return LivePosition(vertex); });
     return digest;
   }
 
