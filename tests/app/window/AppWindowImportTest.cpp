@@ -1,7 +1,8 @@
 // Importing files in the real window: File > Import... and the Welcome screen's card open "Import model", a corpus
 // STL and a dropped OBJ ask their options and then follow the pointer until a click places them, an SKP file is
 // placed the same way, Escape while a file loads drops it, and the Import notes item leads to Diagnostics. A
-// dropped grid of 100,000 triangles is placed by a real click and one undo takes it back.
+// dropped grid of 100,000 triangles is placed by a real click and one undo takes it back, and so is a COLLADA file
+// that places one node many times, turned.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -54,6 +55,43 @@ void WriteCheckeredGridObj(const std::filesystem::path& path, int cells) {
       obj << "f " << a << ' ' << a + 1 << ' ' << b + 1 << "\nf " << a << ' ' << b + 1 << ' ' << b << '\n';
     }
   }
+}
+
+// A COLLADA file whose scene places node "part", a flat grid of cells x cells squares of 5 cm, `placements` times
+// along a row, each turned a little more about the vertical and the first axis.
+std::string PlacedGridCollada(int cells, int placements) {
+  std::string text = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<asset><unit name="meter" meter="1"/><up_axis>Z_UP</up_axis></asset>
+<library_geometries><geometry id="g"><mesh><source id="p"><float_array id="pa" count=")" +
+                     std::to_string(3 * (cells + 1) * (cells + 1)) + "\">";
+  for (int j = 0; j <= cells; ++j) {
+    for (int i = 0; i <= cells; ++i) text += std::to_string(0.05 * i) + ' ' + std::to_string(0.05 * j) + " 0 ";
+  }
+  text +=
+      R"(</float_array><technique_common><accessor source="#pa" count=")" + std::to_string((cells + 1) * (cells + 1)) +
+      R"(" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>)"
+      R"(</accessor></technique_common></source><vertices id="v"><input semantic="POSITION" source="#p"/></vertices>)"
+      R"(<triangles count=")" +
+      std::to_string(2 * cells * cells) + R"("><input semantic="VERTEX" source="#v" offset="0"/><p>)";
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const int a = j * (cells + 1) + i;
+      const int b = a + cells + 1;
+      for (const int corner : {a, a + 1, b + 1, a, b + 1, b}) text += std::to_string(corner) + ' ';
+    }
+  }
+  text += R"(</p></triangles></mesh></geometry></library_geometries>
+<library_nodes><node id="part"><instance_geometry url="#g"/></node></library_nodes>
+<library_visual_scenes><visual_scene id="s">
+)";
+  for (int k = 0; k < placements; ++k) {
+    text += "<node id=\"n" + std::to_string(k) + "\"><translate>" + std::to_string(0.07 * cells * k) +
+            " 0 0</translate><rotate>0 0 1 " + std::to_string(10 * k) + "</rotate><rotate>1 0 0 " +
+            std::to_string(15 * k) + "</rotate><instance_node url=\"#part\"/></node>\n";
+  }
+  return text +
+         "</visual_scene></library_visual_scenes>\n<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
 }
 
 // The faces of the context and of every group and component instance in it, however deep.
@@ -378,6 +416,28 @@ TEST_F(AppWindowImport, ALargeDroppedObjIsPlacedByARealClickAndOneUndoTakesItBac
 
 // Geometry far above its own origin once lay beyond the pointer's reach from a low camera: no preview, and clicks
 // placed nothing. A centimetre model read as metres is such a file.
+// Past the outline limit the preview is drawn as boxes, each definition's contents visited once however often the
+// file places it.
+TEST_F(AppWindowImport, ADroppedColladaPlacingOneNodeManyTimesIsPlacedByAClick) {
+  constexpr int kCells = 12;
+  constexpr int kPlacements = 8;
+  std::ofstream(folder_ / "placed.dae") << PlacedGridCollada(kCells, kPlacements);
+  std::vector<Step> steps{
+      Settled(),
+      RealDrop(folder_ / "placed.dae"),
+      PopupNamed("Import Options"),
+      Frames(3),
+      Do([this] { Key(kEnterKey); }),
+      PlaceImport("import_placing_placed_nodes", "Import COLLADA"),
+      Do([this] {
+        SaveScreenshot("import_placed_placed_nodes");
+        const model::ComponentInstance placed = Impl().session.GetModel().GetRootEntities().GetInstances().back();
+        EXPECT_EQ(FacesWithin(placed.GetDefinition().GetEntities()), size_t{2} * kCells * kCells * kPlacements);
+      }),
+  };
+  EXPECT_EQ(Run({}, std::move(steps)), 0);
+}
+
 TEST_F(AppWindowImport, ModelsFarAboveTheirOriginArePlacedOnTheGroundByAClick) {
   std::ofstream(folder_ / "cube4.obj") << RaisedCubeObj(4, 1);
   std::ofstream(folder_ / "cube10.obj") << RaisedCubeObj(10, 1);
