@@ -13,9 +13,13 @@
 #include "model/ComponentInstance.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
+#include "model/LinearDimension.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "model/SectionPlane.h"
+#include "model/Text.h"
 #include "model/ValueChecks.h"
+#include "model/Vertex.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "tools/ElementHandles.h"
@@ -243,6 +247,97 @@ TEST_F(ImportMeshFileTest, AnSkpFileInProjectedCoordinatesImportsMovedByItsOffse
   const auto refused = ImportMeshFile(WriteSkp("wide.skp", wide), {}, ImportOptions{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_TRUE(refused.error().ends_with(range)) << refused.error();
+}
+
+// The house with a section plane across it, 60 inches in from the front wall, at the origin and 500 km out: imported
+// as a component, its text, dimension and section plane go into the placed definition with its geometry and keep
+// their places beside the front wall's corner wherever the component is placed and turned; the model then saves and
+// reopens equal.
+TEST_F(ImportMeshFileTest, AnSkpFilesRootAnnotationsArePlacedWithItsGeometry) {
+  constexpr double kMetresPerInch = 0.0254;
+  // The section plane's record: its normal along y, its plane 60 inches in from the front wall.
+  const auto cut_across = [](const skpwriter::Corner& o) {
+    using skpwriter::Concat, skpwriter::Container, skpwriter::F64;
+    const skpwriter::Bytes plane = Concat({F64(0), F64(1), F64(0), F64(-(o[1] + 60))});
+    const skpwriter::Bytes record =
+        skpwriter::Record("5C44", Concat({skpwriter::PropertyRecord(17501, plane), skpwriter::EntityId(900)}));
+    return Container("8813", {Container("9313", {record})});
+  };
+  using Affine = cgmath::Affine3<double>;
+  const Affine under_pointer = Affine::Translation({3, -2, 1});
+  struct Case {
+    const char* name;
+    skpwriter::Corner site;  // inches
+    Affine placement;
+  };
+  const Case cases[] = {
+      {"at the origin, under the pointer", {0, 0, 0}, under_pointer},
+      {"at the origin, turned a quarter", {0, 0, 0}, under_pointer.Compose(Affine::Rotation({}, {0, 0, 1}, 90))},
+      {"500 km out, turned a quarter",
+       {19'685'000, 196'850'000, 0},
+       under_pointer.Compose(Affine::Rotation({}, {0, 0, 1}, 90))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto imported =
+        ImportMeshFile(WriteSkp("house.skp", skpwriter::HouseFile(c.site, cut_across(c.site))), {}, ImportOptions{});
+    ASSERT_TRUE(imported.has_value()) << imported.error();
+    model::Model target;
+    {
+      auto operation = target.BeginOperation("Paste");
+      ASSERT_TRUE(operation.has_value());
+      ASSERT_TRUE(target.GetRootEntities().PasteEntities(*operation, imported->snapshot, c.placement));
+      ASSERT_TRUE(operation->Commit().has_value());
+    }
+    // Where each annotation lies from the front wall's lower corner, the least of the house's vertices.
+    const auto expect_placed = [&](const model::Model& model) {
+      const model::Entities root = model.GetRootEntities();
+      ASSERT_EQ(root.GetInstances().size(), 1u);
+      EXPECT_TRUE(root.GetTexts().empty() && root.GetDimensions().empty() && root.GetSectionPlanes().empty());
+      const model::ComponentInstance instance = root.GetInstances().front();
+      const Affine world = instance.GetTransformation();
+      const model::Entities house = instance.GetDefinition().GetEntities();
+      const std::vector<model::Vertex> vertices = house.GetVertices();
+      ASSERT_FALSE(vertices.empty());
+      const auto sum = [](const cgmath::Point3<double>& p) { return p.x + p.y + p.z; };
+      cgmath::Point3<double> corner = vertices.front().GetPosition();
+      for (const model::Vertex& vertex : vertices) {
+        if (sum(vertex.GetPosition()) < sum(corner)) corner = vertex.GetPosition();
+      }
+      const cgmath::Point3<double> world_corner = world(corner);
+      const auto expect_near = [](const cgmath::Vector3<double>& actual, const cgmath::Vector3<double>& expected) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-6);
+        EXPECT_NEAR(actual.y, expected.y, 1e-6);
+        EXPECT_NEAR(actual.z, expected.z, 1e-6);
+      };
+      // `inches` from the corner in the file, turned and moved as the placement turns and moves the house.
+      const auto placed = [&](double x, double y, double z) {
+        return world.TransformVector(cgmath::Vector3<double>{x, y, z} * kMetresPerInch);
+      };
+      const std::vector<model::Text> texts = house.GetTexts();
+      ASSERT_EQ(texts.size(), 1u);
+      expect_near(world(texts[0].GetPoint()) - world_corner, placed(100, 0, 60));
+      expect_near(world.TransformVector(texts[0].GetLeader()), placed(30, -40, 50));
+      const std::vector<model::LinearDimension> dimensions = house.GetDimensions();
+      ASSERT_EQ(dimensions.size(), 1u);
+      expect_near(world(dimensions[0].GetStart()) - world_corner, placed(0, 0, 0));
+      expect_near(world(dimensions[0].GetEnd()) - world_corner, placed(200, 0, 0));
+      expect_near(world.TransformVector(dimensions[0].GetOffset()), placed(0, 20, 0));
+      const std::vector<model::SectionPlane> planes = house.GetSectionPlanes();
+      ASSERT_EQ(planes.size(), 1u);
+      const cgmath::Plane3<double> plane = planes[0].GetPlane();
+      const cgmath::Vector3<double> normal = world.TransformVector(plane.normal);
+      expect_near(normal, placed(0, 1, 0) / kMetresPerInch);
+      EXPECT_NEAR(cgmath::Dot(world_corner - world(plane.point), normal), -60 * kMetresPerInch, 1e-6);
+    };
+    expect_placed(target);
+    const auto saved = model::project::EncodeProject(target, std::nullopt);
+    ASSERT_TRUE(saved) << saved.error();
+    const auto reopened = model::project::DecodeProject(*saved);
+    ASSERT_TRUE(reopened) << reopened.error();
+    expect_placed(reopened->model);
+    EXPECT_EQ(model::project::EncodeProject(reopened->model, std::nullopt), saved);
+  }
 }
 
 TEST_F(ImportMeshFileTest, FailuresCarryTheReadersMessageWithoutAPrefix) {
