@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -249,19 +250,25 @@ TEST_F(ImportMeshFileTest, AnSkpFileInProjectedCoordinatesImportsMovedByItsOffse
   EXPECT_TRUE(refused.error().ends_with(range)) << refused.error();
 }
 
-// The house with a section plane across it, 60 inches in from the front wall, at the origin and 500 km out: imported
-// as a component, its text, dimension and section plane go into the placed definition with its geometry and keep
-// their places beside the front wall's corner wherever the component is placed and turned; the model then saves and
-// reopens equal.
+// The house with a section plane across it, 60 inches in from the front wall, and a screen text, at the origin and
+// 500 km out: imported as a component, its texts, dimension and section plane go into the placed definition with its
+// geometry and keep their places beside the front wall's corner wherever the component is placed and turned (the
+// screen text where the view puts it); the model then saves and reopens equal.
 TEST_F(ImportMeshFileTest, AnSkpFilesRootAnnotationsArePlacedWithItsGeometry) {
   constexpr double kMetresPerInch = 0.0254;
-  // The section plane's record: its normal along y, its plane 60 inches in from the front wall.
-  const auto cut_across = [](const skpwriter::Corner& o) {
-    using skpwriter::Concat, skpwriter::Container, skpwriter::F64;
+  // The section plane's record, its normal along y, and the screen text's, which the file anchors at the corner.
+  const auto annotations = [](const skpwriter::Corner& o) {
+    using skpwriter::Concat, skpwriter::Container, skpwriter::F64, skpwriter::PropertyRecord, skpwriter::Record;
     const skpwriter::Bytes plane = Concat({F64(0), F64(1), F64(0), F64(-(o[1] + 60))});
-    const skpwriter::Bytes record =
-        skpwriter::Record("5C44", Concat({skpwriter::PropertyRecord(17501, plane), skpwriter::EntityId(900)}));
-    return Container("8813", {Container("9313", {record})});
+    const skpwriter::Bytes cut = Record("5C44", Concat({PropertyRecord(17501, plane), skpwriter::EntityId(900)}));
+    const skpwriter::Bytes anchor = PropertyRecord(
+        21000,
+        Concat({PropertyRecord(21001, skpwriter::Le32(1)), PropertyRecord(21002, skpwriter::Point(o[0], o[1], o[2]))}));
+    const skpwriter::Bytes title =
+        Record("F055", Concat({PropertyRecord(22001, skpwriter::ToBytes("Site plan")), PropertyRecord(22002, F64(0.1)),
+                               PropertyRecord(22003, F64(0.05)), PropertyRecord(22004, anchor),
+                               PropertyRecord(22013, skpwriter::Le32(0))}));
+    return Concat({Container("8813", {Container("9313", {cut})}), title});
   };
   using Affine = cgmath::Affine3<double>;
   const Affine under_pointer = Affine::Translation({3, -2, 1});
@@ -280,7 +287,7 @@ TEST_F(ImportMeshFileTest, AnSkpFilesRootAnnotationsArePlacedWithItsGeometry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto imported =
-        ImportMeshFile(WriteSkp("house.skp", skpwriter::HouseFile(c.site, cut_across(c.site))), {}, ImportOptions{});
+        ImportMeshFile(WriteSkp("house.skp", skpwriter::HouseFile(c.site, annotations(c.site))), {}, ImportOptions{});
     ASSERT_TRUE(imported.has_value()) << imported.error();
     model::Model target;
     {
@@ -310,14 +317,19 @@ TEST_F(ImportMeshFileTest, AnSkpFilesRootAnnotationsArePlacedWithItsGeometry) {
         EXPECT_NEAR(actual.y, expected.y, 1e-6);
         EXPECT_NEAR(actual.z, expected.z, 1e-6);
       };
-      // `inches` from the corner in the file, turned and moved as the placement turns and moves the house.
+      // A step of (x, y, z) inches in the file, in metres and turned as the placement turns the house.
       const auto placed = [&](double x, double y, double z) {
         return world.TransformVector(cgmath::Vector3<double>{x, y, z} * kMetresPerInch);
       };
       const std::vector<model::Text> texts = house.GetTexts();
-      ASSERT_EQ(texts.size(), 1u);
-      expect_near(world(texts[0].GetPoint()) - world_corner, placed(100, 0, 60));
-      expect_near(world.TransformVector(texts[0].GetLeader()), placed(30, -40, 50));
+      ASSERT_EQ(texts.size(), 2u);
+      const auto door = std::ranges::find(texts, "Front door", &model::Text::GetText);
+      ASSERT_NE(door, texts.end());
+      expect_near(world(door->GetPoint()) - world_corner, placed(100, 0, 60));
+      expect_near(world.TransformVector(door->GetLeader()), placed(30, -40, 50));
+      const auto title = std::ranges::find(texts, "Site plan", &model::Text::GetText);
+      ASSERT_NE(title, texts.end());
+      EXPECT_EQ(title->GetScreenPosition(), (cgmath::Point2<double>{0.1, 0.05}));
       const std::vector<model::LinearDimension> dimensions = house.GetDimensions();
       ASSERT_EQ(dimensions.size(), 1u);
       expect_near(world(dimensions[0].GetStart()) - world_corner, placed(0, 0, 0));
