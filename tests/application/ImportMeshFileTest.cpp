@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,9 +14,13 @@
 #include "model/ComponentInstance.h"
 #include "model/EdgeInsertionResult.h"
 #include "model/FaceFill.h"
+#include "model/LinearDimension.h"
 #include "model/Model.h"
 #include "model/ModelOperation.h"
+#include "model/SectionPlane.h"
+#include "model/Text.h"
 #include "model/ValueChecks.h"
+#include "model/Vertex.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 #include "tools/ElementHandles.h"
@@ -243,6 +248,108 @@ TEST_F(ImportMeshFileTest, AnSkpFileInProjectedCoordinatesImportsMovedByItsOffse
   const auto refused = ImportMeshFile(WriteSkp("wide.skp", wide), {}, ImportOptions{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_TRUE(refused.error().ends_with(range)) << refused.error();
+}
+
+// The house with a section plane across it, 60 inches in from the front wall, and a screen text, at the origin and
+// 500 km out: imported as a component, its texts, dimension and section plane go into the placed definition with its
+// geometry and keep their places beside the front wall's corner wherever the component is placed and turned (the
+// screen text where the view puts it); the model then saves and reopens equal.
+TEST_F(ImportMeshFileTest, AnSkpFilesRootAnnotationsArePlacedWithItsGeometry) {
+  constexpr double kMetresPerInch = 0.0254;
+  // The section plane's record, its normal along y, and the screen text's, which the file anchors at the corner.
+  const auto annotations = [](const skpwriter::Corner& o) {
+    using skpwriter::Concat, skpwriter::Container, skpwriter::F64, skpwriter::PropertyRecord, skpwriter::Record;
+    const skpwriter::Bytes plane = Concat({F64(0), F64(1), F64(0), F64(-(o[1] + 60))});
+    const skpwriter::Bytes cut = Record("5C44", Concat({PropertyRecord(17501, plane), skpwriter::EntityId(900)}));
+    const skpwriter::Bytes anchor = PropertyRecord(
+        21000,
+        Concat({PropertyRecord(21001, skpwriter::Le32(1)), PropertyRecord(21002, skpwriter::Point(o[0], o[1], o[2]))}));
+    const skpwriter::Bytes title =
+        Record("F055", Concat({PropertyRecord(22001, skpwriter::ToBytes("Site plan")), PropertyRecord(22002, F64(0.1)),
+                               PropertyRecord(22003, F64(0.05)), PropertyRecord(22004, anchor),
+                               PropertyRecord(22013, skpwriter::Le32(0))}));
+    return Concat({Container("8813", {Container("9313", {cut})}), title});
+  };
+  using Affine = cgmath::Affine3<double>;
+  const Affine under_pointer = Affine::Translation({3, -2, 1});
+  struct Case {
+    const char* name;
+    skpwriter::Corner site;  // inches
+    Affine placement;
+  };
+  const Case cases[] = {
+      {"at the origin, under the pointer", {0, 0, 0}, under_pointer},
+      {"at the origin, turned a quarter", {0, 0, 0}, under_pointer.Compose(Affine::Rotation({}, {0, 0, 1}, 90))},
+      {"500 km out, turned a quarter",
+       {19'685'000, 196'850'000, 0},
+       under_pointer.Compose(Affine::Rotation({}, {0, 0, 1}, 90))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto imported =
+        ImportMeshFile(WriteSkp("house.skp", skpwriter::HouseFile(c.site, annotations(c.site))), {}, ImportOptions{});
+    ASSERT_TRUE(imported.has_value()) << imported.error();
+    model::Model target;
+    {
+      auto operation = target.BeginOperation("Paste");
+      ASSERT_TRUE(operation.has_value());
+      ASSERT_TRUE(target.GetRootEntities().PasteEntities(*operation, imported->snapshot, c.placement));
+      ASSERT_TRUE(operation->Commit().has_value());
+    }
+    // Where each annotation lies from the front wall's lower corner, the least of the house's vertices.
+    const auto expect_placed = [&](const model::Model& model) {
+      const model::Entities root = model.GetRootEntities();
+      ASSERT_EQ(root.GetInstances().size(), 1u);
+      EXPECT_TRUE(root.GetTexts().empty() && root.GetDimensions().empty() && root.GetSectionPlanes().empty());
+      const model::ComponentInstance instance = root.GetInstances().front();
+      const Affine world = instance.GetTransformation();
+      const model::Entities house = instance.GetDefinition().GetEntities();
+      const std::vector<model::Vertex> vertices = house.GetVertices();
+      ASSERT_FALSE(vertices.empty());
+      const auto sum = [](const cgmath::Point3<double>& p) { return p.x + p.y + p.z; };
+      cgmath::Point3<double> corner = vertices.front().GetPosition();
+      for (const model::Vertex& vertex : vertices) {
+        if (sum(vertex.GetPosition()) < sum(corner)) corner = vertex.GetPosition();
+      }
+      const cgmath::Point3<double> world_corner = world(corner);
+      const auto expect_near = [](const cgmath::Vector3<double>& actual, const cgmath::Vector3<double>& expected) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-6);
+        EXPECT_NEAR(actual.y, expected.y, 1e-6);
+        EXPECT_NEAR(actual.z, expected.z, 1e-6);
+      };
+      // A step of (x, y, z) inches in the file, in metres and turned as the placement turns the house.
+      const auto placed = [&](double x, double y, double z) {
+        return world.TransformVector(cgmath::Vector3<double>{x, y, z} * kMetresPerInch);
+      };
+      const std::vector<model::Text> texts = house.GetTexts();
+      ASSERT_EQ(texts.size(), 2u);
+      const auto door = std::ranges::find(texts, "Front door", &model::Text::GetText);
+      ASSERT_NE(door, texts.end());
+      expect_near(world(door->GetPoint()) - world_corner, placed(100, 0, 60));
+      expect_near(world.TransformVector(door->GetLeader()), placed(30, -40, 50));
+      const auto title = std::ranges::find(texts, "Site plan", &model::Text::GetText);
+      ASSERT_NE(title, texts.end());
+      EXPECT_EQ(title->GetScreenPosition(), (cgmath::Point2<double>{0.1, 0.05}));
+      const std::vector<model::LinearDimension> dimensions = house.GetDimensions();
+      ASSERT_EQ(dimensions.size(), 1u);
+      expect_near(world(dimensions[0].GetStart()) - world_corner, placed(0, 0, 0));
+      expect_near(world(dimensions[0].GetEnd()) - world_corner, placed(200, 0, 0));
+      expect_near(world.TransformVector(dimensions[0].GetOffset()), placed(0, 20, 0));
+      const std::vector<model::SectionPlane> planes = house.GetSectionPlanes();
+      ASSERT_EQ(planes.size(), 1u);
+      const cgmath::Plane3<double> plane = planes[0].GetPlane();
+      const cgmath::Vector3<double> normal = world.TransformVector(plane.normal);
+      expect_near(normal, placed(0, 1, 0) / kMetresPerInch);
+      EXPECT_NEAR(cgmath::Dot(world_corner - world(plane.point), normal), -60 * kMetresPerInch, 1e-6);
+    };
+    expect_placed(target);
+    const auto saved = model::project::EncodeProject(target, std::nullopt);
+    ASSERT_TRUE(saved) << saved.error();
+    const auto reopened = model::project::DecodeProject(*saved);
+    ASSERT_TRUE(reopened) << reopened.error();
+    expect_placed(reopened->model);
+    EXPECT_EQ(model::project::EncodeProject(reopened->model, std::nullopt), saved);
+  }
 }
 
 TEST_F(ImportMeshFileTest, FailuresCarryTheReadersMessageWithoutAPrefix) {

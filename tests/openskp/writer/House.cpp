@@ -49,7 +49,7 @@ Bytes HouseScenes(const Corner& o) {
 
 }  // namespace
 
-Bytes HouseModel(const Corner& o) {
+Bytes HouseModel(const Corner& o, const Bytes& extra_root) {
   Ids ids;
   ids.Next();                                // 1 stays unused, as the default layer's id
   for (int i = 0; i < 120; ++i) ids.Next();  // the definitions' ids lie above the contents'
@@ -68,6 +68,7 @@ Bytes HouseModel(const Corner& o) {
       Instance(ids, "Window", kWindow, Placement(o[0] + 145, o[1] - 1, o[2] + 40)),
       Text(o),
       Dimension(o),
+      extra_root,
       HouseScenes(o),
   });
   return Concat({
@@ -81,10 +82,10 @@ Bytes HouseModel(const Corner& o) {
   });
 }
 
-Bytes HouseFile(const Corner& origin) {
+Bytes HouseFile(const Corner& origin, const Bytes& extra_root) {
   return SkpFile(
       "{23.0.419}",
-      {{"model.dat", HouseModel(origin)},
+      {{"model.dat", HouseModel(origin, extra_root)},
        {"meta/meta.dat", MetaUnits("Millimeters")},
        {"materials/Brick/material.xml",
         ToBytes(R"(<material name="Brick" colorRed="160" colorGreen="60" colorBlue="40">)"

@@ -8,9 +8,9 @@
 namespace skpwriter {
 
 // The model data of the house, its root's positions (and the scenes' cameras) moved by `origin` in inches; the front
-// wall's texture stays where the file's texture axes put it.
-Bytes HouseModel(const Corner& origin = {});
+// wall's texture stays where the file's texture axes put it. The root holds `extra_root` too.
+Bytes HouseModel(const Corner& origin = {}, const Bytes& extra_root = {});
 // The whole file: the model data, the units (millimetres), two materials (one textured with a PNG) and a style.
-Bytes HouseFile(const Corner& origin = {});
+Bytes HouseFile(const Corner& origin = {}, const Bytes& extra_root = {});
 
 }  // namespace skpwriter

@@ -6,13 +6,10 @@
 #include <ranges>
 #include <utility>
 
+#include "application/selection/SelectableElements.h"
 #include "application/selection/SelectionChecks.h"
 #include "detail/HandlerSupport.h"
-#include "model/Guide.h"
-#include "model/LinearDimension.h"
 #include "model/Model.h"
-#include "model/SectionPlane.h"
-#include "model/Text.h"
 
 namespace application {
 
@@ -32,11 +29,6 @@ bool IsLiveIn(const model::Entities& context, const model::DrawingElement& eleme
   return element.IsValid() && context.Contains(element);
 }
 
-template <typename Handles>
-void AppendAll(std::vector<model::DrawingElement>& elements, const Handles& handles) {
-  elements.insert(elements.end(), handles.begin(), handles.end());
-}
-
 std::vector<model::DrawingElement> LastHidden(const model::Model& model, const model::Entities& context,
                                               std::span<const HideRecord> records) {
   for (const HideRecord& record : std::views::reverse(records)) {
@@ -53,15 +45,6 @@ std::vector<model::DrawingElement> LastHidden(const model::Model& model, const m
     return elements;
   }
   return {};
-}
-
-std::vector<model::DrawingElement> Everything(const model::Entities& context) {
-  std::vector<model::DrawingElement> elements = context.GetElements();
-  AppendAll(elements, context.GetGuides());
-  AppendAll(elements, context.GetTexts());
-  AppendAll(elements, context.GetDimensions());
-  AppendAll(elements, context.GetSectionPlanes());
-  return elements;
 }
 
 // Over the cap, the oldest undone hide goes first: it can only come back through redo. When every hide still
@@ -115,7 +98,7 @@ std::vector<model::DrawingElement> FindUnhideElements(const model::Model& model,
     case UnhideKind::kLast:
       return LastHidden(model, context.path.GetEntities(), records);
     case UnhideKind::kAll:
-      return Everything(context.path.GetEntities());
+      return CollectContents(context.path.GetEntities());
   }
   return {};
 }

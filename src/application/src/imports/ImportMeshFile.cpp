@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "application/selection/SelectableElements.h"
 #include "foundation/parallel/WorkerPool.h"
 #include "foundation/text/Utf8.h"
 #include "interchange/MeshImport.h"
@@ -50,17 +51,17 @@ ImportResult Failure(std::string message) {
   return std::unexpected(std::move(message));
 }
 
-// Wraps the root's content into the one component to place; the mesh importer made it already.
+// Wraps the root's whole contents, its texts, dimensions, section planes and guides too, into the one component to
+// place; the mesh importer made it already.
 std::expected<model::ComponentInstance, std::string> MakeComponentToPlace(model::Model& model, bool mesh_file,
                                                                           std::string_view base,
                                                                           std::span<const std::string> names) {
   auto operation = model.BeginOperation("Prepare import");
   if (!operation) return std::unexpected(std::move(operation.error().message));
   const model::Entities root = model.GetRootEntities();
-  const std::vector<model::DrawingElement> elements = root.GetElements();
   std::optional<model::ComponentInstance> instance;
   if (mesh_file) {
-    instance = tools::AsComponentInstance(elements.front());
+    instance = tools::AsComponentInstance(root.GetElements().front());
     if (!instance) return std::unexpected("The imported file has no component to place");
     const model::ComponentDefinition definition = instance->GetDefinition();
     if (CountEqualNames(names, definition.GetName()) >= 2) {
@@ -69,7 +70,7 @@ std::expected<model::ComponentInstance, std::string> MakeComponentToPlace(model:
       }
     }
   } else {
-    auto made = root.MakeComponent(*operation, elements, MakeUniqueComponentName(base, names));
+    auto made = root.MakeComponent(*operation, CollectContents(root), MakeUniqueComponentName(base, names));
     if (!made) return std::unexpected(std::move(made.error().message));
     instance = std::move(*made);
   }

@@ -21,4 +21,14 @@ std::vector<model::DrawingElement> CollectSelectable(const model::Entities& cont
   return elements;
 }
 
+std::vector<model::DrawingElement> CollectContents(const model::Entities& context) {
+  std::vector<model::DrawingElement> elements = context.GetElements();
+  const auto append = [&](const auto& handles) { elements.insert(elements.end(), handles.begin(), handles.end()); };
+  append(context.GetGuides());
+  append(context.GetTexts());
+  append(context.GetDimensions());
+  append(context.GetSectionPlanes());
+  return elements;
+}
+
 }  // namespace application
