@@ -173,6 +173,52 @@ TEST(EdgeInsertionTest, PointsJustApartAreDistinct) {
   EXPECT_EQ(edges.size(), 1u);
 }
 
+// A cut of a few millimetres across the corner of a tilted triangle a third of a metre wide splits it in two, at the
+// origin and near the edge of the coordinate range alike: far out, a plane spanned by so short a cut and one side
+// of the triangle misses the triangle's far corner by more than the tolerance.
+TEST(EdgeInsertionTest, AShortCutAcrossAFaceCornerSplitsItInTwoFarFromTheOrigin) {
+  struct Row {
+    P3 far_corner;
+    test::V3 second_side;
+    test::V3 third_side;
+    double cut_at;
+  };
+  const Row rows[] = {
+      {{99989.970926003545, -0.04710746739676458, 0.084030063410964001},
+       {0.30000000000291038, 0.0509185207005785, 0.14850014835216677},
+       {0.030213908830774017, 0.29999999999999999, -0.096503059712028702},
+       0.0028736726207124973},
+      {{99989.970269317157, -0.020427299403487309, 0.085026965399772822},
+       {0.30000000000291038, 0.054054309589069933, 0.1282194346042933},
+       {0.049962384087848477, 0.29999999999999999, -0.093604487928814026},
+       0.0021975624126114265},
+      {{99990.028961860342, 0.099963253553444847, 0.092657333028558886},
+       {0.30000000000291038, 0.033485396190679473, 0.088883673004348129},
+       {0.057377771881874651, 0.30000000000000004, -0.13252083519849586},
+       0.002494480691985837},
+  };
+  for (const Row& row : rows) {
+    for (const test::V3& shift : {test::V3{}, test::V3{-99990, 0, 0}}) {
+      SCOPED_TRACE(testing::Message() << "corner " << row.far_corner.x + shift.x);
+      const P3 a = row.far_corner + shift;
+      const P3 b = a + row.second_side;
+      const P3 c = a + row.third_side;
+      Model model = EmptyModel();
+      CommitOutline(model, {a, b, c}, true, kLineFill);
+      ASSERT_EQ(model.GetRootEntities().GetFaces().size(), 1u);
+
+      auto operation = model.BeginOperation("cut");
+      ASSERT_TRUE(operation.has_value());
+      auto cut = model.GetRootEntities().AddEdge(*operation, a + row.second_side * row.cut_at,
+                                                 a + row.third_side * row.cut_at, std::nullopt, kLineFill);
+      ASSERT_TRUE(cut.has_value()) << cut.error().message;
+      ASSERT_TRUE(operation->Commit().has_value());
+      EXPECT_EQ(model.GetRootEntities().GetFaces().size(), 2u);
+      test::ExpectValidModel(model);
+    }
+  }
+}
+
 TEST(EdgeInsertionTest, OutsideAnOperationIsRefused) {
   Model model = EmptyModel();
   ModelBuilder other_builder;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <expected>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -133,54 +134,74 @@ TEST(SphereBooleansTest, DegeneratePlacementsNeverGiveWrongResults) {
   }
 }
 
-// A union far from the origin measures as the same union at the origin: the volume does not lose the digits its
-// distance from the origin takes.
-TEST(SphereBooleansTest, AFarUnionMeasuresAsTheSameUnionAtTheOrigin) {
+// The union of two spheres of `mesh`, in quads or triangles, placed as the far-union test places them with their
+// contents around `offset`, left in its model.
+std::expected<Group, std::string> UniteSpheresAround(Model& model, const V3& offset, const test::SphereSize& mesh,
+                                                     bool quads) {
   const Affine placement_b = test::Placement(0.3, 0.2, 0.1, {0.5, 0.3, 0.2});
-  const V3 far{99990, 0, 0};
-  // The union of two quad spheres whose contents lie around `offset`, left in its model.
-  const auto unite = [&](Model& model, const V3& offset) -> std::optional<Group> {
-    ModelBuilder builder;
-    std::vector<DrawingElement> pair;
-    for (const Affine& placement : {Affine::Translation(offset), Affine::Translation(offset).Compose(placement_b)}) {
-      const ComponentDefinition definition = builder.AddComponentDefinition("");
-      test::SolidShapes shapes(builder, definition.GetEntities());
-      const bench_fixtures::SphereMesh mesh =
-          bench_fixtures::MakeSphereMesh(kCoarseSphere.rings, kCoarseSphere.segments, true);
-      for (const std::vector<uint32_t>& corners : mesh.faces) {
-        std::vector<P3> loop;
-        for (const uint32_t corner : corners) loop.push_back(placement.TransformPoint(mesh.points[corner]));
-        shapes.AddFace({loop});
-      }
-      pair.push_back(builder.AddGroup(builder.RootEntities(), "", definition, Affine(), std::nullopt, false));
+  ModelBuilder builder;
+  std::vector<DrawingElement> pair;
+  for (const Affine& placement : {Affine::Translation(offset), Affine::Translation(offset).Compose(placement_b)}) {
+    const ComponentDefinition definition = builder.AddComponentDefinition("");
+    test::SolidShapes shapes(builder, definition.GetEntities());
+    const bench_fixtures::SphereMesh sphere = bench_fixtures::MakeSphereMesh(mesh.rings, mesh.segments, quads);
+    for (const std::vector<uint32_t>& corners : sphere.faces) {
+      std::vector<P3> loop;
+      for (const uint32_t corner : corners) loop.push_back(placement.TransformPoint(sphere.points[corner]));
+      shapes.AddFace({loop});
     }
-    auto built = builder.Build();
-    if (!built) return std::nullopt;
-    model = std::move(*built);
-    auto operation = model.BeginOperation("Union");
-    auto united = UnionSolids(model.GetRootEntities(), *operation, pair);
-    if (!united || !operation->Commit()) return std::nullopt;
-    return *united;
+    pair.push_back(builder.AddGroup(builder.RootEntities(), "", definition, Affine(), std::nullopt, false));
+  }
+  auto built = builder.Build();
+  if (!built) return std::unexpected("the spheres do not build: " + built.error().message);
+  model = std::move(*built);
+  auto operation = model.BeginOperation("Union");
+  auto united = UnionSolids(model.GetRootEntities(), *operation, pair);
+  if (!united) return std::unexpected(united.error().message);
+  if (!operation->Commit()) return std::unexpected("the union does not commit");
+  return *united;
+}
+
+// A union far from the origin measures as the same union at the origin: neither its face split nor its volume
+// loses the digits its distance from the origin takes. Two triangles of a sphere's quad lie in one plane, which
+// far out their rounded normals and offsets no longer show.
+TEST(SphereBooleansTest, AFarUnionMeasuresAsTheSameUnionAtTheOrigin) {
+  const V3 far{99990, 0, 0};
+  struct Row {
+    const char* name;
+    test::SphereSize mesh;
+    bool quads;
   };
-  Model far_model;
-  const std::optional<Group> far_union = unite(far_model, far);
-  Model near_model;
-  const std::optional<Group> near_union = unite(near_model, {});
-  ASSERT_TRUE(far_union && near_union);
-  const double far_volume = test::VolumeOf(*far_union);
+  const Row rows[] = {
+      {"coarse quad spheres", kCoarseSphere, true},
+      {"coarse triangulated spheres", kCoarseSphere, false},
+      {"fine triangulated spheres", kFineSphere, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Model far_model;
+    const std::expected<Group, std::string> far_union = UniteSpheresAround(far_model, far, row.mesh, row.quads);
+    ASSERT_TRUE(far_union.has_value()) << far_union.error();
+    Model near_model;
+    const std::expected<Group, std::string> near_union = UniteSpheresAround(near_model, {}, row.mesh, row.quads);
+    ASSERT_TRUE(near_union.has_value()) << near_union.error();
+    ExpectSoundResult(*far_union, 2);
+    ExpectSoundResult(*near_union, 2);
+    const double far_volume = test::VolumeOf(*far_union);
 
-  // The far union's own mesh moved to the origin; subtracting the offset is exact at these coordinates.
-  const Entities contents = test::ContentsOf(*far_union);
-  auto operation = far_model.BeginOperation("Move");
-  const std::vector<Face> faces = contents.GetFaces();
-  const std::vector<DrawingElement> elements(faces.begin(), faces.end());
-  ASSERT_TRUE(contents.TransformEntities(*operation, elements, Affine::Translation(-far)).has_value());
-  ASSERT_TRUE(operation->Commit().has_value());
-  ASSERT_LT(contents.GetBounds()->max.x, 2);
-  const double moved_volume = test::VolumeOf(*far_union);
+    // The far union's own mesh moved to the origin; subtracting the offset is exact at these coordinates.
+    const Entities contents = test::ContentsOf(*far_union);
+    auto operation = far_model.BeginOperation("Move");
+    const std::vector<Face> faces = contents.GetFaces();
+    const std::vector<DrawingElement> elements(faces.begin(), faces.end());
+    ASSERT_TRUE(contents.TransformEntities(*operation, elements, Affine::Translation(-far)).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+    ASSERT_LT(contents.GetBounds()->max.x, 2);
+    const double moved_volume = test::VolumeOf(*far_union);
 
-  EXPECT_NEAR(far_volume, moved_volume, 1e-12 * moved_volume);
-  EXPECT_NEAR(far_volume, test::VolumeOf(*near_union), 2e-12 * moved_volume);
+    EXPECT_NEAR(far_volume, moved_volume, 1e-12 * moved_volume);
+    EXPECT_NEAR(far_volume, test::VolumeOf(*near_union), 2e-12 * moved_volume);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "model/IntersectFaces.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -25,6 +24,7 @@
 #include "model/Loop.h"
 #include "model/StopCheck.h"
 #include "model/Vertex.h"
+#include "solids/detail/CoplanarFaceSlots.h"
 #include "solids/detail/IntersectFacesGeometry.h"
 #include "topology/detail/CurveChains.h"
 #include "topology/detail/FaceFillPolicy.h"
@@ -263,28 +263,6 @@ void SortUnique(std::vector<EntityId>& ids) {
   ids.erase(std::ranges::unique(ids).begin(), ids.end());
 }
 
-// Faces whose normals and offsets round to the same steps share a key; a plane split across a step only costs a
-// second pass.
-using PlaneKey = std::array<int64_t, 4>;
-struct PlaneKeyHash {
-  size_t operator()(const PlaneKey& key) const noexcept {
-    size_t hash = 0;
-    for (const int64_t part : key) hash = hash * 1000003 ^ std::hash<int64_t>{}(part);
-    return hash;
-  }
-};
-
-PlaneKey KeyOf(const IntersectionFace& face) {
-  constexpr double kStep = 1e-9;
-  const double parts[] = {face.normal.x, face.normal.y, face.normal.z, face.offset};
-  PlaneKey key{};
-  for (size_t i = 0; i < key.size(); ++i) {
-    const double steps = parts[i] / kStep;
-    key[i] = std::abs(steps) < 1e18 ? std::llround(steps) : 0;
-  }
-  return key;
-}
-
 // Draws the segments face by face: the edges of each laid in turn, exactly as drawing it lays them, then the faces
 // of each face's plane split by all of its segments at once instead of once per segment, and every other face whose
 // edges were split given the pieces once; the faces are captured before the first segment is laid. Fills `added`
@@ -305,13 +283,12 @@ std::expected<bool, ModelError> DrawFaceByFace(detail::ModelState& state, uint64
   };
   // Faces of one plane, such as the two triangles of a flat quad, are split in one pass while both are whole.
   std::vector<FaceSegments> faces;
-  std::unordered_map<PlaneKey, size_t, PlaneKeyHash> slot_of;
+  detail::CoplanarFaceSlots slots;
   const auto note = [&](const IntersectionFace& face, size_t segment) {
-    const auto [slot, fresh] = slot_of.try_emplace(KeyOf(face), faces.size());
-    if (fresh) faces.push_back({&face, {}});
-    if (faces[slot->second].segments.empty() || faces[slot->second].segments.back() != segment) {
-      faces[slot->second].segments.push_back(segment);
-    }
+    const detail::CoplanarFaceSlots::Slot slot = slots.SlotOf(face);
+    if (slot.fresh) faces.push_back({&face, {}});
+    std::vector<size_t>& noted = faces[slot.index].segments;
+    if (noted.empty() || noted.back() != segment) noted.push_back(segment);
   };
   std::vector<detail::BBox3> boxes;
   boxes.reserve(segments.size());

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "topology/detail/FaceSplitContext.h"
 #include "topology/detail/TopologyRecords.h"
 
@@ -25,6 +27,61 @@ std::optional<Plane> PlaneWithEdge(const FaceSplitContext& split, EntityId edge)
       MakePlaneFrame(split.start, split.end - split.start, StoredPosition(split.state, record.end) - from);
   if (!plane || !plane->Contains(from)) return std::nullopt;
   return plane;
+}
+
+// The Newell normal of the face's outer loop, taken about its first corner so that distance from the origin costs
+// no digits.
+std::optional<Vector3> OuterLoopNormal(const ModelState& state, EntityId face) {
+  const FaceRecord& record = std::as_const(state.entities)[face].payload.Get<FaceRecord>();
+  if (record.loops.empty()) return std::nullopt;
+  const std::vector<EntityId> corners = LoopVertices(state, record.loops.front());
+  if (corners.empty()) return std::nullopt;
+  const Point3& first = StoredPosition(state, corners.front());
+  std::vector<Point3> shifted;
+  shifted.reserve(corners.size());
+  for (const EntityId corner : corners) shifted.push_back(Point3{} + (StoredPosition(state, corner) - first));
+  return geometry::PolygonNormal(shifted);
+}
+
+// The faces along the edge, or along the edge it is a piece of, ascending: the faces of a split edge run along the
+// edge as it was until the split patches them.
+std::vector<EntityId> FacesAlong(FaceSplitContext& split, EntityId edge) {
+  EntityId along = edge;
+  for (const auto& [split_edge, pieces] : split.replacements) {
+    if (pieces.size() > 1 && std::ranges::find(pieces, edge) != pieces.end()) along = split_edge;
+  }
+  std::vector<EntityId> faces;
+  for (const EntityId use : split.state.EdgeUsesAtEdge(split.context, along)) {
+    const EntityRecord* record = split.state.entities.FindLive(use);
+    if (record != nullptr) faces.push_back(record->payload.Get<EdgeUseRecord>().face);
+  }
+  std::ranges::sort(faces);
+  return faces;
+}
+
+// The plane through the segment and the edge, taken from the lowest-numbered face along the edge whose plane holds
+// the segment when there is one. Spanned by a short segment far from the origin, the plane would tilt by more than
+// the tolerance across the face, and the face's other edges would seem to lie in planes of their own.
+std::optional<Plane> PlaneThroughEdge(FaceSplitContext& split, EntityId edge) {
+  std::optional<Plane> spanned = PlaneWithEdge(split, edge);
+  if (!spanned) return std::nullopt;
+  const std::vector<EntityId> faces = FacesAlong(split, edge);
+  const Point3& on_edge = StoredPosition(split.state, StoredEdge(split.state, edge).start);
+  for (const EntityId face : faces) {
+    if (split.state.entities.FindLive(face) == nullptr) continue;
+    const std::optional<Vector3> normal = OuterLoopNormal(split.state, face);
+    if (!normal) continue;
+    const Vector3 facing = cgmath::Dot(*normal, spanned->normal) < 0.0 ? -*normal : *normal;
+    const Plane held{on_edge, facing, {}, {}};
+    if (!held.Contains(split.start) || !held.Contains(split.end)) continue;
+    // The segment's start dropped onto the face's plane, the x axis along the segment as the plane sees it.
+    const Point3 origin = split.start - facing * cgmath::Dot(split.start - on_edge, facing);
+    const Vector3 along = split.end - split.start;
+    const std::optional<Plane> framed =
+        MakePlaneFrame(origin, along - facing * cgmath::Dot(along, facing), cgmath::Cross(facing, along));
+    if (framed) return framed;
+  }
+  return spanned;
 }
 
 void FlipPlane(Plane& plane) {
@@ -78,7 +135,7 @@ std::set<EntityId> EdgesAroundCollinearChain(FaceSplitContext& split, const Segm
 }
 
 void AddPlane(FaceSplitContext& split, const SegmentLine& line, EntityId edge) {
-  std::optional<Plane> found = PlaneWithEdge(split, edge);
+  std::optional<Plane> found = PlaneThroughEdge(split, edge);
   if (!found) return;
   const EdgeRecord& record = StoredEdge(split.state, edge);
   const double span = std::max(line.DistanceOf(StoredPosition(split.state, record.start)),
