@@ -34,9 +34,9 @@
 #include "model/Model.h"
 #include "model/ModelBuilder.h"
 #include "model/SolidBooleans.h"
+#include "model/Vertex.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
-#include "model/Vertex.h"
 
 extern char** environ;
 

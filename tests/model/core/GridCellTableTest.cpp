@@ -56,6 +56,16 @@ TEST(GridCellTable, AnswersAsAMapThroughRandomAppendsAndRemovals) {
         }
       }
       ASSERT_EQ(table.Size(), expected.size()) << "step " << step;
+      // The cells span the coarse blocks -1 and 0 along i and j: a coarse block holds ids while one of its cells does.
+      for (int64_t ci = -1; ci <= 0; ++ci) {
+        for (int64_t cj = -1; cj <= 0; ++cj) {
+          const bool held = std::ranges::any_of(expected, [&](const auto& entry) {
+            const auto& [i, j, k] = entry.first;
+            return GridCellTable::CoarseOf({i, j, k}) == GridCell{ci, cj, 0};
+          });
+          ASSERT_EQ(table.CoarseHoldsIds({ci, cj, 0}), held) << "step " << step << " coarse " << ci << " " << cj;
+        }
+      }
       for (int i = -2; i <= 2; ++i) {
         for (int j = -2; j <= 2; ++j) {
           for (int k = 0; k <= 3; ++k) {

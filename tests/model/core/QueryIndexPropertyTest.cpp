@@ -534,9 +534,7 @@ TEST(QueryIndexProperty, AWholeBuildOfALargeContextAnswersAsTheIndicesKeptUpToDa
   std::mt19937 random(122);
   const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   // Vertices on a coarse lattice, so that many share cells, planes and positions.
-  const auto lattice_point = [&] {
-    return Point3{uniform(0, 60) * 0.25, uniform(0, 60) * 0.25, uniform(0, 3) * 0.5};
-  };
+  const auto lattice_point = [&] { return Point3{uniform(0, 60) * 0.25, uniform(0, 60) * 0.25, uniform(0, 3) * 0.5}; };
   TestModel model;
   std::vector<EntityId> vertices;
   for (int i = 0; i < kVertices; ++i) vertices.push_back(model.AddVertex(lattice_point()));

@@ -4,11 +4,15 @@
 namespace model::detail {
 
 void GridCellTable::Append(const GridCell& cell, uint64_t hash, EntityId id) {
-  cells_.TryEmplace(cell, hash).first->PushBack(pool_, id);
+  const auto [ids, made] = cells_.TryEmplace(cell, hash);
+  ids->PushBack(pool_, id);
+  if (made) NoteCellMade(cell);
 }
 
 void GridCellTable::AppendRun(const GridCell& cell, uint64_t hash, std::span<const EntityId> ids) {
-  cells_.TryEmplace(cell, hash).first->Append(pool_, ids);
+  const auto [held, made] = cells_.TryEmplace(cell, hash);
+  held->Append(pool_, ids);
+  if (made) NoteCellMade(cell);
 }
 
 void GridCellTable::Remove(const GridCell& cell, uint64_t hash, EntityId id) {
@@ -18,6 +22,13 @@ void GridCellTable::Remove(const GridCell& cell, uint64_t hash, EntityId id) {
   if (!ids->Empty()) return;
   ids->Release(pool_);
   cells_.Erase(cell);
+  NoteCellGone(cell);
+}
+
+void GridCellTable::NoteCellGone(const GridCell& cell) {
+  const GridCell coarse = CoarseOf(cell);
+  uint64_t* count = coarse_.Find(coarse);
+  if (count != nullptr && --*count == 0) coarse_.Erase(coarse);
 }
 
 }  // namespace model::detail

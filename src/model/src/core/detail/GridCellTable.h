@@ -38,9 +38,20 @@ struct GridCellHash {
 };
 
 // The cells holding at least one id, in a flat hash table, with the ids of each cell inline or in a pool that
-// all cells share. A box query looks up every cell of its block, so a lookup costs one probe into one array.
+// all cells share. A box query looks up the cells of its block, so a lookup costs one probe into one array. Beside
+// them, the number of such cells in each coarse block of 8 x 8 x 8 cells, so that a query passes over an empty
+// region a coarse block at a time instead of probing a large table once per cell.
 class GridCellTable {
  public:
+  // A coarse block spans 2^kCoarseShift cells along each axis.
+  static constexpr int kCoarseShift = 3;
+  // The coarse block holding `cell`, numbered as cells are (the shift rounds toward negative infinity).
+  static GridCell CoarseOf(const GridCell& cell) {
+    return {cell.i >> kCoarseShift, cell.j >> kCoarseShift, cell.k >> kCoarseShift};
+  }
+  // Whether some cell of the coarse block holds ids.
+  bool CoarseHoldsIds(const GridCell& coarse) const { return coarse_.Find(coarse) != nullptr; }
+
   // The ids registered in the cell, in insertion order; empty when there are none. `hash` is the cell's hash.
   std::span<const EntityId> Find(const GridCell& cell, uint64_t hash) const {
     const IdSequence* ids = cells_.Find(cell, hash);
@@ -63,6 +74,7 @@ class GridCellTable {
   void Clear() {
     cells_.Clear();
     pool_.Clear();
+    coarse_.Clear();
   }
   // The number of cells holding ids.
   uint64_t Size() const { return cells_.Size(); }
@@ -76,8 +88,13 @@ class GridCellTable {
  private:
   using Cells = FlatMap<GridCell, IdSequence, GridCellHash>;
 
+  // Counts a cell that came to hold ids, or one that no longer does.
+  void NoteCellMade(const GridCell& cell) { ++coarse_[CoarseOf(cell)]; }
+  void NoteCellGone(const GridCell& cell);
+
   Cells cells_;
   IdPool pool_;
+  FlatMap<GridCell, uint64_t, GridCellHash> coarse_;  // the cells holding ids in each coarse block that has some
 };
 
 }  // namespace model::detail

@@ -214,7 +214,9 @@ void BuildEdgeIndex(const ModelState& state, const MemberIds& edges, ContextInde
   const auto fill_map = [&](size_t map) {
     if (map == 0) {
       for_each_edge([&](const Ends& e) { PrefetchSlot(index.edge_ends, e.edge); },
-                    [&](const Ends& e) { index.edge_ends[e.edge] = {e.start, e.end}; });
+                    [&](const Ends& e) {
+                      index.edge_ends[e.edge] = {e.start, e.end};
+                    });
     } else if (map == 1) {
       for_each_edge(
           [&](const Ends& e) {

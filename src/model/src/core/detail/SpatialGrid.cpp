@@ -60,6 +60,24 @@ void ForEachCell(const CellRange& block, Visit visit) {
   });
 }
 
+// The coarse blocks that the cells of `block` lie in.
+CellRange CoarseBlockOf(const CellRange& block) {
+  const auto coarse = [](int64_t cell) { return cell >> GridCellTable::kCoarseShift; };
+  return {coarse(block.i0), coarse(block.j0), coarse(block.k0), coarse(block.i1), coarse(block.j1), coarse(block.k1)};
+}
+
+// The cells of `block` that lie in the coarse block `coarse`, which holds some of them.
+CellRange CellsShared(const CellRange& block, const GridCell& coarse) {
+  constexpr int64_t kLast = (int64_t{1} << GridCellTable::kCoarseShift) - 1;
+  // Shifting a coarse number back cannot overflow, and adding the last offset stays within the range.
+  const auto first = [](int64_t c) {
+    return static_cast<int64_t>(static_cast<uint64_t>(c) << GridCellTable::kCoarseShift);
+  };
+  return {std::max(block.i0, first(coarse.i)),         std::max(block.j0, first(coarse.j)),
+          std::max(block.k0, first(coarse.k)),         std::min(block.i1, first(coarse.i) + kLast),
+          std::min(block.j1, first(coarse.j) + kLast), std::min(block.k1, first(coarse.k) + kLast)};
+}
+
 // Batches look a slot up this many items ahead of its write: far enough for it to arrive in time, near enough for
 // it to stay in the cache.
 constexpr size_t kLookAhead = 16;
@@ -387,12 +405,20 @@ bool SpatialGrid::Query(const cgmath::BBox3<double>& box, std::vector<EntityId>&
     }
     pending = 0;
   };
-  ForEachCell(block, [&](const GridCell& cell) {
+  const auto look_up = [&](const GridCell& cell) {
     batch[pending] = cell;
     hashes[pending] = GridCellHash{}(cell);
     cells.Prefetch(hashes[pending]);
     if (++pending == kBatch) look_up_batch();
-  });
+  };
+  if (visits <= kMaxBlockCells) {
+    ForEachCell(block, look_up);
+  } else {
+    // Only the coarse blocks holding ids are looked into, each for the cells it shares with the block.
+    ForEachCell(CoarseBlockOf(block), [&](const GridCell& coarse) {
+      if (cells.CoarseHoldsIds(coarse)) ForEachCell(CellsShared(block, coarse), look_up);
+    });
+  }
   look_up_batch();
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
