@@ -62,8 +62,9 @@ void ForEachCell(const CellRange& block, Visit visit) {
 
 // The coarse blocks that the cells of `block` lie in.
 CellRange CoarseBlockOf(const CellRange& block) {
-  const auto coarse = [](int64_t cell) { return cell >> GridCellTable::kCoarseShift; };
-  return {coarse(block.i0), coarse(block.j0), coarse(block.k0), coarse(block.i1), coarse(block.j1), coarse(block.k1)};
+  const GridCell low = GridCellTable::CoarseOf({block.i0, block.j0, block.k0});
+  const GridCell high = GridCellTable::CoarseOf({block.i1, block.j1, block.k1});
+  return {low.i, low.j, low.k, high.i, high.j, high.k};
 }
 
 // The cells of `block` that lie in the coarse block `coarse`, which holds some of them.
