@@ -37,6 +37,15 @@ struct GridCellHash {
   }
 };
 
+// A cheaper hash for the coarse blocks' table, which no stored or compared value depends on: a product per
+// coordinate, spread further by the table's own mixing.
+struct CoarseCellHash {
+  uint64_t operator()(const GridCell& cell) const noexcept {
+    return static_cast<uint64_t>(cell.i) * kGoldenRatio64 ^ static_cast<uint64_t>(cell.j) * 0xC2B2AE3D27D4EB4F ^
+           static_cast<uint64_t>(cell.k) * 0x165667B19E3779F9;
+  }
+};
+
 // The cells holding at least one id, in a flat hash table, with the ids of each cell inline or in a pool that
 // all cells share. A box query looks up the cells of its block, so a lookup costs one probe into one array. Beside
 // them, the number of such cells in each coarse block of 8 x 8 x 8 cells, so that a query passes over an empty
@@ -94,7 +103,7 @@ class GridCellTable {
 
   Cells cells_;
   IdPool pool_;
-  FlatMap<GridCell, uint64_t, GridCellHash> coarse_;  // the cells holding ids in each coarse block that has some
+  FlatMap<GridCell, uint64_t, CoarseCellHash> coarse_;  // the cells holding ids in each coarse block that has some
 };
 
 }  // namespace model::detail
