@@ -1,6 +1,8 @@
 // The grid's cell table: appending and removing ids.
 #include "core/detail/GridCellTable.h"
 
+#include <algorithm>
+
 namespace model::detail {
 
 void GridCellTable::Append(const GridCell& cell, uint64_t hash, EntityId id) {
@@ -27,8 +29,11 @@ void GridCellTable::Remove(const GridCell& cell, uint64_t hash, EntityId id) {
 
 void GridCellTable::NoteCellGone(const GridCell& cell) {
   const GridCell coarse = CoarseOf(cell);
-  uint64_t* count = coarse_.Find(coarse);
-  if (count != nullptr && --*count == 0) coarse_.Erase(coarse);
+  CoarseCells* held = coarse_.Find(coarse);
+  if (held == nullptr) return;
+  const uint32_t bit = CellBit(cell);
+  (*held)[bit / 64] &= ~(uint64_t{1} << (bit % 64));
+  if (std::ranges::all_of(*held, [](uint64_t word) { return word == 0; })) coarse_.Erase(coarse);
 }
 
 }  // namespace model::detail
