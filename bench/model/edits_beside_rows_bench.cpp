@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@
 #include "model/ModelBuilder.h"
 #include "model/SolidBooleans.h"
 #include "model/Vertex.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
 
 extern char** environ;
 
@@ -245,6 +248,18 @@ double Median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
+// The milliseconds of one edit with its commit. Not inlined, so that a profiler can collect the edits alone.
+[[gnu::noinline]] double TimeOneEdit(Rows& rows, const Edit& edit) {
+  const auto start = std::chrono::steady_clock::now();
+  auto operation = rows.model.BeginOperation("Edit");
+  Require(operation.has_value(), "beginning the edit");
+  edit.edit(rows.model, *operation);
+  Require(operation->Commit().has_value(), "committing the edit");
+  // The document session takes the pending changes after each commit, inside the user's path.
+  rows.model.TakePendingChanges();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The median milliseconds of `repeats` edits of one kind, each with its commit, after one untimed warm-up edit.
 double TimeEdit(Rows& rows, const std::function<Edit(Rows&)>& make, int repeats) {
   const Edit edit = make(rows);
@@ -257,14 +272,7 @@ double TimeEdit(Rows& rows, const std::function<Edit(Rows&)>& make, int repeats)
       Require(operation->Commit().has_value(), "committing the preparation");
       rows.model.TakePendingChanges();
     }
-    const auto start = std::chrono::steady_clock::now();
-    auto operation = rows.model.BeginOperation("Edit");
-    Require(operation.has_value(), "beginning the edit");
-    edit.edit(rows.model, *operation);
-    Require(operation->Commit().has_value(), "committing the edit");
-    // The document session takes the pending changes after each commit, inside the user's path.
-    rows.model.TakePendingChanges();
-    const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed = TimeOneEdit(rows, edit);
     if (i > 0) milliseconds.push_back(elapsed);
   }
   return Median(std::move(milliseconds));
@@ -316,7 +324,7 @@ double TimeInFreshProcess(const std::string& benchmark, int rows) {
 
 // In the timing process: times the edit on the rows asked for, answers and ends.
 [[noreturn]] void TimeForParent(const std::function<Edit(Rows&)>& make, double spacing, int rows, int answer) {
-  constexpr int kRepeats = 15;
+  constexpr int kRepeats = 41;
   Rows model = BuildRows(rows, spacing);
   const double milliseconds = TimeEdit(model, make, kRepeats);
   const bool written = ::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds);
@@ -334,7 +342,7 @@ void BM_EditBesideRows(benchmark::State& bench) {
     TimeForParent(make, spacing, std::atoi(rows), std::atoi(std::getenv(kChildAnswer)));
   }
   constexpr int kSmallRows = 20;
-  constexpr int kRounds = 3;
+  constexpr int kRounds = 5;
   const std::string benchmark =
       "BM_EditBesideRows/edit:" + std::to_string(bench.range(0)) + "/sparse:" + std::to_string(bench.range(1));
   for (auto _ : bench) {
@@ -358,6 +366,75 @@ void BM_EditBesideRows(benchmark::State& bench) {
 BENCHMARK(BM_EditBesideRows)
     ->ArgNames({"edit", "sparse"})
     ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The rows as a file opening them builds them: encoded, then decoded into a model of their own.
+Rows OpenRows(Rows built) {
+  auto bytes = project::EncodeProject(built.model, std::nullopt);
+  Require(bytes.has_value(), "encoding the rows");
+  auto opened = project::DecodeProject(*bytes);
+  Require(opened.has_value(), "opening the rows");
+  Rows rows{std::move(opened->model), {}, built.spacing, built.edges};
+  return rows;
+}
+
+// The milliseconds of the first edit of a model just built or opened, with its commit: two short joined edges
+// below the first row, which pay for what the first edit builds once from the context's lists.
+// Not inlined, so that a profiler can collect this call alone.
+[[gnu::noinline]] double TimeFirstEdit(Rows& rows) {
+  const double y = 2 * BelowRows(rows);
+  const Point3 first[] = {{0, y, 0}, {kEdgeLength, y - kEdgeLength / 5, 0}};
+  const Point3 second[] = {first[1], {2 * kEdgeLength, y, 0}};
+  const auto start = std::chrono::steady_clock::now();
+  auto operation = rows.model.BeginOperation("First");
+  Require(operation.has_value(), "beginning the first edit");
+  for (const auto& points : {std::span<const Point3>(first), std::span<const Point3>(second)}) {
+    Require(rows.model.GetRootEntities().AddEdges(*operation, points, std::nullopt, FaceFill{}).has_value(),
+            "the first edit");
+  }
+  Require(operation->Commit().has_value(), "committing the first edit");
+  rows.model.TakePendingChanges();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// range(0): 0 for rows just built, 1 for rows just opened from their file; rows 1 cm apart. Times the first edit
+// at both sizes, each round a fresh process for each size, small and large taking turns; each figure is the median
+// of the rounds, and the iteration time is the large model's.
+void BM_FirstEditBesideRows(benchmark::State& bench) {
+  const bool opened = bench.range(0) == 1;
+  if (const char* rows = std::getenv(kChildRows)) {
+    Rows built = BuildRows(std::atoi(rows), kEdgePitch);
+    Rows model = opened ? OpenRows(std::move(built)) : std::move(built);
+    const double milliseconds = TimeFirstEdit(model);
+    const int answer = std::atoi(std::getenv(kChildAnswer));
+    std::_Exit(::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds) ? 0 : 1);
+  }
+  constexpr int kSmallRows = 20;
+  constexpr int kRounds = 7;
+  const std::string benchmark = "BM_FirstEditBesideRows/opened:" + std::to_string(bench.range(0));
+  for (auto _ : bench) {
+    std::vector<double> small_ms;
+    std::vector<double> large_ms;
+    for (int round = 0; round < kRounds; ++round) {
+      small_ms.push_back(TimeInFreshProcess(benchmark, kSmallRows));
+      large_ms.push_back(TimeInFreshProcess(benchmark, LargeRows()));
+    }
+    const double small = Median(small_ms);
+    const double large = Median(large_ms);
+    bench.SetIterationTime(large / 1000);
+    bench.counters["small_ms"] = small;
+    bench.counters["large_ms"] = large;
+    bench.counters["ratio"] = large / small;
+    bench.SetLabel(std::string(opened ? "first edit after opening, " : "first edit after building, ") +
+                   std::to_string(kSmallRows * kEdgesPerRow) + " / " + std::to_string(LargeRows() * kEdgesPerRow) +
+                   " edges");
+  }
+}
+BENCHMARK(BM_FirstEditBesideRows)
+    ->ArgNames({"opened"})
+    ->DenseRange(0, 1, 1)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

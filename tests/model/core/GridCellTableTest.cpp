@@ -56,6 +56,24 @@ TEST(GridCellTable, AnswersAsAMapThroughRandomAppendsAndRemovals) {
         }
       }
       ASSERT_EQ(table.Size(), expected.size()) << "step " << step;
+      // The cells span the coarse blocks -1 and 0 along i and j: each records exactly the cells holding ids.
+      for (int64_t ci = -1; ci <= 0; ++ci) {
+        for (int64_t cj = -1; cj <= 0; ++cj) {
+          GridCellTable::CoarseCells expected_bits{};
+          for (const auto& [held_key, ids] : expected) {
+            const GridCell held_cell{std::get<0>(held_key), std::get<1>(held_key), std::get<2>(held_key)};
+            if (GridCellTable::CoarseOf(held_cell) != GridCell{ci, cj, 0}) continue;
+            const uint32_t bit = GridCellTable::CellBit(held_cell);
+            expected_bits[bit / 64] |= uint64_t{1} << (bit % 64);
+          }
+          const GridCellTable::CoarseCells* held = table.CoarseCellsHoldingIds({ci, cj, 0});
+          const bool any = std::ranges::any_of(expected_bits, [](uint64_t word) { return word != 0; });
+          ASSERT_EQ(held != nullptr, any) << "step " << step << " coarse " << ci << " " << cj;
+          if (held != nullptr) {
+            ASSERT_EQ(*held, expected_bits) << "step " << step;
+          }
+        }
+      }
       for (int i = -2; i <= 2; ++i) {
         for (int j = -2; j <= 2; ++j) {
           for (int k = 0; k <= 3; ++k) {

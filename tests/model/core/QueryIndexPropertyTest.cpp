@@ -496,5 +496,103 @@ TEST(QueryIndexProperty, IndicesAnswerAsAScanThroughScopesRollbackUndoAndRedo) {
   }
 }
 
+// Every answer of a context's edge lookups and grid, for each of its vertices and edges and a few boxes and planes.
+struct ContextAnswers {
+  std::vector<std::vector<EntityId>> at_vertex;
+  std::vector<std::vector<EntityId>> between;
+  std::vector<std::vector<EntityId>> in_box;
+  std::vector<std::optional<EntityId>> in_plane;
+  friend bool operator==(const ContextAnswers&, const ContextAnswers&) = default;
+};
+
+ContextAnswers AskEverything(ModelState& state, std::span<const EntityId> vertices, std::span<const EntityId> edges,
+                             std::span<const BBox3> boxes) {
+  ContextAnswers answers;
+  for (const EntityId v : vertices) answers.at_vertex.push_back(Ids(state.EdgesAtVertex(0, v)));
+  for (const EntityId e : edges) {
+    const auto* edge = state.entities[e].payload.GetIf<EdgeRecord>();
+    answers.between.push_back(Ids(state.EdgesBetween(0, edge->start, edge->end)));
+  }
+  for (const BBox3& box : boxes) {
+    answers.in_box.push_back(state.VerticesInBox(0, box));
+    answers.in_box.push_back(state.EdgesInBox(0, box));
+    const Point3 origin = box.min;
+    for (const Vector3& normal : {Vector3{0, 0, 1}, Vector3{0, 1, 0}}) {
+      answers.in_plane.push_back(state.LowestEdgeInPlaneAcross(0, origin, normal, kPlanarTolerance, Vector3{1, 2, 3},
+                                                               [](EntityId id) { return id.GetValue() % 3 != 0; }));
+    }
+  }
+  return answers;
+}
+
+// A context past the size at which the whole builds work on several threads: the indices kept up to date through
+// batches of edits, and then built whole from the lists, answer every query alike.
+TEST(QueryIndexProperty, AWholeBuildOfALargeContextAnswersAsTheIndicesKeptUpToDate) {
+  constexpr int kVertices = 20000;
+  constexpr int kEdges = 70000;
+  constexpr int kBatch = 2000;
+  std::mt19937 random(122);
+  const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  // Vertices on a coarse lattice, so that many share cells, planes and positions.
+  const auto lattice_point = [&] { return Point3{uniform(0, 60) * 0.25, uniform(0, 60) * 0.25, uniform(0, 3) * 0.5}; };
+  TestModel model;
+  std::vector<EntityId> vertices;
+  for (int i = 0; i < kVertices; ++i) vertices.push_back(model.AddVertex(lattice_point()));
+  const auto any_vertex = [&] { return vertices[static_cast<size_t>(uniform(0, kVertices - 1))]; };
+  std::vector<EntityId> edges;
+  std::vector<BBox3> boxes;
+  for (int i = 0; i < 8; ++i) {
+    const Point3 corner = lattice_point();
+    boxes.push_back({corner, {corner.x + 1, corner.y + 1, corner.z + 0.5}});
+  }
+  while (edges.size() < kEdges) {
+    for (int i = 0; i < kBatch; ++i) {
+      // Some loops at one vertex and some edges repeating a pair, besides the plain ones.
+      EntityId start = any_vertex();
+      EntityId end = any_vertex();
+      const int kind = uniform(0, 19);
+      if (kind == 0) {
+        end = start;
+      } else if (kind == 1 && !edges.empty()) {
+        const EdgeRecord& last = model->entities[edges.back()].payload.Get<EdgeRecord>();
+        start = last.end;
+        end = last.start;
+      }
+      edges.push_back(model.AddEdge(start, end));
+    }
+    // Edits between the batches: deleted edges, moved vertices, edges taken out of their list.
+    for (int i = 0; i < 20; ++i) {
+      const EntityId edge = edges[static_cast<size_t>(uniform(0, static_cast<int>(edges.size()) - 1))];
+      if (model->entities[edge].deleted || !model->contexts[0].edges.Contains(edge)) continue;
+      switch (uniform(0, 2)) {
+        case 0:
+          model.Delete(edge);
+          break;
+        case 1:
+          model.MoveVertex(any_vertex(), lattice_point());
+          break;
+        case 2:
+          model.SetMember(0, ListNumber::kEdges, edge, false);
+          model.SetMember(0, ListNumber::kElements, edge, false);
+          break;
+      }
+    }
+    // A query now and then applies the notes since the last.
+    (void)model->EdgesAtVertex(0, any_vertex());
+    (void)model->EdgesInBox(0, boxes.front());
+    (void)model->LowestEdgeInPlaneAcross(0, boxes.front().min, Vector3{0, 0, 1}, kPlanarTolerance, Vector3{1, 2, 3},
+                                         [](EntityId) { return true; });
+  }
+  std::erase_if(edges, [&](EntityId e) { return model->entities[e].deleted; });
+  const ContextAnswers kept = AskEverything(*model, vertices, edges, boxes);
+  model->InvalidateContext(0);
+  const ContextAnswers built = AskEverything(*model, vertices, edges, boxes);
+  EXPECT_TRUE(kept == built);
+  // The answers are no empty shells: vertices meet edges, boxes hold some.
+  EXPECT_GT(std::ranges::count_if(kept.at_vertex, [](const auto& at) { return at.size() > 2; }), 0);
+  EXPECT_GT(std::ranges::count_if(kept.in_box, [](const auto& in) { return !in.empty(); }), 0);
+  EXPECT_GT(std::ranges::count_if(kept.in_plane, [](const auto& in) { return in.has_value(); }), 0);
+}
+
 }  // namespace
 }  // namespace model::detail

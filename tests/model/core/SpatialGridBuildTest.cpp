@@ -1,4 +1,5 @@
-// Tests that a grid built in one pass is the grid its boxes make registered in batches, and stays a working grid.
+// Tests that a grid built in one pass is the grid its boxes make registered in batches, and stays a working grid
+// whose queries find what its cells hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +143,69 @@ TEST(SpatialGridBuild, BuildsTheGridBatchesMake) {
     }
     ExpectSameGrid(built, inserted, after);
   }
+}
+
+// What a query finds when it looks up every cell of the box's block: the overflow list and the ids of each cell.
+std::vector<EntityId> EveryCellOf(const SpatialGrid& grid, const GridBox& box) {
+  std::vector<EntityId> found = grid.overflow;
+  const CellRange block = grid.BlockOf(box);
+  for (int64_t i = block.i0; i <= block.i1; ++i) {
+    for (int64_t j = block.j0; j <= block.j1; ++j) {
+      for (int64_t k = block.k0; k <= block.k1; ++k) {
+        const std::vector<EntityId> ids = CellIds(grid, {i, j, k});
+        found.insert(found.end(), ids.begin(), ids.end());
+      }
+    }
+  }
+  std::ranges::sort(found);
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+// Clusters of short segments far apart, on both sides of zero, so that most coarse blocks of a query are empty and
+// the occupied ones are cut by the query's edges; then a third of the items leave, emptying some blocks.
+TEST(SpatialGridQuery, PassingOverEmptyCoarseBlocksFindsWhatEveryCellHolds) {
+  std::mt19937_64 random(122);
+  std::uniform_real_distribution<double> centre(-40.0, 40.0);
+  std::uniform_real_distribution<double> offset(-0.6, 0.6);
+  Boxes boxes;
+  std::vector<Point> centres;
+  for (uint64_t cluster = 0; cluster < 12; ++cluster) {
+    const Point c{centre(random), centre(random), centre(random) / 8};
+    centres.push_back(c);
+    for (uint64_t n = 0; n < 300; ++n) {
+      const Point a{c.x + offset(random), c.y + offset(random), c.z + offset(random)};
+      boxes.emplace_back(EntityId{cluster * 1000 + n}, GridBox::FromCorners(a, {a.x + 0.3, a.y, a.z + 0.1}));
+    }
+  }
+  // A box too large for cells, which every query meets on the overflow list.
+  boxes.emplace_back(EntityId{50000}, GridBox{{-50, -50, -50}, {50, 50, 50}});
+  SpatialGrid grid;
+  grid.cell_size = 0.25;
+  grid.Build(boxes);
+  std::uniform_real_distribution<double> start(-3.0, 1.0);
+  std::uniform_real_distribution<double> extent(0.0, 4.0);
+  const auto check_queries = [&] {
+    int answered_with_cells = 0;
+    for (int q = 0; q < 80; ++q) {
+      // Near a cluster, up to 16 x 16 x 4 cells: fewer than the items, so the grid answers from its cells.
+      const Point& c = centres[static_cast<size_t>(q) % centres.size()];
+      const Point a{c.x + start(random), c.y + start(random), c.z + start(random) / 4};
+      const GridBox box{a, {a.x + extent(random), a.y + extent(random), a.z + extent(random) / 4}};
+      std::vector<EntityId> found;
+      ASSERT_TRUE(grid.Query(box, found)) << q;
+      ASSERT_EQ(found, EveryCellOf(grid, box)) << q;
+      answered_with_cells += found.size() > 1 ? 1 : 0;
+    }
+    EXPECT_GT(answered_with_cells, 20);
+  };
+  check_queries();
+  std::vector<EntityId> leaving;
+  for (const auto& [id, box] : boxes) {
+    if (id.GetValue() % 3 == 0 || id.GetValue() / 1000 == 4) leaving.push_back(id);
+  }
+  grid.RemoveAll(leaving);
+  check_queries();
 }
 
 }  // namespace

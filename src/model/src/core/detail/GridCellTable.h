@@ -1,6 +1,7 @@
 // The spatial grid's cells: a flat hash table from a cell to the ids registered in it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -37,10 +38,46 @@ struct GridCellHash {
   }
 };
 
+// A cheaper hash for the coarse blocks' table, which no stored or compared value depends on: a product per
+// coordinate, spread further by the table's own mixing.
+struct CoarseCellHash {
+  uint64_t operator()(const GridCell& cell) const noexcept {
+    return static_cast<uint64_t>(cell.i) * kGoldenRatio64 ^ static_cast<uint64_t>(cell.j) * 0xC2B2AE3D27D4EB4F ^
+           static_cast<uint64_t>(cell.k) * 0x165667B19E3779F9;
+  }
+};
+
 // The cells holding at least one id, in a flat hash table, with the ids of each cell inline or in a pool that
-// all cells share. A box query looks up every cell of its block, so a lookup costs one probe into one array.
+// all cells share. A box query looks up the cells of its block, so a lookup costs one probe into one array. Beside
+// them, which cells hold ids in each coarse block of 8 x 8 x 8 cells, one bit a cell, so that a query passes over
+// an empty region a coarse block at a time and probes only cells that hold ids, instead of probing a large table
+// once per cell.
 class GridCellTable {
  public:
+  // A coarse block spans 2^kCoarseShift cells along each axis.
+  static constexpr int kCoarseShift = 3;
+  static constexpr int64_t kCoarseSpan = int64_t{1} << kCoarseShift;
+  // One bit for each cell of a coarse block, at CellBit.
+  using CoarseCells = std::array<uint64_t, kCoarseSpan * kCoarseSpan * kCoarseSpan / 64>;
+
+  // The coarse block holding `cell`, numbered as cells are (the shift rounds toward negative infinity).
+  static GridCell CoarseOf(const GridCell& cell) {
+    return {cell.i >> kCoarseShift, cell.j >> kCoarseShift, cell.k >> kCoarseShift};
+  }
+  // The first cell of a coarse block. Shifting a coarse number back cannot overflow.
+  static GridCell FirstCellOf(const GridCell& coarse) {
+    const auto first = [](int64_t c) { return static_cast<int64_t>(static_cast<uint64_t>(c) << kCoarseShift); };
+    return {first(coarse.i), first(coarse.j), first(coarse.k)};
+  }
+  // The bit of a cell within its coarse block: i, then j, then k, each kCoarseShift bits.
+  static uint32_t CellBit(const GridCell& cell) {
+    constexpr int64_t kMask = kCoarseSpan - 1;
+    return static_cast<uint32_t>(((cell.i & kMask) << (2 * kCoarseShift)) | ((cell.j & kMask) << kCoarseShift) |
+                                 (cell.k & kMask));
+  }
+  // The cells holding ids in the coarse block; nothing when none does.
+  const CoarseCells* CoarseCellsHoldingIds(const GridCell& coarse) const { return coarse_.Find(coarse); }
+
   // The ids registered in the cell, in insertion order; empty when there are none. `hash` is the cell's hash.
   std::span<const EntityId> Find(const GridCell& cell, uint64_t hash) const {
     const IdSequence* ids = cells_.Find(cell, hash);
@@ -63,6 +100,7 @@ class GridCellTable {
   void Clear() {
     cells_.Clear();
     pool_.Clear();
+    coarse_.Clear();
   }
   // The number of cells holding ids.
   uint64_t Size() const { return cells_.Size(); }
@@ -76,8 +114,16 @@ class GridCellTable {
  private:
   using Cells = FlatMap<GridCell, IdSequence, GridCellHash>;
 
+  // Marks a cell that came to hold ids, or clears one that no longer does.
+  void NoteCellMade(const GridCell& cell) {
+    const uint32_t bit = CellBit(cell);
+    coarse_[CoarseOf(cell)][bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+  void NoteCellGone(const GridCell& cell);
+
   Cells cells_;
   IdPool pool_;
+  FlatMap<GridCell, CoarseCells, CoarseCellHash> coarse_;  // present for each coarse block holding ids
 };
 
 }  // namespace model::detail

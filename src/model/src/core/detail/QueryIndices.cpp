@@ -15,6 +15,8 @@
 #include "core/detail/ModelState.h"
 #include "foundation/parallel/MapPages.h"
 #include "foundation/parallel/ParallelFor.h"
+#include "foundation/parallel/StableSortByKey.h"
+#include "foundation/parallel/WorkerPool.h"
 
 namespace model::detail {
 namespace {
@@ -129,7 +131,7 @@ void IndexEdge(ContextIndex& index, EntityId edge, const EdgeRecord& record) {
   index.edge_ends[edge] = {s, t};
   index.edges_by_vertex[s].InsertSorted(index.edge_pool, edge);
   if (t != s) index.edges_by_vertex[t].InsertSorted(index.edge_pool, edge);
-  index.edges_by_vertex_pair[PairKey(s, t)].InsertSorted(index.edge_pool, edge);
+  index.edges_by_vertex_pair[PairKey(s, t)].InsertSorted(index.edge_pair_pool, edge);
 }
 
 void UnindexEdge(ContextIndex& index, EntityId edge) {
@@ -138,7 +140,7 @@ void UnindexEdge(ContextIndex& index, EntityId edge) {
   const auto [s, t] = *ends;
   RemoveFromBucket(index.edges_by_vertex, index.edge_pool, s, edge);
   RemoveFromBucket(index.edges_by_vertex, index.edge_pool, t, edge);
-  RemoveFromBucket(index.edges_by_vertex_pair, index.edge_pool, PairKey(s, t), edge);
+  RemoveFromBucket(index.edges_by_vertex_pair, index.edge_pair_pool, PairKey(s, t), edge);
   index.edge_ends.Erase(edge);
 }
 
@@ -189,6 +191,57 @@ void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& val
   }
 }
 
+// Builds the edge sub-index whole from the live members, as indexing them one by one in ascending order would.
+// The three maps share nothing, so for a large list each is filled on a thread of its own.
+void BuildEdgeIndex(const ModelState& state, const MemberIds& edges, ContextIndex& index) {
+  struct Ends {
+    EntityId edge;
+    EntityId start;
+    EntityId end;
+  };
+  std::vector<Ends> ends;
+  ends.reserve(edges.size());
+  for (const EntityId edge : edges) {
+    if (const auto* record = LivePayload<EdgeRecord>(state, edge)) ends.push_back({edge, record->start, record->end});
+  }
+  // Calls `fill` with each edge's ends, asking `prefetch` for the slots of a later edge first.
+  const auto for_each_edge = [&](const auto& prefetch, const auto& fill) {
+    for (size_t n = 0; n < ends.size(); ++n) {
+      if (n + kRecordLookAhead < ends.size()) prefetch(ends[n + kRecordLookAhead]);
+      fill(ends[n]);
+    }
+  };
+  const auto fill_map = [&](size_t map) {
+    if (map == 0) {
+      for_each_edge([&](const Ends& e) { PrefetchSlot(index.edge_ends, e.edge); },
+                    [&](const Ends& e) {
+                      index.edge_ends[e.edge] = {e.start, e.end};
+                    });
+    } else if (map == 1) {
+      for_each_edge(
+          [&](const Ends& e) {
+            PrefetchSlot(index.edges_by_vertex, e.start);
+            PrefetchSlot(index.edges_by_vertex, e.end);
+          },
+          [&](const Ends& e) {
+            index.edges_by_vertex[e.start].InsertSorted(index.edge_pool, e.edge);
+            if (e.end != e.start) index.edges_by_vertex[e.end].InsertSorted(index.edge_pool, e.edge);
+          });
+    } else {
+      for_each_edge([&](const Ends& e) { PrefetchSlot(index.edges_by_vertex_pair, PairKey(e.start, e.end)); },
+                    [&](const Ends& e) {
+                      index.edges_by_vertex_pair[PairKey(e.start, e.end)].InsertSorted(index.edge_pair_pool, e.edge);
+                    });
+    }
+  };
+  constexpr size_t kMaps = 3;
+  if (ends.size() < parallel::kMinItems) {
+    for (size_t map = 0; map < kMaps; ++map) fill_map(map);
+  } else {
+    parallel::WorkerPool::Shared().Run(kMaps, fill_map);
+  }
+}
+
 void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
   const MemberIds& edges = state.contexts[context].edges;
   const auto clear = [&] {
@@ -196,11 +249,19 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
     index.edges_by_vertex.Clear();
     index.edges_by_vertex_pair.Clear();
     index.edge_pool.Clear();
+    index.edge_pair_pool.Clear();
     index.edge_ends.Reserve(edges.size());
     // Edges end at the context's vertices: room for more keys than those would be touched and never used.
     index.edges_by_vertex.Reserve(std::min(edges.size() * 2, state.contexts[context].vertices.size()));
     index.edges_by_vertex_pair.Reserve(edges.size());
   };
+  if (!index.edges_valid) {
+    clear();
+    BuildEdgeIndex(state, edges, index);
+    index.edges_valid = true;
+    index.edges_pending.clear();
+    return;
+  }
   UpdateSubIndex<EdgeRecord>(
       state, edges, index.edges_valid, index.edges_pending, clear, [&](EntityId edge) { UnindexEdge(index, edge); },
       [&](EntityId edge, const EdgeRecord& record) { IndexEdge(index, edge, record); },
@@ -300,7 +361,6 @@ void RebuildGrid(const ModelState& state, const ContextContents& contents, Spati
   const size_t first_edge = boxes.size();
   AppendLiveBoxes(state, contents.edges, LiveEdgeBox, boxes);
   grid.FitCellSize(std::span(boxes).subspan(first_edge));
-  grid.cells.Reserve(contents.vertices.size() + contents.edges.size());
   grid.Build(boxes);
 }
 
@@ -382,28 +442,37 @@ uint64_t ZOrder(const BBox3& box, const BBox3& bounds) {
 }
 
 // The tree's leaves hold items near each other in space; handed over in Z order, those items also lie near each
-// other in memory, so that a query reads few cache lines.
+// other in memory, so that a query reads few cache lines. Short keys naming the boxes are sorted, not the boxes.
 void BuildEdgeTree(const ModelState& state, const ContextContents& contents, DynamicBoxTree& tree) {
-  std::vector<std::pair<uint64_t, std::pair<EntityId, BBox3>>> edges;
-  edges.reserve(contents.edges.size());
+  std::vector<EntityId> ids;
+  std::vector<BBox3> boxes;
+  ids.reserve(contents.edges.size());
+  boxes.reserve(contents.edges.size());
   BBox3 bounds = BBox3::Empty();
   for (const EntityId edge : contents.edges) {
     if (const auto box = LiveEdgeBox(state, edge)) {
-      edges.push_back({0, {edge, *box}});
+      ids.push_back(edge);
+      boxes.push_back(*box);
       bounds.Grow(*box);
     }
   }
-  for (auto& [order, edge] : edges) order = ZOrder(edge.second, bounds);
-  std::ranges::sort(edges, {}, [](const auto& entry) { return std::pair(entry.first, entry.second.first); });
-  std::vector<EntityId> ids;
-  std::vector<BBox3> boxes;
-  ids.reserve(edges.size());
-  boxes.reserve(edges.size());
-  for (const auto& [order, edge] : edges) {
-    ids.push_back(edge.first);
-    boxes.push_back(edge.second);
+  struct OrderKey {
+    uint64_t order;
+    size_t index;
+  };
+  std::vector<OrderKey> keys(ids.size());
+  for (size_t n = 0; n < ids.size(); ++n) keys[n] = {ZOrder(boxes[n], bounds), n};
+  // Stable, and the members ascend: boxes of one order keep the order of their ids.
+  parallel::StableSortByKey(keys, &OrderKey::order);
+  std::vector<EntityId> ordered_ids;
+  std::vector<BBox3> ordered_boxes;
+  ordered_ids.reserve(ids.size());
+  ordered_boxes.reserve(ids.size());
+  for (const OrderKey& key : keys) {
+    ordered_ids.push_back(ids[key.index]);
+    ordered_boxes.push_back(boxes[key.index]);
   }
-  tree.Assign(std::move(ids), std::move(boxes));
+  tree.Assign(std::move(ordered_ids), std::move(ordered_boxes));
 }
 
 // Tests of boxes against the slab of points p with |Dot(p - origin, normal)| <= reach. The offset of a box corner
@@ -572,7 +641,7 @@ std::span<const EntityId> ModelState::EdgesAtVertex(uint64_t context, EntityId v
 std::span<const EntityId> ModelState::EdgesBetween(uint64_t context, EntityId a, EntityId b) {
   ContextIndex& index = QueriedIndex(*this, context);
   UpdateEdges(*this, context, index);
-  return ViewOf(index.edges_by_vertex_pair, index.edge_pool, PairKey(a, b));
+  return ViewOf(index.edges_by_vertex_pair, index.edge_pair_pool, PairKey(a, b));
 }
 
 std::span<const EntityId> ModelState::EdgeUsesAtEdge(uint64_t context, EntityId edge) {

@@ -42,7 +42,8 @@ struct ContextIndex {
   FlatMap<EntityId, VertexPair> edge_ends;  // the (start, end) each edge was indexed under
   FlatMap<EntityId, IdSequence> edges_by_vertex;
   FlatMap<VertexPair, IdSequence, IdPairHash> edges_by_vertex_pair;
-  IdPool edge_pool;  // the sequences of both maps above
+  IdPool edge_pool;       // the sequences of edges_by_vertex
+  IdPool edge_pair_pool;  // those of edges_by_vertex_pair, apart so that a whole build fills the two maps side by side
 
   bool edge_uses_valid = false;
   std::vector<EntityId> edge_uses_pending;

@@ -60,6 +60,49 @@ void ForEachCell(const CellRange& block, Visit visit) {
   });
 }
 
+// The coarse blocks that the cells of `block` lie in.
+CellRange CoarseBlockOf(const CellRange& block) {
+  const GridCell low = GridCellTable::CoarseOf({block.i0, block.j0, block.k0});
+  const GridCell high = GridCellTable::CoarseOf({block.i1, block.j1, block.k1});
+  return {low.i, low.j, low.k, high.i, high.j, high.k};
+}
+
+// The cells of `block` that lie in the coarse block `coarse`, which holds some of them.
+CellRange CellsShared(const CellRange& block, const GridCell& coarse) {
+  constexpr int64_t kLast = GridCellTable::kCoarseSpan - 1;
+  // Adding the last offset to a first cell stays within the range.
+  const GridCell first = GridCellTable::FirstCellOf(coarse);
+  return {std::max(block.i0, first.i),         std::max(block.j0, first.j),
+          std::max(block.k0, first.k),         std::min(block.i1, first.i + kLast),
+          std::min(block.j1, first.j + kLast), std::min(block.k1, first.k + kLast)};
+}
+
+bool Holds(const CellRange& block, const GridCell& cell) {
+  return block.i0 <= cell.i && cell.i <= block.i1 && block.j0 <= cell.j && cell.j <= block.j1 && block.k0 <= cell.k &&
+         cell.k <= block.k1;
+}
+
+// Calls `visit` with each cell of `block` that the coarse blocks record as holding ids.
+template <typename Visit>
+void ForEachHeldCell(const GridCellTable& cells, const CellRange& block, Visit visit) {
+  ForEachCell(CoarseBlockOf(block), [&](const GridCell& coarse) {
+    const GridCellTable::CoarseCells* held = cells.CoarseCellsHoldingIds(coarse);
+    if (held == nullptr) return;
+    const CellRange shared = CellsShared(block, coarse);
+    const GridCell first = GridCellTable::FirstCellOf(coarse);
+    constexpr int kShift = GridCellTable::kCoarseShift;
+    constexpr uint32_t kMask = GridCellTable::kCoarseSpan - 1;
+    for (size_t word = 0; word < held->size(); ++word) {
+      for (uint64_t bits = (*held)[word]; bits != 0; bits &= bits - 1) {
+        const auto bit = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        const GridCell cell{first.i + (bit >> (2 * kShift)), first.j + ((bit >> kShift) & kMask),
+                            first.k + (bit & kMask)};
+        if (Holds(shared, cell)) visit(cell);
+      }
+    }
+  });
+}
+
 // Batches look a slot up this many items ahead of its write: far enough for it to arrive in time, near enough for
 // it to stay in the cache.
 constexpr size_t kLookAhead = 16;
@@ -387,12 +430,17 @@ bool SpatialGrid::Query(const cgmath::BBox3<double>& box, std::vector<EntityId>&
     }
     pending = 0;
   };
-  ForEachCell(block, [&](const GridCell& cell) {
+  const auto look_up = [&](const GridCell& cell) {
     batch[pending] = cell;
     hashes[pending] = GridCellHash{}(cell);
     cells.Prefetch(hashes[pending]);
     if (++pending == kBatch) look_up_batch();
-  });
+  };
+  if (visits <= kMaxBlockCells) {
+    ForEachCell(block, look_up);
+  } else {
+    ForEachHeldCell(cells, block, look_up);
+  }
   look_up_batch();
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
