@@ -50,9 +50,10 @@ void ForEachInRange(int64_t k0, int64_t k1, Visit visit) {
   }
 }
 
-// Calls `visit` with every cell of a non-empty block, in the order i, then j, then k.
+// Calls `visit` with every cell of a block, in the order i, then j, then k; an inverted block has none.
 template <typename Visit>
 void ForEachCell(const CellRange& block, Visit visit) {
+  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
   ForEachInRange(block.i0, block.i1, [&](int64_t i) {
     ForEachInRange(block.j0, block.j1, [&](int64_t j) {
       ForEachInRange(block.k0, block.k1, [&](int64_t k) { visit(GridCell{i, j, k}); });
@@ -117,13 +118,6 @@ struct Placement {
   EntityId id;
 };
 
-// Calls `place` with each cell of a small block; an inverted block has none.
-template <typename Place>
-void ForEachCellOfSmall(const CellRange& block, Place place) {
-  if (block.i1 < block.i0 || block.j1 < block.j0 || block.k1 < block.k0) return;
-  ForEachCell(block, place);
-}
-
 // Records the block of `id`'s box and grows the bounds; then calls `place` with each cell that is to hold the id,
 // or puts the id on the overflow list when its block is too large for cells.
 template <typename Place>
@@ -136,7 +130,7 @@ void Register(SpatialGrid& grid, EntityId id, const cgmath::BBox3<double>& box, 
     grid.overflow.push_back(id);
     return;
   }
-  ForEachCellOfSmall(block, place);
+  ForEachCell(block, place);
 }
 
 // Forgets the block of `id`, if registered; then calls `place` with each cell that holds the id, or takes the id off
@@ -151,7 +145,7 @@ void Unregister(SpatialGrid& grid, EntityId id, Place place) {
     std::erase(grid.overflow, id);
     return;
   }
-  ForEachCellOfSmall(block, place);
+  ForEachCell(block, place);
 }
 
 // Calls `apply` with each placement in order, the table asked for the slot of a later one first.
@@ -263,7 +257,7 @@ class PlacementSort {
     for (size_t n = begin; n < end; ++n) {
       if (cell_counts_[n] == kOverflowCount) continue;
       const EntityId id = boxes_[n].first;
-      ForEachCellOfSmall(*grid_.item_cells.Find(id), [&](const GridCell& cell) {
+      ForEachCell(*grid_.item_cells.Find(id), [&](const GridCell& cell) {
         place(BuildPlacement{GridCellHash{}(cell), cell.i, cell.j, cell.k, id.GetValue()});
       });
     }
