@@ -322,6 +322,27 @@ double TimeInFreshProcess(const std::string& benchmark, int rows) {
   return milliseconds;
 }
 
+constexpr int kSmallRows = 20;
+
+// Times `benchmark` on the small and the large rows, each round a fresh process for each size, taking turns; each
+// figure is the median of the rounds, and the iteration time is the large model's.
+void TimeBothSizes(benchmark::State& bench, const std::string& benchmark, int rounds, const std::string& label) {
+  std::vector<double> small_ms;
+  std::vector<double> large_ms;
+  for (int round = 0; round < rounds; ++round) {
+    small_ms.push_back(TimeInFreshProcess(benchmark, kSmallRows));
+    large_ms.push_back(TimeInFreshProcess(benchmark, LargeRows()));
+  }
+  const double small = Median(small_ms);
+  const double large = Median(large_ms);
+  bench.SetIterationTime(large / 1000);
+  bench.counters["small_ms"] = small;
+  bench.counters["large_ms"] = large;
+  bench.counters["ratio"] = large / small;
+  bench.SetLabel(label + std::to_string(kSmallRows * kEdgesPerRow) + " / " +
+                 std::to_string(LargeRows() * kEdgesPerRow) + " edges");
+}
+
 // In the timing process: times the edit on the rows asked for, answers and ends.
 [[noreturn]] void TimeForParent(const std::function<Edit(Rows&)>& make, double spacing, int rows, int answer) {
   constexpr int kRepeats = 41;
@@ -331,9 +352,8 @@ double TimeInFreshProcess(const std::string& benchmark, int rows) {
   std::_Exit(written ? 0 : 1);
 }
 
-// range(0): the edit's row in EditTable; range(1): 1 for rows 10 m apart, 0 for 1 cm. Times the edit at both
-// sizes in the same sitting, each in a fresh process, small and large taking turns; each figure is the median of
-// the rounds' medians, and the iteration time is the large model's.
+// range(0): the edit's row in EditTable; range(1): 1 for rows 10 m apart, 0 for 1 cm. Each process's figure is
+// the median of its repeats.
 void BM_EditBesideRows(benchmark::State& bench) {
   const auto table = EditTable();
   const auto& [name, make] = table.at(static_cast<size_t>(bench.range(0)));
@@ -341,26 +361,10 @@ void BM_EditBesideRows(benchmark::State& bench) {
   if (const char* rows = std::getenv(kChildRows)) {
     TimeForParent(make, spacing, std::atoi(rows), std::atoi(std::getenv(kChildAnswer)));
   }
-  constexpr int kSmallRows = 20;
-  constexpr int kRounds = 5;
   const std::string benchmark =
       "BM_EditBesideRows/edit:" + std::to_string(bench.range(0)) + "/sparse:" + std::to_string(bench.range(1));
   for (auto _ : bench) {
-    std::vector<double> small_ms;
-    std::vector<double> large_ms;
-    for (int round = 0; round < kRounds; ++round) {
-      small_ms.push_back(TimeInFreshProcess(benchmark, kSmallRows));
-      large_ms.push_back(TimeInFreshProcess(benchmark, LargeRows()));
-    }
-    const double small = Median(small_ms);
-    const double large = Median(large_ms);
-    bench.SetIterationTime(large / 1000);
-    bench.counters["small_ms"] = small;
-    bench.counters["large_ms"] = large;
-    bench.counters["ratio"] = large / small;
-    bench.SetLabel(name + (bench.range(1) == 1 ? ", sparse, " : ", dense, ") +
-                   std::to_string(kSmallRows * kEdgesPerRow) + " / " + std::to_string(LargeRows() * kEdgesPerRow) +
-                   " edges");
+    TimeBothSizes(bench, benchmark, 5, name + (bench.range(1) == 1 ? ", sparse, " : ", dense, "));
   }
 }
 BENCHMARK(BM_EditBesideRows)
@@ -399,9 +403,8 @@ Rows OpenRows(Rows built) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// range(0): 0 for rows just built, 1 for rows just opened from their file; rows 1 cm apart. Times the first edit
-// at both sizes, each round a fresh process for each size, small and large taking turns; each figure is the median
-// of the rounds, and the iteration time is the large model's.
+// range(0): 0 for rows just built, 1 for rows just opened from their file; rows 1 cm apart. Each process times
+// one first edit.
 void BM_FirstEditBesideRows(benchmark::State& bench) {
   const bool opened = bench.range(0) == 1;
   if (const char* rows = std::getenv(kChildRows)) {
@@ -411,25 +414,9 @@ void BM_FirstEditBesideRows(benchmark::State& bench) {
     const int answer = std::atoi(std::getenv(kChildAnswer));
     std::_Exit(::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds) ? 0 : 1);
   }
-  constexpr int kSmallRows = 20;
-  constexpr int kRounds = 7;
   const std::string benchmark = "BM_FirstEditBesideRows/opened:" + std::to_string(bench.range(0));
   for (auto _ : bench) {
-    std::vector<double> small_ms;
-    std::vector<double> large_ms;
-    for (int round = 0; round < kRounds; ++round) {
-      small_ms.push_back(TimeInFreshProcess(benchmark, kSmallRows));
-      large_ms.push_back(TimeInFreshProcess(benchmark, LargeRows()));
-    }
-    const double small = Median(small_ms);
-    const double large = Median(large_ms);
-    bench.SetIterationTime(large / 1000);
-    bench.counters["small_ms"] = small;
-    bench.counters["large_ms"] = large;
-    bench.counters["ratio"] = large / small;
-    bench.SetLabel(std::string(opened ? "first edit after opening, " : "first edit after building, ") +
-                   std::to_string(kSmallRows * kEdgesPerRow) + " / " + std::to_string(LargeRows() * kEdgesPerRow) +
-                   " edges");
+    TimeBothSizes(bench, benchmark, 7, opened ? "first edit after opening, " : "first edit after building, ");
   }
 }
 BENCHMARK(BM_FirstEditBesideRows)
