@@ -154,28 +154,12 @@ void PrefetchSlot(const Map& map, const Key& key) {
   map.Prefetch(Map::HashOf(key));
 }
 
-// Brings the edge or the edge-use sub-index up to date: rebuilt whole from the member list when not valid;
-// otherwise each pending id, once and in ascending order, is taken out and indexed again when it is still a live
-// member of the list. `prefetch` asks for the slots an id's update touches, a few ids before the update, so that
-// the cache misses of a large batch or of a rebuild overlap.
-template <typename Payload, typename Clear, typename Unindex, typename Index, typename Prefetch>
-void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& valid, std::vector<EntityId>& pending,
-                    Clear clear, Unindex unindex, Index index, Prefetch prefetch) {
-  if (!valid) {
-    clear();
-    auto ahead = members.begin();
-    for (size_t i = 0; i < kRecordLookAhead && ahead != members.end(); ++i) ++ahead;
-    for (const EntityId id : members) {
-      if (ahead != members.end()) {
-        if (const auto* record = LivePayload<Payload>(state, *ahead)) prefetch(*ahead, *record);
-        ++ahead;
-      }
-      if (const auto* record = LivePayload<Payload>(state, id)) index(id, *record);
-    }
-    valid = true;
-    pending.clear();
-    return;
-  }
+// Brings a valid sub-index up to date: each pending id, once and in ascending order, is taken out and indexed again
+// when it is still a live member of the list. `prefetch` asks for the slots an id's update touches, a few ids before
+// the update, so that the cache misses of a large batch overlap.
+template <typename Payload, typename Unindex, typename Index, typename Prefetch>
+void ApplyPending(const ModelState& state, const MemberIds& members, std::vector<EntityId>& pending, Unindex unindex,
+                  Index index, Prefetch prefetch) {
   std::vector<EntityId> ids = std::move(pending);
   pending.clear();
   SortUnique(ids);
@@ -242,9 +226,32 @@ void BuildEdgeIndex(const ModelState& state, const MemberIds& edges, ContextInde
   }
 }
 
+// Brings the edge-use sub-index up to date: rebuilt whole from the member list when not valid, the pending ids
+// applied otherwise. The edge sub-index has a whole build of its own.
+template <typename Payload, typename Clear, typename Unindex, typename Index, typename Prefetch>
+void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& valid, std::vector<EntityId>& pending,
+                    Clear clear, Unindex unindex, Index index, Prefetch prefetch) {
+  if (!valid) {
+    clear();
+    auto ahead = members.begin();
+    for (size_t i = 0; i < kRecordLookAhead && ahead != members.end(); ++i) ++ahead;
+    for (const EntityId id : members) {
+      if (ahead != members.end()) {
+        if (const auto* record = LivePayload<Payload>(state, *ahead)) prefetch(*ahead, *record);
+        ++ahead;
+      }
+      if (const auto* record = LivePayload<Payload>(state, id)) index(id, *record);
+    }
+    valid = true;
+    pending.clear();
+    return;
+  }
+  ApplyPending<Payload>(state, members, pending, unindex, index, prefetch);
+}
+
 void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
   const MemberIds& edges = state.contexts[context].edges;
-  const auto clear = [&] {
+  if (!index.edges_valid) {
     index.edge_ends.Clear();
     index.edges_by_vertex.Clear();
     index.edges_by_vertex_pair.Clear();
@@ -254,16 +261,13 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
     // Edges end at the context's vertices: room for more keys than those would be touched and never used.
     index.edges_by_vertex.Reserve(std::min(edges.size() * 2, state.contexts[context].vertices.size()));
     index.edges_by_vertex_pair.Reserve(edges.size());
-  };
-  if (!index.edges_valid) {
-    clear();
     BuildEdgeIndex(state, edges, index);
     index.edges_valid = true;
     index.edges_pending.clear();
     return;
   }
-  UpdateSubIndex<EdgeRecord>(
-      state, edges, index.edges_valid, index.edges_pending, clear, [&](EntityId edge) { UnindexEdge(index, edge); },
+  ApplyPending<EdgeRecord>(
+      state, edges, index.edges_pending, [&](EntityId edge) { UnindexEdge(index, edge); },
       [&](EntityId edge, const EdgeRecord& record) { IndexEdge(index, edge, record); },
       [&](EntityId edge, const EdgeRecord& record) {
         PrefetchSlot(index.edge_ends, edge);

@@ -68,16 +68,6 @@ CellRange CoarseBlockOf(const CellRange& block) {
   return {low.i, low.j, low.k, high.i, high.j, high.k};
 }
 
-// The cells of `block` that lie in the coarse block `coarse`, which holds some of them.
-CellRange CellsShared(const CellRange& block, const GridCell& coarse) {
-  constexpr int64_t kLast = GridCellTable::kCoarseSpan - 1;
-  // Adding the last offset to a first cell stays within the range.
-  const GridCell first = GridCellTable::FirstCellOf(coarse);
-  return {std::max(block.i0, first.i),         std::max(block.j0, first.j),
-          std::max(block.k0, first.k),         std::min(block.i1, first.i + kLast),
-          std::min(block.j1, first.j + kLast), std::min(block.k1, first.k + kLast)};
-}
-
 bool Holds(const CellRange& block, const GridCell& cell) {
   return block.i0 <= cell.i && cell.i <= block.i1 && block.j0 <= cell.j && cell.j <= block.j1 && block.k0 <= cell.k &&
          cell.k <= block.k1;
@@ -89,7 +79,6 @@ void ForEachHeldCell(const GridCellTable& cells, const CellRange& block, Visit v
   ForEachCell(CoarseBlockOf(block), [&](const GridCell& coarse) {
     const GridCellTable::CoarseCells* held = cells.CoarseCellsHoldingIds(coarse);
     if (held == nullptr) return;
-    const CellRange shared = CellsShared(block, coarse);
     const GridCell first = GridCellTable::FirstCellOf(coarse);
     constexpr int kShift = GridCellTable::kCoarseShift;
     constexpr uint32_t kMask = GridCellTable::kCoarseSpan - 1;
@@ -98,7 +87,7 @@ void ForEachHeldCell(const GridCellTable& cells, const CellRange& block, Visit v
         const auto bit = static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
         const GridCell cell{first.i + (bit >> (2 * kShift)), first.j + ((bit >> kShift) & kMask),
                             first.k + (bit & kMask)};
-        if (Holds(shared, cell)) visit(cell);
+        if (Holds(block, cell)) visit(cell);
       }
     }
   });
