@@ -208,5 +208,38 @@ TEST(SpatialGridQuery, PassingOverEmptyCoarseBlocksFindsWhatEveryCellHolds) {
   check_queries();
 }
 
+// A small grid of the latest ids of a large model (a copy's own items, a new definition's) spans the pages of its
+// ids alone, wherever they lie, and ids arriving below or above its pages later are found as any others.
+TEST(GridItemBlocks, ASmallGridOfHighIdsSpansItsOwnPages) {
+  constexpr uint64_t kHigh = uint64_t{1} << 36;
+  GridItemBlocks blocks;
+  std::vector<EntityId> ids;
+  for (uint64_t n = 0; n < 60; ++n) ids.push_back(EntityId{kHigh + 3 * n});
+  blocks.ClaimAll(ids);
+  for (const EntityId id : ids) blocks.Claimed(id) = CellRange{.i0 = static_cast<int64_t>(id.GetValue() % 97)};
+  EXPECT_EQ(blocks.PagesSpanned(), 1U);
+
+  const std::vector<std::pair<EntityId, int64_t>> later = {
+      {EntityId{kHigh - 5000}, -1}, {EntityId{kHigh + 9000}, -2}, {EntityId{kHigh - 70000}, -3}};
+  for (const auto& [id, mark] : later) blocks.Set(id, CellRange{.i0 = mark});
+  EXPECT_EQ(blocks.Size(), ids.size() + later.size());
+  for (const EntityId id : ids) {
+    ASSERT_NE(blocks.Find(id), nullptr) << id.GetValue();
+    EXPECT_EQ(blocks.Find(id)->i0, static_cast<int64_t>(id.GetValue() % 97));
+  }
+  for (const auto& [id, mark] : later) {
+    ASSERT_NE(blocks.Find(id), nullptr) << id.GetValue();
+    EXPECT_EQ(blocks.Find(id)->i0, mark);
+  }
+  for (const EntityId absent : {EntityId{kHigh - 69999}, EntityId{kHigh + 1}, EntityId{kHigh - 1}, EntityId{kHigh * 2}}) {
+    EXPECT_EQ(blocks.Find(absent), nullptr) << absent.GetValue();
+    EXPECT_FALSE(blocks.Erase(absent)) << absent.GetValue();
+  }
+  EXPECT_TRUE(blocks.Erase(EntityId{kHigh - 70000}));
+  EXPECT_EQ(blocks.Find(EntityId{kHigh - 70000}), nullptr);
+  EXPECT_FALSE(blocks.Erase(EntityId{kHigh - 70000}));
+  EXPECT_EQ(blocks.Size(), ids.size() + later.size() - 1);
+}
+
 }  // namespace
 }  // namespace model::detail

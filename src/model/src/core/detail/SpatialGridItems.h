@@ -21,11 +21,14 @@ struct CellRange {
 };
 
 // A context's vertex and edge ids are dense, so a lookup is two array reads where a hash table would probe at
-// random, and ids registered in ascending order fill their pages one after another.
+// random, and ids registered in ascending order fill their pages one after another. The pages run from the first
+// one holding an id, so that a small grid of recent ids in a model of millions costs what it holds.
 class GridItemBlocks {
  public:
   // The number of registered ids.
   uint64_t Size() const { return size_; }
+  // The pages from the first to the last that ever held an id, which the record's fixed memory follows.
+  uint64_t PagesSpanned() const { return pages_.size(); }
 
   const CellRange* Find(EntityId id) const {
     const Page* page = PageOf(id);
@@ -45,7 +48,9 @@ class GridItemBlocks {
   // fill the blocks. The pages are laid out on several threads too: most of their cost is the memory's first touch.
   void ClaimAll(std::span<const EntityId> ids);
   // The block of a registered id, to be written; blocks of distinct ids may be written from different threads.
-  CellRange& Claimed(EntityId id) { return pages_[id.GetValue() / kPageSize].blocks[id.GetValue() % kPageSize]; }
+  CellRange& Claimed(EntityId id) {
+    return pages_[id.GetValue() / kPageSize - first_page_].blocks[id.GetValue() % kPageSize];
+  }
 
  private:
   static constexpr uint64_t kPageSize = 1024;
@@ -59,12 +64,17 @@ class GridItemBlocks {
 
   const Page* PageOf(EntityId id) const {
     const uint64_t page = id.GetValue() / kPageSize;
-    return page < pages_.size() && pages_[page].count != 0 ? &pages_[page] : nullptr;
+    if (page < first_page_ || page - first_page_ >= pages_.size()) return nullptr;
+    const Page& found = pages_[page - first_page_];
+    return found.count != 0 ? &found : nullptr;
   }
+  // Makes pages_ cover the pages numbered `first` to `last`, inclusive, beside those it covers.
+  void Cover(uint64_t first, uint64_t last);
   // The entry of `id`, registered with an unspecified block if it was not.
   CellRange* Claim(EntityId id);
 
-  std::vector<Page> pages_;
+  std::vector<Page> pages_;  // pages_[n] is page number first_page_ + n
+  uint64_t first_page_ = 0;
   uint64_t size_ = 0;
 };
 
