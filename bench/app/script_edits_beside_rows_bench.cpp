@@ -33,7 +33,9 @@ constexpr int kEdgesPerRow = 200;
 constexpr double kEdgeLength = 0.005;
 constexpr double kPitch = 0.01;
 constexpr int kSizes[] = {4001, 28002, 112003, 216004};
-constexpr int kRounds = 3;
+// Each operation is timed once per program, and programs of one size spread by a quarter from run to run: the
+// median of seven holds its ratio steady where three let one slow run decide it.
+constexpr int kRounds = 7;
 
 // `edges` edges in rows of 200 from y = 0 up, the last row short.
 model::Model BuildRows(int edges) {

@@ -364,7 +364,9 @@ void BM_EditBesideRows(benchmark::State& bench) {
   const std::string benchmark =
       "BM_EditBesideRows/edit:" + std::to_string(bench.range(0)) + "/sparse:" + std::to_string(bench.range(1));
   for (auto _ : bench) {
-    TimeBothSizes(bench, benchmark, 5, name + (bench.range(1) == 1 ? ", sparse, " : ", dense, "));
+    // Processes of one size spread more than their repeats do: seven rounds keep one outlying process from
+    // deciding a ratio.
+    TimeBothSizes(bench, benchmark, 7, name + (bench.range(1) == 1 ? ", sparse, " : ", dense, "));
   }
 }
 BENCHMARK(BM_EditBesideRows)
