@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Color.h"
@@ -278,11 +279,22 @@ double TimeEdit(Rows& rows, const std::function<Edit(Rows&)>& make, int repeats)
   return Median(std::move(milliseconds));
 }
 
-// QUARVEL_BENCH_LARGE_ROWS sets the large model's rows (2,000 by default) for a quick run.
+// QUARVEL_BENCH_QUICK=1 runs every edit three times per size (a warm-up and two timed) in one round, on a large
+// model of 40 rows unless QUARVEL_BENCH_LARGE_ROWS sets its rows (2,000 by default): the test build runs it so, to
+// show that every edit still succeeds at both sizes.
+bool Quick() {
+  const char* quick = std::getenv("QUARVEL_BENCH_QUICK");
+  return quick != nullptr && std::string_view(quick) == "1";
+}
+
 int LargeRows() {
   const char* rows = std::getenv("QUARVEL_BENCH_LARGE_ROWS");
   const int parsed = rows == nullptr ? 0 : std::atoi(rows);
-  return parsed > 0 ? parsed : 2000;
+  return parsed > 0 ? parsed : Quick() ? 40 : 2000;
+}
+
+int Rounds(int full) {
+  return Quick() ? 1 : full;
 }
 
 // Each size is timed in a fresh process (this executable started again on the one benchmark), so that neither
@@ -345,9 +357,9 @@ void TimeBothSizes(benchmark::State& bench, const std::string& benchmark, int ro
 
 // In the timing process: times the edit on the rows asked for, answers and ends.
 [[noreturn]] void TimeForParent(const std::function<Edit(Rows&)>& make, double spacing, int rows, int answer) {
-  constexpr int kRepeats = 41;
+  const int repeats = Quick() ? 2 : 41;
   Rows model = BuildRows(rows, spacing);
-  const double milliseconds = TimeEdit(model, make, kRepeats);
+  const double milliseconds = TimeEdit(model, make, repeats);
   const bool written = ::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds);
   std::_Exit(written ? 0 : 1);
 }
@@ -366,7 +378,7 @@ void BM_EditBesideRows(benchmark::State& bench) {
   for (auto _ : bench) {
     // Processes of one size spread more than their repeats do: seven rounds keep one outlying process from
     // deciding a ratio.
-    TimeBothSizes(bench, benchmark, 7, name + (bench.range(1) == 1 ? ", sparse, " : ", dense, "));
+    TimeBothSizes(bench, benchmark, Rounds(7), name + (bench.range(1) == 1 ? ", sparse, " : ", dense, "));
   }
 }
 BENCHMARK(BM_EditBesideRows)
@@ -418,7 +430,7 @@ void BM_FirstEditBesideRows(benchmark::State& bench) {
   }
   const std::string benchmark = "BM_FirstEditBesideRows/opened:" + std::to_string(bench.range(0));
   for (auto _ : bench) {
-    TimeBothSizes(bench, benchmark, 7, opened ? "first edit after opening, " : "first edit after building, ");
+    TimeBothSizes(bench, benchmark, Rounds(7), opened ? "first edit after opening, " : "first edit after building, ");
   }
 }
 BENCHMARK(BM_FirstEditBesideRows)
