@@ -231,7 +231,8 @@ TEST(GridItemBlocks, ASmallGridOfHighIdsSpansItsOwnPages) {
     ASSERT_NE(blocks.Find(id), nullptr) << id.GetValue();
     EXPECT_EQ(blocks.Find(id)->i0, mark);
   }
-  for (const EntityId absent : {EntityId{kHigh - 69999}, EntityId{kHigh + 1}, EntityId{kHigh - 1}, EntityId{kHigh * 2}}) {
+  for (const EntityId absent :
+       {EntityId{kHigh - 69999}, EntityId{kHigh + 1}, EntityId{kHigh - 1}, EntityId{kHigh * 2}}) {
     EXPECT_EQ(blocks.Find(absent), nullptr) << absent.GetValue();
     EXPECT_FALSE(blocks.Erase(absent)) << absent.GetValue();
   }
