@@ -355,13 +355,17 @@ void TimeBothSizes(benchmark::State& bench, const std::string& benchmark, int ro
                  std::to_string(LargeRows() * kEdgesPerRow) + " edges");
 }
 
+// In the timing process: writes the milliseconds to the parent's pipe and ends.
+[[noreturn]] void Answer(int answer, double milliseconds) {
+  const bool written = ::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds);
+  std::_Exit(written ? 0 : 1);
+}
+
 // In the timing process: times the edit on the rows asked for, answers and ends.
 [[noreturn]] void TimeForParent(const std::function<Edit(Rows&)>& make, double spacing, int rows, int answer) {
   const int repeats = Quick() ? 2 : 41;
   Rows model = BuildRows(rows, spacing);
-  const double milliseconds = TimeEdit(model, make, repeats);
-  const bool written = ::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds);
-  std::_Exit(written ? 0 : 1);
+  Answer(answer, TimeEdit(model, make, repeats));
 }
 
 // range(0): the edit's row in EditTable; range(1): 1 for rows 10 m apart, 0 for 1 cm. Each process's figure is
@@ -398,23 +402,18 @@ Rows OpenRows(Rows built) {
   return rows;
 }
 
-// The milliseconds of the first edit of a model just built or opened, with its commit: two short joined edges
-// below the first row, which pay for what the first edit builds once from the context's lists.
-// Not inlined, so that a profiler can collect this call alone.
-[[gnu::noinline]] double TimeFirstEdit(Rows& rows) {
-  const double y = 2 * BelowRows(rows);
-  const Point3 first[] = {{0, y, 0}, {kEdgeLength, y - kEdgeLength / 5, 0}};
-  const Point3 second[] = {first[1], {2 * kEdgeLength, y, 0}};
-  const auto start = std::chrono::steady_clock::now();
-  auto operation = rows.model.BeginOperation("First");
-  Require(operation.has_value(), "beginning the first edit");
-  for (const auto& points : {std::span<const Point3>(first), std::span<const Point3>(second)}) {
-    Require(rows.model.GetRootEntities().AddEdges(*operation, points, std::nullopt, FaceFill{}).has_value(),
-            "the first edit");
-  }
-  Require(operation->Commit().has_value(), "committing the first edit");
-  rows.model.TakePendingChanges();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// The first edit of a model just built or opened: two short joined edges below the first row, which pay for what
+// the first edit builds once from the context's lists.
+Edit FirstEdit(const Rows& rows) {
+  return {nullptr, [&rows](Model& model, const ModelOperation& operation) {
+            const double y = 2 * BelowRows(rows);
+            const Point3 first[] = {{0, y, 0}, {kEdgeLength, y - kEdgeLength / 5, 0}};
+            const Point3 second[] = {first[1], {2 * kEdgeLength, y, 0}};
+            for (const auto& points : {std::span<const Point3>(first), std::span<const Point3>(second)}) {
+              Require(model.GetRootEntities().AddEdges(operation, points, std::nullopt, FaceFill{}).has_value(),
+                      "the first edit");
+            }
+          }};
 }
 
 // range(0): 0 for rows just built, 1 for rows just opened from their file; rows 1 cm apart. Each process times
@@ -424,9 +423,7 @@ void BM_FirstEditBesideRows(benchmark::State& bench) {
   if (const char* rows = std::getenv(kChildRows)) {
     Rows built = BuildRows(std::atoi(rows), kEdgePitch);
     Rows model = opened ? OpenRows(std::move(built)) : std::move(built);
-    const double milliseconds = TimeFirstEdit(model);
-    const int answer = std::atoi(std::getenv(kChildAnswer));
-    std::_Exit(::write(answer, &milliseconds, sizeof(milliseconds)) == sizeof(milliseconds) ? 0 : 1);
+    Answer(std::atoi(std::getenv(kChildAnswer)), TimeOneEdit(model, FirstEdit(model)));
   }
   const std::string benchmark = "BM_FirstEditBesideRows/opened:" + std::to_string(bench.range(0));
   for (auto _ : bench) {
