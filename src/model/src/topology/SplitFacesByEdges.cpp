@@ -73,7 +73,7 @@ std::expected<LaidSegment, ModelError> LayForRun(FaceSplitContext& split, bool n
   FindSegmentContacts(split);
   SplitEdgesAndLaySegment(split);
   LaidSegment laid;
-  laid.only_grows_chain = split.OnlyGrowsChain();
+  if (note_planes) laid.only_grows_chain = split.OnlyGrowsChain();
   if (note_planes && !laid.only_grows_chain) {
     CollectSegmentPlanes(split);
     const double length = cgmath::Length(split.end - split.start);

@@ -58,7 +58,7 @@ struct LaidSegment {
   // Per plane that drawing the segment alone would rebuild, three points spanning it as far as its edges reach;
   // none for a segment that only grows a dangling chain, which rebuilds no face.
   std::vector<std::array<Point3, 3>> plane_points;
-  // The segment became one new edge that split nothing, with an end no other edge reaches.
+  // Noted with the planes: the segment became one new edge that split nothing, with an end no other edge reaches.
   bool only_grows_chain = false;
 };
 
