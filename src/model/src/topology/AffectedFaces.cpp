@@ -230,6 +230,7 @@ void CaptureAffectedFaces(FaceSplitContext& split) {
 
 bool CapturesNoFaceInAnyPlane(FaceSplitContext& split) {
   using namespace affected_faces;
+  if (split.Contents().faces.empty()) return true;
   AffectedFaceSearch search{split, {}, {}};
   CollectAlongSplitEdges(search);
   CollectAroundSeeds(search);
