@@ -169,10 +169,6 @@ bool HasEdgeInPlaneAndBox(const ModelState& state, uint64_t context, const FaceR
   return false;
 }
 
-// A segment that touches no face of a plane may still lie inside one: the plane's faces that an edge on the way
-// from the midpoint out of the context's bounds belongs to, and whose outer loop's box holds the midpoint. Those
-// are looked for among the faces whose boxes hold the midpoint, which the face index finds at once; the edges
-// along the way can be as many as the plane holds.
 Point3 Middle(const FaceSplitContext& split) {
   return split.start + (split.end - split.start) * 0.5;
 }
@@ -191,6 +187,10 @@ std::vector<EntityId> FacesAroundMiddle(const AffectedFaceSearch& search) {
   return around_middle;
 }
 
+// A segment that touches no face of a plane may still lie inside one: the plane's faces that an edge on the way
+// from the midpoint out of the context's bounds belongs to, and whose outer loop's box holds the midpoint. Those
+// are looked for among the faces whose boxes hold the midpoint, which the face index finds at once; the edges
+// along the way can be as many as the plane holds.
 void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   FaceSplitContext& split = search.split;
   if (split.planes.empty() || split.fill_edges.empty()) return;
