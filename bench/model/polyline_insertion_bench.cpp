@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "PlanarGrid.h"
@@ -85,6 +86,62 @@ void BM_PolylineOverOneFace(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PolylineOverOneFace)->Apply(PointCounts);
+
+// Points 1 apart along x on y = 0.
+std::vector<Point3> StraightRun(size_t count) {
+  std::vector<Point3> points;
+  points.reserve(count);
+  for (size_t i = 0; i < count; ++i) points.push_back({double(i), 0, 0});
+  return points;
+}
+
+// QUARVEL_BENCH_QUICK=1 runs the straight runs at two small sizes only: the test build runs them so, to show that
+// both ways of drawing still succeed.
+bool Quick() {
+  const char* quick = std::getenv("QUARVEL_BENCH_QUICK");
+  return quick != nullptr && std::string_view(quick) == "1";
+}
+
+// 1,000 to 20,000 points (200 and 400 when quick), straight (shape 1) or zig-zag (shape 0), as one call (calls 0)
+// or as one two-point call per segment (calls 1).
+void RunCounts(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"points", "straight", "two_point_calls"})->Iterations(1)->Unit(benchmark::kMillisecond);
+  const std::vector<int64_t> counts =
+      Quick() ? std::vector<int64_t>{200, 400} : std::vector<int64_t>{1000, 2000, 4000, 8000, 20000};
+  for (const int64_t calls : {0, 1}) {
+    for (const int64_t points : counts) {
+      for (const int64_t straight : {0, 1}) bench->Args({points, straight, calls});
+    }
+  }
+}
+
+// Draws the points into an empty model in one operation: as one AddEdges call, or as one AddEdges call per
+// segment, each continuing the line from the last.
+void BM_StraightRunBesideZigZag(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  const std::vector<Point3> points = state.range(1) != 0 ? StraightRun(count) : ZigZag(count);
+  const bool two_point_calls = state.range(2) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Model model;
+    state.ResumeTiming();
+    if (!two_point_calls) {
+      DrawPolyline(model, points, {});
+      continue;
+    }
+    auto operation = model.BeginOperation("Segments");
+    Require(operation.has_value());
+    const Entities root = model.GetRootEntities();
+    for (size_t i = 1; i < points.size(); ++i) {
+      const Point3 segment[] = {points[i - 1], points[i]};
+      Require(root.AddEdges(*operation, segment, std::nullopt, {}).has_value());
+    }
+    Require(operation->Commit().has_value());
+  }
+  state.counters["per_point"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StraightRunBesideZigZag)->Apply(RunCounts);
 
 }  // namespace
 }  // namespace model::bench

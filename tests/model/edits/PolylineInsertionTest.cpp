@@ -316,8 +316,32 @@ TEST(PolylineInsertionTest, OneCallGivesTheShapeOfDrawingTheSegmentsOneByOne) {
     std::function<void(Model&)> setup;
     std::vector<P3> points;
   };
+  // A square whose lower side lies in two pieces with a gap between x = 1 and x = 2.
+  const auto square_with_gap = [](Model& model) {
+    CommitOutline(model, {{0, 0, 0}, {1, 0, 0}}, false, kLineFill);
+    CommitOutline(model, {{2, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 0, 0}}, false, kLineFill);
+  };
   const std::vector<Case> cases{
       {"crossing edges", strip(3), {{0.5, -0.5, 0}, {1.5, 0.5, 0}, {0.5, 0.8, 0}, {2.5, 1.5, 0}}},
+      // Straight runs: each segment continues, overlaps or turns back along the line of the ones before it.
+      {"a straight run turning back over itself",
+       NothingFirst,
+       {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1.5, 0, 0}, {3, 0, 0}, {2.5, 0, 0}, {4, 0, 0}, {-1, 0, 0}}},
+      {"a straight run along a strip's side through its vertices",
+       strip(3),
+       {{-1, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {2.5, 0, 0}, {2, 0, 0}, {4, 0, 0}}},
+      {"a straight run across faces, turning back inside one",
+       strip(3),
+       {{-0.5, 0.5, 0}, {0.2, 0.5, 0}, {1, 0.5, 0}, {1.7, 0.5, 0}, {1.2, 0.5, 0}, {2.6, 0.5, 0}, {3.5, 0.5, 0}}},
+      {"a straight run that closes the gap in a face's side",
+       square_with_gap,
+       {{-1, 0, 0}, {-0.5, 0, 0}, {0.5, 0, 0}, {1.5, 0, 0}, {2.5, 0, 0}, {4, 0, 0}}},
+      {"a straight run that starts inside a face and leaves it",
+       square_with_gap,
+       {{1, 1, 0}, {1.5, 1, 0}, {2, 1, 0}, {2.5, 1, 0}, {3, 1, 0}, {4, 1, 0}, {5, 1, 0}}},
+      {"a straight run from a face's corner into it",
+       square_with_gap,
+       {{0, 3, 0}, {0.5, 2.5, 0}, {1, 2, 0}, {1.5, 1.5, 0}, {1, 2, 0}, {2, 1, 0}}},
       {"through vertices", strip(3), {{-1, -1, 0}, {1, 1, 0}, {2, 0, 0}, {3.5, 1.5, 0}}},
       {"along an edge", strip(3), {{1, -0.5, 0}, {1, 0.5, 0}, {2, 0.5, 0}, {2, 1.5, 0}, {0.5, 1.5, 0}}},
       {"touching itself in a face",

@@ -39,17 +39,6 @@ using Point3 = cgmath::Point3<double>;
 // faces it gathers stay local.
 constexpr size_t kRunSegments = 128;
 
-// A lone new edge with an end no other edge reaches only grows a dangling chain: it closes no region and crosses
-// nothing, so drawing it rebuilds no face.
-bool OnlyGrowsChain(detail::ModelState& state, uint64_t context, const detail::LaidSegment& laid) {
-  if (laid.split.segment_edges.size() != 1 || !laid.split.first_piece_new || !laid.split_edges.empty() ||
-      !laid.split.crossing_vertices.empty()) {
-    return false;
-  }
-  const detail::EdgeRecord& edge = detail::StoredEdge(state, laid.split.segment_edges.front());
-  return state.EdgesAtVertex(context, edge.start).size() == 1 || state.EdgesAtVertex(context, edge.end).size() == 1;
-}
-
 bool WithinSegment(const Point3& p, const Point3& a, const Point3& b) {
   const cgmath::Vector3<double> along = b - a;
   const double length_squared = cgmath::LengthSquared(along);
@@ -122,7 +111,8 @@ std::expected<bool, ModelError> DrawRunAtOnce(detail::ModelState& state, uint64_
     for (const auto& [edge, pieces] : laid->split_edges) {
       if (fill.erase(edge) != 0) fill.insert(pieces.begin(), pieces.end());
     }
-    if (OnlyGrowsChain(state, context, *laid)) continue;
+    // A segment that only grows a dangling chain rebuilds no face.
+    if (laid->only_grows_chain) continue;
     for (const std::array<Point3, 3>& spanned : laid->plane_points) {
       if (!plane) {
         const std::optional<detail::Plane> made =

@@ -169,6 +169,24 @@ bool HasEdgeInPlaneAndBox(const ModelState& state, uint64_t context, const FaceR
   return false;
 }
 
+Point3 Middle(const FaceSplitContext& split) {
+  return split.start + (split.end - split.start) * 0.5;
+}
+
+// The live faces not found yet whose outer loop's box meets the segment's midpoint, ascending.
+std::vector<EntityId> FacesAroundMiddle(const AffectedFaceSearch& search) {
+  FaceSplitContext& split = search.split;
+  const Point3 middle = Middle(split);
+  const BBox3 middle_box = geometry::GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
+  std::vector<EntityId> around_middle = split.state.GetFaceIndex(split.context).FindFacesInBox(middle_box, {});
+  std::erase_if(around_middle, [&](EntityId face) {
+    const EntityRecord* record = FindLiveFace(split.state, face);
+    return search.faces.contains(face) || record == nullptr ||
+           !OutlineMeets(split.state, record->payload.Get<FaceRecord>(), middle_box);
+  });
+  return around_middle;
+}
+
 // A segment that touches no face of a plane may still lie inside one: the plane's faces that an edge on the way
 // from the midpoint out of the context's bounds belongs to, and whose outer loop's box holds the midpoint. Those
 // are looked for among the faces whose boxes hold the midpoint, which the face index finds at once; the edges
@@ -179,15 +197,9 @@ void CollectAroundFloatingSegment(AffectedFaceSearch& search) {
   const std::vector<const Plane*> candidates = PlanesWithFloatingFillEdges(search);
   if (candidates.empty()) return;
 
-  const Point3 middle = split.start + (split.end - split.start) * 0.5;
-  const BBox3 middle_box = geometry::GrowSearchBox(BBox3::FromCorners(middle, middle), kPlanarTolerance);
-  std::vector<EntityId> around_middle = split.state.GetFaceIndex(split.context).FindFacesInBox(middle_box, {});
-  std::erase_if(around_middle, [&](EntityId face) {
-    const EntityRecord* record = FindLiveFace(split.state, face);
-    return search.faces.contains(face) || record == nullptr ||
-           !OutlineMeets(split.state, record->payload.Get<FaceRecord>(), middle_box);
-  });
+  const std::vector<EntityId> around_middle = FacesAroundMiddle(search);
   if (around_middle.empty()) return;
+  const Point3 middle = Middle(split);
   for (const Plane* plane : candidates) {
     const BBox3 bounds = split.state.IndexedBounds(split.context);
     if (!bounds.Contains(middle)) continue;
@@ -214,6 +226,15 @@ void CaptureAffectedFaces(FaceSplitContext& split) {
   CollectAroundSeeds(search);
   CollectAroundFloatingSegment(search);
   for (const EntityId face : search.faces) CaptureFace(split, face);
+}
+
+bool CapturesNoFaceInAnyPlane(FaceSplitContext& split) {
+  using namespace affected_faces;
+  if (split.Contents().faces.empty()) return true;
+  AffectedFaceSearch search{split, {}, {}};
+  CollectAlongSplitEdges(search);
+  CollectAroundSeeds(search);
+  return search.faces.empty() && FacesAroundMiddle(search).empty();
 }
 
 void CaptureFace(FaceSplitContext& split, EntityId face) {

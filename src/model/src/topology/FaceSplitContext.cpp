@@ -1,6 +1,8 @@
 // The working state of one face split and the questions its steps share.
 #include "topology/detail/FaceSplitContext.h"
 
+#include <algorithm>
+
 #include "core/detail/ModelState.h"
 #include "topology/detail/TopologyRecords.h"
 
@@ -38,6 +40,13 @@ std::vector<EntityId> FaceSplitContext::SeedVertices() const {
     if (pieces.size() > 1) AddEdgeEndpoints(state, pieces, seeds);
   }
   return {seeds.begin(), seeds.end()};
+}
+
+bool FaceSplitContext::OnlyGrowsChain() const {
+  if (segment_edges.size() != 1 || !first_piece_new || !crossing_vertices.empty()) return false;
+  if (std::ranges::any_of(replacements, [](const auto& entry) { return entry.second.size() > 1; })) return false;
+  const EdgeRecord& edge = StoredEdge(state, segment_edges.front());
+  return state.EdgesAtVertex(context, edge.start).size() == 1 || state.EdgesAtVertex(context, edge.end).size() == 1;
 }
 
 void AddEdgeEndpoints(const ModelState& state, std::span<const EntityId> edges, std::set<EntityId>& vertices) {

@@ -73,7 +73,8 @@ std::expected<LaidSegment, ModelError> LayForRun(FaceSplitContext& split, bool n
   FindSegmentContacts(split);
   SplitEdgesAndLaySegment(split);
   LaidSegment laid;
-  if (note_planes) {
+  if (note_planes) laid.only_grows_chain = split.OnlyGrowsChain();
+  if (note_planes && !laid.only_grows_chain) {
     CollectSegmentPlanes(split);
     const double length = cgmath::Length(split.end - split.start);
     for (size_t k = 0; k < split.planes.size(); ++k) {
@@ -99,7 +100,9 @@ std::expected<LaidSegment, ModelError> LayForRun(FaceSplitContext& split, bool n
 std::expected<FaceSplitResult, ModelError> ArrangeCoplanarEdges(FaceSplitContext& split) {
   FindSegmentContacts(split);
   SplitEdgesAndLaySegment(split);
-  FindSegmentPlanes(split);
+  // A dangling chain grown beside no face rebuilds nothing in any plane through it, so its planes are not looked
+  // for: finding them walks every edge along the line the chain continues.
+  if (!split.OnlyGrowsChain() || !CapturesNoFaceInAnyPlane(split)) FindSegmentPlanes(split);
   return face_split::RebuildAndFinish(split);
 }
 

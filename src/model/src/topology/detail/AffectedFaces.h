@@ -14,6 +14,10 @@ struct FaceSplitContext;
 // between the midpoint and the edge of the context's bounds belongs to.
 void CaptureAffectedFaces(FaceSplitContext& split);
 
+// Whether CaptureAffectedFaces would capture nothing whatever the planes: no face lies along a split edge or around
+// the vertices the segment created or used, and no face's outer loop's box meets the segment's midpoint.
+[[nodiscard]] bool CapturesNoFaceInAnyPlane(FaceSplitContext& split);
+
 // Appends a copy of the live face to `captured_faces`; a face that is not live is passed over.
 void CaptureFace(FaceSplitContext& split, EntityId face);
 

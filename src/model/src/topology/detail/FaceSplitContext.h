@@ -101,6 +101,9 @@ struct FaceSplitContext {
   // The vertices the insertion created or used: the ends of the segment's edges and of the pieces of split edges,
   // ascending and once each.
   [[nodiscard]] std::vector<EntityId> SeedVertices() const;
+  // Once the segment is laid: it became one new edge that split nothing, with an end no other edge reaches. Such
+  // an edge only grows a dangling chain: it closes no region and crosses nothing.
+  [[nodiscard]] bool OnlyGrowsChain() const;
 };
 
 // Adds the start and end vertex of each edge to `vertices`.

@@ -55,8 +55,11 @@ struct LaidSegment {
   std::vector<EntityId> fill_edges;
   // The existing edges the segment split, each with its pieces from its start to its end.
   std::vector<std::pair<EntityId, std::vector<EntityId>>> split_edges;
-  // Per plane that drawing the segment alone would rebuild, three points spanning it as far as its edges reach.
+  // Per plane that drawing the segment alone would rebuild, three points spanning it as far as its edges reach;
+  // none for a segment that only grows a dangling chain, which rebuilds no face.
   std::vector<std::array<Point3, 3>> plane_points;
+  // Noted with the planes: the segment became one new edge that split nothing, with an end no other edge reaches.
+  bool only_grows_chain = false;
 };
 
 // SplitFacesByEdges with new edges of the given material that leaves every face as it was, even those of the edges
