@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "ColladaChain.h"
 #include "LibraryRead.h"
 #include "PlacedMeshFiles.h"
 #include "ProcessMemory.h"
@@ -496,66 +497,40 @@ BENCHMARK(BM_WindowImportPlacedByClick)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// One mesh placed many times, dropped on the window and placed by a click, against the placed model saved as a
-// project and dropped on a fresh window, in the same run: the glTF forest of 1,000 nodes sharing a 2,000-triangle
-// mesh, 300 nodes of a 5,000-triangle mesh and a COLLADA file of 200 node instances of a 10,000-triangle node
-// (range 0), spread over the ground or upright in one vertical plane (range 1). Both peaks are the sampled resident
-// memory of the program and its worker together; the freed memory of the import is given back between the two.
-// QUARVEL_BENCH_QUICK=1 places a few dozen copies at most, as the test build runs it.
-void BM_WindowImportPlacedMeshPlacedByClick(benchmark::State& state) {
-  const bool quick = std::getenv("QUARVEL_BENCH_QUICK") != nullptr;
-  // The test build's quick run fails on what a full run only reports.
-  const auto refuse = [&](const char* why) {
-    if (quick) {
-      std::fprintf(stderr, "%s\n", why);
-      std::exit(1);
-    }
-    state.SkipWithError(why);
-  };
-  if (!std::getenv("DISPLAY")) return refuse("needs a display: run under xvfb-run");
-  auto input = xtest::XTestDriver::Open();
-  if (!input) return refuse(input.error().c_str());
-  struct Case {
-    const char* name;
-    bench_fixtures::PlacedMesh mesh;
-    bool collada;
-  };
-  const Case cases[] = {
-      {"forest", {.placements = quick ? 40u : 1000u, .columns = 50, .rows = 20}, false},
-      {"hall", {.placements = quick ? 12u : 300u, .columns = 50, .rows = 50}, false},
-      {"hall", {.placements = quick ? 8u : 200u, .columns = 100, .rows = 50}, true},
-  };
-  Case c = cases[state.range(0)];
-  c.mesh.upright = state.range(1) == 1;
-  state.SetLabel(std::string(c.name) + (c.collada ? ".dae" : ".gltf") + (c.mesh.upright ? ", upright" : ", ground"));
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("quarvel_placed_import_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::path file = folder / (std::string(c.name) + ".dae");
-  if (c.collada) {
-    std::ofstream(file) << bench_fixtures::PlacedCollada(c.mesh);
-  } else {
-    file = bench_fixtures::WritePlacedGltf(folder, c.name, c.mesh);
+bool Quick() {
+  return std::getenv("QUARVEL_BENCH_QUICK") != nullptr;
+}
+
+// Ends the benchmark with `why`; the test build's quick run fails on what a full run only reports.
+void Refuse(benchmark::State& state, const char* why) {
+  if (Quick()) {
+    std::fprintf(stderr, "%s\n", why);
+    std::exit(1);
   }
+  state.SkipWithError(why);
+}
+
+// `file`, in `folder`, dropped on the window and placed by a click, against the placed model saved as a project and
+// dropped on a fresh window, in the same run. Both peaks are the sampled resident memory of the program and its
+// worker together; the freed memory of the import is given back between the two.
+void WindowImportAgainstOpen(benchmark::State& state, const std::filesystem::path& folder,
+                             const std::filesystem::path& file) {
+  if (!std::getenv("DISPLAY")) return Refuse(state, "needs a display: run under xvfb-run");
+  auto input = xtest::XTestDriver::Open();
+  if (!input) return Refuse(state, input.error().c_str());
   const std::filesystem::path project = folder / "placed.qrvl";
   AppOptions options;
   options.app_data = folder / "data";
   setenv("QUARVEL_WELCOME", "off", 1);
   for (auto _ : state) {
     const std::optional<WindowFigures> figures = MeasureWindowImport(options, file, *input, project);
-    if (!figures || !figures->undone) {
-      refuse("the import did not run to its placement");
-      break;
-    }
+    if (!figures || !figures->undone) return Refuse(state, "the import did not run to its placement");
     ::malloc_trim(0);
     // Its own data folder, so that no recovery file of the import's window is offered.
     AppOptions open_options = options;
     open_options.app_data = folder / "open-data";
     const std::optional<WindowOpen> opened = MeasureWindowOpen(open_options, project, *input);
-    if (!opened) {
-      refuse("the saved project did not open");
-      break;
-    }
+    if (!opened) return Refuse(state, "the saved project did not open");
     const double placed = Since(figures->drop, figures->shown);
     state.SetIterationTime(placed);
     state.counters["drop_to_placed_s"] = placed;
@@ -571,10 +546,65 @@ void BM_WindowImportPlacedMeshPlacedByClick(benchmark::State& state) {
                 Since(figures->drop, figures->paste_tool), Since(figures->paste_tool, figures->click),
                 Since(figures->click, figures->placed), Since(figures->placed, figures->shown));
   }
+}
+
+std::filesystem::path BenchFolder(const char* name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// One mesh placed many times: the glTF forest of 1,000 nodes sharing a 2,000-triangle mesh, 300 nodes of a
+// 5,000-triangle mesh and a COLLADA file of 200 node instances of a 10,000-triangle node (range 0), spread over the
+// ground or upright in one vertical plane (range 1). QUARVEL_BENCH_QUICK=1 places a few dozen copies at most, as the
+// test build runs it.
+void BM_WindowImportPlacedMeshPlacedByClick(benchmark::State& state) {
+  struct Case {
+    const char* name;
+    bench_fixtures::PlacedMesh mesh;
+    bool collada;
+  };
+  const bool quick = Quick();
+  const Case cases[] = {
+      {"forest", {.placements = quick ? 40u : 1000u, .columns = 50, .rows = 20}, false},
+      {"hall", {.placements = quick ? 12u : 300u, .columns = 50, .rows = 50}, false},
+      {"hall", {.placements = quick ? 8u : 200u, .columns = 100, .rows = 50}, true},
+  };
+  Case c = cases[state.range(0)];
+  c.mesh.upright = state.range(1) == 1;
+  state.SetLabel(std::string(c.name) + (c.collada ? ".dae" : ".gltf") + (c.mesh.upright ? ", upright" : ", ground"));
+  const std::filesystem::path folder = BenchFolder("quarvel_placed_import_bench");
+  std::filesystem::path file = folder / (std::string(c.name) + ".dae");
+  if (c.collada) {
+    std::ofstream(file) << bench_fixtures::PlacedCollada(c.mesh);
+  } else {
+    file = bench_fixtures::WritePlacedGltf(folder, c.name, c.mesh);
+  }
+  WindowImportAgainstOpen(state, folder, file);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WindowImportPlacedMeshPlacedByClick)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// A COLLADA file whose nodes each place the next twice, 17 levels deep (range 0), against a flat file of as many
+// copies of the same triangle, one node placing another 65,536 times (range 1 is 1).
+void BM_WindowImportColladaFanOutPlacedByClick(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  const bool flat = state.range(1) == 1;
+  state.SetLabel(flat ? "flat" : "fan-out");
+  const std::filesystem::path folder = BenchFolder("quarvel_fan_out_import_bench");
+  const std::filesystem::path file = folder / "fan_out.dae";
+  std::ofstream(file) << (flat ? bench_fixtures::ColladaChain(2, 1 << (levels - 1))
+                               : bench_fixtures::ColladaChain(levels, 2));
+  WindowImportAgainstOpen(state, folder, file);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WindowImportColladaFanOutPlacedByClick)
+    ->ArgsProduct({{17}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
