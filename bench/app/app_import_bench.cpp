@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +27,9 @@
 #include <thread>
 #include <vector>
 
+#include "ColladaChain.h"
 #include "LibraryRead.h"
+#include "PlacedMeshFiles.h"
 #include "ProcessMemory.h"
 #include "WavyGridObj.h"
 #include "app/App.h"
@@ -174,8 +177,10 @@ bool ImportOptionsOpen() {
          std::string_view(context.OpenPopupStack.back().Window->Name).starts_with("Import Options");
 }
 
+// With `project`, the placed model is saved there once the later frames are timed, before the undo.
 std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::filesystem::path& file,
-                                                 xtest::XTestDriver& input) {
+                                                 xtest::XTestDriver& input,
+                                                 const std::optional<std::filesystem::path>& project = std::nullopt) {
   App app(std::move(options));
   Stage stage = Stage::kSettling;
   int frames = 0;
@@ -215,6 +220,7 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                      }
                                      last_frame_start = frame_start;
                                      if (stage == Stage::kFrames && frames == kLaterFrames) {
+                                       if (project && !impl.session.SaveAs(*project)) return fail("no project saved");
                                        figures.undone = impl.session.GetModel().GetUndoCount() == undo_steps + 1 &&
                                                         impl.session.Apply(application::UndoAction{}).has_value() &&
                                                         RootInstances(app) == instances;
@@ -255,6 +261,11 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                          // The dialog takes Enter once it has been drawn a few times, as a user's key
                                          // comes.
                                          if (!ImportOptionsOpen()) {
+                                           // A format without options starts reading at the drop.
+                                           if (impl.session.IsBusy()) {
+                                             figures.accepted = Clock::now();
+                                             stage = Stage::kReading;
+                                           }
                                            frames = 0;
                                          } else if (frames == 3) {
                                            figures.accepted = Clock::now();
@@ -316,6 +327,84 @@ std::optional<WindowFigures> MeasureWindowImport(AppOptions options, const std::
                                .event = [&](const platform::WindowEvent& event) { app.OnEvent(event); },
                                .cleanup = [&] { app.Cleanup(); }});
   if (!run || failed || stage != Stage::kDone) return std::nullopt;
+  return figures;
+}
+
+// A saved project dropped on the settled window, from the drop to its first picture on screen.
+struct WindowOpen {
+  double drop_to_shown_s = 0;
+  Sampled sampled;
+};
+
+std::optional<WindowOpen> MeasureWindowOpen(AppOptions options, const std::filesystem::path& project,
+                                            xtest::XTestDriver& input) {
+  App app(std::move(options));
+  enum class Step { kSettling, kDropping, kLoading, kShowing, kDone } step = Step::kSettling;
+  int frames = 0;
+  Clock::time_point drop;
+  WindowOpen figures;
+  std::optional<Sampler> sampler;
+  bool failed = false;
+  const auto fail = [&](const char* why) {
+    std::fprintf(stderr, "window open: %s\n", why);
+    failed = true;
+    platform::Quit();
+  };
+  auto run = platform::RunWindow(
+      {}, {.init = [&] { app.Initialize(); },
+           .frame =
+               [&] {
+                 App::Impl& impl = app.Internals();
+                 if (step == Step::kShowing) {
+                   figures.drop_to_shown_s = Since(drop, Clock::now());
+                   figures.sampled = sampler->Take();
+                   sampler.reset();
+                   step = Step::kDone;
+                   platform::Quit();
+                   return;
+                 }
+                 app.Frame();
+                 ++frames;
+                 switch (step) {
+                   case Step::kSettling:
+                     if (impl.gui.IsSettled() && !impl.IsBusy() && frames > 5) {
+                       const auto origin = input.WindowOrigin(impl.window_title);
+                       sampler.emplace();
+                       drop = Clock::now();
+                       if (!origin || !input.StartFileDrop(impl.window_title,
+                                                           {origin->x + platform::FramebufferWidth() / 2,
+                                                            origin->y + platform::FramebufferHeight() / 2},
+                                                           {project.string()})) {
+                         return fail("the drop did not start");
+                       }
+                       step = Step::kDropping;
+                     }
+                     break;
+                   case Step::kDropping: {
+                     const xtest::XTestDriver::DropState state = input.PumpFileDrop();
+                     if (state == xtest::XTestDriver::DropState::kWaiting) break;
+                     if (state != xtest::XTestDriver::DropState::kFinished) return fail("the drop was refused");
+                     step = Step::kLoading;
+                     frames = 0;
+                     break;
+                   }
+                   case Step::kLoading:
+                     // The frame after the one that drew the opened model shows it.
+                     if (!impl.IsBusy() && impl.session.GetDocumentPath() == project) {
+                       step = Step::kShowing;
+                     } else if (!impl.IsBusy() && frames > 100) {
+                       return fail("the project did not open");
+                     }
+                     return;
+                   case Step::kShowing:
+                   case Step::kDone:
+                     return;
+                 }
+                 platform::RestAfterFrame(0);
+               },
+           .event = [&](const platform::WindowEvent& event) { app.OnEvent(event); },
+           .cleanup = [&] { app.Cleanup(); }});
+  if (!run || failed || step != Step::kDone) return std::nullopt;
   return figures;
 }
 
@@ -404,6 +493,118 @@ void BM_WindowImportPlacedByClick(benchmark::State& state) {
 BENCHMARK(BM_WindowImportPlacedByClick)
     ->Arg(bench_fixtures::kCells)
     ->Arg(316)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+bool Quick() {
+  return std::getenv("QUARVEL_BENCH_QUICK") != nullptr;
+}
+
+// Ends the benchmark with `why`; the test build's quick run fails on what a full run only reports.
+void Refuse(benchmark::State& state, const char* why) {
+  if (Quick()) {
+    std::fprintf(stderr, "%s\n", why);
+    std::exit(1);
+  }
+  state.SkipWithError(why);
+}
+
+// `file`, in `folder`, dropped on the window and placed by a click, against the placed model saved as a project and
+// dropped on a fresh window, in the same run. Both peaks are the sampled resident memory of the program and its
+// worker together; the freed memory of the import is given back between the two.
+void WindowImportAgainstOpen(benchmark::State& state, const std::filesystem::path& folder,
+                             const std::filesystem::path& file) {
+  if (!std::getenv("DISPLAY")) return Refuse(state, "needs a display: run under xvfb-run");
+  auto input = xtest::XTestDriver::Open();
+  if (!input) return Refuse(state, input.error().c_str());
+  const std::filesystem::path project = folder / "placed.qrvl";
+  AppOptions options;
+  options.app_data = folder / "data";
+  setenv("QUARVEL_WELCOME", "off", 1);
+  for (auto _ : state) {
+    const std::optional<WindowFigures> figures = MeasureWindowImport(options, file, *input, project);
+    if (!figures || !figures->undone) return Refuse(state, "the import did not run to its placement");
+    ::malloc_trim(0);
+    // Its own data folder, so that no recovery file of the import's window is offered.
+    AppOptions open_options = options;
+    open_options.app_data = folder / "open-data";
+    const std::optional<WindowOpen> opened = MeasureWindowOpen(open_options, project, *input);
+    if (!opened) return Refuse(state, "the saved project did not open");
+    const double placed = Since(figures->drop, figures->shown);
+    state.SetIterationTime(placed);
+    state.counters["drop_to_placed_s"] = placed;
+    state.counters["click_shown_s"] = Since(figures->click, figures->shown);
+    state.counters["open_project_s"] = opened->drop_to_shown_s;
+    state.counters["placed_past_open_s"] = placed - opened->drop_to_shown_s;
+    state.counters["peak_import_gib"] = figures->sampled.together_peak_gib;
+    state.counters["peak_open_gib"] = opened->sampled.together_peak_gib;
+    state.counters["peak_import_to_open"] =
+        figures->sampled.together_peak_gib / std::max(opened->sampled.together_peak_gib, 1e-9);
+    state.counters["later_frame_s"] = MedianOf(figures->later_frames);
+    std::printf("  drop -> Paste tool %.3f s, -> click %.3f s, -> placed drawn %.3f s, -> shown %.3f s\n",
+                Since(figures->drop, figures->paste_tool), Since(figures->paste_tool, figures->click),
+                Since(figures->click, figures->placed), Since(figures->placed, figures->shown));
+  }
+}
+
+std::filesystem::path BenchFolder(const char* name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// One mesh placed many times: the glTF forest of 1,000 nodes sharing a 2,000-triangle mesh, 300 nodes of a
+// 5,000-triangle mesh and a COLLADA file of 200 node instances of a 10,000-triangle node (range 0), spread over the
+// ground or upright in one vertical plane (range 1). QUARVEL_BENCH_QUICK=1 places a few dozen copies at most, as the
+// test build runs it.
+void BM_WindowImportPlacedMeshPlacedByClick(benchmark::State& state) {
+  struct Case {
+    const char* name;
+    bench_fixtures::PlacedMesh mesh;
+    bool collada;
+  };
+  const bool quick = Quick();
+  const Case cases[] = {
+      {"forest", {.placements = quick ? 40u : 1000u, .columns = 50, .rows = 20}, false},
+      {"hall", {.placements = quick ? 12u : 300u, .columns = 50, .rows = 50}, false},
+      {"hall", {.placements = quick ? 8u : 200u, .columns = 100, .rows = 50}, true},
+  };
+  Case c = cases[state.range(0)];
+  c.mesh.upright = state.range(1) == 1;
+  state.SetLabel(std::string(c.name) + (c.collada ? ".dae" : ".gltf") + (c.mesh.upright ? ", upright" : ", ground"));
+  const std::filesystem::path folder = BenchFolder("quarvel_placed_import_bench");
+  std::filesystem::path file = folder / (std::string(c.name) + ".dae");
+  if (c.collada) {
+    std::ofstream(file) << bench_fixtures::PlacedCollada(c.mesh);
+  } else {
+    file = bench_fixtures::WritePlacedGltf(folder, c.name, c.mesh);
+  }
+  WindowImportAgainstOpen(state, folder, file);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WindowImportPlacedMeshPlacedByClick)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// A COLLADA file whose nodes each place the next twice, 17 levels deep (range 0), against a flat file of as many
+// copies of the same triangle, one node placing another 65,536 times (range 1 is 1).
+void BM_WindowImportColladaFanOutPlacedByClick(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  const bool flat = state.range(1) == 1;
+  state.SetLabel(flat ? "flat" : "fan-out");
+  const std::filesystem::path folder = BenchFolder("quarvel_fan_out_import_bench");
+  const std::filesystem::path file = folder / "fan_out.dae";
+  std::ofstream(file) << (flat ? bench_fixtures::ColladaChain(2, 1 << (levels - 1))
+                               : bench_fixtures::ColladaChain(levels, 2));
+  WindowImportAgainstOpen(state, folder, file);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WindowImportColladaFanOutPlacedByClick)
+    ->ArgsProduct({{17}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

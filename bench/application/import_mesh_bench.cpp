@@ -54,6 +54,11 @@ application::ImportOptions ImportOptionsFor(const std::filesystem::path& path) {
 
 using Clock = std::chrono::steady_clock;
 
+// QUARVEL_BENCH_QUICK=1 makes the placed-copy benchmarks small, as the test build runs them.
+bool Quick() {
+  return std::getenv("QUARVEL_BENCH_QUICK") != nullptr;
+}
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -358,34 +363,10 @@ BENCHMARK(BM_ImportGltfNodeChainToPendingImport)
     ->UseRealTime()
     ->Iterations(1);
 
-// One mesh placed many times, against the same file with one placement, through a session as the window drives it:
-// the import action, frames until the Paste tool holds the component, a click in the view and the frame showing it
-// placed. Range 0: the glTF forest of 1,000 nodes sharing a 2,000-triangle mesh, 300 nodes of a 5,000-triangle
-// mesh, and a COLLADA file of 200 node instances of a 10,000-triangle node; range 1: 1 for the one placement.
-void BM_ImportPlacedMeshPlacedByClick(benchmark::State& state) {
-  struct Case {
-    const char* name;
-    bench_fixtures::PlacedMesh mesh;
-    bool collada;
-  };
-  const Case cases[] = {
-      {"forest", {.placements = 1000, .columns = 50, .rows = 20}, false},
-      {"hall", {.placements = 300, .columns = 50, .rows = 50}, false},
-      {"hall", {.placements = 200, .columns = 100, .rows = 50}, true},
-  };
-  Case c = cases[state.range(0)];
-  const bool once = state.range(1) == 1;
-  if (once) c.mesh.placements = 1;
-  state.SetLabel(std::string(c.name) + (c.collada ? ".dae" : ".gltf") + (once ? ", one placement" : ""));
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "placed_mesh_bench";
-  std::filesystem::create_directories(folder);
-  const std::string stem = std::string(c.name) + (once ? "_once" : "");
-  std::filesystem::path path = folder / (stem + ".dae");
-  if (c.collada) {
-    std::ofstream(path) << bench_fixtures::PlacedCollada(c.mesh);
-  } else {
-    path = bench_fixtures::WritePlacedGltf(folder, stem, c.mesh);
-  }
+// The import of `path` through a session as the window drives it: the import action, frames until the Paste tool
+// holds the component, a click in the view and the frame showing it placed. Counters: "import_s" to the Paste tool,
+// "total_s" to the placed frame.
+void ImportAndPlaceByClick(benchmark::State& state, const std::filesystem::path& path) {
   constexpr int32_t kWidth = 1600, kHeight = 1000;
   const application::ImportOptions options = ImportOptionsFor(path);
   application::bench::TakingPresenter presenter;
@@ -427,13 +408,67 @@ void BM_ImportPlacedMeshPlacedByClick(benchmark::State& state) {
     state.counters["import_s"] = imported;
     state.counters["total_s"] = SecondsSince(start);
   }
+}
+
+// One mesh placed many times, against the same file with one placement: the glTF forest of 1,000 nodes sharing a
+// 2,000-triangle mesh, 300 nodes of a 5,000-triangle mesh, and a COLLADA file of 200 node instances of a
+// 10,000-triangle node (range 0); 1 for the one placement (range 1); the copies spread over the ground, or 1 for
+// upright in one vertical plane (range 2).
+void BM_ImportPlacedMeshPlacedByClick(benchmark::State& state) {
+  struct Case {
+    const char* name;
+    bench_fixtures::PlacedMesh mesh;
+    bool collada;
+  };
+  const Case cases[] = {
+      {"forest", {.placements = 1000, .columns = 50, .rows = 20}, false},
+      {"hall", {.placements = 300, .columns = 50, .rows = 50}, false},
+      {"hall", {.placements = 200, .columns = 100, .rows = 50}, true},
+  };
+  Case c = cases[state.range(0)];
+  const bool once = state.range(1) == 1;
+  if (Quick()) c.mesh.placements /= 25;
+  if (once) c.mesh.placements = 1;
+  c.mesh.upright = state.range(2) == 1;
+  state.SetLabel(std::string(c.name) + (c.collada ? ".dae" : ".gltf") + (once ? ", one placement" : "") +
+                 (c.mesh.upright ? ", upright" : ", ground"));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "placed_mesh_bench";
+  std::filesystem::create_directories(folder);
+  const std::string stem = std::string(c.name) + (once ? "_once" : "");
+  std::filesystem::path path = folder / (stem + ".dae");
+  if (c.collada) {
+    std::ofstream(path) << bench_fixtures::PlacedCollada(c.mesh);
+  } else {
+    path = bench_fixtures::WritePlacedGltf(folder, stem, c.mesh);
+  }
+  ImportAndPlaceByClick(state, path);
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ImportPlacedMeshPlacedByClick)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// A COLLADA file whose nodes each place the next twice, 16 or 17 levels deep, against a flat file of as many copies
+// of the same triangle, one node placing another 2^(levels - 1) times (range 1 is 1), imported and placed by a click.
+void BM_ImportColladaFanOutPlacedByClick(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0)) - (Quick() ? 10 : 0);
+  const bool flat = state.range(1) == 1;
+  state.SetLabel(flat ? "flat" : "fan-out");
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("fan_out_placed_bench_" + std::to_string(levels) + (flat ? "_flat" : "") + ".dae");
+  std::ofstream(path) << (flat ? bench_fixtures::ColladaChain(2, 1 << (levels - 1))
+                               : bench_fixtures::ColladaChain(levels, 2));
+  ImportAndPlaceByClick(state, path);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImportColladaFanOutPlacedByClick)
+    ->ArgsProduct({{16, 17}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The grid as the mesh importer converts it, read once for the step benchmarks.
 const interchange::ImportedModel& ConvertedGrid() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "core/detail/Check.h"
@@ -247,12 +248,13 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
   // captured, since the capture keeps derived data only while the source model has no operation open, and the bulk
   // copy changes nothing in them but ids, materials and layers: capturing derived data in the middle of an
   // operation would let its unchecked records through here.
+  std::unordered_set<uint64_t> copied_whole;
+  for (const detail::SnapshotPaster::AdoptedContext& adopted : paster.AdoptedContexts()) {
+    if (adopted.first) copied_whole.insert(adopted.context);
+  }
   std::vector<uint64_t> checked = paster.TouchedContexts();
   std::erase_if(checked, [&](uint64_t context) {
-    if (checks == PasteChecks::kByCaller && context == target) return true;
-    return std::ranges::any_of(paster.AdoptedContexts(), [&](const detail::SnapshotPaster::AdoptedContext& adopted) {
-      return adopted.first && adopted.context == context;
-    });
+    return (checks == PasteChecks::kByCaller && context == target) || copied_whole.contains(context);
   });
   if (auto invalid = checked.empty() ? std::nullopt : detail::ValidateEntities(state, checked, 1)) {
     return std::unexpected(std::move(*invalid));
