@@ -78,7 +78,9 @@ class Scripts {
   }
 };
 
-enum class Stop { kNone, kRequest, kBudget };
+// kNone draws on a fresh model as it is; kTraffic does so after a gigabyte of other memory traffic, as a long run
+// leaves the caches, to tell what the first edit pays for cold caches from what it pays for the run.
+enum class Stop { kNone, kRequest, kBudget, kTraffic };
 enum class FirstEdit { kTool, kScript };
 
 // The rectangle drawn by the kernel in an operation of its own, as the tool's second click commits it.
@@ -115,13 +117,19 @@ void RunUntilStopped(scripting::Runtime& runtime, document::Document& document, 
   Require(document.GetModel().GetRootEntities().GetEdges().empty());
 }
 
+void StirMemory() {
+  std::vector<char> other(size_t{1} << 30);
+  for (size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(i);
+  benchmark::DoNotOptimize(other.data());
+}
+
 double Median(std::vector<double> samples) {
   std::ranges::sort(samples);
   return samples[samples.size() / 2];
 }
 
-// Arg 0: the stop (0 none, 1 a stop request, 2 the model-growth budget); arg 1: seconds before the stop request;
-// arg 2: the first edit (0 the tool's rectangle, 1 a script's).
+// Arg 0: the stop (0 none, 1 a stop request, 2 the model-growth budget, 3 none after other memory traffic); arg 1:
+// seconds before the stop request; arg 2: the first edit (0 the tool's rectangle, 1 a script's).
 void BM_FirstEditAfterRollback(benchmark::State& state) {
   const auto stop = static_cast<Stop>(state.range(0));
   const double seconds = Quick() ? 0.2 : static_cast<double>(state.range(1));
@@ -135,7 +143,8 @@ void BM_FirstEditAfterRollback(benchmark::State& state) {
     std::vector<double> second;
     for (int round = 0; round < rounds; ++round) {
       document::Document document(model::Model(), {});
-      if (stop != Stop::kNone) RunUntilStopped(**runtime, document, scripts, stop, seconds);
+      if (stop == Stop::kRequest || stop == Stop::kBudget) RunUntilStopped(**runtime, document, scripts, stop, seconds);
+      if (stop == Stop::kTraffic) StirMemory();
       const auto draw = [&] {
         return edit == FirstEdit::kTool ? ToolRectangle(document) : ScriptRectangle(**runtime, document, scripts);
       };
@@ -149,10 +158,12 @@ void BM_FirstEditAfterRollback(benchmark::State& state) {
 BENCHMARK(BM_FirstEditAfterRollback)
     ->ArgNames({"stop", "seconds", "script"})
     ->Args({0, 0, 0})
+    ->Args({3, 0, 0})
     ->Args({1, 5, 0})
     ->Args({1, 20, 0})
     ->Args({2, 0, 0})
     ->Args({0, 0, 1})
+    ->Args({3, 0, 1})
     ->Args({1, 5, 1})
     ->Args({1, 20, 1})
     ->Args({2, 0, 1})
