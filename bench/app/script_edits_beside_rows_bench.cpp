@@ -262,9 +262,15 @@ void BM_ScriptRowBesideTheLast(benchmark::State& state) {
     const double first = Median(samples.front());
     double worst = 0;
     for (const auto& row : samples) worst = std::max(worst, Median(row) / std::max(1.0, first));
+    // The last ten rounds' medians, whose median shows a trend that one round's spread would hide.
+    std::vector<double> last_ten;
+    for (size_t row = samples.size() - std::min<size_t>(10, samples.size()); row < samples.size(); ++row) {
+      last_ten.push_back(Median(samples[row]));
+    }
     state.counters["first_round_ms"] = first;
     state.counters["last_round_ms"] = Median(samples.back());
     state.counters["worst_over_first"] = worst;
+    state.counters["last_ten_over_first"] = Median(last_ten) / std::max(1.0, first);
   }
   std::filesystem::remove(log);
 }
