@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -142,5 +143,137 @@ void BM_ScriptEditsBesideRows(benchmark::State& state) {
   for (const auto& [edges, path] : files) std::filesystem::remove(path);
 }
 BENCHMARK(BM_ScriptEditsBesideRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// QUARVEL_BENCH_QUICK=1 runs one round of each session at small sizes: the test build runs it so, to show that every
+// script still runs to its end.
+bool Quick() {
+  const char* quick = std::getenv("QUARVEL_BENCH_QUICK");
+  return quick != nullptr && std::string_view(quick) == "1";
+}
+
+// A session that draws its own rows from an empty model: rows of `row_edges` zig-zag edges 1 cm apart, each row an
+// operation of its own, drawn upward (step 1) or downward (step -1), until the model holds each target; at each
+// target, 2,000 two-point calls in one operation and then one 2,001-point call in an empty row's place beside the
+// newest row or beside the oldest, each timed with its commit. Upward beside the newest, at rows of 10,000 edges,
+// it is the session the row benchmark above stands for after a save and reopen.
+std::string SessionScript(int step, bool beside_newest, int row_edges, const std::vector<int>& targets) {
+  std::string list;
+  for (const int target : targets) list += (list.empty() ? "" : ", ") + std::to_string(target);
+  return "const m = quarvel.activeModel, E = m.entities;\n"
+         "const t = (f) => { const t0 = Date.now(); m.operation('x', f); return Date.now() - t0; };\n"
+         "const step = " +
+         std::to_string(step) + ", newest = " + (beside_newest ? "true" : "false") +
+         ", rowEdges = " + std::to_string(row_edges) +
+         ";\n"
+         "let y = 0, edges = 0, oldest = -step;\n"
+         "for (const target of [" +
+         list +
+         "]) {\n"
+         "  while (edges < target) {\n"
+         "    const pts = Array.from({ length: rowEdges + 1 }, (_, i) => [i * 1e-2, y * 1e-2 + (i % 2) * 5e-3, 0]);\n"
+         "    m.operation('g', () => E.addEdges(pts)); edges += rowEdges; y += step;\n"
+         "  }\n"
+         "  let yy;\n"
+         "  if (newest) { y += step; yy = y; y += step; } else { yy = oldest; oldest -= 2 * step; }\n"
+         "  const c = t(() => { for (let i = 0; i < 2000; i++) E.addEdges([[i * 0.01, (yy + 0.5) * 1e-2, 0], "
+         "[i * 0.01 + 0.005, (yy + 0.5) * 1e-2 + 0.003, 0]]); });\n"
+         "  const d = t(() => { const pts = Array.from({ length: 2001 }, (_, i) => [i * 1e-2, (yy + 0.8) * 1e-2 + "
+         "(i % 2) * 1e-3, 0]); E.addEdges(pts); });\n"
+         "  console.log(`measure two-point_${target} ${c}`);\n"
+         "  console.log(`measure polyline_${target} ${d}`);\n"
+         "}\n";
+}
+
+// Arg 0: the rows drawn upward (0) or downward (1); arg 1: the edits beside the newest row (0) or the oldest (1).
+void BM_ScriptSessionDrawsBesideItsRows(benchmark::State& state) {
+  const int step = state.range(0) == 0 ? 1 : -1;
+  const bool newest = state.range(1) == 0;
+  const std::vector<int> targets =
+      Quick() ? std::vector<int>{0, 2000, 4000} : std::vector<int>{0, 20000, 100000, 200000};
+  const bench_fixtures::ScriptFile script("script-session", "session.js",
+                                          SessionScript(step, newest, Quick() ? 1000 : 10000, targets));
+  const std::filesystem::path log = script.Path().string() + ".log";
+  for (auto _ : state) {
+    std::map<std::string, std::vector<double>> samples;
+    for (int round = 0; round < (Quick() ? 1 : kRounds); ++round) {
+      const bench_fixtures::ProcessRun run =
+          bench_fixtures::RunProgram({QUARVEL_EXECUTABLE, "--background", "--run-script", script.Path().string()}, log);
+      const std::map<std::string, double> measures = Measures(log);
+      if (run.status != 0 || measures.size() != 2 * targets.size()) {
+        state.SkipWithError("the script run failed");
+        break;
+      }
+      for (const auto& [name, milliseconds] : measures) samples[name].push_back(milliseconds);
+    }
+    for (const char* name : {"two-point", "polyline"}) {
+      for (const int target : targets) {
+        const std::string key = std::string(name) + "_" + std::to_string(target);
+        if (!samples[key].empty()) state.counters[key + "_ms"] = Median(samples[key]);
+      }
+      const std::string first = std::string(name) + "_" + std::to_string(targets.front());
+      const std::string last = std::string(name) + "_" + std::to_string(targets.back());
+      if (!samples[first].empty() && !samples[last].empty()) {
+        state.counters[std::string(name) + "_ratio"] = Median(samples[last]) / std::max(1.0, Median(samples[first]));
+      }
+    }
+  }
+  std::filesystem::remove(log);
+}
+BENCHMARK(BM_ScriptSessionDrawsBesideItsRows)
+    ->ArgNames({"downward", "oldest"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Rounds of "draw a row beside the last" in one session from an empty model, each row of 10,000 zig-zag edges an
+// operation of its own, timed with its commit: every round against the first.
+void BM_ScriptRowBesideTheLast(benchmark::State& state) {
+  const int rows = Quick() ? 4 : 40;
+  const int row_edges = Quick() ? 1000 : 10000;
+  const bench_fixtures::ScriptFile script("script-row-rounds", "rounds.js",
+                                          "const m = quarvel.activeModel, E = m.entities;\n"
+                                          "for (let y = 0; y < " +
+                                              std::to_string(rows) +
+                                              "; y++) {\n"
+                                              "  const pts = Array.from({ length: " +
+                                              std::to_string(row_edges + 1) +
+                                              " }, (_, i) => [i * 1e-2, y * 1e-2 + (i % 2) * 5e-3, 0]);\n"
+                                              "  const t0 = Date.now();\n"
+                                              "  m.operation('Row', () => E.addEdges(pts));\n"
+                                              "  console.log(`measure round_${y} ${Date.now() - t0}`);\n"
+                                              "}\n");
+  const std::filesystem::path log = script.Path().string() + ".log";
+  for (auto _ : state) {
+    std::vector<std::vector<double>> samples(static_cast<size_t>(rows));
+    for (int round = 0; round < (Quick() ? 1 : kRounds); ++round) {
+      const bench_fixtures::ProcessRun run =
+          bench_fixtures::RunProgram({QUARVEL_EXECUTABLE, "--background", "--run-script", script.Path().string()}, log);
+      const std::map<std::string, double> measures = Measures(log);
+      if (run.status != 0 || measures.size() != static_cast<size_t>(rows)) {
+        state.SkipWithError("the script run failed");
+        break;
+      }
+      for (int row = 0; row < rows; ++row)
+        samples[static_cast<size_t>(row)].push_back(measures.at("round_" + std::to_string(row)));
+    }
+    if (samples.front().empty()) break;
+    const double first = Median(samples.front());
+    double worst = 0;
+    for (const auto& row : samples) worst = std::max(worst, Median(row) / std::max(1.0, first));
+    // The last ten rounds' medians, whose median shows a trend that one round's spread would hide.
+    std::vector<double> last_ten;
+    for (size_t row = samples.size() - std::min<size_t>(10, samples.size()); row < samples.size(); ++row) {
+      last_ten.push_back(Median(samples[row]));
+    }
+    state.counters["first_round_ms"] = first;
+    state.counters["last_round_ms"] = Median(samples.back());
+    state.counters["worst_over_first"] = worst;
+    state.counters["last_ten_over_first"] = Median(last_ten) / std::max(1.0, first);
+  }
+  std::filesystem::remove(log);
+}
+BENCHMARK(BM_ScriptRowBesideTheLast)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

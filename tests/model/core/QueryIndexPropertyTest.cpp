@@ -11,6 +11,11 @@
 #include "EditTestSupport.h"
 #include "TestModel.h"
 #include "core/detail/CommittedRangeCheck.h"
+#include "model/ComponentDefinition.h"
+#include "model/EdgeInsertionResult.h"
+#include "model/Entities.h"
+#include "model/FaceFill.h"
+#include "model/Group.h"
 
 namespace model::detail {
 namespace {
@@ -592,6 +597,213 @@ TEST(QueryIndexProperty, AWholeBuildOfALargeContextAnswersAsTheIndicesKeptUpToDa
   EXPECT_GT(std::ranges::count_if(kept.at_vertex, [](const auto& at) { return at.size() > 2; }), 0);
   EXPECT_GT(std::ranges::count_if(kept.in_box, [](const auto& in) { return !in.empty(); }), 0);
   EXPECT_GT(std::ranges::count_if(kept.in_plane, [](const auto& in) { return in.has_value(); }), 0);
+}
+
+// Sessions that grow a context tenfold with edges of another length than those its grid was built for, edited and
+// asked as they grow: the grid fits its cell again on the way, every answer is a scan's, and at the end the indices
+// answer as a whole build of them does.
+TEST(QueryIndexProperty, IndicesAnswerAsAScanInSessionsThatGrowTheContextTenfold) {
+  const struct {
+    const char* name;
+    int first_edges;
+    double first_length;
+    double grown_length;
+  } sessions[] = {
+      {"short edges drawn into a sparse context of long ones", 60, 4.0, 0.01},
+      {"long edges drawn into a context of short ones", 60, 0.01, 3.0},
+      {"short edges drawn into an empty context", 0, 0.0, 0.01},
+  };
+  constexpr int kRowEdges = 40;
+  for (const auto& session : sessions) {
+    SCOPED_TRACE(session.name);
+    std::mt19937 random(129);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    Dice dice(129);
+    TestModel model;
+    std::vector<EntityId> vertices;
+    std::vector<EntityId> edges;
+    const auto add_edge = [&](const Point3& from, const Point3& to) {
+      vertices.push_back(model.AddVertex(from));
+      vertices.push_back(model.AddVertex(to));
+      edges.push_back(model.AddEdge(vertices[vertices.size() - 2], vertices.back()));
+    };
+    for (int i = 0; i < session.first_edges; ++i) {
+      const Point3 from{uniform(-8, 8), uniform(-8, 8), uniform(0, 1)};
+      const double angle = uniform(0, 6.28);
+      add_edge(from, {from.x + session.first_length * std::cos(angle), from.y + session.first_length * std::sin(angle),
+                      from.z});
+    }
+    (void)model->EdgesInBox(0, {{-1, -1, -1}, {1, 1, 1}});
+    const double first_cell = model->IndexOf(0).grid.cell_size;
+    const size_t grown_edges = 10 * static_cast<size_t>(std::max(session.first_edges, 60));
+    const Oracle oracle(*model);
+    for (int row = 0; edges.size() < grown_edges && !testing::Test::HasFailure(); ++row) {
+      SCOPED_TRACE(row);
+      // A zig-zag row of edges beside the last, its vertices shared, then a few edits of earlier ones.
+      const double y = row * session.grown_length * 2;
+      EntityId previous = model.AddVertex({0, y, 0});
+      vertices.push_back(previous);
+      for (int i = 1; i <= kRowEdges; ++i) {
+        const EntityId next = model.AddVertex({i * session.grown_length, y + (i % 2) * session.grown_length * 0.5, 0});
+        vertices.push_back(next);
+        edges.push_back(model.AddEdge(previous, next));
+        previous = next;
+      }
+      for (int i = 0; i < 3; ++i) {
+        const EntityId edge = edges[static_cast<size_t>(dice.Uniform(0, static_cast<int>(edges.size()) - 1))];
+        if (model->entities[edge].deleted) continue;
+        if (dice.Chance(0.5)) {
+          model.Delete(edge);
+        } else {
+          const EntityId vertex = vertices[static_cast<size_t>(dice.Uniform(0, static_cast<int>(vertices.size()) - 1))];
+          if (!model->entities[vertex].deleted) model.MoveVertex(vertex, {uniform(0, 1), y + uniform(0, 0.1), 0});
+        }
+      }
+      // Small boxes beside the newest row and the oldest, as the next edits there ask, and random queries.
+      for (const double at : {y, 0.0}) {
+        const BBox3 box{{uniform(0, kRowEdges * session.grown_length), at - session.grown_length, -0.01},
+                        {kRowEdges * session.grown_length, at + session.grown_length, 0.01}};
+        EXPECT_EQ(model->EdgesInBox(0, box), oracle.EdgesInBox(0, box));
+        EXPECT_EQ(model->VerticesInBox(0, box), oracle.VerticesInBox(0, box));
+      }
+      for (int i = 0; i < 3; ++i) CheckRandomQuery(*model, dice, {});
+    }
+    EXPECT_NE(model->IndexOf(0).grid.cell_size, first_cell) << "the grid kept the cell of its first build";
+    std::erase_if(vertices, [&](EntityId v) { return model->entities[v].deleted; });
+    std::erase_if(edges, [&](EntityId e) { return model->entities[e].deleted; });
+    const std::vector<BBox3> boxes{
+        {{0, 0, -1}, {0.1, 0.1, 1}}, {{-8, -8, -1}, {8, 8, 2}}, {{0.2, 0.05, 0}, {0.3, 0.3, 0}}};
+    const ContextAnswers kept = AskEverything(*model, vertices, edges, boxes);
+    model->InvalidateContext(0);
+    EXPECT_TRUE(kept == AskEverything(*model, vertices, edges, boxes));
+  }
+}
+
+// What a session drawn through the kernel's edits leaves, in a group whose context grows a hundredfold from a few
+// long edges to rows of short ones: records, ids and their order, the lists, the context's bounds and hull, and the
+// group's box.
+struct DrawnSession {
+  test::StateSnapshot snapshot;
+  std::vector<ContextDerivedData> derived;
+  std::optional<BBox3> group_box;
+};
+
+DrawnSession DrawSession(bool whole_builds) {
+  Model model;
+  ModelState& state = *model.GetState();
+  std::mt19937 random(2026);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  std::optional<Group> group;
+  const auto edit = [&](const auto& body) {
+    // Before each operation, either nothing (the lookups kept up to date) or every context's lookups dropped, so
+    // that the operation's first query builds them whole.
+    if (whole_builds) {
+      for (uint64_t context = 0; context < state.contexts.size(); ++context) state.InvalidateContext(context);
+    }
+    auto operation = model.BeginOperation("Draw");
+    ASSERT_TRUE(operation.has_value());
+    body(*operation);
+    ASSERT_TRUE(operation->Commit().has_value());
+  };
+  edit([&](const ModelOperation& operation) { group = *model.GetRootEntities().AddGroup(operation); });
+  const Entities entities = group->GetDefinition().GetEntities();
+  for (int i = 0; i < 12; ++i) {
+    const Point3 from{uniform(-3, 3), uniform(-3, 3), 0};
+    edit([&](const ModelOperation& operation) {
+      ASSERT_TRUE(
+          entities
+              .AddEdge(operation, from, {from.x + uniform(1, 2), from.y + uniform(-1, 1), 0}, std::nullopt, FaceFill{})
+              .has_value());
+    });
+  }
+  for (int row = 0; row < 30; ++row) {
+    const double y = 0.02 * row;
+    std::vector<Point3> points;
+    for (int i = 0; i <= 40; ++i) points.push_back({0.01 * i, y + (i % 2) * 0.005, 0});
+    edit([&](const ModelOperation& operation) {
+      ASSERT_TRUE(entities.AddEdges(operation, points, std::nullopt, FaceFill{}).has_value());
+      // Short segments across the row just drawn and the one before, splitting edges and closing faces.
+      for (int i = 0; i < 6; ++i) {
+        const double x = uniform(0, 0.4);
+        ASSERT_TRUE(entities
+                        .AddEdge(operation, {x, y - 0.015, 0}, {x + uniform(-0.004, 0.004), y + 0.008, 0}, std::nullopt,
+                                 FaceFill{})
+                        .has_value());
+      }
+    });
+  }
+  return {test::Snapshot(state), state.context_derived, group->GetBounds()};
+}
+
+TEST(QueryIndexProperty, ASessionThatGrowsAContextDrawsWhatWholeBuildsOfItsLookupsDraw) {
+  const DrawnSession kept = DrawSession(false);
+  const DrawnSession built = DrawSession(true);
+  EXPECT_EQ(test::FirstDifference(kept.snapshot, built.snapshot), "");
+  ASSERT_EQ(kept.derived.size(), built.derived.size());
+  for (size_t context = 0; context < kept.derived.size(); ++context) {
+    SCOPED_TRACE(context);
+    EXPECT_EQ(kept.derived[context].bounds, built.derived[context].bounds);
+    EXPECT_EQ(kept.derived[context].geometry_bounds, built.derived[context].geometry_bounds);
+    EXPECT_EQ(kept.derived[context].hull, built.derived[context].hull);
+  }
+  EXPECT_EQ(kept.group_box, built.group_box);
+  ASSERT_TRUE(kept.group_box.has_value());
+  EXPECT_GT(kept.snapshot.records.size(), 2000u) << "the session drew too little to grow its context";
+}
+
+// An operation that filled a context with far more than it held, asked along the way, and then rolled back gives
+// back the lookups it grew: they are built again from what the lists hold, and answer as before. One that added
+// little beside what the context holds leaves them kept, its notes applied.
+TEST(QueryIndexProperty, ARollbackGivesBackTheLookupsItsNotesOutweigh) {
+  const struct {
+    const char* name;
+    int committed_edges;
+    int rolled_back_edges;
+    bool given_back;
+  } cases[] = {
+      {"a large run over a small context", 40, 4000, true},
+      {"a small run over a large context", 4000, 40, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Model model;
+    ModelState& state = *model.GetState();
+    const auto draw = [&](int edges, double y, bool commit) {
+      auto operation = model.BeginOperation("Rows");
+      ASSERT_TRUE(operation.has_value());
+      {
+        MutationWriter writer(state);
+        EntityId previous = test::WriteVertex(writer, {0, y, 0});
+        for (int i = 1; i <= edges; ++i) {
+          const EntityId next = test::WriteVertex(writer, {0.01 * (i % 200), y + 0.01 * (i / 200), 0});
+          test::WriteEdge(writer, previous, next);
+          previous = next;
+          if (i % 100 == 0) {
+            (void)state.EdgesInBox(0, {{0, y, -1}, {0.1, y + 0.1, 1}});
+            (void)state.EdgesAtVertex(0, previous);
+          }
+        }
+        writer.Finish();
+      }
+      if (commit) {
+        ASSERT_TRUE(operation->Commit().has_value());
+      } else {
+        operation->Abort();
+      }
+    };
+    draw(test.committed_edges, 0, true);
+    const BBox3 everywhere{{-1, -1, -1}, {10, 100, 1}};
+    const std::vector<EntityId> before = state.EdgesInBox(0, everywhere);
+    draw(test.rolled_back_edges, 50, false);
+    const ContextIndex& index = state.IndexOf(0);
+    EXPECT_EQ(!index.grid_valid && index.grid.item_cells.Size() == 0, test.given_back);
+    EXPECT_EQ(!index.edges_valid && index.edge_ends.Size() == 0, test.given_back);
+    EXPECT_EQ(state.EdgesInBox(0, everywhere), before);
+    const Oracle oracle(state);
+    const EntityId vertex = state.contexts[0].vertices[5];
+    EXPECT_EQ(Ids(state.EdgesAtVertex(0, vertex)), oracle.EdgesAtVertex(0, vertex));
+    EXPECT_EQ(state.VerticesInBox(0, everywhere), oracle.VerticesInBox(0, everywhere));
+  }
 }
 
 }  // namespace

@@ -119,10 +119,11 @@ TEST(SpatialGridBuild, BuildsTheGridBatchesMake) {
     built.Build(c.boxes);
     inserted.InsertAll(c.boxes);
     ExpectSameGrid(built, inserted, c.boxes);
-    // A grid cleared after holding other items builds the same: the room it keeps holds nothing of theirs.
+    // A grid cleared after holding other items builds the same, whether it keeps its room for the build or gives it
+    // back: the room it keeps holds nothing of theirs.
     SpatialGrid reused;
     reused.Build(Crowded(5000, 3.0, 9));
-    reused.Clear();
+    reused.Clear(c.boxes.size());
     reused.cell_size = c.cell_size;
     reused.Build(c.boxes);
     ExpectSameGrid(reused, inserted, c.boxes);

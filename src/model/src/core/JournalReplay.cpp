@@ -247,6 +247,7 @@ void ReplayJournal(ModelState& state, Journal& journal, bool forward, bool final
   }
 
   MarkReplayedContextsStale(state, journal);
+  state.DropOutweighedIndices();
 
   if (finalize) {
     state.ReleaseDeletedPayloads(journal);

@@ -101,6 +101,12 @@ class FlatMap {
     }
     size_ = 0;
   }
+  // As Clear, for a fill of about `coming` entries: the room stays only if that fill needs more than a quarter of it,
+  // so that an index emptied by a rollback stops paying for what it held before.
+  void Clear(uint64_t coming) {
+    fill_ = std::min(fill_, coming);
+    Clear();
+  }
 
   // Makes room for `count` entries without growing again.
   void Reserve(uint64_t count) {

@@ -96,11 +96,12 @@ class GridCellTable {
   // As above, with the cell's hash computed by the caller.
   void Remove(const GridCell& cell, uint64_t hash, EntityId id);
 
-  // Forgets every cell, keeping the room of the table and the pool.
-  void Clear() {
-    cells_.Clear();
+  // Forgets every cell, keeping the room of the table and the pool for a fill of about `coming` cells as
+  // FlatMap::Clear does.
+  void Clear(uint64_t coming) {
+    cells_.Clear(coming);
     pool_.Clear();
-    coarse_.Clear();
+    coarse_.Clear(coming);
   }
   // The number of cells holding ids.
   uint64_t Size() const { return cells_.Size(); }

@@ -7,12 +7,9 @@
 namespace model::detail {
 namespace {
 
-// Past this many pending ids beyond the sub-index's size, one rebuild is cheaper than the single updates.
-constexpr size_t kPendingSlack = 64;
-
 void NotePending(bool& valid, std::vector<EntityId>& pending, size_t size, EntityId id) {
   if (!valid) return;
-  if (pending.size() > size + kPendingSlack) {
+  if (BuildBeatsNotes(pending.size(), size)) {
     valid = false;
     pending.clear();
     return;

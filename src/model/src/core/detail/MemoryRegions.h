@@ -85,11 +85,12 @@ using parallel::UnsetVector;
 
 // Resizes the vector to `count`, new entries set to `value` from several threads, which take the faults of its
 // fresh pages side by side as they write: faster than mapping the pages in first and filling them on one thread.
-// The capacity at least doubles, as a vector's does.
+// The capacity at least doubles, as a vector's does; a growth past double leaves an eighth more room, so that the
+// few entries the next edit adds do not move a table that one large step filled.
 template <typename T>
 void ResizeFilledInParallel(UnsetVector<T>& values, size_t count, const T& value) {
   const size_t before = values.size();
-  if (count > values.capacity()) values.reserve(std::max(count, 2 * values.capacity()));
+  if (count > values.capacity()) values.reserve(std::max(count + count / 8, 2 * values.capacity()));
   values.resize(count);
   if (count <= before) return;
   parallel::ParallelFor(count - before, [&](size_t begin, size_t end) {

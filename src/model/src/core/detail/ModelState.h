@@ -156,6 +156,11 @@ class ModelState {
   void NoteOther(uint64_t context);
   // A context was added or retired, or its lists were rebuilt.
   void InvalidateContext(uint64_t context);
+  // Gives back, with their room, the sub-indices that are to be built again (not valid, or their pending notes
+  // outweighing the lists) from lists holding less than a quarter of what they index, as after a large operation
+  // rolled back: the next query builds them from what the lists now hold, and pays nothing for the records that came
+  // and went.
+  void DropOutweighedIndices();
 
   // Operations, history and derived data.
 

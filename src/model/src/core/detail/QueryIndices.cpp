@@ -231,7 +231,7 @@ void BuildEdgeIndex(const ModelState& state, const MemberIds& edges, ContextInde
 template <typename Payload, typename Clear, typename Unindex, typename Index, typename Prefetch>
 void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& valid, std::vector<EntityId>& pending,
                     Clear clear, Unindex unindex, Index index, Prefetch prefetch) {
-  if (!valid) {
+  if (!valid || BuildBeatsNotes(pending.size(), members.size())) {
     clear();
     auto ahead = members.begin();
     for (size_t i = 0; i < kRecordLookAhead && ahead != members.end(); ++i) ++ahead;
@@ -251,15 +251,16 @@ void UpdateSubIndex(const ModelState& state, const MemberIds& members, bool& val
 
 void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index) {
   const MemberIds& edges = state.contexts[context].edges;
-  if (!index.edges_valid) {
-    index.edge_ends.Clear();
-    index.edges_by_vertex.Clear();
-    index.edges_by_vertex_pair.Clear();
+  if (!index.edges_valid || BuildBeatsNotes(index.edges_pending.size(), edges.size())) {
+    // Edges end at the context's vertices: room for more keys than those would be touched and never used.
+    const size_t vertex_keys = std::min(edges.size() * 2, state.contexts[context].vertices.size());
+    index.edge_ends.Clear(edges.size());
+    index.edges_by_vertex.Clear(vertex_keys);
+    index.edges_by_vertex_pair.Clear(edges.size());
     index.edge_pool.Clear();
     index.edge_pair_pool.Clear();
     index.edge_ends.Reserve(edges.size());
-    // Edges end at the context's vertices: room for more keys than those would be touched and never used.
-    index.edges_by_vertex.Reserve(std::min(edges.size() * 2, state.contexts[context].vertices.size()));
+    index.edges_by_vertex.Reserve(vertex_keys);
     index.edges_by_vertex_pair.Reserve(edges.size());
     BuildEdgeIndex(state, edges, index);
     index.edges_valid = true;
@@ -280,8 +281,8 @@ void UpdateEdges(const ModelState& state, uint64_t context, ContextIndex& index)
 void UpdateEdgeUses(const ModelState& state, uint64_t context, ContextIndex& index) {
   const MemberIds& edge_uses = state.contexts[context].edge_uses;
   const auto clear = [&] {
-    index.edge_of_edge_use.Clear();
-    index.edge_uses_by_edge.Clear();
+    index.edge_of_edge_use.Clear(edge_uses.size());
+    index.edge_uses_by_edge.Clear(edge_uses.size());
     index.edge_use_pool.Clear();
     index.edge_of_edge_use.Reserve(edge_uses.size());
     index.edge_uses_by_edge.Reserve(edge_uses.size());
@@ -358,20 +359,24 @@ void AppendLiveBoxes(const ModelState& state, const MemberIds& list, LiveBox liv
   for (const GridBoxes& range : ranges) boxes.insert(boxes.end(), range.begin(), range.end());
 }
 
-void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid) {
-  grid.Clear();
+// Builds the grid whole from the live members, its cell fitted to their edges.
+void RebuildGrid(const ModelState& state, const ContextContents& contents, SpatialGrid& grid, GridFit& fit) {
   GridBoxes boxes;
   AppendLiveBoxes(state, contents.vertices, LiveVertexBox, boxes);
   const size_t first_edge = boxes.size();
   AppendLiveBoxes(state, contents.edges, LiveEdgeBox, boxes);
-  grid.FitCellSize(std::span(boxes).subspan(first_edge));
+  const std::span<const std::pair<EntityId, BBox3>> edge_boxes = std::span(boxes).subspan(first_edge);
+  grid.Clear(boxes.size());
+  grid.FitCellSize(edge_boxes);
   grid.Build(boxes);
+  fit.Built(grid.item_cells.Size(), edge_boxes);
 }
 
 void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) {
   const ContextContents& contents = state.contexts[context];
-  if (!index.grid_valid) {
-    RebuildGrid(state, contents, index.grid);
+  if (!index.grid_valid ||
+      BuildBeatsNotes(index.grid_pending.size(), contents.vertices.size() + contents.edges.size())) {
+    RebuildGrid(state, contents, index.grid, index.grid_fit);
     index.grid_valid = true;
     index.grid_pending.clear();
     // Changes went unnoted while the grid was not valid, so the edge tree is stale too.
@@ -412,13 +417,22 @@ void UpdateGrid(const ModelState& state, uint64_t context, ContextIndex& index) 
     AddLiveBox(state, contents.edges, boxes, edge, LiveEdgeBox);
   }
   index.grid.RemoveAll(removed);
+  index.grid_fit.Holds(index.grid.item_cells.Size());
   index.grid.InsertAll(boxes);
+  index.grid_fit.Registered(std::span(boxes).subspan(first_edge_box));
   if (index.edge_tree_valid) {
     for (const EntityId id : removed) index.edge_tree.Erase(id);
     for (size_t k = first_edge_box; k < boxes.size(); ++k) {
       index.edge_tree.Insert(boxes[k].first, boxes[k].second);
       index.plane_memo.NoteInserted(boxes[k].first);
     }
+  }
+  if (index.grid_fit.Due(index.grid.item_cells.Size(), index.grid.cell_size)) {
+    // The grid answers as before, whatever its cell; its bounds only grow between the whole builds that the
+    // context's changes ask for, and the edge tree, kept up to date beside it, stays.
+    const BBox3 bounds = index.grid.bounds;
+    RebuildGrid(state, contents, index.grid, index.grid_fit);
+    index.grid.bounds = bounds;
   }
 }
 
@@ -602,6 +616,12 @@ ContextIndex& QueriedIndex(ModelState& state, uint64_t context) {
   return state.IndexOf(context);
 }
 
+// Whether a sub-index that indexes `held` ids and would be built from `listed` ids is to give back its room: it is to
+// be built again, and from lists holding less than a quarter of what it indexes.
+bool GivesBackRoom(bool valid, size_t pending, size_t listed, size_t held) {
+  return (!valid || BuildBeatsNotes(pending, listed)) && listed < held / 4;
+}
+
 }  // namespace
 
 std::optional<BBox3> EdgeBounds(const ModelState& state, const EdgeRecord& edge) {
@@ -621,6 +641,41 @@ void ModelState::InvalidateContext(uint64_t context) {
   index.edge_uses_pending.clear();
   index.grid_valid = false;
   index.grid_pending.clear();
+}
+
+void ModelState::DropOutweighedIndices() {
+  std::vector<ContextIndex>& per_context = query_indices.per_context;
+  for (size_t context = 0; context < per_context.size() && context < contexts.size(); ++context) {
+    ContextIndex& index = per_context[context];
+    const ContextContents& contents = contexts[context];
+    if (GivesBackRoom(index.edges_valid, index.edges_pending.size(), contents.edges.size(), index.edge_ends.Size())) {
+      index.edges_valid = false;
+      index.edges_pending = std::vector<EntityId>();
+      index.edge_ends = {};
+      index.edges_by_vertex = {};
+      index.edges_by_vertex_pair = {};
+      index.edge_pool = {};
+      index.edge_pair_pool = {};
+    }
+    if (GivesBackRoom(index.edge_uses_valid, index.edge_uses_pending.size(), contents.edge_uses.size(),
+                      index.edge_of_edge_use.Size())) {
+      index.edge_uses_valid = false;
+      index.edge_uses_pending = std::vector<EntityId>();
+      index.edge_of_edge_use = {};
+      index.edge_uses_by_edge = {};
+      index.edge_use_pool = {};
+    }
+    if (GivesBackRoom(index.grid_valid, index.grid_pending.size(), contents.vertices.size() + contents.edges.size(),
+                      index.grid.item_cells.Size())) {
+      index.grid_valid = false;
+      index.grid_pending = std::vector<EntityId>();
+      index.grid = {};
+      index.grid_fit = {};
+      index.edge_tree_valid = false;
+      index.edge_tree = {};
+      index.plane_memo.Clear();
+    }
+  }
 }
 
 void ModelState::NoteRecordChange(EntityId id, EntityType type) {

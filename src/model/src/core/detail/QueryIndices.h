@@ -10,6 +10,7 @@
 #include "core/detail/DynamicBoxTree.h"
 #include "core/detail/EntityRecord.h"
 #include "core/detail/FlatMap.h"
+#include "core/detail/GridFit.h"
 #include "core/detail/IdPool.h"
 #include "core/detail/PlaneEdgeMemo.h"
 #include "core/detail/SpatialGrid.h"
@@ -23,6 +24,14 @@ class ModelState;
 std::optional<cgmath::BBox3<double>> EdgeBounds(const ModelState& state, const EdgeRecord& edge);
 
 using VertexPair = std::pair<EntityId, EntityId>;
+
+// Whether a whole build that walks `walked` ids costs less than applying `notes` pending notes one by one. Noting
+// stops at a sub-index's own size; a query also weighs the notes against the list it would build from, which a
+// rollback leaves far shorter than the sub-index.
+inline bool BuildBeatsNotes(size_t notes, size_t walked) {
+  constexpr size_t kPendingSlack = 64;
+  return notes > walked + kPendingSlack;
+}
 
 // Keys are (smaller id, larger id).
 struct IdPairHash {
@@ -54,6 +63,7 @@ struct ContextIndex {
   bool grid_valid = false;
   std::vector<EntityId> grid_pending;  // vertices and edges
   SpatialGrid grid;
+  GridFit grid_fit;
 
   // The live edges' boxes for the plane query, built by its first call and then kept up to date with the grid's
   // changes: a plane crosses every column of the grid, while a tree reaches only the nodes near the plane.

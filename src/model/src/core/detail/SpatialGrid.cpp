@@ -288,16 +288,21 @@ CellRange SpatialGrid::RegisteredBlock(const cgmath::BBox3<double>& box) const {
   return HasNan(box) ? CellRange{kMin, kMin, kMin, kMax, kMax, kMax} : BlockOf(box);
 }
 
-void SpatialGrid::Clear() {
+void SpatialGrid::Clear(uint64_t coming) {
   GridCellTable kept = std::move(cells);
-  kept.Clear();
+  kept.Clear(coming);
   *this = SpatialGrid{};
   cells = std::move(kept);
 }
 
+double SpatialGrid::DiagonalSum(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes) {
+  double sum = 0.0;
+  for (const auto& [id, box] : boxes) sum += cgmath::Distance(box.min, box.max);
+  return sum;
+}
+
 void SpatialGrid::FitCellSize(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> edge_boxes) {
-  double length_sum = 0.0;
-  for (const auto& [edge, box] : edge_boxes) length_sum += cgmath::Distance(box.min, box.max);
+  const double length_sum = DiagonalSum(edge_boxes);
   if (edge_boxes.empty() || !(length_sum > 0.0)) return;
   const double mean = length_sum / static_cast<double>(edge_boxes.size());
   if (std::isfinite(mean)) cell_size = mean;

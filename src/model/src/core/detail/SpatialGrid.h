@@ -30,8 +30,11 @@ struct SpatialGrid {
   // The block `box` is registered under: BlockOf, or the whole range for a box with a NaN.
   CellRange RegisteredBlock(const cgmath::BBox3<double>& box) const;
 
-  // Forgets every registration and the bounds, keeping the room of the cell table for the next build.
-  void Clear();
+  // Forgets every registration and the bounds, keeping the room of the cell table for a build of about `coming`
+  // items.
+  void Clear(uint64_t coming);
+  // The sum of the boxes' diagonals.
+  static double DiagonalSum(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> boxes);
   // Sets the cell size to the mean diagonal of `edge_boxes`, so that a typical edge spans a few cells; keeps it
   // when there are none or the mean is zero or not finite. For an empty grid.
   void FitCellSize(std::span<const std::pair<EntityId, cgmath::BBox3<double>>> edge_boxes);
