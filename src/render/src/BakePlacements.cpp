@@ -15,6 +15,7 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "detail/SceneUploadBuffers.h"
@@ -32,12 +33,17 @@ struct BakeSource {
   std::shared_ptr<const GpuMesh> mesh;
   std::vector<SurfaceVertex> surface;
   std::vector<EdgePoint> edge_runs;
+  // Every edge point is opaque, so that drawing an edge again over itself leaves the same pixels.
+  bool opaque_edges = false;
 };
 
 BakeSource MakeBakeSource(const std::shared_ptr<GpuMesh>& mesh) {
-  return {.mesh = mesh,
-          .surface = MakeSurfaceVertices(mesh->mesh->vertices),
-          .edge_runs = EdgeRunsOf(mesh->mesh->edge_vertices)};
+  BakeSource source{.mesh = mesh,
+                    .surface = MakeSurfaceVertices(mesh->mesh->vertices),
+                    .edge_runs = EdgeRunsOf(mesh->mesh->edge_vertices)};
+  source.opaque_edges =
+      std::ranges::all_of(source.edge_runs, [](const EdgePoint& point) { return point.color[3] == 1.0f; });
+  return source;
 }
 
 using ColorBits = std::array<uint32_t, 4>;
@@ -77,6 +83,34 @@ uint64_t ContentHash(const GpuMesh* mesh, const std::optional<std::array<float, 
 }
 
 using ChunkPool = std::unordered_multimap<uint64_t, std::shared_ptr<const BakedChunk>>;
+
+struct TransformBitsHash {
+  size_t operator()(const cgmath::Affine3<double>& transform) const {
+    return ContentHash(nullptr, {}, {&transform, 1});
+  }
+};
+struct TransformBitsEqual {
+  bool operator()(const cgmath::Affine3<double>& a, const cgmath::Affine3<double>& b) const {
+    return a.ToArray() == b.ToArray();
+  }
+};
+
+// Drops every member whose transform a later member of the cell repeats bit for bit. Baked chunks draw only opaque
+// surfaces, which write their depth and pass an equal one, and the source's edges are opaque: a member drawn again
+// later, with nothing blended in between, covers the same samples with the same colour and depth, so the earlier
+// draw leaves no trace. Copies standing on one spot then cost one copy's pixels.
+void DropRepeatedMembers(const UploadedScene& scene, std::vector<uint64_t>& members) {
+  std::unordered_set<cgmath::Affine3<double>, TransformBitsHash, TransformBitsEqual> later;
+  later.reserve(members.size());
+  std::vector<uint64_t> kept;
+  kept.reserve(members.size());
+  for (auto member = members.rbegin(); member != members.rend(); ++member) {
+    if (later.insert(scene.instances[*member].transform).second) kept.push_back(*member);
+  }
+  if (kept.size() == members.size()) return;
+  std::ranges::reverse(kept);
+  members = std::move(kept);
+}
 
 std::shared_ptr<const BakedChunk> FindInPool(const ChunkPool& pool, const GpuMesh* mesh,
                                              const std::optional<std::array<float, 4>>& color,
@@ -252,7 +286,8 @@ bool PlanBatch(const UploadedScene& scene, const DrawBatch& batch, size_t batch_
     cells[key].push_back(instance);
   }
 
-  for (const auto& [key, members] : cells) {
+  for (auto& [key, members] : cells) {
+    if (source.opaque_edges) DropRepeatedMembers(scene, members);
     for (size_t start = 0; start < members.size(); start += kMaxBakedChunkPlacements) {
       const std::span<const uint64_t> piece =
           std::span(members).subspan(start, std::min(kMaxBakedChunkPlacements, members.size() - start));
