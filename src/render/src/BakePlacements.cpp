@@ -15,7 +15,6 @@
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "detail/SceneUploadBuffers.h"
@@ -84,32 +83,44 @@ uint64_t ContentHash(const GpuMesh* mesh, const std::optional<std::array<float, 
 
 using ChunkPool = std::unordered_multimap<uint64_t, std::shared_ptr<const BakedChunk>>;
 
-struct TransformBitsHash {
-  size_t operator()(const cgmath::Affine3<double>& transform) const {
-    return ContentHash(nullptr, {}, {&transform, 1});
-  }
-};
-struct TransformBitsEqual {
-  bool operator()(const cgmath::Affine3<double>& a, const cgmath::Affine3<double>& b) const {
-    return a.ToArray() == b.ToArray();
-  }
-};
+// Of a transform's bits; equal transforms whose bits differ (signed zeros) only go unnoticed.
+uint64_t TransformBitsHash(const cgmath::Affine3<double>& transform) {
+  uint64_t hash = 0;
+  for (const double entry : transform.ToArray()) hash = (hash ^ std::bit_cast<uint64_t>(entry)) * 0x9e3779b97f4a7c15ULL;
+  return hash ^ (hash >> 29);
+}
 
-// Drops every member whose transform a later member of the cell repeats bit for bit. Baked chunks draw only opaque
-// surfaces, which write their depth and pass an equal one, and the source's edges are opaque: a member drawn again
-// later, with nothing blended in between, covers the same samples with the same colour and depth, so the earlier
-// draw leaves no trace. Copies standing on one spot then cost one copy's pixels.
+// Drops every member whose transform a later member of the cell repeats. Baked chunks draw only opaque surfaces,
+// which write their depth and pass an equal one, and the source's edges are opaque: a member drawn again later, with
+// nothing blended in between, covers the same samples with the same colour and depth, so the earlier draw leaves no
+// trace. Copies standing on one spot then cost one copy's pixels. The members are looked up from the last one back
+// in an open-addressed table of the kept ones' positions, so that a cell without repeats costs a hash and a probe
+// per member.
 void DropRepeatedMembers(const UploadedScene& scene, std::vector<uint64_t>& members) {
-  std::unordered_set<cgmath::Affine3<double>, TransformBitsHash, TransformBitsEqual> later;
-  later.reserve(members.size());
-  std::vector<uint64_t> kept;
-  kept.reserve(members.size());
-  for (auto member = members.rbegin(); member != members.rend(); ++member) {
-    if (later.insert(scene.instances[*member].transform).second) kept.push_back(*member);
+  const size_t slots = std::bit_ceil(2 * members.size());
+  std::vector<size_t> kept_at(slots, 0);  // a kept member's position plus one
+  std::vector<bool> repeated(members.size(), false);
+  bool any_repeated = false;
+  for (size_t k = members.size(); k-- > 0;) {
+    const cgmath::Affine3<double>& transform = scene.instances[members[k]].transform;
+    for (size_t slot = TransformBitsHash(transform) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      if (kept_at[slot] == 0) {
+        kept_at[slot] = k + 1;
+        break;
+      }
+      if (scene.instances[members[kept_at[slot] - 1]].transform.ToArray() == transform.ToArray()) {
+        repeated[k] = true;
+        any_repeated = true;
+        break;
+      }
+    }
   }
-  if (kept.size() == members.size()) return;
-  std::ranges::reverse(kept);
-  members = std::move(kept);
+  if (!any_repeated) return;
+  size_t kept = 0;
+  for (size_t k = 0; k < members.size(); ++k) {
+    if (!repeated[k]) members[kept++] = members[k];
+  }
+  members.resize(kept);
 }
 
 std::shared_ptr<const BakedChunk> FindInPool(const ChunkPool& pool, const GpuMesh* mesh,
