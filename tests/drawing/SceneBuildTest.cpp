@@ -33,8 +33,7 @@ drawing::RenderScene BuildOrFail(const model::Model& model, const drawing::Rende
 }
 
 std::vector<uint64_t> PathOf(const drawing::RenderScene& scene, const drawing::SceneInstance& instance) {
-  const std::span<const uint64_t> path = scene.instances.PathOf(instance);
-  return {path.begin(), path.end()};
+  return scene.instances.PathOf(instance);
 }
 
 model::Model Finish(model::ModelBuilder& builder) {

@@ -178,6 +178,52 @@ TEST_F(BakePlacementsTest, EveryChunkOfALargeBatchHoldsTheRecordsOfItsOwnMembers
   }
 }
 
+// Placements standing on one spot draw the same pixels as the last of them alone when everything the chunk draws is
+// opaque, so a chunk keeps only the last placement of each transform, in their order; a translucent edge blends once
+// more with every copy, so then every placement stays.
+TEST_F(BakePlacementsTest, AChunkKeepsTheLastOfThePlacementsStandingOnOneSpot) {
+  const std::vector<int> spots{0, 1, 2, 0, 1, 0, 3, 3, 3, 3};
+  std::vector<PlacedInstance> placed;
+  for (size_t i = 0; i < spots.size(); ++i) {
+    PlacedInstance at;
+    at.transform = BakeAffine::Translation({2.0 * spots[i], 0, 0});
+    at.ids = {i + 1};
+    placed.push_back(std::move(at));
+  }
+  struct Case {
+    std::string name;
+    float edge_alpha = 1.0f;
+    std::vector<int> kept;  // the spots of the chunk's members, in order
+  };
+  const std::vector<Case> cases{
+      {"opaque edges", 1.0f, {2, 1, 0, 3}},
+      {"translucent edges", 0.5f, spots},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = std::make_shared<drawing::MeshResource>(*BakeTriangle());
+    drawing::MeshVertex edge_end;
+    edge_end.has_material = 1;
+    edge_end.colour = {0.2f, 0.3f, 0.4f, c.edge_alpha};
+    mesh->edge_vertices.assign(4, edge_end);
+    mesh->edge_vertices[1].position = {1, 0, 0};
+    mesh->edge_vertices[2].position = {1, 0, 0};
+    mesh->edge_vertices[3].position = {0, 1, 0};
+    const std::vector<std::shared_ptr<GpuMesh>> meshes{Upload(mesh)};
+    const UploadedScene scene = SceneOf(placed, meshes);
+    const std::vector<BakedChunks> baked = BakeDrawBatches(scene, meshes, {}, false);
+    ASSERT_EQ(baked.size(), 1u);
+    ASSERT_EQ(baked.front().size(), 1u);
+    const auto& chunk = *baked.front().front();
+    std::vector<int> kept;
+    for (const BakeAffine& transform : chunk.transforms)
+      kept.push_back(static_cast<int>(transform.Translation().x / 2));
+    EXPECT_EQ(kept, c.kept);
+    ASSERT_EQ(chunk.ranges.size(), 1u);
+    EXPECT_EQ(chunk.ranges.front().index_count, 3 * c.kept.size());
+  }
+}
+
 // An upload keeps every chunk whose mesh, colour and placements stayed, and bakes the rest again: moving one
 // placement rebakes its chunk only, and an upload that kept the batches rebakes a batch only when its mesh changed.
 TEST_F(BakePlacementsTest, AnUploadBakesAgainOnlyTheChunksThatChanged) {

@@ -150,6 +150,7 @@ TEST_F(EndToEndBakedPlacementsTest, BakedPlacementsDrawThePixelsOfPlacementsDraw
         kPlain},
        unchanged},
       {"more boxes in one cell than a piece of the bake", {DensePosition, kPlain, kDenseSide * kDenseSide}, unchanged},
+      {"boxes standing on one another", {[](int index) { return GridPosition(index % 7); }, kPlain}, unchanged},
       {"x-ray",
        {GridPosition, kPlain},
        [](drawing::FrameSnapshot& frame) { frame.face_style = viewport::kFaceStyleXray; },

@@ -113,7 +113,9 @@ TEST(ViewDrawCullingTest, ContextFadeMarksInstancesOutsideTheActivePath) {
       {{3}, {}, 0.65f}, {{3}, {5, 3}, 0.65f}, {{3, 4}, {3}, 0.65f}, {{3, 4}, {3, 5, 4}, 0.65f},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(render::detail::ContextFade(c.active, c.path), c.fade)
+    drawing::ScenePaths paths;
+    const uint32_t path = paths.Add(c.path);
+    EXPECT_EQ(render::detail::ContextFade(c.active, paths, path), c.fade)
         << testing::PrintToString(c.active) << " against " << testing::PrintToString(c.path);
   }
 }

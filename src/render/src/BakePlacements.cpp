@@ -32,12 +32,17 @@ struct BakeSource {
   std::shared_ptr<const GpuMesh> mesh;
   std::vector<SurfaceVertex> surface;
   std::vector<EdgePoint> edge_runs;
+  // Every edge point is opaque, so that drawing an edge again over itself leaves the same pixels.
+  bool opaque_edges = false;
 };
 
 BakeSource MakeBakeSource(const std::shared_ptr<GpuMesh>& mesh) {
-  return {.mesh = mesh,
-          .surface = MakeSurfaceVertices(mesh->mesh->vertices),
-          .edge_runs = EdgeRunsOf(mesh->mesh->edge_vertices)};
+  BakeSource source{.mesh = mesh,
+                    .surface = MakeSurfaceVertices(mesh->mesh->vertices),
+                    .edge_runs = EdgeRunsOf(mesh->mesh->edge_vertices)};
+  source.opaque_edges =
+      std::ranges::all_of(source.edge_runs, [](const EdgePoint& point) { return point.color[3] == 1.0f; });
+  return source;
 }
 
 using ColorBits = std::array<uint32_t, 4>;
@@ -77,6 +82,46 @@ uint64_t ContentHash(const GpuMesh* mesh, const std::optional<std::array<float, 
 }
 
 using ChunkPool = std::unordered_multimap<uint64_t, std::shared_ptr<const BakedChunk>>;
+
+// Of a transform's bits; equal transforms whose bits differ (signed zeros) only go unnoticed.
+uint64_t TransformBitsHash(const cgmath::Affine3<double>& transform) {
+  uint64_t hash = 0;
+  for (const double entry : transform.ToArray()) hash = (hash ^ std::bit_cast<uint64_t>(entry)) * 0x9e3779b97f4a7c15ULL;
+  return hash ^ (hash >> 29);
+}
+
+// Drops every member whose transform a later member of the cell repeats. Baked chunks draw only opaque surfaces,
+// which write their depth and pass an equal one, and the source's edges are opaque: a member drawn again later, with
+// nothing blended in between, covers the same samples with the same colour and depth, so the earlier draw leaves no
+// trace. Copies standing on one spot then cost one copy's pixels. The members are looked up from the last one back
+// in an open-addressed table of the kept ones' positions, so that a cell without repeats costs a hash and a probe
+// per member.
+void DropRepeatedMembers(const UploadedScene& scene, std::vector<uint64_t>& members) {
+  const size_t slots = std::bit_ceil(2 * members.size());
+  std::vector<size_t> kept_at(slots, 0);  // a kept member's position plus one
+  std::vector<bool> repeated(members.size(), false);
+  bool any_repeated = false;
+  for (size_t k = members.size(); k-- > 0;) {
+    const cgmath::Affine3<double>& transform = scene.instances[members[k]].transform;
+    for (size_t slot = TransformBitsHash(transform) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      if (kept_at[slot] == 0) {
+        kept_at[slot] = k + 1;
+        break;
+      }
+      if (scene.instances[members[kept_at[slot] - 1]].transform.ToArray() == transform.ToArray()) {
+        repeated[k] = true;
+        any_repeated = true;
+        break;
+      }
+    }
+  }
+  if (!any_repeated) return;
+  size_t kept = 0;
+  for (size_t k = 0; k < members.size(); ++k) {
+    if (!repeated[k]) members[kept++] = members[k];
+  }
+  members.resize(kept);
+}
 
 std::shared_ptr<const BakedChunk> FindInPool(const ChunkPool& pool, const GpuMesh* mesh,
                                              const std::optional<std::array<float, 4>>& color,
@@ -252,7 +297,8 @@ bool PlanBatch(const UploadedScene& scene, const DrawBatch& batch, size_t batch_
     cells[key].push_back(instance);
   }
 
-  for (const auto& [key, members] : cells) {
+  for (auto& [key, members] : cells) {
+    if (source.opaque_edges) DropRepeatedMembers(scene, members);
     for (size_t start = 0; start < members.size(); start += kMaxBakedChunkPlacements) {
       const std::span<const uint64_t> piece =
           std::span(members).subspan(start, std::min(kMaxBakedChunkPlacements, members.size() - start));

@@ -98,8 +98,9 @@ void UploadedScene::BuildBatches() {
 
   non_facing_placement_count = instances.size();
   for (auto& [key, members] : groups) {
-    const auto path_order = [this](uint64_t a, uint64_t b) {
-      return std::ranges::lexicographical_compare(instances.PathOf(instances[a]), instances.PathOf(instances[b]));
+    const drawing::ScenePaths& paths = instances.Paths();
+    const auto path_order = [&](uint64_t a, uint64_t b) {
+      return paths.Before(instances[a].path, paths, instances[b].path);
     };
     // The walk's order is mostly the paths' order already; checking it costs a pass, sorting it a pass per halving.
     if (!std::ranges::is_sorted(members, path_order)) std::ranges::sort(members, path_order);

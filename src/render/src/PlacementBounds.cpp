@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -14,29 +13,9 @@ namespace render::detail {
 
 namespace {
 
-uint64_t PlacementPathIdHash(uint64_t id) {
-  std::array<unsigned char, sizeof id> bytes{};
-  std::memcpy(bytes.data(), &id, sizeof id);
-  uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char byte : bytes) {
-    hash ^= byte;
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
-// Keys view the previous upload's path table, which outlives the map.
-struct PlacementPathHash {
-  size_t operator()(std::span<const uint64_t> path) const {
-    uint64_t seed = path.size();
-    for (uint64_t id : path) seed ^= PlacementPathIdHash(id) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    return seed;
-  }
-};
-struct PlacementPathEqual {
-  bool operator()(std::span<const uint64_t> a, std::span<const uint64_t> b) const { return std::ranges::equal(a, b); }
-};
-using PlacementPathMap = std::unordered_map<std::span<const uint64_t>, uint64_t, PlacementPathHash, PlacementPathEqual>;
+// The first previous placement of each path, by the hash of its ids; a path whose hash another took first finds a
+// placement of other ids, which the lookup tells apart, and is measured again.
+using PlacementPathMap = std::unordered_map<uint64_t, uint64_t>;
 
 class PlacementBoxBuilder {
  public:
@@ -105,13 +84,17 @@ bool PlacementFacingUnchanged(const drawing::SceneInstance& before, const drawin
 // a path when a context is cut into chunks, so the scan walks on past those of other meshes.
 std::optional<PlacementBounds> ReusedPlacementBounds(const PreviousUpload& previous, const PlacementPathMap& paths,
                                                      std::span<const std::shared_ptr<GpuMesh>> gpu_meshes,
-                                                     const drawing::SceneInstance& instance,
-                                                     std::span<const uint64_t> instance_path) {
-  auto found = paths.find(instance_path);
+                                                     const drawing::ScenePaths& instance_paths,
+                                                     const drawing::SceneInstance& instance) {
+  auto found = paths.find(instance_paths.HashOf(instance.path));
   if (found == paths.end()) return std::nullopt;
   const drawing::ScenePlacements& before = previous.scene.instances;
+  const uint32_t found_path = before[found->second].path;
+  if (!before.Paths().SameIds(found_path, instance_paths, instance.path)) return std::nullopt;
   for (uint64_t j = found->second; j < before.size(); ++j) {
-    if (!std::ranges::equal(before.PathOf(before[j]), instance_path)) return std::nullopt;
+    if (before[j].path != found_path && !before.Paths().SameIds(before[j].path, before.Paths(), found_path)) {
+      return std::nullopt;
+    }
     if (previous.gpu_meshes[before[j].mesh_index]->mesh != gpu_meshes[instance.mesh_index]->mesh) continue;
     const bool unchanged = before[j].transform.ToArray() == instance.transform.ToArray() &&
                            PlacementFacingUnchanged(before[j], instance) && j < previous.scene.placement_bounds.size();
@@ -152,11 +135,11 @@ void UploadedScene::BuildBounds(std::span<const std::shared_ptr<GpuMesh>> gpu_me
     PlacementPathMap paths;
     if (previous) {
       const drawing::ScenePlacements& before = previous->scene.instances;
-      for (uint64_t j = 0; j < before.size(); ++j) paths.emplace(before.PathOf(before[j]), j);
+      for (uint64_t j = 0; j < before.size(); ++j) paths.emplace(before.Paths().HashOf(before[j].path), j);
     }
     for (const drawing::SceneInstance& instance : instances) {
       if (previous) {
-        if (auto reused = ReusedPlacementBounds(*previous, paths, gpu_meshes, instance, instances.PathOf(instance))) {
+        if (auto reused = ReusedPlacementBounds(*previous, paths, gpu_meshes, instances.Paths(), instance)) {
           placement_bounds.push_back(*reused);
           continue;
         }

@@ -99,8 +99,9 @@ std::vector<VisibleBatch> CollectVisibleBatches(const UploadedScene& scene, cons
       const std::optional<cgmath::BBox3<double>>& box = frame.hidden_geometry ? bounds.all : bounds.visible;
       if (!box || IsBoxOutsidePlanes(planes, *box)) continue;
       // Outside any edited context nothing fades, and the placement's path need not be looked up.
-      const float fade =
-          active_path.empty() ? 0.0f : ContextFade(active_path, scene.instances.PathOf(scene.instances[instance]));
+      const float fade = active_path.empty()
+                             ? 0.0f
+                             : ContextFade(active_path, scene.instances.Paths(), scene.instances[instance].path);
       if (!visible.empty()) {
         VisibleBatch& last = visible.back();
         if (last.batch == index && last.first_placement + last.placement_count == slot && last.context_fade == fade) {

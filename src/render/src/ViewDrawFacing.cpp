@@ -7,10 +7,10 @@
 namespace render::detail {
 
 cgmath::Affine3<double> EffectiveInstanceTransform(const drawing::SceneInstance& instance,
-                                                   std::span<const uint64_t> instance_path,
+                                                   const drawing::ScenePaths& paths,
                                                    const drawing::FrameSnapshot& frame,
                                                    std::span<const uint64_t> active_path) {
-  if (!instance.facing || PathsShareLeadingIds(active_path, instance_path, instance.facing->path_length)) {
+  if (!instance.facing || paths.SharesLeadingIds(instance.path, active_path, instance.facing->path_length)) {
     return instance.transform;
   }
   return camera::FaceCameraTransform(instance.facing->frame, frame.camera).Compose(instance.transform);
@@ -23,7 +23,7 @@ std::vector<cgmath::Affine3<double>> ComputeEffectiveTransforms(const UploadedSc
   std::vector<cgmath::Affine3<double>> effective;
   effective.reserve(scene.instances.size());
   for (const drawing::SceneInstance& instance : scene.instances) {
-    effective.push_back(EffectiveInstanceTransform(instance, scene.instances.PathOf(instance), frame, active_path));
+    effective.push_back(EffectiveInstanceTransform(instance, scene.instances.Paths(), frame, active_path));
   }
   return effective;
 }
@@ -48,7 +48,7 @@ std::vector<PlacementInstance> MakeFacingPlacements(const UploadedScene& scene, 
   for (uint64_t slot = scene.non_facing_placement_count; slot < scene.placement_order.size(); ++slot) {
     const drawing::SceneInstance& instance = scene.instances[scene.placement_order[slot]];
     records.push_back(MakePlacementInstance(
-        EffectiveInstanceTransform(instance, scene.instances.PathOf(instance), frame, active_path), instance.color));
+        EffectiveInstanceTransform(instance, scene.instances.Paths(), frame, active_path), instance.color));
   }
   return records;
 }

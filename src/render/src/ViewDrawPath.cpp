@@ -1,8 +1,6 @@
 // Comparing an instance's path with the active editing path, for fading and camera-facing edits.
 #include "detail/ViewDrawPath.h"
 
-#include <algorithm>
-
 namespace render::detail {
 
 std::vector<uint64_t> ActivePathIds(const drawing::FrameSnapshot& frame) {
@@ -12,14 +10,8 @@ std::vector<uint64_t> ActivePathIds(const drawing::FrameSnapshot& frame) {
   return ids;
 }
 
-float ContextFade(std::span<const uint64_t> active_path, std::span<const uint64_t> instance_path) {
-  return PathsShareLeadingIds(active_path, instance_path, active_path.size()) ? 0.0f : kOutsideContextFade;
-}
-
-bool PathsShareLeadingIds(std::span<const uint64_t> active_path, std::span<const uint64_t> instance_path,
-                          uint64_t length) {
-  if (active_path.size() < length || instance_path.size() < length) return false;
-  return std::ranges::equal(active_path.first(length), instance_path.first(length));
+float ContextFade(std::span<const uint64_t> active_path, const drawing::ScenePaths& paths, uint32_t path) {
+  return paths.SharesLeadingIds(path, active_path, active_path.size()) ? 0.0f : kOutsideContextFade;
 }
 
 }  // namespace render::detail

@@ -60,8 +60,7 @@ class SceneSyncTest : public ::testing::Test {
     const drawing::RenderScene& shown = *sync.PresentedScene();
     ASSERT_EQ(shown.instances.size(), fresh->instances.size());
     const auto ids = [](const drawing::RenderScene& scene, const drawing::SceneInstance& instance) {
-      const std::span<const uint64_t> path = scene.instances.PathOf(instance);
-      return std::vector<uint64_t>(path.begin(), path.end());
+      return scene.instances.PathOf(instance);
     };
     for (size_t i = 0; i < shown.instances.size(); ++i) {
       SCOPED_TRACE(i);

@@ -26,8 +26,9 @@ Bytes PlacedFaceTreeFile(std::span<const PlacedLevel> levels, bool groups) {
     Bytes instances;
     const PlacedLevel& at = levels[level];
     for (uint32_t i = 0; i < at.copies; ++i) {
+      const double steps = at.period == 0 ? i : i % at.period;
       AppendTreeRecords(instances, Instance(ids, "", kFirstTreeDefinition + static_cast<uint32_t>(level),
-                                            Placement(i * at.step[0], i * at.step[1], i * at.step[2])));
+                                            Placement(steps * at.step[0], steps * at.step[1], steps * at.step[2])));
     }
     return instances;
   };

@@ -11,10 +11,12 @@
 
 namespace skpwriter {
 
-// One level of the tree: how many times the level above places this one, and the step between its copies.
+// One level of the tree: how many times the level above places this one, and the step between its copies. With a
+// period, copy i stands i % period steps along, so that the copies pile up on that many places.
 struct PlacedLevel {
   uint32_t copies = 1;
   Corner step{};
+  uint32_t period = 0;
 };
 
 // The root places the first level's definition `levels[0].copies` times, each definition places the next level's

@@ -94,13 +94,13 @@ class SceneBuild {
   std::vector<MeshKey> keys_;
   std::vector<SceneInstance> instances_;
   ScenePaths paths_;
-  std::vector<uint64_t> path_ids_;  // the occurrence's path while its placements are added
   // Per step of the visited occurrence's path: whether that step or one above it is hidden, and whether every step
   // down to it lies on a visible layer. The walk visits each context after its parent and before its parent's later
   // children, so an occurrence finds the entries of every step above its last still in place.
   struct StepVisibility {
     bool hidden = false;
     bool layers_visible = true;
+    uint32_t path = 0;  // the path down to and including the step
   };
   std::vector<StepVisibility> step_visibility_;
   bool walk_starts_ = false;  // the next occurrence visited starts a walk, and finds no entries of its own
@@ -233,12 +233,13 @@ std::expected<void, SceneError> SceneBuild::ReuseUntouchedSubtrees(const model::
   const ScenePlacements& before = previous_->instances;
   std::vector<Run> runs;
   for (size_t i = 0; i < before.size(); ++i) {
-    const std::span<const uint64_t> path = before.PathOf(before[i]);
-    if (path.empty()) continue;
-    if (!runs.empty() && runs.back().container == path.front() && runs.back().end == i) {
+    const uint32_t path = before[i].path;
+    if (path == 0) continue;
+    const uint64_t container = before.Paths().IdAt(path, 0);
+    if (!runs.empty() && runs.back().container == container && runs.back().end == i) {
       ++runs.back().end;
     } else {
-      runs.push_back({path.front(), i, i + 1});
+      runs.push_back({container, i, i + 1});
     }
   }
   std::ranges::sort(runs, {}, &Run::container);
@@ -249,6 +250,7 @@ std::expected<void, SceneError> SceneBuild::ReuseUntouchedSubtrees(const model::
     instance.mesh_index = i;
     AddInstance(std::move(instance));
   }
+  std::vector<uint32_t> copied_paths;
   std::vector<model::DrawingElement> containers;
   for (const model::ComponentInstance& instance : model_.GetRootEntities().GetInstances())
     containers.push_back(instance);
@@ -266,16 +268,9 @@ std::expected<void, SceneError> SceneBuild::ReuseUntouchedSubtrees(const model::
     }
     const auto run = std::ranges::lower_bound(runs, container.GetId().GetValue(), {}, &Run::container);
     if (run == runs.end() || run->container != container.GetId().GetValue()) continue;
-    uint32_t last_before = 0;
-    uint32_t last_after = 0;
     for (size_t i = run->first; i < run->end; ++i) {
       SceneInstance copy = before[i];
-      // The context's chunks share one path.
-      if (copy.path != last_before) {
-        last_before = copy.path;
-        last_after = paths_.Add(before.PathOf(copy));
-      }
-      copy.path = last_after;
+      copy.path = paths_.Copy(before.Paths(), copy.path, copied_paths);
       AddInstance(std::move(copy));
     }
   }
@@ -298,8 +293,8 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
   step_visibility_.resize(known);
   for (size_t i = known; i < steps.size(); ++i) {
     const StepVisibility above = i == 0 ? StepVisibility{} : step_visibility_[i - 1];
-    step_visibility_.push_back(
-        {above.hidden || steps[i].IsHidden(), above.layers_visible && steps[i].IsLayerVisible()});
+    step_visibility_.push_back({above.hidden || steps[i].IsHidden(), above.layers_visible && steps[i].IsLayerVisible(),
+                                paths_.Add(above.path, steps[i].GetId().GetValue())});
   }
   const StepVisibility visibility = step_visibility_.empty() ? StepVisibility{} : step_visibility_.back();
 
@@ -318,9 +313,7 @@ void SceneBuild::AddOccurrenceInstances(const model::ContextOccurrence& occurren
     instance.color = std::array<float, 4>{colour->red, colour->green, colour->blue, colour->alpha};
   }
   instance.hidden = visibility.hidden;
-  path_ids_.clear();
-  for (const model::DrawingElement& step : steps) path_ids_.push_back(step.GetId().GetValue());
-  if (!path_ids_.empty()) instance.path = paths_.Add(path_ids_);
+  instance.path = visibility.path;
   if (const std::optional<model::Material>& material = occurrence.inherited_material) {
     auto& shared = materials_[material->GetId().GetValue()];
     if (!shared) shared = std::make_shared<const SurfaceMaterial>(MakeSurfaceMaterial(*material));

@@ -44,19 +44,17 @@ void InheritPaint(ContextOccurrence& occurrence, const std::optional<Material>& 
   }
 }
 
-// `container` was read from the parent's context, whose path the walk made itself.
-std::expected<ContextOccurrence, ModelError> ChildOccurrence(const ContextOccurrence& parent,
-                                                             const DrawingElement& container,
-                                                             const OccurrenceStep& step) {
-  auto path = detail::OccurrencePaths::Append(parent.path, parent.entities.GetContext(), container);
-  if (!path) return std::unexpected(std::move(path.error()));
-  ContextOccurrence child{std::move(*path),    step.definition.GetEntities(), parent.transform.Compose(step.transform),
-                          step.definition,     parent.inherited_color,        parent.inherited_material,
+// The occurrence `step` opens below `parent`, `steps` steps deep, its path left to the walk.
+ContextOccurrence ChildOccurrence(const ContextOccurrence& parent, const OccurrenceStep& step, size_t steps) {
+  ContextOccurrence child{detail::OccurrencePaths::Detached(parent.path),
+                          step.definition.GetEntities(),
+                          parent.transform.Compose(step.transform),
+                          step.definition,
+                          parent.inherited_color,
+                          parent.inherited_material,
                           parent.facing_camera};
   InheritPaint(child, step.material);
-  if (!child.facing_camera && step.opens_facing) {
-    child.facing_camera = FacingCameraPrefix{child.path.GetSteps().size(), child.transform};
-  }
+  if (!child.facing_camera && step.opens_facing) child.facing_camera = FacingCameraPrefix{steps, child.transform};
   return child;
 }
 
@@ -76,15 +74,20 @@ void WalkContextOccurrence(std::expected<void, ModelError>& result, const Contex
                            const ContextOccurrenceVisitor& visit, const ContextOccurrenceFilter* enter) {
   QUARVEL_CHECK(static_cast<bool>(visit), "src\\model\\src\\derived\\ContextOccurrences",
                 "occurrence walk without a callback");
+  // Each level's occurrence leaves its path to the walk's one path, which holds the deepest level's and is handed
+  // to each visit in turn: a child's path is its parent's cut back and one step longer.
   struct Level {
     ContextOccurrence occurrence;
     std::vector<DrawingElement> containers;
+    size_t steps = 0;
     size_t next = 0;
   };
   result = {};
   visit(start);
+  InstancePath path = start.path;
   std::vector<Level> levels;
-  levels.push_back({start, WalkedContainers(start.entities)});
+  levels.push_back({start, WalkedContainers(start.entities), start.path.GetSteps().size()});
+  levels.back().occurrence.path = detail::OccurrencePaths::Detached(start.path);
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.containers.size()) {
@@ -94,14 +97,19 @@ void WalkContextOccurrence(std::expected<void, ModelError>& result, const Contex
     const DrawingElement& container = level.containers[level.next++];
     const OccurrenceStep step = ReadOccurrenceStep(container);
     if (enter != nullptr && !(*enter)(step.definition)) continue;
-    auto child = ChildOccurrence(level.occurrence, container, step);
-    if (!child) {
-      result = std::unexpected(std::move(child.error()));
+    if (auto extended =
+            detail::OccurrencePaths::Extend(path, level.steps, level.occurrence.entities.GetContext(), container);
+        !extended) {
+      result = std::unexpected(std::move(extended.error()));
       return;
     }
-    visit(*child);
-    std::vector<DrawingElement> containers = WalkedContainers(child->entities);
-    levels.push_back({std::move(*child), std::move(containers)});
+    ContextOccurrence child = ChildOccurrence(level.occurrence, step, level.steps + 1);
+    std::swap(child.path, path);
+    visit(child);
+    std::swap(child.path, path);
+    std::vector<DrawingElement> containers = WalkedContainers(child.entities);
+    const size_t steps = level.steps + 1;
+    levels.push_back({std::move(child), std::move(containers), steps});
   }
 }
 

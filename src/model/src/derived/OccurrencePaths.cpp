@@ -1,13 +1,16 @@
-// Extending a path the occurrence walk checked by one step of its own context.
+// Moving the occurrence walk's path: cut back to a checked prefix and extended by one step of its own context.
 #include "derived/detail/OccurrencePaths.h"
+
+#include <cstddef>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/SameOwner.h"
 
 namespace model::detail {
 
-std::expected<InstancePath, ModelError> OccurrencePaths::Append(const InstancePath& path, uint64_t context,
-                                                                const DrawingElement& container) {
+std::expected<void, ModelError> OccurrencePaths::Extend(InstancePath& path, size_t steps, uint64_t context,
+                                                        const DrawingElement& container) {
+  path.steps_.erase(path.steps_.begin() + static_cast<std::ptrdiff_t>(steps), path.steps_.end());
   const std::shared_ptr<ModelState> state = path.state_.lock();
   const EntityRecord* record = state != nullptr && SameOwner(container.GetState(), state)
                                    ? state->entities.FindLive(container.GetId())
@@ -20,12 +23,12 @@ std::expected<InstancePath, ModelError> OccurrencePaths::Append(const InstancePa
     return std::unexpected(
         ModelError::InvalidEntity("container does not belong to the current drawing context", container.GetId()));
   }
-  // Sized once: a copy that then grows would move every step a second time.
-  InstancePath longer(path.state_);
-  longer.steps_.reserve(path.steps_.size() + 1);
-  longer.steps_.assign(path.steps_.begin(), path.steps_.end());
-  longer.steps_.emplace_back(path.state_, container.GetId(), record->type);
-  return longer;
+  path.steps_.emplace_back(path.state_, container.GetId(), record->type);
+  return {};
+}
+
+InstancePath OccurrencePaths::Detached(const InstancePath& path) {
+  return InstancePath(path.state_);
 }
 
 }  // namespace model::detail

@@ -14,9 +14,9 @@
 namespace render::detail {
 
 // The instance's transform, turned toward the camera when it faces the camera and the active path does not enter
-// its camera-facing component (inside it, the user edits it unturned). `instance_path` is the instance's path.
+// its camera-facing component (inside it, the user edits it unturned). `paths` holds the instance's path.
 [[nodiscard]] cgmath::Affine3<double> EffectiveInstanceTransform(const drawing::SceneInstance& instance,
-                                                                 std::span<const uint64_t> instance_path,
+                                                                 const drawing::ScenePaths& paths,
                                                                  const drawing::FrameSnapshot& frame,
                                                                  std::span<const uint64_t> active_path);
 

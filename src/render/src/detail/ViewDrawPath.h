@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/FrameSnapshot.h"
+#include "drawing/scene/ScenePlacements.h"
 
 namespace render::detail {
 
@@ -14,11 +15,8 @@ inline constexpr float kOutsideContextFade = 0.65f;
 
 [[nodiscard]] std::vector<uint64_t> ActivePathIds(const drawing::FrameSnapshot& frame);
 
-// 0 for an instance inside the active context (the active path is a prefix of its path), else the fade toward grey.
-[[nodiscard]] float ContextFade(std::span<const uint64_t> active_path, std::span<const uint64_t> instance_path);
-
-// Whether both paths hold at least `length` ids and agree on the first `length`.
-[[nodiscard]] bool PathsShareLeadingIds(std::span<const uint64_t> active_path, std::span<const uint64_t> instance_path,
-                                        uint64_t length);
+// 0 for an instance on `path` of `paths` inside the active context (the active path is a prefix of its path), else
+// the fade toward grey.
+[[nodiscard]] float ContextFade(std::span<const uint64_t> active_path, const drawing::ScenePaths& paths, uint32_t path);
 
 }  // namespace render::detail
