@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <array>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "TransformToolFixture.h"
 #include "drawing/AnnotationShape.h"
@@ -108,6 +113,62 @@ TEST_F(MoveToolTest, TypingBeforeThePointerLeavesTheReferencePointIsDroppedWithA
   ExpectConsumed(refused);
   EXPECT_FALSE(refused->changes.has_value());
   EXPECT_EQ(scene.model.GetUndoCount(), 0u);
+}
+
+// Typed along the red axis from the group's corner at the origin's side (x = 0), whose far side is at x = 1:
+// 300000 puts the destination itself past 1e5 m; 99999.5 keeps it in range but takes the far side past.
+TEST_F(MoveToolTest, AMoveOrCopyWhoseResultWouldLeaveTheRangeIsRefusedNamingTheRange) {
+  struct Case {
+    bool copy;
+    std::string_view typed;
+    std::string_view status;
+    std::string_view box;
+  };
+  const Case cases[] = {
+      {false, "300000",
+       "The length is outside the supported geometry range: the destination would pass the supported coordinate "
+       "range of ±1e5 m.",
+       "Length out of range"},
+      {false, "99999.5",
+       "resulting transformation is outside the supported range: the moved selection would pass the supported "
+       "coordinate range of ±1e5 m.",
+       "→ 99999.500 m"},
+      {true, "99999.5",
+       "resulting transformation is outside the supported range: the copies would pass the supported coordinate "
+       "range of ±1e5 m.",
+       "→ 99999.500 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.copy ? " copy" : " move"));
+    MoveTool fresh;
+    Select(scene.group);
+    if (c.copy) ExpectConsumed(Press(fresh, Key::kCtrl));
+    ExpectConsumed(Click(fresh, P3{0, 3, 0}));
+    ExpectConsumed(Move(fresh, Screen({2, 3, 0})));
+    ExpectConsumed(Type(fresh, c.typed));
+    EXPECT_EQ(fresh.MeasurementState().message, c.box);
+    // A typed value beyond the range is named while it is typed; a result beyond it only shows on Enter.
+    if (!c.box.starts_with("→")) {
+      EXPECT_EQ(fresh.Status().message, c.status);
+    }
+
+    const auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
+    const std::shared_ptr<spdlog::logger> previous = spdlog::default_logger();
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>("move-range", sink));
+    const ToolResult refused = Enter(fresh);
+    spdlog::set_default_logger(previous);
+    ExpectConsumed(refused);
+    EXPECT_FALSE(refused->changes.has_value());
+    EXPECT_EQ(scene.model.GetUndoCount(), 0u);
+    EXPECT_EQ(Placement(scene.group), (V3{0, 3, 0}));
+    EXPECT_EQ(Groups().size(), 1u);
+    const ToolStatus status = fresh.Status();
+    EXPECT_EQ(status.message, c.status);
+    EXPECT_TRUE(status.error);
+    const std::vector<std::string> logged = sink->last_formatted();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("Move refused: " + std::string(c.status)), std::string::npos) << logged.front();
+  }
 }
 
 TEST_F(MoveToolTest, APressOnAnEndpointWithNothingSelectedMovesThatVertexAlone) {

@@ -83,7 +83,23 @@ struct WalkFrame {
   std::string name;
   std::optional<uint64_t> mesh;
   std::optional<Affine3> transform;
+  // The local origin of the element's mesh: its node carries it, so the nodes of its contents start by undoing it.
+  Vector3 origin;
 };
+
+// The transform of a node placing `mesh` under `transform`, in a parent whose own mesh is offset by `parent_origin`:
+// the offsets are composed only when there are any, so a node without them keeps its exact transform.
+std::optional<Affine3> OffsetTransform(const std::optional<Affine3>& transform, const Vector3& parent_origin,
+                                       const Vector3& origin) {
+  if (parent_origin == Vector3() && origin == Vector3()) return transform;
+  return Affine3::Translation(-parent_origin)
+      .Compose(transform.value_or(Affine3()))
+      .Compose(Affine3::Translation(origin));
+}
+
+Vector3 OriginOf(const GltfExportContext& context, std::optional<uint64_t> mesh) {
+  return mesh ? context.mesh_origins[*mesh] : Vector3();
+}
 
 std::string Base64(std::span<const uint8_t> bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -169,12 +185,15 @@ std::expected<std::vector<uint64_t>, std::string> EncodeGltfContextNodes(
     auto mesh = EncodeGltfMesh(context, element.contents, element.name, material,
                                orthogonal ? std::nullopt : std::optional(combined));
     if (!mesh) return std::unexpected(std::move(mesh.error()));
-    WalkFrame inner{.elements = ElementsOf(element.contents),
-                    .inherited = std::move(material),
-                    .accumulated = orthogonal ? Affine3() : combined,
-                    .name = std::move(element.name),
-                    .mesh = *mesh,
-                    .transform = orthogonal ? std::optional(combined) : std::nullopt};
+    const Vector3 origin = OriginOf(context, *mesh);
+    WalkFrame inner{
+        .elements = ElementsOf(element.contents),
+        .inherited = std::move(material),
+        .accumulated = orthogonal ? Affine3() : combined,
+        .name = std::move(element.name),
+        .mesh = *mesh,
+        .transform = OffsetTransform(orthogonal ? std::optional(combined) : std::nullopt, frame.origin, origin),
+        .origin = origin};
     stack.push_back(std::move(inner));
   }
 }
@@ -184,7 +203,10 @@ std::expected<std::vector<uint8_t>, std::string> EncodeGltfScene(GltfExportConte
   const auto root_mesh = EncodeGltfMesh(context, root, "Model", std::nullopt, std::nullopt);
   if (!root_mesh) return std::unexpected(root_mesh.error());
   std::vector<uint64_t> scene_nodes;
-  if (*root_mesh) scene_nodes.push_back(AddGltfNode(context, "Model", std::nullopt, *root_mesh, {}));
+  if (*root_mesh) {
+    scene_nodes.push_back(AddGltfNode(
+        context, "Model", OffsetTransform(std::nullopt, {}, OriginOf(context, *root_mesh)), *root_mesh, {}));
+  }
   auto walked = EncodeGltfContextNodes(context, root, std::nullopt, Affine3());
   if (!walked) return std::unexpected(std::move(walked.error()));
   scene_nodes.insert(scene_nodes.end(), walked->begin(), walked->end());

@@ -1,7 +1,7 @@
 // A drawing context as one glTF mesh: its visible faces triangulated once per export, smoothed, grouped by material
 // into primitives and written Y up, with an optional transform baked into the vertices. A mesh is planned when it is
-// encoded (its primitives' sizes, bounds and places in the buffer) and its vertices are written, on several threads,
-// straight into the file's bytes.
+// encoded (its primitives' sizes, bounds, local origin and places in the buffer) and its vertices are written, on
+// several threads, straight into the file's bytes.
 #include <algorithm>
 #include <cmath>
 #include <compare>
@@ -120,6 +120,24 @@ struct Bounds {
   }
 };
 
+// The bounds of a mesh's placed points, in double precision and the model's axes.
+struct PointBounds {
+  cgmath::Point3<double> low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::max()};
+  cgmath::Point3<double> high{-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                              -std::numeric_limits<double>::max()};
+
+  void Include(const cgmath::Point3<double>& p) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+  }
+  void Merge(const PointBounds& other) {
+    Include(other.low);
+    Include(other.high);
+  }
+  bool Empty() const { return !(low.x <= high.x); }
+};
+
 // One primitive: its material, its sizes, where its views start in the buffer and the bounds of its positions.
 struct PrimitivePlan {
   uint64_t material = 0;
@@ -140,6 +158,8 @@ struct MeshPlan {
   std::optional<Affine3> baked;
   NormalTransform normals;
   std::vector<PrimitivePlan> primitives;
+  // Subtracted from every placed point before it is written.
+  Vector3 origin;
   std::vector<uint32_t> primitive_of;
   std::vector<uint32_t> first_vertex;
   std::vector<uint64_t> first_index;
@@ -147,6 +167,10 @@ struct MeshPlan {
   std::vector<std::optional<model::UvTransform>> placements;
 
   cgmath::Point3<double> Placed(const cgmath::Point3<double>& p) const { return baked ? baked->TransformPoint(p) : p; }
+  // The file's single-precision position of a placed point, Y up.
+  std::array<float, 3> Written(const cgmath::Point3<double>& q) const {
+    return YUp(q.x - origin.x, q.y - origin.y, q.z - origin.z);
+  }
 };
 
 void Store(uint8_t* at, const float* values, size_t count) {
@@ -163,7 +187,7 @@ void WriteFace(const MeshPlan& plan, size_t f, std::span<uint8_t> buffer) {
     const cgmath::Point3<double>& p = triangles.vertices[i];
     const uint64_t vertex = base + i;
     const cgmath::Point3<double> q = plan.Placed(p);
-    Store(buffer.data() + primitive.positions_at + vertex * 12, YUp(q.x, q.y, q.z).data(), 3);
+    Store(buffer.data() + primitive.positions_at + vertex * 12, plan.Written(q).data(), 3);
     const Vector3 n = UnitOr(plan.normals.Apply(plan.faces->smoothing.NormalAtIndex(k, p)), face_normal);
     Store(buffer.data() + primitive.normals_at + vertex * 12, YUp(n.x, n.y, n.z).data(), 3);
     if (primitive.texture_size) {
@@ -206,7 +230,9 @@ Json ReservePrimitive(GltfExportContext& context, PrimitivePlan& primitive) {
   return {{"attributes", std::move(attributes)}, {"indices", accessor}, {"material", primitive.material}};
 }
 
-// The primitives' bounds, read on several threads: each run of faces gets bounds of its own, merged in the runs' order.
+// The primitives' bounds and the mesh's local origin, read on several threads: each run of faces gets bounds of its
+// own, merged in the runs' order. The written positions are those minus the origin, rounded to float: both steps
+// keep the order of values, so a primitive's written bounds are its placed bounds written the same way.
 void IncludeBounds(MeshPlan& plan) {
   constexpr size_t kFacesPerRun = 4096;
   constexpr size_t kMaxRuns = 256;
@@ -214,13 +240,16 @@ void IncludeBounds(MeshPlan& plan) {
   const size_t run_count = std::clamp<size_t>((count + kFacesPerRun - 1) / kFacesPerRun, 1, kMaxRuns);
   const size_t run_size = (count + run_count - 1) / run_count;
   std::vector<std::vector<Bounds>> runs(run_count, std::vector<Bounds>(plan.primitives.size()));
+  std::vector<std::vector<PointBounds>> placed_runs(run_count, std::vector<PointBounds>(plan.primitives.size()));
   parallel::ParallelFor(run_count, 1, [&](size_t first_run, size_t end_run) {
     for (size_t run = first_run; run < end_run; ++run) {
       for (size_t f = run * run_size; f < std::min(count, (run + 1) * run_size); ++f) {
         Bounds& bounds = runs[run][plan.primitive_of[f]];
+        PointBounds& placed = placed_runs[run][plan.primitive_of[f]];
         for (const cgmath::Point3<double>& p : plan.faces->triangles[plan.faces->visible[f]].vertices) {
           const cgmath::Point3<double> q = plan.Placed(p);
           bounds.Include(YUp(q.x, q.y, q.z));
+          placed.Include(q);
         }
       }
     }
@@ -228,9 +257,38 @@ void IncludeBounds(MeshPlan& plan) {
   for (const std::vector<Bounds>& run : runs) {
     for (size_t i = 0; i < run.size(); ++i) plan.primitives[i].bounds.Merge(run[i]);
   }
+  std::vector<PointBounds> placed(plan.primitives.size());
+  PointBounds whole;
+  for (const std::vector<PointBounds>& run : placed_runs) {
+    for (size_t i = 0; i < run.size(); ++i) placed[i].Merge(run[i]);
+  }
+  for (const PointBounds& bounds : placed) {
+    if (!bounds.Empty()) whole.Merge(bounds);
+  }
+  if (whole.Empty()) return;
+  plan.origin = GltfLocalOrigin(whole.low, whole.high);
+  if (plan.origin == Vector3()) return;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (placed[i].Empty()) continue;
+    // Y up turns the model's y into the file's -z: its low bound comes from the high one.
+    const std::array<float, 3> low = plan.Written({placed[i].low.x, placed[i].high.y, placed[i].low.z});
+    const std::array<float, 3> high = plan.Written({placed[i].high.x, placed[i].low.y, placed[i].high.z});
+    plan.primitives[i].bounds = {low, high};
+  }
 }
 
 }  // namespace
+
+Vector3 GltfLocalOrigin(const cgmath::Point3<double>& low, const cgmath::Point3<double>& high) {
+  const double reach = std::max(
+      {std::abs(low.x), std::abs(low.y), std::abs(low.z), std::abs(high.x), std::abs(high.y), std::abs(high.z)});
+  if (!(reach >= kGltfLocalOriginReach) || !std::isfinite(reach)) return {};
+  const double side = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+  // About a millimetre at the finest, for a mesh of one point.
+  const double step = std::exp2(std::ceil(std::log2(std::max(2 * side, 1.0 / 1024))));
+  const auto round = [step](double a, double b) { return std::round((a + b) / 2 / step) * step; };
+  return {round(low.x, high.x), round(low.y, high.y), round(low.z, high.z)};
+}
 
 void ReleaseGltfFaces(GltfExportContext& context) {
   for (auto& [id, faces] : context.face_cache) {
@@ -323,6 +381,7 @@ std::expected<std::optional<uint64_t>, std::string> EncodeGltfMesh(GltfExportCon
     });
   });
   context.meshes.push_back({{"name", name}, {"primitives", std::move(written)}});
+  context.mesh_origins.push_back(plan->origin);
   const uint64_t index = context.meshes.size() - 1;
   context.mesh_cache.emplace(std::move(key), index);
   return index;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "detail/DrawingSupport.h"
+#include "detail/RangeRefusal.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "model/ValueChecks.h"
@@ -298,8 +299,13 @@ void MoveTool::ParseTypedValue(ToolContext& context) {
     return;
   }
   const cgmath::Point3<double> destination = reference_->Position() + *length * typing_direction_;
-  if (!model::IsInCoordinateRange(destination) || cgmath::Distance(destination, reference_->Position()) <= kSamePoint) {
-    message_ = "The length is outside the supported geometry range.";
+  constexpr std::string_view kLengthOutside = "The length is outside the supported geometry range.";
+  if (!model::IsInCoordinateRange(destination)) {
+    message_ = detail::RangeRefusal(kLengthOutside, "the destination");
+    return;
+  }
+  if (cgmath::Distance(destination, reference_->Position()) <= kSamePoint) {
+    message_ = kLengthOutside;
     return;
   }
   typed_destination_ = destination;

@@ -7,6 +7,7 @@
 
 #include "detail/CommittedSelection.h"
 #include "detail/DrawingSupport.h"
+#include "detail/RangeRefusal.h"
 #include "model/Entities.h"
 #include "model/Model.h"
 #include "tools/MoveTool.h"
@@ -26,7 +27,10 @@ ToolResult MoveTool::Apply(ToolContext& context) {
   cgmath::Point3<double> destination;
   if (!typed_.IsEmpty()) {
     ParseTypedValue(context);
-    if (!typed_destination_) return ConsumedWithReport();
+    if (!typed_destination_) {
+      if (detail::IsRangeRefusal(message_)) detail::LogRefusal("Move", message_);
+      return ConsumedWithReport();
+    }
     destination = *typed_destination_;
   } else {
     if (!current_.IsValid()) return ConsumedWithReport();
@@ -53,7 +57,12 @@ ToolResult MoveTool::ApplyMove(ToolContext& context, const cgmath::Vector3<doubl
   }
   if (auto transformed = detail::ActivePath(context).GetEntities().TransformEntities(*operation, moved, local);
       !transformed) {
+    const bool beyond_range = detail::IsRangeError(transformed.error());
     message_ = std::move(transformed.error().message);
+    if (beyond_range) {
+      message_ = detail::RangeRefusal(message_, "the moved selection");
+      detail::LogRefusal("Move", message_);
+    }
     return ConsumedWithReport();
   }
   if (const auto delta = ScreenTextDelta(context.view, reference_->Position() + displacement)) {
@@ -116,7 +125,12 @@ ToolResult MoveTool::ApplyCopy(ToolContext& context, const cgmath::Vector3<doubl
   }
   auto copies = detail::ActivePath(context).GetEntities().CopyEntities(*operation, preview_.Targets(), transforms);
   if (!copies) {
+    const bool beyond_range = detail::IsRangeError(copies.error());
     message_ = std::move(copies.error().message);
+    if (beyond_range) {
+      message_ = detail::RangeRefusal(message_, "the copies");
+      detail::LogRefusal("Move", message_);
+    }
     return ConsumedWithReport();
   }
   auto committed = CommitToolOperation(*operation, amending, preview_.Stamp().Revision());

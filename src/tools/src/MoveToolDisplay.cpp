@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "detail/DrawingSupport.h"
+#include "detail/RangeRefusal.h"
 #include "tools/MoveTool.h"
 
 namespace tools {
@@ -122,7 +123,8 @@ ToolStatus MoveTool::Status() const {
       status.examples = kCopiesExamples;
       break;
   }
-  if (!message_.empty() && (typed_.IsEmpty() || typed_destination_)) {
+  // A typed value's other faults are the measurement box's to show; a result beyond the range is said here too.
+  if (!message_.empty() && (typed_.IsEmpty() || typed_destination_ || detail::IsRangeRefusal(message_))) {
     status.message = message_;
     status.error = true;
   }

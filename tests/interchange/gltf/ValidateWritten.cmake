@@ -1,6 +1,7 @@
 # Runs the glTF export tests with QUARVEL_GLTF_KEEP naming a fresh folder, where they keep every file they write,
 # then the validator over that folder and three.js reading the files back: fails when a test fails, nothing was
-# written, any file has an error or three.js reads other triangles than a file places.
+# written, any file has an error or three.js reads other triangles than a file places (or, where a test wrote them
+# beside it, other bounds).
 #   cmake -DTESTS=<interchange_tests> -DNODE=<node> -DVALIDATE=<validate.js> -DTHREE_READ=<three-read.mjs>
 #         -DFOLDER=<dir> -P ValidateWritten.cmake
 if(NOT NODE)
@@ -19,5 +20,5 @@ if(NOT status EQUAL 0)
 endif()
 execute_process(COMMAND ${NODE} ${THREE_READ} ${FOLDER} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "three.js read other triangles than the files the tests wrote place, or none")
+  message(FATAL_ERROR "three.js read other triangles or bounds than the files the tests wrote place, or none")
 endif()

@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // Reads glTF files back with three.js, as a web viewer would: every .glb and .gltf inside the named folders that
 // carries no image (image decoding needs a browser). Prints each file's triangle counts; exits 1 when three.js reads
-// a different number of triangles than the file's default scene places, fails to read a file, or finds none.
+// a different number of triangles than the file's default scene places, fails to read a file, or finds none. A file
+// with a "<file>.bounds" beside it (six numbers: the model's low and high corners in the file's Y-up axes) must also
+// place its vertices within a micrometre of those bounds.
 import fs from 'node:fs';
 import path from 'node:path';
+import { Box3 } from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 
 // three.js reports the progress of reading a .gltf file's data URI with the browser's event, which Node lacks.
@@ -39,7 +42,8 @@ function jsonOf(bytes) {
   return JSON.parse(bytes.subarray(20, 20 + bytes.readUInt32LE(12)).toString('utf8'));
 }
 
-function readTriangles(bytes) {
+// The triangles three.js reads and the box of the vertices it places.
+function readScene(bytes) {
   const data = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
   return new Promise((resolve, reject) => {
     new GLTFLoader().parse(data, '', (gltf) => {
@@ -49,9 +53,18 @@ function readTriangles(bytes) {
         const geometry = object.geometry;
         triangles += Math.floor((geometry.index ? geometry.index.count : geometry.attributes.position.count) / 3);
       });
-      resolve(triangles);
+      gltf.scene.updateMatrixWorld(true);
+      resolve({ triangles, box: new Box3().setFromObject(gltf.scene, true) });
     }, reject);
   });
+}
+
+// How far the placed box lies from the expected one, or null when the file has no expected bounds.
+function boundsMiss(file, box) {
+  if (!fs.existsSync(`${file}.bounds`)) return null;
+  const expected = fs.readFileSync(`${file}.bounds`, 'utf8').trim().split(/\s+/).map(Number);
+  const placed = [box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z];
+  return Math.max(...placed.map((value, i) => Math.abs(value - expected[i])));
 }
 
 let files = 0;
@@ -66,9 +79,11 @@ for (const folder of process.argv.slice(2)) {
     ++files;
     const expected = placedTriangles(json);
     try {
-      const read = await readTriangles(bytes);
-      console.log(`${file}: ${read} of ${expected} triangle(s)`);
-      if (read !== expected) ++failed;
+      const read = await readScene(bytes);
+      const miss = boundsMiss(file, read.box);
+      const placedText = miss === null ? '' : `, placed within ${miss.toExponential(2)} m of the model's bounds`;
+      console.log(`${file}: ${read.triangles} of ${expected} triangle(s)${placedText}`);
+      if (read.triangles !== expected || (miss !== null && !(miss <= 1e-6))) ++failed;
     } catch (error) {
       console.log(`${file}: three.js could not read it: ${error}`);
       ++failed;

@@ -70,6 +70,9 @@ struct GltfExportContext {
   std::map<std::optional<uint64_t>, uint64_t> material_cache;
   Json nodes = Json::array();
   Json meshes = Json::array();
+  // Per mesh, the point of its context's coordinates its positions are relative to; every node placing the mesh
+  // carries a translation to it. See GltfLocalOrigin.
+  std::vector<cgmath::Vector3<double>> mesh_origins;
   Json materials = Json::array();
   Json images = Json::array();
   Json textures = Json::array();
@@ -109,6 +112,13 @@ uint64_t AddGltfImageTexture(GltfExportContext& context, std::string name, std::
 // bytes cannot be used.
 std::optional<uint64_t> AddGltfEncodedImage(GltfExportContext& context, std::string name,
                                             std::span<const uint8_t> bytes);
+
+// The local origin of a mesh whose positions, in its context's coordinates, lie in [low, high]. A mesh reaching
+// less than kGltfLocalOriginReach from the origin keeps (0, 0, 0): its float positions round by under a micrometre.
+// Beyond it, the bounds' centre rounded to a multiple of the smallest power of two at least twice the largest side,
+// so that a mesh whose bounds hold the origin still keeps (0, 0, 0), and an offset one is exact in the file.
+inline constexpr double kGltfLocalOriginReach = 16.0;
+cgmath::Vector3<double> GltfLocalOrigin(const cgmath::Point3<double>& low, const cgmath::Point3<double>& high);
 
 // The mesh of a context, or empty when it has no visible face; the same context, material and transform give the
 // same index.
