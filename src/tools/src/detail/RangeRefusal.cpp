@@ -1,3 +1,4 @@
+// The wording of a tool's refusal of a result beyond the coordinate range, and its log line.
 #include "detail/RangeRefusal.h"
 
 #include <spdlog/spdlog.h>
@@ -24,7 +25,9 @@ bool IsRangeRefusal(std::string_view message) {
 }
 
 bool IsRangeError(const model::ModelError& error) {
-  return error.code == model::ModelError::kInvalidArgument && error.message.find("range") != std::string::npos;
+  return error.code == model::ModelError::kInvalidArgument &&
+         (error.message.find("outside the supported range") != std::string::npos ||
+          error.message.find("beyond the coordinate range") != std::string::npos);
 }
 
 void LogRefusal(std::string_view tool, std::string_view message) {
