@@ -209,6 +209,34 @@ TEST(SpatialGridQuery, PassingOverEmptyCoarseBlocksFindsWhatEveryCellHolds) {
   check_queries();
 }
 
+// Boxes too large for cells, registered in no order of their ids and some of them removed, come back in one
+// ascending answer with the ids of the cells; an id registered again without a removal, once in a cell and once on
+// the overflow list, is given once.
+TEST(SpatialGridQuery, LargeBoxesJoinTheCellsIdsInIdOrder) {
+  const GridBox large{{-100, -100, -100}, {100, 100, 100}};
+  const GridBox small{{0.1, 0.1, 0.1}, {0.2, 0.2, 0.2}};
+  SpatialGrid grid;
+  for (const uint64_t id : {12, 2, 8, 20, 5, 1}) grid.Insert(EntityId{id}, large);
+  for (const uint64_t id : {9, 3, 15, 6, 25, 4}) grid.Insert(EntityId{id}, small);
+  grid.Insert(EntityId{4}, large);
+  grid.Remove(EntityId{8});
+  grid.RemoveAll(std::vector<EntityId>{EntityId{1}, EntityId{30}, EntityId{20}});
+  grid.Insert(EntityId{8}, large);
+
+  const std::vector<EntityId> overflow = grid.overflow;
+  EXPECT_TRUE(std::ranges::is_sorted(overflow));
+  EXPECT_EQ(std::ranges::adjacent_find(overflow), overflow.end());
+  std::vector<EntityId> expected;
+  for (const uint64_t id : {2, 3, 4, 5, 6, 8, 9, 12, 15, 25}) expected.emplace_back(id);
+  std::vector<EntityId> found;
+  ASSERT_TRUE(grid.Query(small, found));
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(found, EveryCellOf(grid, small));
+  // Away from the small boxes' cell only the large boxes are met.
+  ASSERT_TRUE(grid.Query(GridBox{{5, 5, 5}, {5.5, 5.5, 5.5}}, found));
+  EXPECT_EQ(found, overflow);
+}
+
 // A small grid of the latest ids of a large model (a copy's own items, a new definition's) spans the pages of its
 // ids alone, wherever they lie, and ids arriving below or above its pages later are found as any others.
 TEST(GridItemBlocks, ASmallGridOfHighIdsSpansItsOwnPages) {

@@ -93,6 +93,25 @@ void ForEachHeldCell(const GridCellTable& cells, const CellRange& block, Visit v
   });
 }
 
+// Merges the ascending distinct `ids` into the ascending distinct `into`, keeping it so, without a second buffer:
+// from the back, the larger of the two tails is written to the end. A long overflow list is thus copied, not sorted.
+void MergeSorted(std::span<const EntityId> ids, std::vector<EntityId>& into) {
+  if (ids.empty()) return;
+  size_t from = into.size();
+  size_t other = ids.size();
+  into.resize(from + other);
+  size_t to = into.size();
+  while (other > 0) {
+    if (from > 0 && ids[other - 1] < into[from - 1]) {
+      into[--to] = into[--from];
+    } else {
+      into[--to] = ids[--other];
+    }
+  }
+  // An id both in cells and on the list (a box registered again without a removal) is kept once.
+  into.erase(std::unique(into.begin(), into.end()), into.end());
+}
+
 // Batches look a slot up this many items ahead of its write: far enough for it to arrive in time, near enough for
 // it to stay in the cache.
 constexpr size_t kLookAhead = 16;
@@ -116,7 +135,9 @@ void Register(SpatialGrid& grid, EntityId id, const cgmath::BBox3<double>& box, 
   grid.bounds.Grow(box.min);
   grid.bounds.Grow(box.max);
   if (!IsSmall(block)) {
-    grid.overflow.push_back(id);
+    // New ids are mostly the largest, so the list mostly grows at its end.
+    const auto at = std::ranges::lower_bound(grid.overflow, id);
+    if (at == grid.overflow.end() || *at != id) grid.overflow.insert(at, id);
     return;
   }
   ForEachCell(block, place);
@@ -131,7 +152,8 @@ void Unregister(SpatialGrid& grid, EntityId id, Place place) {
   const CellRange block = *found;
   grid.item_cells.Erase(id);
   if (!IsSmall(block)) {
-    std::erase(grid.overflow, id);
+    const auto at = std::ranges::lower_bound(grid.overflow, id);
+    if (at != grid.overflow.end() && *at == id) grid.overflow.erase(at);
     return;
   }
   ForEachCell(block, place);
@@ -349,6 +371,7 @@ void SpatialGrid::Build(std::span<const std::pair<EntityId, cgmath::BBox3<double
   for (size_t n = 0; n < boxes.size(); ++n) {
     if (cell_counts[n] == kOverflowCount) overflow.push_back(boxes[n].first);
   }
+  std::ranges::sort(overflow);
   PlacementSort sort(*this, boxes, cell_counts);
   const std::span<const BuildPlacement> placements = sort.Run();
   // Each cell's ids lie in one run of the sorted placements, so a cell takes its block once, at its final size.
@@ -404,7 +427,6 @@ bool SpatialGrid::Query(const cgmath::BBox3<double>& box, std::vector<EntityId>&
   const double visits = Span(block.k0, block.k1) * Span(block.j0, block.j1) * Span(block.i0, block.i1);
   if (visits > static_cast<double>(item_cells.Size()) + kMaxBlockCells) return false;
 
-  found.assign(overflow.begin(), overflow.end());
   // Cells are looked up in batches: the first pass hashes each cell of a batch and asks the memory for its slot, so
   // that the cache misses of a batch overlap instead of following one another.
   constexpr size_t kBatch = 16;
@@ -430,8 +452,9 @@ bool SpatialGrid::Query(const cgmath::BBox3<double>& box, std::vector<EntityId>&
     ForEachHeldCell(cells, block, look_up);
   }
   look_up_batch();
-  std::sort(found.begin(), found.end());
+  std::ranges::sort(found);
   found.erase(std::unique(found.begin(), found.end()), found.end());
+  MergeSorted(overflow, found);
   return true;
 }
 

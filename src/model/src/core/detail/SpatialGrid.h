@@ -20,7 +20,7 @@ struct SpatialGrid {
   double cell_size = 1.0;  // metres
   GridCellTable cells;     // ids in insertion order
   GridItemBlocks item_cells;
-  std::vector<EntityId> overflow;
+  std::vector<EntityId> overflow;  // ascending, distinct
   // Grows with every registered box; removal never shrinks it.
   cgmath::BBox3<double> bounds;
 
