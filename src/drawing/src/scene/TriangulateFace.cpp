@@ -104,7 +104,7 @@ std::expected<void, SceneError> ProjectAndTriangulate(const FaceLoops& loops, co
   if (rings.size() < loops.size()) rings.resize(loops.size());
   // Projected about a point of the face, not the world's origin: the triangulator's rounding allowances grow with the
   // largest coordinate, and far out they would swallow a face's short sides and drop the triangles along them.
-  const Point3d origin = loops.front().front();
+  const Point3d origin = loops.empty() || loops.front().empty() ? Point3d{} : loops.front().front();
   for (size_t k = 0; k < loops.size(); ++k) {
     geometry::Ring& ring = rings[k];
     ring.clear();
