@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "BuilderShapes.h"
 #include "drawing/scene/TriangulateFace.h"
@@ -158,6 +161,58 @@ TEST_F(TriangulateFaceTest, AtEveryVertexEachLoopPointIsACorner) {
     EXPECT_NEAR(TriangleArea(*result), c.area, 1e-12);
     EXPECT_EQ(UnusedPoints(*result), c.unused);
     EXPECT_GT(UnusedPoints(*plain), c.unused) << "the plain triangulation leaves points on straight runs out";
+  }
+}
+
+// Each side of the triangles with the number of triangles along it, its ends in index order.
+std::map<std::pair<uint32_t, uint32_t>, int> SideUses(const drawing::TriangulatedFace& result) {
+  std::map<std::pair<uint32_t, uint32_t>, int> uses;
+  for (size_t t = 0; t < result.indices.size(); t += 3) {
+    for (size_t k = 0; k < 3; ++k) {
+      const uint32_t a = result.indices[t + k];
+      const uint32_t b = result.indices[t + (k + 1) % 3];
+      ++uses[std::minmax(a, b)];
+    }
+  }
+  return uses;
+}
+
+// Half the length of the loop's Newell normal: its area, by a sum that shares nothing with ear clipping.
+double LoopArea(const std::vector<P3>& loop) {
+  V3 twice{0, 0, 0};
+  for (size_t k = 1; k + 1 < loop.size(); ++k) twice = twice + cgmath::Cross(loop[k] - loop[0], loop[k + 1] - loop[0]);
+  return cgmath::Length(twice) / 2;
+}
+
+// A face of a far boolean's result with a side of 1e-9 m between two of its corners, moved to several distances
+// from the origin: at every vertex its triangles cover it once, every side inside it shared by two triangles and
+// every side of its loop by one.
+TEST_F(TriangulateFaceTest, AFaceWithANanometreSideIsCoveredAtAnyDistance) {
+  const std::vector<P3> found_far = {{99881.77533133021, 2.005577819280246, 1.5274039401493997},
+                                     {99881.78182047195, 2.04488197119761, 1.5274039401493997},
+                                     {99881.75762439481, 2.049694870181359, 1.5071577071351494},
+                                     {99881.75774507727, 2.042667991217166, 1.5081953686937728},
+                                     {99881.75744266687, 2.0236716211751964, 1.5104912580939958},
+                                     {99881.75681907273, 2.0114508919747762, 1.5116206543225155},
+                                     {99881.75681907265, 2.01145089094467, 1.5116206543875645},
+                                     {99881.7565230152, 2.0080539809282465, 1.5118351618634953}};
+  for (const double x : {0.0, 1e4, 5e4, 99990.0}) {
+    SCOPED_TRACE(x);
+    std::vector<P3> loop;
+    for (const P3& p : found_far) loop.push_back({p.x - 99881.75 + x, p.y, p.z});
+    const auto result = drawing::TriangulateFaceAtEveryVertex(AddPolygonFace(builder, root, {loop}));
+    ASSERT_TRUE(result.has_value()) << result.error().message;
+    ASSERT_EQ(result->vertices, loop);
+    ExpectCounterClockwise(*result);
+    const double area = LoopArea(loop);
+    EXPECT_NEAR(TriangleArea(*result), area, 1e-9 * area);
+    std::set<std::pair<uint32_t, uint32_t>> loop_sides;
+    for (uint32_t k = 0; k < loop.size(); ++k) loop_sides.insert(std::minmax(k, (k + 1) % uint32_t(loop.size())));
+    for (const auto& [side, uses] : SideUses(*result)) {
+      EXPECT_EQ(uses, loop_sides.contains(side) ? 1 : 2) << side.first << "-" << side.second;
+      loop_sides.erase(side);
+    }
+    EXPECT_TRUE(loop_sides.empty()) << loop_sides.size() << " sides of the loop have no triangle";
   }
 }
 

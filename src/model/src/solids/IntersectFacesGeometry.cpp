@@ -49,6 +49,15 @@ bool InsideOrOn(const std::vector<std::vector<Point2>>& loops, const Point2& p) 
   return inside;
 }
 
+// Sums over a face far from the origin are taken about a point near it, so they keep the digits its distance would
+// take. The grid is coarse: faces near the origin keep the origin, and the step between two anchors is exact.
+constexpr double kAnchorStep = 64.0;
+
+Point3 GridAnchor(const Point3& p) {
+  const auto snap = [](double x) { return std::round(x / kAnchorStep) * kAnchorStep; };
+  return {snap(p.x), snap(p.y), snap(p.z)};
+}
+
 bool Straddles(const IntersectionFace& face, const IntersectionFace& plane) {
   bool above = false;
   bool below = false;
@@ -82,13 +91,19 @@ std::expected<std::vector<std::optional<IntersectionFace>>, ModelError> CollectI
     std::optional<IntersectionFace>& record = faces.emplace_back();
     std::vector<std::vector<Point3>> loops = face.LoopPolygons(occurrence.transform);
     if (loops.empty() || loops.front().size() < 3) continue;
-    const std::optional<Vector3> normal = geometry::PolygonNormal(loops.front());
+    const Point3 anchor = intersect_geometry::GridAnchor(loops.front().front());
+    std::vector<Point3> anchored;
+    anchored.reserve(loops.front().size());
+    for (const Point3& p : loops.front()) anchored.push_back(cgmath::AsPoint(p - anchor));
+    const std::optional<Vector3> normal = geometry::PolygonNormal(anchored);
     if (!normal) continue;
     IntersectionFace& prepared = record.emplace();
     prepared.normal = *normal;
     double sum = 0.0;
-    for (const Point3& p : loops.front()) sum += cgmath::Dot(*normal, cgmath::AsVector(p));
-    prepared.offset = sum / static_cast<double>(loops.front().size());
+    for (const Point3& p : anchored) sum += cgmath::Dot(*normal, cgmath::AsVector(p));
+    prepared.anchor = anchor;
+    prepared.anchored_offset = sum / static_cast<double>(anchored.size());
+    prepared.offset = prepared.anchored_offset + cgmath::Dot(*normal, cgmath::AsVector(anchor));
     const Vector3 auxiliary = std::abs(normal->x) < 0.9 ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
     prepared.x_axis = cgmath::Normalized(cgmath::Cross(*normal, auxiliary));
     prepared.y_axis = cgmath::Cross(*normal, prepared.x_axis);
@@ -186,8 +201,12 @@ bool IntersectFacePair(const IntersectionFace& a, const IntersectionFace& b,
   }
   if (!intersect_geometry::Straddles(a, b) || !intersect_geometry::Straddles(b, a)) return false;
   const cgmath::Vector3<double> u = c * (1.0 / std::sqrt(c_squared));
-  const cgmath::Point3<double> on_both = cgmath::AsPoint(
-      (cgmath::Cross(b.normal, c) * a.offset + cgmath::Cross(c, a.normal) * b.offset) * (1.0 / c_squared));
+  // The line is found about a's anchor: about the world's origin, far faces' offsets would put it off by their
+  // rounding over the sine of the angle between them.
+  const double b_offset = b.anchored_offset + cgmath::Dot(b.normal, b.anchor - a.anchor);
+  const cgmath::Point3<double> on_both =
+      a.anchor +
+      (cgmath::Cross(b.normal, c) * a.anchored_offset + cgmath::Cross(c, a.normal) * b_offset) * (1.0 / c_squared);
   const cgmath::Point3<double> middle =
       cgmath::AsPoint((cgmath::AsVector(a.bounds.min) + cgmath::AsVector(a.bounds.max)) * 0.5);
   const cgmath::Point3<double> origin = on_both + u * cgmath::Dot(middle - on_both, u);

@@ -26,6 +26,8 @@ struct IntersectionFace {
   std::vector<std::vector<cgmath::Point3<double>>> loops;  // outer loop first
   cgmath::Vector3<double> normal;                          // unit Newell normal of the outer loop
   double offset = 0.0;                                     // mean of n·p over the outer loop
+  cgmath::Point3<double> anchor;                           // a point of a coarse grid near the face
+  double anchored_offset = 0.0;                            // mean of n·(p - anchor) over the outer loop
   cgmath::Vector3<double> x_axis;
   cgmath::Vector3<double> y_axis;
   cgmath::BBox3<double> bounds;  // over every loop point
