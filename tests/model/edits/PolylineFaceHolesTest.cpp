@@ -1,8 +1,10 @@
-// Tests of lines drawn across a face whose split leaves holes: a commit whose faces break the validator's hole
-// rules is refused and takes the operation back, so that every committed model saves and opens again.
+// Tests of lines drawn across a face whose split leaves holes, and of the commit that refuses faces breaking the
+// validator's hole rules and takes the operation back: every committed model saves and opens again.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditTestSupport.h"
@@ -10,6 +12,7 @@
 #include "edits/EdgeDrawingSupport.h"
 #include "model/MeshPolygon.h"
 #include "model/ModelBuilder.h"
+#include "model/Vertex.h"
 #include "model/project/DecodeProject.h"
 #include "model/project/EncodeProject.h"
 
@@ -66,16 +69,15 @@ std::expected<ModelChangeSet, ModelError> DrawAndCommit(Model& model, const std:
   return operation->Commit();
 }
 
-struct Case {
-  std::string name;
-  // Drawn and committed first, one segment per pair.
-  std::vector<std::pair<P3, P3>> before;
-  std::vector<P3> points;
-  // Empty when the commit passes; otherwise what the refusal's message holds.
-  std::string refusal;
-};
-
-TEST(PolylineFaceHolesTest, ACommitWhoseFacesBreakTheHoleRulesIsRefusedAndTakenBack) {
+// The points drawn on the quad after `before`, by one AddEdges call and by one AddEdge per segment: both commit
+// the same sound model, which saves and opens again.
+TEST(PolylineFaceHolesTest, APolylineSplittingAFaceIntoPartsMeetingAtAVertexGivesSoundHoles) {
+  struct Case {
+    std::string name;
+    // Drawn and committed first, one segment per pair.
+    std::vector<std::pair<P3, P3>> before;
+    std::vector<P3> points;
+  };
   const std::vector<Case> cases{
       {"a polyline from the end of a dangling edge",
        {{{-0.31311433054920551, -0.047009811269370601, 0}, {-0.17, 0.1, 0}}},
@@ -86,42 +88,72 @@ TEST(PolylineFaceHolesTest, ACommitWhoseFacesBreakTheHoleRulesIsRefusedAndTakenB
         {-0.18581797084053242, 0.064628872597646034, 0},
         {-0.46093579168141935, 0.0020001440303609591, 0},
         {-0.31380894784288127, 0.16253060519060814, 0},
-        {-0.057589121468237026, 0.29018637625582722, 0}},
-       ""},
-      // The split leaves a face whose holes overlap: drawn either way, the commit would publish it.
-      {"a polyline crossing itself from outside the quad",
+        {-0.057589121468237026, 0.29018637625582722, 0}}},
+      // The last segment closes a triangle that meets the loops drawn before it at one vertex only: the face
+      // around them takes one hole around each part, not one per region of the parts.
+      {"a polyline whose loops meet at one vertex",
        {},
        {{-0.54147086579643833, 0.20326290009589434, 0},
         {-0.20392394800444158, -0.0020027370159242386, 0},
         {-0.11740967022450233, 0.067288447137582502, 0},
         {-0.37799416136265468, 0.045108414760362037, 0},
         {-0.15512356863446103, 0.17336128431323786, 0},
-        {-0.4001379548334737, -0.04110792596362213, 0}},
-       "has overlapping or nested holes"},
+        {-0.4001379548334737, -0.04110792596362213, 0}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Counts> counts;
     for (const bool per_segment : {false, true}) {
-      SCOPED_TRACE(c.name + (per_segment ? ", one edge per segment" : ", one call"));
+      SCOPED_TRACE(per_segment ? "one edge per segment" : "one call");
       Model model = FlatQuad();
       for (const auto& [start, end] : c.before) {
         ASSERT_TRUE(DrawAndCommit(model, {start, end}, true).has_value());
       }
-      const Counts before = CountsOf(model);
-      const uint64_t revision = model.GetRevision();
       const auto committed = DrawAndCommit(model, c.points, per_segment);
-      if (c.refusal.empty()) {
-        EXPECT_TRUE(committed.has_value()) << committed.error().message;
-      } else {
-        ASSERT_FALSE(committed.has_value());
-        EXPECT_NE(committed.error().message.find(c.refusal), std::string::npos) << committed.error().message;
-        EXPECT_EQ(CountsOf(model), before);
-        EXPECT_EQ(model.GetRevision(), revision);
-        // The refused operation has ended: the next one starts.
-        EXPECT_TRUE(model.BeginOperation("next").has_value());
-      }
+      EXPECT_TRUE(committed.has_value()) << committed.error().message;
+      counts.push_back(CountsOf(model));
       ExpectSavesAndReopens(model);
     }
+    EXPECT_EQ(counts[0], counts[1]);
   }
+}
+
+// A corner of one hole moved into the other through the writer, past the checks of the edits: the commit refuses
+// with the validator's message, and the model is as before and saves.
+TEST(PolylineFaceHolesTest, ACommitWhoseHolesOverlapIsRefusedAndTakenBack) {
+  Model model = FlatQuad();
+  test::drawing::CommitOutline(model, {{-0.45, 0, 0}, {-0.35, 0, 0}, {-0.4, 0.1, 0}}, true);
+  test::drawing::CommitOutline(model, {{-0.25, 0, 0}, {-0.15, 0, 0}, {-0.2, 0.1, 0}}, true);
+  test::ExpectValidModel(model);
+  const Counts before = CountsOf(model);
+  const uint64_t revision = model.GetRevision();
+  std::optional<EntityId> apex;
+  for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+    if (cgmath::Distance(vertex.GetPosition(), P3{-0.2, 0.1, 0}) < 1e-12) apex = vertex.GetId();
+  }
+  ASSERT_TRUE(apex.has_value());
+
+  auto operation = model.BeginOperation("move");
+  ASSERT_TRUE(operation.has_value());
+  {
+    detail::MutationWriter writer(*model.GetState());
+    writer.EditPosition(*apex) = P3{-0.4, 0.05, 0};
+    writer.Finish();
+  }
+  const auto committed = operation->Commit();
+  ASSERT_FALSE(committed.has_value());
+  EXPECT_NE(committed.error().message.find("has overlapping or nested holes"), std::string::npos)
+      << committed.error().message;
+  EXPECT_EQ(CountsOf(model), before);
+  EXPECT_EQ(model.GetRevision(), revision);
+  bool apex_back = false;
+  for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+    apex_back = apex_back || cgmath::Distance(vertex.GetPosition(), P3{-0.2, 0.1, 0}) < 1e-12;
+  }
+  EXPECT_TRUE(apex_back);
+  // The refused operation has ended: the next one starts.
+  EXPECT_TRUE(model.BeginOperation("next").has_value());
+  ExpectSavesAndReopens(model);
 }
 
 }  // namespace polyline_face_holes_test
