@@ -33,10 +33,13 @@ class ModelOperation {
   bool HasChanges() const;
   // Undoes the operation's changes and ends it; does nothing but clear the token when it is not active.
   void Abort();
-  // Ends the operation as a new history entry (none when nothing changed).
+  // Ends the operation as a new history entry (none when nothing changed). When a face it touched breaks the
+  // validator's hole rules, which a saved model must keep to open again, it is refused with the validator's
+  // message and the operation undone and ended, as by Abort.
   [[nodiscard]] std::expected<ModelChangeSet, ModelError> Commit();
   // Folds the operation into the newest history entry; `revision` is what Model::GetRevision gave right after
-  // the caller's previous commit. A refusal leaves the operation active.
+  // the caller's previous commit. A refusal for an intervening change leaves the operation active; one for the
+  // hole rules ends it as Commit does.
   [[nodiscard]] std::expected<ModelChangeSet, ModelError> CommitAmending(uint64_t revision);
   // Writes back everything the newest history entry changed, inside this operation, so that the edit can be made
   // again with other values and amended into the same entry.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "core/detail/ChangedEntityIds.h"
 #include "core/detail/Check.h"
@@ -13,6 +16,7 @@
 #include "core/detail/OperationLock.h"
 #include "core/detail/RunWhole.h"
 #include "core/detail/StageScope.h"
+#include "core/validation/detail/ValidateModel.h"
 
 namespace model {
 namespace {
@@ -81,6 +85,18 @@ void WriteBack(detail::MutationWriter& writer, const detail::HistoryEntry& entry
   for (const auto& change : journal.created_memberships) {
     writer.SetMember(change.context, change.list, EntityId(change.id), false);
   }
+}
+
+// The first face among those the operation touched in `contexts` whose holes break the validator's rules, which a
+// saved model must keep to open again.
+std::optional<ModelError> FaceHolesError(detail::ModelState& state, std::span<const uint64_t> contexts,
+                                         const detail::IdRuns& touched) {
+  const std::vector<EntityId> ids = touched.ToVector();
+  for (const uint64_t context : contexts) {
+    if (context >= state.contexts.size() || !state.contexts[context].live) continue;
+    if (std::optional<ModelError> error = detail::CheckTouchedFaceHoles(state, context, ids)) return error;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -166,10 +182,16 @@ std::expected<ModelChangeSet, ModelError> ModelOperation::CommitWith(std::option
                           std::vector<EntityId>{});
   }
 
-  history.DiscardRedo();
   detail::CaptureAfterImages(*state, journal);
+  detail::IdRuns touched_ids = journal.TouchedIds();
+  if (std::optional<ModelError> refused = FaceHolesError(*state, operation.changed_contexts, touched_ids)) {
+    detail::ReplayJournal(*state, journal, false, true, true);
+    token_ = 0;
+    return std::unexpected(std::move(*refused));
+  }
+  history.DiscardRedo();
   auto touched = std::make_shared<const detail::ChangedEntityIds>(
-      journal.TouchedIds(), EntityIdRange{journal.created_begin, journal.created_end});
+      std::move(touched_ids), EntityIdRange{journal.created_begin, journal.created_end});
   const uint64_t revision_before = state->revision;
   const uint64_t position = revision_before + 1;
   if (amend_revision) {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/detail/ModelState.h"
 #include "core/detail/RecordStore.h"
@@ -209,6 +211,40 @@ bool IsRegionBoundary(const TracedRegionLoop& traced, double area) {
          std::abs(area) > 0.5e-9 * traced.perimeter && geometry::PolygonNormal(traced.points).has_value();
 }
 
+// The walk cut into loops that pass no vertex twice, at each vertex it comes back to: the outside of a piece whose
+// parts meet at single vertices, one loop around each part, in the order the walk enters them.
+std::vector<TracedRegionLoop> SplitAtRepeatedVertices(const TracedRegionLoop& traced) {
+  const size_t steps = traced.vertices.size();
+  std::vector<std::pair<size_t, TracedRegionLoop>> parts;
+  std::vector<size_t> open;
+  std::unordered_map<uint32_t, size_t> open_at;
+  const auto close_from = [&](size_t first) {
+    auto& [entered, part] = parts.emplace_back(open[first], TracedRegionLoop{});
+    for (size_t k = first; k < open.size(); ++k) {
+      const size_t i = open[k];
+      part.loop.edges.push_back(traced.loop.edges[i]);
+      part.loop.reversed.push_back(traced.loop.reversed[i]);
+      part.vertices.push_back(traced.vertices[i]);
+      part.polygon.push_back(traced.polygon[i]);
+      part.points.push_back(traced.points[i]);
+      part.perimeter += cgmath::Distance(traced.points[i], traced.points[(i + 1) % steps]);
+      open_at.erase(traced.vertices[i]);
+    }
+    open.resize(first);
+  };
+  for (size_t i = 0; i < steps; ++i) {
+    if (const auto at = open_at.find(traced.vertices[i]); at != open_at.end()) close_from(at->second);
+    open_at[traced.vertices[i]] = open.size();
+    open.push_back(i);
+  }
+  close_from(0);
+  std::ranges::sort(parts, {}, &std::pair<size_t, TracedRegionLoop>::first);
+  std::vector<TracedRegionLoop> loops;
+  loops.reserve(parts.size());
+  for (auto& [entered, part] : parts) loops.push_back(std::move(part));
+  return loops;
+}
+
 // The clockwise outer boundary of one piece.
 struct PieceOuterBoundary {
   LoopEdges loop;
@@ -269,8 +305,17 @@ std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std:
     std::optional<TracedRegionLoop> traced = TraceRegionLoop(graph, ring, start, walked);
     if (!traced) continue;
     const double area = SignedArea2D(traced->polygon);
-    if (!IsRegionBoundary(*traced, area)) continue;
     const uint32_t piece = pieces.Root(ring.half_edges[start].from);
+    if (!IsRegionBoundary(*traced, area)) {
+      if (area >= 0.0) continue;
+      for (TracedRegionLoop& part : SplitAtRepeatedVertices(*traced)) {
+        const double part_area = SignedArea2D(part.polygon);
+        if (part_area < 0.0 && IsRegionBoundary(part, part_area)) {
+          outer_boundaries.push_back({std::move(part.loop), piece, part.polygon.front()});
+        }
+      }
+      continue;
+    }
     if (area < 0.0) {
       outer_boundaries.push_back({std::move(traced->loop), piece, traced->polygon.front()});
       continue;
@@ -298,7 +343,7 @@ std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std:
     gave_hole[outer.piece] = true;
   }
 
-  // A nested piece whose outside was no boundary (its regions meet at a vertex) still cuts each of its regions.
+  // A nested piece whose outside gave no boundary still cuts each of its regions.
   for (size_t r = 0; r < regions.size(); ++r) {
     const std::optional<size_t> parent = regions[r].parent;
     if (!parent || gave_hole[region_pieces[r]] || region_pieces[*parent] == region_pieces[r]) continue;

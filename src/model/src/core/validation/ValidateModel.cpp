@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/detail/Check.h"
+#include "core/detail/ModelState.h"
 #include "core/detail/RunWhole.h"
 #include "core/detail/TrustChecks.h"
 #include "core/validation/detail/FaceHoles.h"
@@ -114,6 +115,19 @@ std::optional<ModelError> ValidateTouchedRecords(ModelState& state, uint64_t con
   std::optional<ModelError> result = ModelValidator(state, hole_mode).ValidateTouched(context, touched);
   if constexpr (kCheckTrust) CheckTouchedValidation(state, context, hole_mode, result);
   return result;
+}
+
+std::optional<ModelError> CheckTouchedFaceHoles(ModelState& state, uint64_t context, std::vector<EntityId> touched) {
+  AddRecordsReadingTouched(state, context, touched);
+  for (const EntityId id : touched) {
+    const EntityRecord* record = state.entities.FindLive(id);
+    if (record == nullptr || record->type != EntityType::kFace || !record->HoldsKindOfType() ||
+        id.GetValue() >= state.owner_contexts.size() || state.owner_contexts[id.GetValue()] != context) {
+      continue;
+    }
+    if (std::optional<ModelError> error = CheckFaceHoles(state, id, context, kStrictHoleMode)) return error;
+  }
+  return std::nullopt;
 }
 
 std::optional<ModelError> ValidateDefinitionCycles(const ModelState& state, std::span<const uint64_t> contexts) {

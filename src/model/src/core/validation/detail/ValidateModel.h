@@ -47,6 +47,12 @@ class ModelState;
 [[nodiscard]] std::optional<ModelError> ValidateTouchedRecords(ModelState& state, uint64_t context,
                                                                std::vector<EntityId> touched, int32_t hole_mode);
 
+// The first face of live `context` among `touched` (ascending, each once) or reading a touched record
+// (AddRecordsReadingTouched) whose holes fail CheckFaceHoles in the strict mode: the face rules an edit must leave
+// kept, checked at the cost of what it touched. The faces' loops must be sound.
+[[nodiscard]] std::optional<ModelError> CheckTouchedFaceHoles(ModelState& state, uint64_t context,
+                                                              std::vector<EntityId> touched);
+
 // Only the walk for component definitions that contain themselves, from the given contexts in the given order, as
 // when instances are placed into them.
 [[nodiscard]] std::optional<ModelError> ValidateDefinitionCycles(const ModelState& state,

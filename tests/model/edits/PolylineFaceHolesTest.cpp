@@ -1,0 +1,160 @@
+// Tests of lines drawn across a face whose split leaves holes, and of the commit that refuses faces breaking the
+// validator's hole rules and takes the operation back: every committed model saves and opens again.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EditTestSupport.h"
+#include "ValidModel.h"
+#include "edits/EdgeDrawingSupport.h"
+#include "model/MeshPolygon.h"
+#include "model/ModelBuilder.h"
+#include "model/Vertex.h"
+#include "model/project/DecodeProject.h"
+#include "model/project/EncodeProject.h"
+
+namespace model {
+namespace polyline_face_holes_test {
+
+using test::P3;
+using test::drawing::kNoFill;
+
+// The flat quad (-0.5, -0.05)-(-0.1, 0.25) at z = 0, made by one mesh.
+Model FlatQuad() {
+  ModelBuilder builder;
+  const std::vector<P3> corners{{-0.5, -0.05, 0}, {-0.1, -0.05, 0}, {-0.1, 0.25, 0}, {-0.5, 0.25, 0}};
+  const std::vector<MeshPolygon> polygons{{.indices = {0, 1, 2, 3}, .material = std::nullopt}};
+  EXPECT_TRUE(builder.AddMesh(builder.RootEntities(), corners, polygons, {}).has_value());
+  return *builder.Build();
+}
+
+struct Counts {
+  size_t vertices;
+  size_t edges;
+  size_t faces;
+  friend bool operator==(const Counts&, const Counts&) = default;
+};
+
+Counts CountsOf(const Model& model) {
+  const Entities root = model.GetRootEntities();
+  return {root.GetVertices().size(), root.GetEdges().size(), root.GetFaces().size()};
+}
+
+// The model is sound and its saved bytes open again.
+void ExpectSavesAndReopens(const Model& model) {
+  test::ExpectValidModel(model);
+  const auto bytes = project::EncodeProject(model, std::nullopt);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error();
+  const auto reopened = project::DecodeProject(*bytes);
+  EXPECT_TRUE(reopened.has_value()) << reopened.error();
+}
+
+// The points drawn in one operation, by one AddEdges call or by one AddEdge per segment, then committed.
+std::expected<ModelChangeSet, ModelError> DrawAndCommit(Model& model, const std::vector<P3>& points, bool per_segment) {
+  auto operation = model.BeginOperation("polyline");
+  EXPECT_TRUE(operation.has_value());
+  const Entities root = model.GetRootEntities();
+  if (per_segment) {
+    for (size_t i = 1; i < points.size(); ++i) {
+      const auto drawn = root.AddEdge(*operation, points[i - 1], points[i], std::nullopt, kNoFill);
+      EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
+    }
+  } else {
+    const auto drawn = root.AddEdges(*operation, points, std::nullopt, kNoFill);
+    EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
+  }
+  return operation->Commit();
+}
+
+// The points drawn on the quad after `before`, by one AddEdges call and by one AddEdge per segment: both commit
+// the same sound model, which saves and opens again.
+TEST(PolylineFaceHolesTest, APolylineSplittingAFaceIntoPartsMeetingAtAVertexGivesSoundHoles) {
+  struct Case {
+    std::string name;
+    // Drawn and committed first, one segment per pair.
+    std::vector<std::pair<P3, P3>> before;
+    std::vector<P3> points;
+  };
+  const std::vector<Case> cases{
+      {"a polyline from the end of a dangling edge",
+       {{{-0.31311433054920551, -0.047009811269370601, 0}, {-0.17, 0.1, 0}}},
+       {{-0.17, 0.1, 0},
+        {-0.13, 0.06, 0},
+        {-0.2, 0.2, 0},
+        {-0.49958465672350438, 0.20806437910947523, 0},
+        {-0.18581797084053242, 0.064628872597646034, 0},
+        {-0.46093579168141935, 0.0020001440303609591, 0},
+        {-0.31380894784288127, 0.16253060519060814, 0},
+        {-0.057589121468237026, 0.29018637625582722, 0}}},
+      // The last segment closes a triangle that meets the loops drawn before it at one vertex only: the face
+      // around them takes one hole around each part, not one per region of the parts.
+      {"a polyline whose loops meet at one vertex",
+       {},
+       {{-0.54147086579643833, 0.20326290009589434, 0},
+        {-0.20392394800444158, -0.0020027370159242386, 0},
+        {-0.11740967022450233, 0.067288447137582502, 0},
+        {-0.37799416136265468, 0.045108414760362037, 0},
+        {-0.15512356863446103, 0.17336128431323786, 0},
+        {-0.4001379548334737, -0.04110792596362213, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Counts> counts;
+    for (const bool per_segment : {false, true}) {
+      SCOPED_TRACE(per_segment ? "one edge per segment" : "one call");
+      Model model = FlatQuad();
+      for (const auto& [start, end] : c.before) {
+        ASSERT_TRUE(DrawAndCommit(model, {start, end}, true).has_value());
+      }
+      const auto committed = DrawAndCommit(model, c.points, per_segment);
+      EXPECT_TRUE(committed.has_value()) << committed.error().message;
+      counts.push_back(CountsOf(model));
+      ExpectSavesAndReopens(model);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+  }
+}
+
+// A corner of one hole moved into the other through the writer, past the checks of the edits: the commit refuses
+// with the validator's message, and the model is as before and saves.
+TEST(PolylineFaceHolesTest, ACommitWhoseHolesOverlapIsRefusedAndTakenBack) {
+  Model model = FlatQuad();
+  test::drawing::CommitOutline(model, {{-0.45, 0, 0}, {-0.35, 0, 0}, {-0.4, 0.1, 0}}, true);
+  test::drawing::CommitOutline(model, {{-0.25, 0, 0}, {-0.15, 0, 0}, {-0.2, 0.1, 0}}, true);
+  test::ExpectValidModel(model);
+  const Counts before = CountsOf(model);
+  const uint64_t revision = model.GetRevision();
+  std::optional<EntityId> apex;
+  for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+    if (cgmath::Distance(vertex.GetPosition(), P3{-0.2, 0.1, 0}) < 1e-12) apex = vertex.GetId();
+  }
+  ASSERT_TRUE(apex.has_value());
+
+  auto operation = model.BeginOperation("move");
+  ASSERT_TRUE(operation.has_value());
+  {
+    detail::MutationWriter writer(*model.GetState());
+    writer.EditPosition(*apex) = P3{-0.4, 0.05, 0};
+    writer.Finish();
+  }
+  const auto committed = operation->Commit();
+  ASSERT_FALSE(committed.has_value());
+  EXPECT_NE(committed.error().message.find("has overlapping or nested holes"), std::string::npos)
+      << committed.error().message;
+  EXPECT_EQ(CountsOf(model), before);
+  EXPECT_EQ(model.GetRevision(), revision);
+  bool apex_back = false;
+  for (const Vertex& vertex : model.GetRootEntities().GetVertices()) {
+    apex_back = apex_back || cgmath::Distance(vertex.GetPosition(), P3{-0.2, 0.1, 0}) < 1e-12;
+  }
+  EXPECT_TRUE(apex_back);
+  // The refused operation has ended: the next one starts.
+  EXPECT_TRUE(model.BeginOperation("next").has_value());
+  ExpectSavesAndReopens(model);
+}
+
+}  // namespace polyline_face_holes_test
+}  // namespace model
