@@ -207,7 +207,10 @@ const rows: Row[] = [
   ["Camera", "RangeError", badView, () => new Camera([-1e308, 0, 0], [1e308, 0, 0])],
   ["Camera", "RangeError", badView, () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: NaN })],
   ["Camera", "RangeError", badView, () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: Infinity })],
-  ["Camera", "TypeError", "fieldOfView must be a number", () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: "40" })],
+  [
+    "Camera", "TypeError", "fieldOfView must be a number",
+    () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: "40" as unknown as number }),
+  ],
   ["Camera", "RangeError", cameraRange, () => new Camera([-1.0000001e8, 0, 0], [1e8, 0, 0])],
 
   // Reference faces of the wrong kind.
