@@ -239,6 +239,7 @@ TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead)
 // loop never ends: the graph is screened before the read, for a text file and a binary one alike.
 TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRead) {
   const std::string twice = "its node 0 lists node 1 as its child twice, where a glTF node has one parent";
+  const std::string twice1 = R"(its node "n0" lists node "n1" as its child twice, where a glTF node has one parent)";
   struct Case {
     std::string file;
     std::string text;
@@ -249,6 +250,18 @@ TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRe
       {"chain-20.gltf", bench_fixtures::GltfChain(20, 2), "failed to read 'chain-20.gltf': " + twice},
       {"chain-40.glb", bench_fixtures::GltfBinary(bench_fixtures::GltfChain(40, 2)),
        "failed to read 'chain-40.glb': " + twice},
+      // Version 1, its nodes keyed by id, in text and in its binary container.
+      {"v1-chain-40.gltf", bench_fixtures::GltfVersion1Chain(40, 2), "failed to read 'v1-chain-40.gltf': " + twice1},
+      {"v1-chain-20.gltf", bench_fixtures::GltfVersion1Chain(20, 2), "failed to read 'v1-chain-20.gltf': " + twice1},
+      {"v1-chain-40.glb", bench_fixtures::GltfVersion1Binary(bench_fixtures::GltfVersion1Chain(40, 2)),
+       "failed to read 'v1-chain-40.glb': " + twice1},
+      {"v1-chain-20.glb", bench_fixtures::GltfVersion1Binary(bench_fixtures::GltfVersion1Chain(20, 2)),
+       "failed to read 'v1-chain-20.glb': " + twice1},
+      {"v1-chain-40-once.glb", bench_fixtures::GltfVersion1Binary(bench_fixtures::GltfVersion1Chain(40, 1)),
+       std::nullopt},
+      {"root-and-child.gltf", bench_fixtures::GltfDocument(R"({"children":[1]},{"mesh":0})", "0,1"),
+       "failed to read 'root-and-child.gltf': its node 1 is both a node of a scene and a child of node 0, where a "
+       "scene lists only nodes without a parent"},
       {"two-parents.gltf", bench_fixtures::GltfDocument(R"({"children":[2]},{"children":[2]},{"mesh":0})", "0,1"),
        "failed to read 'two-parents.gltf': its node 2 is a child of both node 0 and node 1, where a glTF node has "
        "one parent"},
