@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ColladaChain.h"
+#include "FbxFanOut.h"
 #include "GltfChain.h"
 #include "ModelBounds.h"
 #include "PlacedMeshFiles.h"
@@ -286,6 +287,24 @@ TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRe
     }
     ASSERT_FALSE(imported);
     EXPECT_EQ(imported.error().message, *c.message);
+  }
+}
+
+// The importer builds a node for every path from the root to a model through an FBX file's connections: the graph
+// is screened before the read, in the glTF screen's words, for a text file and a binary one alike.
+TEST_F(MeshImportFile, FbxNodeGraphsPastThePlacementBoundAreRefusedBeforeTheRead) {
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const auto file = [binary](int levels) {
+      return binary ? bench_fixtures::FbxFanOutBinary(levels) : bench_fixtures::FbxFanOutText(levels);
+    };
+    auto refused = ImportWithAssimp(Write("fan-20.fbx", file(20)), MeshImportOptions{}, "fan");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "failed to read 'fan-20.fbx': " + model::PlacedCopiesMessage());
+    // Three levels: 2 + 4 + 8 paths to models, each showing its triangle.
+    auto imported = ImportWithAssimp(Write("fan-3.fbx", file(3)), MeshImportOptions{}, "fan");
+    ASSERT_TRUE(imported) << imported.error().message;
+    model::test::ExpectValidModel(imported->model);
   }
 }
 

@@ -1,5 +1,5 @@
-// The import worker's checks around the importer's read: required glTF extensions and node graphs, PLY triangle
-// strips and faces that name missing vertices.
+// The import worker's checks around the importer's read: required glTF extensions, glTF and FBX node graphs, PLY
+// triangle strips and faces that name missing vertices.
 #include "detail/MeshFileChecks.h"
 
 #include <assimp/scene.h>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "detail/FbxNodeGraph.h"
 #include "detail/GltfJsonText.h"
 #include "detail/GltfNodeGraph.h"
 #include "detail/GltfRequiredExtensions.h"
@@ -67,9 +68,10 @@ bool DeclaresTriangleStrips(const std::vector<uint8_t>& header) {
 }  // namespace
 
 BeforeRead ScreenBeforeRead(Assimp::IOSystem& files, const std::string& path, std::string_view format_id) {
-  if (format_id != "gltf" && format_id != "ply") return {};
+  if (format_id != "gltf" && format_id != "ply" && format_id != "fbx") return {};
   const Stream stream(files.Open(path.c_str(), "rb"), StreamCloser{&files});
   if (!stream) return {};
+  if (format_id == "fbx") return {.refusal = ScreenFbxNodeGraph(ReadUpTo(*stream, stream->FileSize()))};
   if (format_id == "gltf") {
     const std::string json = GltfJsonForScan(GltfJsonPart(*stream));
     RequiredGltfExtensions required = ScanRequiredGltfExtensions(json);
