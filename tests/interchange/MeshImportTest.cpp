@@ -437,8 +437,10 @@ TEST_F(MeshImportFile, NulBytesWhereTheFormatHoldsTextAreRefused) {
       {"header.ply", std::string("ply\nformat ascii 1.0\n\0", 22),
        "failed to read 'header.ply': it holds a NUL byte at byte 21, where a PLY file holds text"},
       {"binary.stl", BinaryStl(2), std::nullopt},
-      // Not a NUL, but the library would wait for this header's end until the worker's time ran out.
-      {"endless.ply", "ply\nformat ascii 1.0\n",
+      // Not a NUL, but the library would wait for this header's end until the worker's time ran out: a file cut
+      // short within its header, or one whose header runs on past any real one.
+      {"short.ply", "ply\nformat ascii 1.0\n", "failed to read 'short.ply': it ends early: it stops within its header"},
+      {"endless.ply", "ply\nformat ascii 1.0\n" + std::string(size_t{1} << 20, '\n'),
        "failed to read 'endless.ply': its header never ends: there is no \"end_header\" line in its first MiB"},
   };
   for (const Case& c : cases) {

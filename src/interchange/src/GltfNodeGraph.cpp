@@ -200,8 +200,7 @@ std::string NodeName(const NodeGraphScan& scan, uint32_t node) {
   return scan.Keyed() ? "node \"" + scan.Id(node) + "\"" : "node " + std::to_string(node);
 }
 
-// The refusal of a node listed as a child twice, or listed by a scene as well as a child, if any; `parents` gets
-// each node's parent.
+// The refusal of a node listed as a child twice, if any; `parents` gets each node's parent.
 std::optional<std::string> SecondParent(const NodeGraphScan& scan, std::vector<uint32_t>& parents) {
   parents.assign(scan.Nodes(), kNone);
   const auto name = [&scan](uint32_t node) { return NodeName(scan, node); };
@@ -216,10 +215,15 @@ std::optional<std::string> SecondParent(const NodeGraphScan& scan, std::vector<u
     return "its " + name(child) + " is a child of both " + name(first) + " and " + name(parent) +
            ", where a glTF node has one parent";
   }
+  return std::nullopt;
+}
+
+// The refusal of a node that a scene lists and that is a child too: placed twice at one spot.
+std::optional<std::string> SceneNodeWithParent(const NodeGraphScan& scan, const std::vector<uint32_t>& parents) {
   for (const auto& [scene, node] : scan.SceneNodes()) {
     if (node >= scan.Nodes() || parents[node] == kNone) continue;
-    return "its " + name(node) + " is both a node of a scene and a child of " + name(parents[node]) +
-           ", where a scene lists only nodes without a parent";
+    return "its " + NodeName(scan, node) + " is both a node of a scene and a child of " +
+           NodeName(scan, parents[node]) + ", where a scene lists only nodes without a parent";
   }
   return std::nullopt;
 }
@@ -258,6 +262,7 @@ std::optional<std::string> ScreenGltfNodeGraph(std::string_view json) {
     for (const uint32_t child : graph.placed[definition]) stack.emplace_back(child, depth + 1);
   }
   if (reached < nodes) return std::string("its nodes list one another as children in a loop");
+  if (std::optional<std::string> refusal = SceneNodeWithParent(scan, parents)) return refusal;
   for (const auto& [scene, node] : scan.SceneNodes()) {
     if (scene == scan.DefaultScene() && node < nodes) graph.placed[0].push_back(node + 1);
   }

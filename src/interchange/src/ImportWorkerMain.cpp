@@ -218,14 +218,23 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
     detail::BeforeRead before;
     if (!refusal) before = detail::ScreenBeforeRead(*access, path, argv[2]);
     if (!refusal) refusal = std::move(before.refusal);
-    const auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
+    auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
+    if (scene && std::string_view(argv[2]) == "ply") {
+      if (std::optional<std::string> cut = detail::CutShortPly(*access, path)) refusal = std::move(cut);
+    }
     status = Reply([&](const detail::ReplySink& sink) {
       if (refusal) {
         detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, *refusal, sink);
       } else if (!scene) {
-        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, ReadFailureReason(*access, scene.error()), sink);
+        // A file cut short is named so, whatever the importer made of it.
+        std::optional<std::string> cut = detail::CutShortFault(*access, path, argv[2]);
+        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure,
+                                  cut ? *cut : ReadFailureReason(*access, scene.error()), sink);
       } else {
         std::vector<std::string> warnings = std::move(before.notes);
+        if (std::optional<std::string> cut = detail::CutShortNote(*access, path, argv[2])) {
+          warnings.push_back(std::move(*cut));
+        }
         std::ranges::move(LeftOut(*access), std::back_inserter(warnings));
         detail::WriteSceneReply(**scene, warnings, sink);
       }
