@@ -306,6 +306,9 @@ std::optional<std::string> ObjCutShort(std::string_view file) {
 // The main chunk's length against the file's `size`; `start` is the file's first bytes.
 std::optional<std::string> ThreeDsCutShort(std::string_view start, uint64_t size) {
   if (start.size() < 6) return EndsEarly("it stops within its first chunk's header");
+  // The chunks a 3DS file starts with; other bytes are no 3DS file, which the importer says.
+  const uint64_t main_chunk = Word(start, 0, 2);
+  if (main_chunk != 0x4D4D && main_chunk != 0x3DC2) return std::nullopt;
   const uint64_t declared = Word(start, 2, 4);
   if (declared <= size) return std::nullopt;
   return EndsEarly("its main chunk declares " + std::to_string(declared) + " bytes, and it holds " +
