@@ -151,11 +151,15 @@ TEST(GltfNodeGraph, ReadsVersion1AsItReadsVersion2) {
        std::nullopt},
       {"one placed copy more", v1(R"("a":{"children":["b"]},"b":{},"c":{})", Repeated(R"("a")", most / 2) + R"(,"c")"),
        model::PlacedCopiesMessage()},
-      // Only the scene the importer reads places copies.
+      // Only the scene the importer reads places copies; without a scene named, every scene counts.
       {"another scene's copies",
        R"({"scene":"s","scenes":{"s":{"nodes":["a"]},"t":{"nodes":[)" + Repeated(R"("a")", most / 2 + 1) +
            R"(]}},"nodes":{"a":{"children":["b"]},"b":{}}})",
        std::nullopt},
+      {"no scene named",
+       R"({"scenes":{"s":{"nodes":["a"]},"t":{"nodes":[)" + Repeated(R"("a")", most / 2) +
+           R"(]}},"nodes":{"a":{"children":["b"]},"b":{}}})",
+       model::PlacedCopiesMessage()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -39,11 +39,12 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
   bool Keyed() const { return nodes_keyed_; }
   // A node's id in a file of version 1.
   const std::string& Id(uint32_t node) const { return ids_[node]; }
-  // The scene the importer reads, if any.
-  uint32_t DefaultScene() const {
-    if (!nodes_keyed_) return default_scene_;
+  // Whether the importer reads the scene: the one the file names. A file of version 1 that names none is counted
+  // with all its scenes, whichever the importer may take.
+  bool ReadsScene(uint32_t scene) const {
+    if (!nodes_keyed_) return scene == default_scene_;
     const auto found = scene_index_.find(default_scene_id_);
-    return found == scene_index_.end() ? kNone : found->second;
+    return found == scene_index_.end() || found->second == scene;
   }
   const std::vector<Entry>& Children() const { return nodes_keyed_ ? keyed_children_ : children_; }
   const std::vector<Entry>& SceneNodes() const { return nodes_keyed_ ? keyed_scene_nodes_ : scene_nodes_; }
@@ -264,7 +265,7 @@ std::optional<std::string> ScreenGltfNodeGraph(std::string_view json) {
   if (reached < nodes) return std::string("its nodes list one another as children in a loop");
   if (std::optional<std::string> refusal = SceneNodeWithParent(scan, parents)) return refusal;
   for (const auto& [scene, node] : scan.SceneNodes()) {
-    if (scene == scan.DefaultScene() && node < nodes) graph.placed[0].push_back(node + 1);
+    if (scan.ReadsScene(scene) && node < nodes) graph.placed[0].push_back(node + 1);
   }
   if (model::ExceedsPlacedCopies(graph, 0)) return model::PlacedCopiesMessage();
   return std::nullopt;
