@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ColladaChain.h"
+#include "FbxFanOut.h"
 #include "GltfChain.h"
 #include "LibraryRead.h"
 #include "PlacedMeshFiles.h"
@@ -359,6 +360,36 @@ void BM_ImportGltfNodeChainToPendingImport(benchmark::State& state) {
 BENCHMARK(BM_ImportGltfNodeChainToPendingImport)
     ->Arg(20)
     ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The same chains in the form of version 1 (nodes keyed by id), as text (range 1: 0) or in the binary container of
+// version 1 (1).
+void BM_ImportGltfVersion1NodeChainToPendingImport(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  const bool binary = state.range(1) == 1;
+  const std::string text = bench_fixtures::GltfVersion1Chain(levels, 2);
+  ImportFanOutToPendingImport(state, "node_chain_v1_bench_" + std::to_string(levels) + (binary ? ".glb" : ".gltf"),
+                              binary ? bench_fixtures::GltfVersion1Binary(text) : text);
+}
+BENCHMARK(BM_ImportGltfVersion1NodeChainToPendingImport)
+    ->ArgsProduct({{20, 40}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// An FBX file of `levels` levels (range 0) of two models, each connected to both of the level above, as text (range
+// 1: 0) or binary (1): 16 levels make 131,070 paths to models, under the placed-copy limit, which import; 20 are
+// refused at the limit before the library reads them.
+void BM_ImportFbxFanOutToPendingImport(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  const bool binary = state.range(1) == 1;
+  ImportFanOutToPendingImport(state, "fbx_fan_out_bench_" + std::to_string(levels) + ".fbx",
+                              binary ? bench_fixtures::FbxFanOutBinary(levels) : bench_fixtures::FbxFanOutText(levels));
+}
+BENCHMARK(BM_ImportFbxFanOutToPendingImport)
+    ->ArgsProduct({{16, 20}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -1688,8 +1688,11 @@
       this.eye = Point3d.from(eye);
       this.target = Point3d.from(target);
       this.up = Vector3d.from(settings.up ?? [0, 0, 1]);
+      // NaN and the infinities are numbers outside the field of view's range, which the native check refuses.
+      const fieldOfView = settings.fieldOfView ?? 45;
+      if (typeof fieldOfView !== "number") throw new TypeError("fieldOfView must be a number");
       this.perspective = perspective;
-      this.fieldOfView = finite(settings.fieldOfView ?? 45, "fieldOfView");
+      this.fieldOfView = fieldOfView;
       native.validateCamera(...cameraValues(this));
       freeze(this);
     }

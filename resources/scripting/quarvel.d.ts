@@ -879,7 +879,9 @@ declare namespace quarvel {
    * An immutable camera in world metres. Its eye and target may lie up to ±1e8 m out on each axis, a thousand times
    * the coordinate range, so that it can frame the whole model from outside.
    * @throws RangeError "Camera requires distinct eye and target, an up direction not parallel to the view, and
-   * 0 < fieldOfView < 180", also when eye and target lie so far apart that the view direction overflows
+   * 0 < fieldOfView < 180" (a fieldOfView of NaN or an infinity included), also when eye and target lie so far apart
+   * that the view direction overflows
+   * @throws TypeError "fieldOfView must be a number" for a fieldOfView given that is no number
    * @throws RangeError "Camera eye and target must lie within ±1e8 m, a thousand times the supported coordinate
    * range" for a camera that passes the check above
    */

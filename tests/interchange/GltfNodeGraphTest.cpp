@@ -55,7 +55,7 @@ TEST(GltfNodeGraph, EachBoundHoldsAtItsEdgeAndRefusesJustPast) {
   const std::vector<Case> cases = {
       // Node 0 and its child on every path through the scene's entries.
       {"placed copies at the limit", Document(R"({"children":[1]},{})", Repeated("0", most / 2)), std::nullopt},
-      {"one placed copy more", Document(R"({"children":[1]},{})", Repeated("0", most / 2) + ",1"), copies},
+      {"one placed copy more", Document(R"({"children":[1]},{},{})", Repeated("0", most / 2) + ",2"), copies},
       {"scene entries at the limit", Document("{}", Repeated("0", most)), std::nullopt},
       {"one scene entry more", Document("{}", Repeated("0", most + 1)), copies},
       {"nodes at the limit", Document(Repeated("{}", kMaxImportNodes), "0"), std::nullopt},
@@ -103,6 +103,79 @@ TEST(GltfNodeGraph, ReadsIndicesAndNamesAsTheImportersParserDoes) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Screen(c.file), c.refusal);
   }
+}
+
+// Version 1 keeps nodes and scenes in objects keyed by id and names them by id, in the text and in its binary
+// container; the same graphs are refused in the same words, the nodes named by id.
+TEST(GltfNodeGraph, ReadsVersion1AsItReadsVersion2) {
+  const auto v1 = [](const std::string& nodes, const std::string& scene_nodes) {
+    return R"({"asset":{"version":"1.0"},"scene":"s","scenes":{"s":{"nodes":[)" + scene_nodes + R"(]}},"nodes":{)" +
+           nodes + "}}";
+  };
+  const auto binary = [](std::string json) {
+    std::string bytes("glTF\x01\0\0\0\0\0\0\0", 12);
+    for (const uint32_t word : {static_cast<uint32_t>(json.size()), uint32_t{0}}) {
+      for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(word >> shift & 0xFF));
+    }
+    return bytes + json;
+  };
+  std::string chain;  // "n0" .. "n39", each listing the next twice
+  for (int k = 0; k < 40; ++k) {
+    chain +=
+        (k > 0 ? ",\"n" : "\"n") + std::to_string(k) + "\":" +
+        (k < 39 ? R"({"children":["n)" + std::to_string(k + 1) + R"(","n)" + std::to_string(k + 1) + R"("]})" : "{}");
+  }
+  const std::string twice = R"(its node "n0" lists node "n1" as its child twice, where a glTF node has one parent)";
+  const uint64_t most = model::kMaxPlacedCopies;
+  struct Case {
+    std::string what;
+    std::string file;
+    std::optional<std::string> refusal;
+  };
+  const std::vector<Case> cases = {
+      {"a sound tree", v1(R"("a":{"children":["b","c"]},"b":{},"c":{})", R"("a")"), std::nullopt},
+      {"a child listed twice", v1(chain, R"("n0")"), twice},
+      {"in the binary container", binary(v1(chain, R"("n0")")), twice},
+      {"a container whose content is not JSON", std::string("glTF\x01\0\0\0\0\0\0\0\x02\0\0\0\x01\0\0\0{}", 22),
+       std::nullopt},
+      {"two parents", v1(R"("a":{"children":["c"]},"b":{"children":["c"]},"c":{})", R"("a","b")"),
+       R"(its node "c" is a child of both node "a" and node "b", where a glTF node has one parent)"},
+      {"a loop", v1(R"("a":{},"b":{"children":["c"]},"c":{"children":["b"]})", R"("a")"),
+       "its nodes list one another as children in a loop"},
+      {"itself", v1(R"("a":{"children":["a"]})", R"("a")"), R"(its node "a" lists itself as its child)"},
+      // Ids the file does not hold, numbers and members named twice are read as the importer reads them.
+      {"ids the file does not hold", v1(R"("a":{"children":["x",0,1]})", R"("a","y")"), std::nullopt},
+      {"only the first member of an id", v1(R"("a":{"children":["b"]},"b":{},"a":{"children":["b","b"]})", R"("a")"),
+       std::nullopt},
+      {"placed copies at the limit", v1(R"("a":{"children":["b"]},"b":{})", Repeated(R"("a")", most / 2)),
+       std::nullopt},
+      {"one placed copy more", v1(R"("a":{"children":["b"]},"b":{},"c":{})", Repeated(R"("a")", most / 2) + R"(,"c")"),
+       model::PlacedCopiesMessage()},
+      // Only the scene the importer reads places copies; without a scene named, every scene counts.
+      {"another scene's copies",
+       R"({"scene":"s","scenes":{"s":{"nodes":["a"]},"t":{"nodes":[)" + Repeated(R"("a")", most / 2 + 1) +
+           R"(]}},"nodes":{"a":{"children":["b"]},"b":{}}})",
+       std::nullopt},
+      {"no scene named",
+       R"({"scenes":{"s":{"nodes":["a"]},"t":{"nodes":[)" + Repeated(R"("a")", most / 2) +
+           R"(]}},"nodes":{"a":{"children":["b"]},"b":{}}})",
+       model::PlacedCopiesMessage()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Screen(c.file), c.refusal);
+  }
+}
+
+// A scene lists only nodes without a parent: a node that is both is placed twice at one spot.
+TEST(GltfNodeGraph, ANodeOfASceneThatIsAlsoAChildIsRefused) {
+  const std::string both =
+      "its node 1 is both a node of a scene and a child of node 0, where a scene lists only nodes without a parent";
+  EXPECT_EQ(Screen(Document(R"({"children":[1]},{})", "0,1")), both);
+  EXPECT_EQ(Screen(Document(R"({"children":[1]},{})", "1")), both);
+  // In any scene, read or not.
+  EXPECT_EQ(Screen(R"({"scene":0,"scenes":[{"nodes":[0]},{"nodes":[1]}],"nodes":[{"children":[1]},{}]})"), both);
+  EXPECT_EQ(Screen(Document(R"({"children":[1]},{})", "0,0")), std::nullopt);
 }
 
 }  // namespace

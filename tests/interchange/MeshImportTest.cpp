@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ColladaChain.h"
+#include "FbxFanOut.h"
 #include "GltfChain.h"
 #include "ModelBounds.h"
 #include "PlacedMeshFiles.h"
@@ -239,6 +240,7 @@ TEST_F(MeshImportFile, ColladaNodesExpandingPastTheLimitAreRefusedBeforeTheRead)
 // loop never ends: the graph is screened before the read, for a text file and a binary one alike.
 TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRead) {
   const std::string twice = "its node 0 lists node 1 as its child twice, where a glTF node has one parent";
+  const std::string twice1 = R"(its node "n0" lists node "n1" as its child twice, where a glTF node has one parent)";
   struct Case {
     std::string file;
     std::string text;
@@ -249,6 +251,18 @@ TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRe
       {"chain-20.gltf", bench_fixtures::GltfChain(20, 2), "failed to read 'chain-20.gltf': " + twice},
       {"chain-40.glb", bench_fixtures::GltfBinary(bench_fixtures::GltfChain(40, 2)),
        "failed to read 'chain-40.glb': " + twice},
+      // Version 1, its nodes keyed by id, in text and in its binary container.
+      {"v1-chain-40.gltf", bench_fixtures::GltfVersion1Chain(40, 2), "failed to read 'v1-chain-40.gltf': " + twice1},
+      {"v1-chain-20.gltf", bench_fixtures::GltfVersion1Chain(20, 2), "failed to read 'v1-chain-20.gltf': " + twice1},
+      {"v1-chain-40.glb", bench_fixtures::GltfVersion1Binary(bench_fixtures::GltfVersion1Chain(40, 2)),
+       "failed to read 'v1-chain-40.glb': " + twice1},
+      {"v1-chain-20.glb", bench_fixtures::GltfVersion1Binary(bench_fixtures::GltfVersion1Chain(20, 2)),
+       "failed to read 'v1-chain-20.glb': " + twice1},
+      {"v1-chain-40-once.glb", bench_fixtures::GltfVersion1Binary(bench_fixtures::GltfVersion1Chain(40, 1)),
+       std::nullopt},
+      {"root-and-child.gltf", bench_fixtures::GltfDocument(R"({"children":[1]},{"mesh":0})", "0,1"),
+       "failed to read 'root-and-child.gltf': its node 1 is both a node of a scene and a child of node 0, where a "
+       "scene lists only nodes without a parent"},
       {"two-parents.gltf", bench_fixtures::GltfDocument(R"({"children":[2]},{"children":[2]},{"mesh":0})", "0,1"),
        "failed to read 'two-parents.gltf': its node 2 is a child of both node 0 and node 1, where a glTF node has "
        "one parent"},
@@ -273,6 +287,24 @@ TEST_F(MeshImportFile, GltfNodeGraphsTheImporterWouldExpandAreRefusedBeforeTheRe
     }
     ASSERT_FALSE(imported);
     EXPECT_EQ(imported.error().message, *c.message);
+  }
+}
+
+// The importer builds a node for every path from the root to a model through an FBX file's connections: the graph
+// is screened before the read, in the glTF screen's words, for a text file and a binary one alike.
+TEST_F(MeshImportFile, FbxNodeGraphsPastThePlacementBoundAreRefusedBeforeTheRead) {
+  for (const bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    const auto file = [binary](int levels) {
+      return binary ? bench_fixtures::FbxFanOutBinary(levels) : bench_fixtures::FbxFanOutText(levels);
+    };
+    auto refused = ImportWithAssimp(Write("fan-20.fbx", file(20)), MeshImportOptions{}, "fan");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "failed to read 'fan-20.fbx': " + model::PlacedCopiesMessage());
+    // Three levels: 2 + 4 + 8 paths to models, each showing its triangle.
+    auto imported = ImportWithAssimp(Write("fan-3.fbx", file(3)), MeshImportOptions{}, "fan");
+    ASSERT_TRUE(imported) << imported.error().message;
+    model::test::ExpectValidModel(imported->model);
   }
 }
 
@@ -405,8 +437,10 @@ TEST_F(MeshImportFile, NulBytesWhereTheFormatHoldsTextAreRefused) {
       {"header.ply", std::string("ply\nformat ascii 1.0\n\0", 22),
        "failed to read 'header.ply': it holds a NUL byte at byte 21, where a PLY file holds text"},
       {"binary.stl", BinaryStl(2), std::nullopt},
-      // Not a NUL, but the library would wait for this header's end until the worker's time ran out.
-      {"endless.ply", "ply\nformat ascii 1.0\n",
+      // Not a NUL, but the library would wait for this header's end until the worker's time ran out: a file cut
+      // short within its header, or one whose header runs on past any real one.
+      {"short.ply", "ply\nformat ascii 1.0\n", "failed to read 'short.ply': it ends early: it stops within its header"},
+      {"endless.ply", "ply\nformat ascii 1.0\n" + std::string(size_t{1} << 20, '\n'),
        "failed to read 'endless.ply': its header never ends: there is no \"end_header\" line in its first MiB"},
   };
   for (const Case& c : cases) {

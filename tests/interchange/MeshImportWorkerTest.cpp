@@ -1,7 +1,11 @@
 // The import worker: a file or fault that crashes, hangs or exhausts the importer ends in a refusal that names the
 // file, within the limits, and the program goes on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <stop_token>
 #include <string>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "TemporaryFolder.h"
+#include "TestScene.h"
 #include "detail/ImportWorkerProcess.h"
 #include "interchange/MeshImport.h"
 
@@ -74,6 +79,64 @@ TEST(MeshImportWorker, AReplyReadWhileItsWorkerRunsIsSealedAgainstChanges) {
   // The worker ends well only once its reply is sealed, and the import takes its reply only then.
   auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x", {.fault_for_tests = "await seal after reply"});
   ASSERT_TRUE(imported) << imported.error().message;
+}
+
+// What another holder of an unsealed reply may do while it is read: shrink it, to nothing or partway, and write
+// it back whole or with its middle spoiled.
+TEST(MeshImportWorker, AnUnsealedReplyChangingDuringItsReadIsRefusedAsDamagedOrReadWhole) {
+  test::TestScene scene;
+  scene.AddMaterial("m");
+  test::TestMesh strip{"strip", {}, {}, {}, 0};
+  for (unsigned i = 0; i < 100000; ++i) {
+    strip.positions.emplace_back(static_cast<float>(i), static_cast<float>(i % 2), 0.0f);
+    if (i >= 2) strip.faces.push_back({i - 2, i - 1, i});
+  }
+  test::TestScene::GiveMeshes(scene.Root(), {scene.AddMesh(strip)});
+  std::vector<uint8_t> whole;
+  detail::WriteSceneReply(scene.Get(), {}, [&whole](std::span<const uint8_t> piece) {
+    whole.insert(whole.end(), piece.begin(), piece.end());
+  });
+  std::vector<uint8_t> spoiled = whole;
+  std::fill(spoiled.begin() + static_cast<std::ptrdiff_t>(spoiled.size() / 2), spoiled.end(), uint8_t{0xFF});
+  const int reply = memfd_create("reply", MFD_CLOEXEC);
+  ASSERT_GE(reply, 0);
+  ASSERT_EQ(pwrite(reply, whole.data(), whole.size(), 0), static_cast<ssize_t>(whole.size()));
+  std::atomic<bool> done = false;
+  std::jthread rewriter([&] {
+    for (size_t round = 0; !done; ++round) {
+      ASSERT_EQ(ftruncate(reply, static_cast<off_t>(whole.size() * (round % 4) / 4)), 0);
+      const std::vector<uint8_t>& bytes = round % 2 == 0 ? whole : spoiled;
+      ASSERT_EQ(pwrite(reply, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    }
+  });
+  int damaged = 0;
+  for (int read = 0; read < 200; ++read) {
+    auto taken = detail::TakeImportReply(reply, false);
+    if (!taken) {
+      EXPECT_EQ(taken.error().stop, detail::WorkerStop::kDamaged) << taken.error().detail;
+      ++damaged;
+    } else {
+      ASSERT_EQ(taken->scene->Get().mNumMeshes, 1u);
+      EXPECT_EQ(taken->scene->Get().mMeshes[0]->mNumFaces, 99998u);
+    }
+  }
+  done = true;
+  rewriter.join();
+  close(reply);
+  EXPECT_GT(damaged, 0);
+}
+
+TEST(MeshImportWorker, AReplyAProcessLeftBehindRewritesIsRefusedAsDamagedOrImported) {
+  const materialfile::test::TemporaryFolder folder;
+  const auto path = folder.Write("x.ply", Bytes(std::string(kPlyHeader) + "3 0 1 2\n"));
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    auto imported = ImportWithAssimp(path, MeshImportOptions{}, "x", {.fault_for_tests = "reply rewriter left behind"});
+    if (!imported) {
+      EXPECT_TRUE(imported.error().message.starts_with("failed to read 'x.ply': ")) << imported.error().message;
+      EXPECT_NE(imported.error().message.find("damaged"), std::string::npos) << imported.error().message;
+    }
+  }
 }
 
 TEST(MeshImportWorker, AWorkerThatEndedBadlyAfterItsReplyIsJudgedSoEachTimeItIsWaitedFor) {

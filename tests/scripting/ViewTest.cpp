@@ -41,7 +41,10 @@ TEST_F(ViewTest, CamerasPassTheCheckOrAreRefused) {
       {"[-1.0000001e8, 0, 0], [1e8, 0, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
       {"[0, 0, 0], [0, 1e300, 0]", "RangeError: Camera eye and target must lie within ±1e8 m"},
       {"[0, 0, 0], [1, 0, 0], { perspective: 'yes' }", "TypeError: perspective must be a boolean"},
-      {"[0, 0, 0], [1, 0, 0], { fieldOfView: '45' }", "TypeError: fieldOfView must be numbers"},
+      {"[0, 0, 0], [1, 0, 0], { fieldOfView: NaN }", kCameraError},
+      {"[0, 0, 0], [1, 0, 0], { fieldOfView: Infinity }", kCameraError},
+      {"[0, 0, 0], [1, 0, 0], { fieldOfView: -Infinity, perspective: false }", kCameraError},
+      {"[0, 0, 0], [1, 0, 0], { fieldOfView: '45' }", "TypeError: fieldOfView must be a number"},
       {"'eye', [1, 0, 0]", "TypeError"},
       {"[0, 0, 0], [1, 0, 0], null", nullptr},
   };

@@ -8,16 +8,21 @@ namespace {
 
 constexpr uint32_t kGlbMagic = 0x46546C67;       // "glTF"
 constexpr uint32_t kJsonChunkType = 0x4E4F534A;  // "JSON"
-constexpr size_t kGlbHeaderBytes = 20;           // the file header and the first chunk's
+constexpr uint32_t kJsonFormatVersion1 = 0;
+constexpr size_t kGlbHeaderBytes = 20;  // the file header and the first chunk's
 
 uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) {
   return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
          uint32_t{bytes[at + 3]} << 24;
 }
 
+// Both versions of the container keep the JSON's length at byte 12 and the JSON from byte 20 on; what byte 16 holds
+// says it is JSON, as a chunk's type in version 2 and as the content's format, 0, in version 1.
 std::span<const uint8_t> JsonText(std::span<const uint8_t> file) {
   if (file.size() < 4 || ReadU32(file, 0) != kGlbMagic) return file;
-  if (file.size() < kGlbHeaderBytes || ReadU32(file, 16) != kJsonChunkType) return {};
+  if (file.size() < kGlbHeaderBytes) return {};
+  const uint32_t json_mark = ReadU32(file, 4) == 1 ? kJsonFormatVersion1 : kJsonChunkType;
+  if (ReadU32(file, 16) != json_mark) return {};
   const size_t length = ReadU32(file, 12);
   if (length > file.size() - kGlbHeaderBytes) return {};
   return file.subspan(kGlbHeaderBytes, length);

@@ -1,9 +1,12 @@
-// Screening a glTF's node graph with a scan of its JSON that keeps only the child and scene lists.
+// Screening a glTF's node graph, in either version's form, with a scan of its JSON that keeps only the child and
+// scene lists.
 #include "detail/GltfNodeGraph.h"
 
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,8 +23,10 @@ std::string MostNodesText() {
   return std::to_string(kMaxImportNodes);
 }
 
-// What a scan keeps: for each list it reads (a node's children, a scene's nodes), the entries that are whole numbers
-// below kMaxImportNodes; of members named twice only the first, as the importer reads.
+// What a scan keeps: for each list it reads (a node's children, a scene's nodes), the entries that name a node; of
+// members named twice only the first, as the importer reads. Files of version 2 hold nodes and scenes in arrays and
+// name them by index (whole numbers below kMaxImportNodes); files of version 1 hold them in objects keyed by id and
+// name them by id.
 class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
  public:
   struct Entry {
@@ -31,9 +36,24 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
 
   const std::optional<std::string>& Refusal() const { return refusal_; }
   uint32_t Nodes() const { return nodes_; }
-  uint32_t DefaultScene() const { return default_scene_; }
-  const std::vector<Entry>& Children() const { return children_; }
-  const std::vector<Entry>& SceneNodes() const { return scene_nodes_; }
+  bool Keyed() const { return nodes_keyed_; }
+  // A node's id in a file of version 1.
+  const std::string& Id(uint32_t node) const { return ids_[node]; }
+  // Whether the importer reads the scene: the one the file names. A file of version 1 that names none is counted
+  // with all its scenes, whichever the importer may take.
+  bool ReadsScene(uint32_t scene) const {
+    if (!nodes_keyed_) return scene == default_scene_;
+    const auto found = scene_index_.find(default_scene_id_);
+    return found == scene_index_.end() || found->second == scene;
+  }
+  const std::vector<Entry>& Children() const { return nodes_keyed_ ? keyed_children_ : children_; }
+  const std::vector<Entry>& SceneNodes() const { return nodes_keyed_ ? keyed_scene_nodes_ : scene_nodes_; }
+
+  // The entries by id, once the whole file has given its nodes' ids.
+  void ResolveIds() {
+    for (const auto& [owner, id] : child_ids_) Resolve(owner, id, keyed_children_);
+    for (const auto& [owner, id] : scene_node_ids_) Resolve(owner, id, keyed_scene_nodes_);
+  }
 
   bool null() override { return BeginValue(); }
   bool boolean(bool) override { return BeginValue(); }
@@ -42,7 +62,17 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
   bool number_unsigned(number_unsigned_t value) override { return Index(value); }
   bool number_float(number_float_t, const string_t&) override { return BeginValue(); }
   bool binary(binary_t&) override { return BeginValue(); }
-  bool string(string_t&) override { return BeginValue(); }
+  bool string(string_t& value) override {
+    if (!BeginValue()) return false;
+    if (depth_ == 1 && top_ == Top::kScene) {
+      default_scene_id_ = value;
+      return true;
+    }
+    if (depth_ != 4 || !in_list_) return true;
+    if (!Counted(top_ == Top::kNodes ? child_ids_.size() : scene_node_ids_.size())) return false;
+    (top_ == Top::kNodes ? child_ids_ : scene_node_ids_).emplace_back(element_, value);
+    return true;
+  }
   bool start_object(std::size_t) override { return BeginValue() && Open(false); }
   bool end_object() override { return Close(); }
   bool start_array(std::size_t) override { return BeginValue() && Open(true); }
@@ -53,7 +83,9 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
       if (name == "nodes" && !seen_nodes_) top_ = Top::kNodes, seen_nodes_ = true;
       if (name == "scenes" && !seen_scenes_) top_ = Top::kScenes, seen_scenes_ = true;
       if (name == "scene" && !seen_scene_) top_ = Top::kScene, seen_scene_ = true;
-    } else if (depth_ == 3 && top_array_) {
+    } else if (depth_ == 2 && top_container_ && top_keyed_) {
+      return KeyedElement(name);
+    } else if (depth_ == 3 && top_container_ && element_ != kNone) {
       const bool list = (top_ == Top::kNodes && name == "children") || (top_ == Top::kScenes && name == "nodes");
       list_member_ = list && !seen_list_;
       seen_list_ = seen_list_ || list;
@@ -67,13 +99,38 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
 
   // Every value in a top array is one element, whatever it is: the importer numbers them all.
   bool BeginValue() {
-    if (depth_ != 2 || !top_array_) return true;
+    if (depth_ != 2 || !top_container_ || top_keyed_) return true;
     if (top_ == Top::kNodes) {
       if (nodes_ >= kMaxImportNodes) return Refuse("it holds more than " + MostNodesText() + " nodes");
       element_ = nodes_++;
     } else if (top_ == Top::kScenes) {
       element_ = scenes_++;
     }
+    return true;
+  }
+
+  // A member of a top object is one element under its id; the importer finds an id's first member only.
+  bool KeyedElement(const std::string& id) {
+    element_ = kNone;
+    if (top_ == Top::kNodes) {
+      if (node_index_.contains(id)) return true;
+      if (nodes_ >= kMaxImportNodes) return Refuse("it holds more than " + MostNodesText() + " nodes");
+      element_ = nodes_++;
+      node_index_.emplace(id, element_);
+      ids_.push_back(id);
+    } else if (!scene_index_.contains(id)) {
+      element_ = scenes_++;
+      scene_index_.emplace(id, element_);
+    }
+    return true;
+  }
+
+  bool Counted(size_t entries) {
+    if (top_ == Top::kNodes && entries >= kMaxImportNodes) {
+      return Refuse("its nodes list more than " + MostNodesText() + " children");
+    }
+    // Each entry places at least one copy.
+    if (top_ == Top::kScenes && entries >= model::kMaxPlacedCopies) return Refuse(model::PlacedCopiesMessage());
     return true;
   }
 
@@ -84,23 +141,24 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
       return true;
     }
     if (depth_ != 4 || !in_list_ || value >= kMaxImportNodes) return true;
-    if (top_ == Top::kNodes) {
-      if (children_.size() >= kMaxImportNodes)
-        return Refuse("its nodes list more than " + MostNodesText() + " children");
-      children_.push_back({element_, static_cast<uint32_t>(value)});
-    } else {
-      // Each entry places at least one copy.
-      if (scene_nodes_.size() >= model::kMaxPlacedCopies) return Refuse(model::PlacedCopiesMessage());
-      scene_nodes_.push_back({element_, static_cast<uint32_t>(value)});
-    }
+    if (!Counted(top_ == Top::kNodes ? children_.size() : scene_nodes_.size())) return false;
+    (top_ == Top::kNodes ? children_ : scene_nodes_).push_back({element_, static_cast<uint32_t>(value)});
     return true;
+  }
+
+  void Resolve(uint32_t owner, const std::string& id, std::vector<Entry>& into) const {
+    if (const auto found = node_index_.find(id); found != node_index_.end()) into.push_back({owner, found->second});
   }
 
   bool Open(bool array) {
     if (depth_ >= kMaxGltfJsonDepth) {
       return Refuse("its JSON nests deeper than " + std::to_string(kMaxGltfJsonDepth) + " levels");
     }
-    if (depth_ == 1) top_array_ = array && (top_ == Top::kNodes || top_ == Top::kScenes);
+    if (depth_ == 1) {
+      top_container_ = top_ == Top::kNodes || top_ == Top::kScenes;
+      top_keyed_ = !array;
+      if (top_ == Top::kNodes) nodes_keyed_ = !array;
+    }
     if (depth_ == 2) seen_list_ = false, list_member_ = false;
     if (depth_ == 3) in_list_ = array && list_member_;
     ++depth_;
@@ -109,7 +167,7 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
   bool Close() {
     --depth_;
     if (depth_ == 3) in_list_ = false, list_member_ = false;
-    if (depth_ == 1) top_array_ = false, top_ = Top::kOther;
+    if (depth_ == 1) top_container_ = false, top_ = Top::kOther;
     return true;
   }
 
@@ -120,36 +178,53 @@ class NodeGraphScan : public nlohmann::json_sax<nlohmann::json> {
 
   int depth_ = 0;
   Top top_ = Top::kOther;
-  bool top_array_ = false;  // the top member being read is an array of nodes or scenes
+  bool top_container_ = false;  // the top member being read holds nodes or scenes
+  bool top_keyed_ = false;      // ... in an object, by id
+  bool nodes_keyed_ = false;    // the file's nodes are keyed by id
   bool seen_nodes_ = false, seen_scenes_ = false, seen_scene_ = false;
   bool seen_list_ = false;    // the element being read has had its list member
   bool list_member_ = false;  // the member being read is that list
   bool in_list_ = false;      // reading the entries of that list
   uint32_t nodes_ = 0, scenes_ = 0;
-  uint32_t element_ = 0;  // the node or scene being read
+  uint32_t element_ = 0;  // the node or scene being read; kNone for a second member of one id
   uint32_t default_scene_ = 0;
+  std::string default_scene_id_;
   std::vector<Entry> children_, scene_nodes_;
+  std::vector<std::string> ids_;
+  std::unordered_map<std::string, uint32_t> node_index_, scene_index_;
+  std::vector<std::pair<uint32_t, std::string>> child_ids_, scene_node_ids_;
+  std::vector<Entry> keyed_children_, keyed_scene_nodes_;
   std::optional<std::string> refusal_;
 };
 
-std::string NodeName(uint32_t node) {
-  return "node " + std::to_string(node);
+std::string NodeName(const NodeGraphScan& scan, uint32_t node) {
+  return scan.Keyed() ? "node \"" + scan.Id(node) + "\"" : "node " + std::to_string(node);
 }
 
 // The refusal of a node listed as a child twice, if any; `parents` gets each node's parent.
 std::optional<std::string> SecondParent(const NodeGraphScan& scan, std::vector<uint32_t>& parents) {
   parents.assign(scan.Nodes(), kNone);
+  const auto name = [&scan](uint32_t node) { return NodeName(scan, node); };
   for (const auto& [parent, child] : scan.Children()) {
     if (child >= scan.Nodes()) continue;
-    if (parent == child) return "its " + NodeName(child) + " lists itself as its child";
+    if (parent == child) return "its " + name(child) + " lists itself as its child";
     const uint32_t first = std::exchange(parents[child], parent);
     if (first == kNone) continue;
     if (first == parent) {
-      return "its " + NodeName(parent) + " lists " + NodeName(child) +
-             " as its child twice, where a glTF node has one parent";
+      return "its " + name(parent) + " lists " + name(child) + " as its child twice, where a glTF node has one parent";
     }
-    return "its " + NodeName(child) + " is a child of both " + NodeName(first) + " and " + NodeName(parent) +
+    return "its " + name(child) + " is a child of both " + name(first) + " and " + name(parent) +
            ", where a glTF node has one parent";
+  }
+  return std::nullopt;
+}
+
+// The refusal of a node that a scene lists and that is a child too: placed twice at one spot.
+std::optional<std::string> SceneNodeWithParent(const NodeGraphScan& scan, const std::vector<uint32_t>& parents) {
+  for (const auto& [scene, node] : scan.SceneNodes()) {
+    if (node >= scan.Nodes() || parents[node] == kNone) continue;
+    return "its " + NodeName(scan, node) + " is both a node of a scene and a child of " +
+           NodeName(scan, parents[node]) + ", where a scene lists only nodes without a parent";
   }
   return std::nullopt;
 }
@@ -162,6 +237,7 @@ std::optional<std::string> ScreenGltfNodeGraph(std::string_view json) {
       nlohmann::json::sax_parse(json.begin(), json.end(), &scan, nlohmann::json::input_format_t::json, false);
   if (scan.Refusal()) return scan.Refusal();
   if (!read) return std::nullopt;
+  scan.ResolveIds();
   std::vector<uint32_t> parents;
   if (std::optional<std::string> refusal = SecondParent(scan, parents)) return refusal;
   // Definition 0 stands for the scene the importer reads, placing its nodes; definition k + 1 for node k.
@@ -187,8 +263,9 @@ std::optional<std::string> ScreenGltfNodeGraph(std::string_view json) {
     for (const uint32_t child : graph.placed[definition]) stack.emplace_back(child, depth + 1);
   }
   if (reached < nodes) return std::string("its nodes list one another as children in a loop");
+  if (std::optional<std::string> refusal = SceneNodeWithParent(scan, parents)) return refusal;
   for (const auto& [scene, node] : scan.SceneNodes()) {
-    if (scene == scan.DefaultScene() && node < nodes) graph.placed[0].push_back(node + 1);
+    if (scan.ReadsScene(scene) && node < nodes) graph.placed[0].push_back(node + 1);
   }
   if (model::ExceedsPlacedCopies(graph, 0)) return model::PlacedCopiesMessage();
   return std::nullopt;

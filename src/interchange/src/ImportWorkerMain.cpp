@@ -4,6 +4,7 @@
 #include <assimp/scene.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <assimp/IOStream.hpp>
 #include <assimp/Importer.hpp>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -103,6 +105,34 @@ void ApplyLimits(uint64_t seconds, uint64_t memory) {
   _exit(2);
 }
 
+// Leaves behind a process that holds the reply open for writing, so that it cannot be sealed, and for a second
+// shrinks it and writes it back, as a process left by a worker taken over by a hostile file might.
+void LeaveReplyRewriter() {
+  int ready[2] = {-1, -1};
+  if (pipe(ready) != 0) _exit(2);
+  if (fork() != 0) {
+    char byte = 0;
+    close(ready[1]);
+    if (read(ready[0], &byte, 1) != 1) _exit(2);
+    return;
+  }
+  close(kWholeDescriptor);
+  close(ready[0]);
+  const off_t size = lseek(kReplyDescriptor, 0, SEEK_END);
+  std::vector<uint8_t> reply(static_cast<size_t>(std::max<off_t>(size, 0)));
+  if (pread(kReplyDescriptor, reply.data(), reply.size(), 0) != size) _exit(2);
+  void* held = mmap(nullptr, reply.size(), PROT_READ | PROT_WRITE, MAP_SHARED, kReplyDescriptor, 0);
+  if (held == MAP_FAILED) _exit(2);
+  const char byte = 1;
+  if (write(ready[1], &byte, 1) != 1) _exit(2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (size_t round = 0; std::chrono::steady_clock::now() < end; ++round) {
+    if (ftruncate(kReplyDescriptor, static_cast<off_t>(reply.size() * (round % 3) / 4)) != 0) _exit(2);
+    if (pwrite(kReplyDescriptor, reply.data(), reply.size(), 0) != size) _exit(2);
+  }
+  _exit(0);
+}
+
 bool WriteAll(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(kReplyDescriptor, bytes.data(), bytes.size());
@@ -170,7 +200,10 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
   ApplyLimits(*seconds, *memory);
   // A fault "after reply" comes once the whole reply is written and said so.
   const std::string_view fault = argc > 5 ? argv[5] : "";
-  if (!fault.empty() && !fault.ends_with(kAfterReply) && fault != "out of memory") Fail(fault);
+  if (!fault.empty() && !fault.ends_with(kAfterReply) && fault != "out of memory" &&
+      fault != "reply rewriter left behind") {
+    Fail(fault);
+  }
 
   Assimp::Importer importer;
   auto* access = new detail::FolderFileAccess(argv[1]);
@@ -185,14 +218,23 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
     detail::BeforeRead before;
     if (!refusal) before = detail::ScreenBeforeRead(*access, path, argv[2]);
     if (!refusal) refusal = std::move(before.refusal);
-    const auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
+    auto scene = refusal ? std::unexpected(*refusal) : detail::ReadMeshScene(importer, path, argv[2]);
+    if (scene && std::string_view(argv[2]) == "ply") {
+      if (std::optional<std::string> cut = detail::CutShortPly(*access, path)) refusal = std::move(cut);
+    }
     status = Reply([&](const detail::ReplySink& sink) {
       if (refusal) {
         detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, *refusal, sink);
       } else if (!scene) {
-        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure, ReadFailureReason(*access, scene.error()), sink);
+        // A file cut short is named so, whatever the importer made of it.
+        std::optional<std::string> cut = detail::CutShortFault(*access, path, argv[2]);
+        detail::WriteFailureReply(detail::ReplyOutcome::kReadFailure,
+                                  cut ? *cut : ReadFailureReason(*access, scene.error()), sink);
       } else {
         std::vector<std::string> warnings = std::move(before.notes);
+        if (std::optional<std::string> cut = detail::CutShortNote(*access, path, argv[2])) {
+          warnings.push_back(std::move(*cut));
+        }
         std::ranges::move(LeftOut(*access), std::back_inserter(warnings));
         detail::WriteSceneReply(**scene, warnings, sink);
       }
@@ -206,6 +248,7 @@ int RunMeshImportWorker(int argc, const char* const* argv) {
       detail::WriteFailureReply(detail::ReplyOutcome::kFailure, access->WithoutFolder(error.what()), sink);
     });
   }
+  if (status == 0 && fault == "reply rewriter left behind") LeaveReplyRewriter();
   if (status == 0) {
     const char whole = 1;
     (void)write(kWholeDescriptor, &whole, 1);

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -122,25 +124,48 @@ void TakeReplyMemoryAhead(int reply, const std::filesystem::path& file) {
   (void)fallocate(reply, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(std::min(file_size, kMostReplyTakenAhead)));
 }
 
-std::expected<ImportReply, WorkerFailure> TakeReply(int reply) {
+std::expected<ImportReply, WorkerFailure> Refused(ReplyFault fault) {
+  return std::unexpected(
+      WorkerFailure{fault.too_large ? WorkerStop::kTooLarge : WorkerStop::kDamaged, std::move(fault.why)});
+}
+
+// The unsealed reply copied into memory of our own: whatever else holds it may shrink or rewrite it meanwhile, which
+// a mapping would turn into a fault of this process.
+std::expected<ImportReply, WorkerFailure> CopyReply(int reply, size_t size) {
+  std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
+  if (copy == nullptr) return Refused({true, "the scene it holds does not fit in memory"});
+  for (size_t done = 0; done < size;) {
+    const ssize_t got = pread(reply, copy.get() + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Refused({false, "it ends early"});
+    done += static_cast<size_t>(got);
+  }
+  struct stat after {};
+  if (fstat(reply, &after) != 0 || static_cast<size_t>(after.st_size) != size) {
+    return Refused({false, "it changed while it was read"});
+  }
+  auto read = ReadImportReply({copy.get(), size});
+  if (!read) return Refused(std::move(read.error()));
+  return std::move(*read);
+}
+
+}  // namespace
+
+std::expected<ImportReply, WorkerFailure> TakeImportReply(int reply, bool sealed) {
   struct stat status {};
   if (fstat(reply, &status) != 0) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, ErrorText(errno)});
   const auto size = static_cast<size_t>(status.st_size);
   if (size == 0) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, "it is empty"});
   if (size > kMaxReplyBytes) return std::unexpected(WorkerFailure{WorkerStop::kTooLarge, ReplySizeText()});
-  // Mapped in whole at once rather than page by page as the reading touches it.
+  if (!sealed) return CopyReply(reply, size);
+  // Sealed memory holds still: mapped in whole at once rather than page by page as the reading touches it.
   void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, reply, 0);
   if (mapped == MAP_FAILED) return std::unexpected(WorkerFailure{WorkerStop::kDamaged, ErrorText(errno)});
   auto read = ReadImportReply({static_cast<const uint8_t*>(mapped), size});
   munmap(mapped, size);
-  if (!read) {
-    return std::unexpected(WorkerFailure{read.error().too_large ? WorkerStop::kTooLarge : WorkerStop::kDamaged,
-                                         std::move(read.error().why)});
-  }
+  if (!read) return Refused(std::move(read.error()));
   return std::move(*read);
 }
-
-}  // namespace
 
 EndingWorker::EndingWorker(pid_t child, int exited, std::stop_token stop,
                            std::chrono::steady_clock::time_point deadline)
@@ -241,10 +266,12 @@ std::expected<ReceivedReply, WorkerFailure> ReceiveImportReply(const std::filesy
   // The reply of a worker still running is read only once sealed against any change, which a worker gone wrong
   // might make while it is read. A worker that ended without saying so, or whose reply cannot be sealed, is judged
   // by its end first, as is one whose reply is damaged.
-  if (!*said_whole || fcntl(reply.Get(), F_ADD_SEALS, kReplySeals) != 0) {
+  // A reply that cannot be sealed is read by copy: a process the worker left behind may still hold it.
+  const bool sealed = *said_whole && fcntl(reply.Get(), F_ADD_SEALS, kReplySeals) == 0;
+  if (!sealed) {
     if (auto ended = ending.Wait(); !ended) return std::unexpected(std::move(ended.error()));
   }
-  auto taken = TakeReply(reply.Get());
+  auto taken = TakeImportReply(reply.Get(), sealed);
   if (!taken) {
     if (auto ended = ending.Wait(); !ended) return std::unexpected(std::move(ended.error()));
     return std::unexpected(std::move(taken.error()));

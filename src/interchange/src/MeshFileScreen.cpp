@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "detail/MeshFileEnd.h"
 #include "interchange/MeshImport.h"
 
 namespace interchange::detail {
@@ -77,12 +78,17 @@ std::optional<std::string> ScreenMeshFile(Assimp::IOStream& file, std::string_vi
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) return NulRefusal(offset + nul, format_id);
     // Assimp waits for a PLY header's end without bound; no real header comes near a piece in length.
     if (offset == 0 && format_id == "ply" && bytes.find("end_header") == std::string_view::npos) {
+      if (got == size) return CutShortReason({reinterpret_cast<const uint8_t*>(bytes.data()), got}, format_id);
       return std::string("its header never ends: there is no \"end_header\" line in its first MiB");
     }
     if (format_id == "dae") collada.append(text);
     offset += got;
   }
-  if (format_id == "dae" && extent > 0) return ScreenColladaExpansion(collada);
+  if (format_id == "dae" && extent > 0) {
+    const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(collada.data()), collada.size());
+    if (std::optional<std::string> past = DeclaredPastEnd(text, size, format_id)) return past;
+    return ScreenColladaExpansion(collada);
+  }
   return std::nullopt;
 }
 

@@ -35,6 +35,7 @@ std::expected<const aiScene*, std::string> ReadMeshScene(Assimp::Importer& impor
   }
   if (scene != nullptr) {
     if (std::optional<std::string> fault = MissingVertexFault(*scene)) return std::unexpected(std::move(*fault));
+    if (std::optional<std::string> fault = PointNotFiniteFault(*scene)) return std::unexpected(std::move(*fault));
     scene = importer.ApplyPostProcessing(steps);
   }
   if (scene == nullptr || scene->mRootNode == nullptr) return std::unexpected(std::string(importer.GetErrorString()));

@@ -205,6 +205,12 @@ const rows: Row[] = [
 
   // Cameras: the view check first, the camera range only for cameras that pass it.
   ["Camera", "RangeError", badView, () => new Camera([-1e308, 0, 0], [1e308, 0, 0])],
+  ["Camera", "RangeError", badView, () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: NaN })],
+  ["Camera", "RangeError", badView, () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: Infinity })],
+  [
+    "Camera", "TypeError", "fieldOfView must be a number",
+    () => new Camera([0, -5, 0], [0, 0, 0], { fieldOfView: "40" as unknown as number }),
+  ],
   ["Camera", "RangeError", cameraRange, () => new Camera([-1.0000001e8, 0, 0], [1e8, 0, 0])],
 
   // Reference faces of the wrong kind.

@@ -12,7 +12,8 @@ namespace interchange::detail {
 // The deepest nesting of a glTF's JSON the screen reads; real files nest a few levels.
 inline constexpr int kMaxGltfJsonDepth = 512;
 
-// Why the graph of a glTF's JSON (GltfJsonForScan) is refused: a node listed as a child more than once, nodes that
+// Why the graph of a glTF's JSON (GltfJsonForScan) is refused, in the form of version 2 (nodes by index) or of
+// version 1 (nodes by id): a node listed as a child more than once, a node of a scene that is a child too, nodes that
 // list one another in a loop, more nodes or child entries than an import holds, JSON nested past
 // kMaxGltfJsonDepth, nodes nested more than model::kMaxComponentNesting levels, or more placed copies from the scene
 // the importer reads than model::kMaxPlacedCopies (each node counted once per path that reaches it). None when the

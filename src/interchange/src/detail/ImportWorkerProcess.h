@@ -69,6 +69,10 @@ struct ReceivedReply {
   EndingWorker worker;  // the reply counts only once this ended well
 };
 
+// The reply in `reply` (a memory file): mapped when `sealed` against changes, else copied out, since a process that
+// still holds it may shrink or rewrite it during the read; a reply that changes size or ends early is damaged.
+[[nodiscard]] std::expected<ImportReply, WorkerFailure> TakeImportReply(int reply, bool sealed);
+
 // The worker's reply as soon as it is whole, or why none came; a damaged reply is reported only once the worker
 // ended well, as its failure comes first.
 [[nodiscard]] std::expected<ReceivedReply, WorkerFailure> ReceiveImportReply(const std::filesystem::path& file,
