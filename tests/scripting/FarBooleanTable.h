@@ -2,8 +2,8 @@
 // against its twin at the origin. The text that runs it first defines `seed`, `pairs` (random sphere pairs, 24 to 96
 // segments, of quads or of triangles), `prismSides` (a box minus an upright prism of each count of sides), `chain`
 // (unions of 48-segment spheres in a row, none for 0), `distances` and `report(name, x, far, faults, volume)`, called
-// for each result with its measures, what sets it apart from its twin (none when nothing) and its volume's relative
-// difference.
+// for each result with its measures (`refused` holding the message of a boolean refused), what sets it apart from
+// its twin (none when nothing) and its volume's relative difference.
 #pragma once
 
 namespace scripting::testing {
@@ -17,7 +17,8 @@ const random = () => {
   t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
   return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
 };
-// On a grid of 2^-30 m, so that far out the operands' centres are exact translates of those at the origin.
+// On a grid of 2^-30 m, so that far out the operands' centres and the corners drawn about them are exact translates
+// of those at the origin.
 const grid = (value) => Math.round(value * 2 ** 30) / 2 ** 30;
 const key = (p) => `${p.x},${p.y},${p.z}`;
 // A sphere of triangles: each quad of the latitude and longitude net split along one diagonal.
@@ -29,8 +30,8 @@ const triangleSphere = (centre, radius, segments) => {
     if (i === 0 || i === rows) return [centre[0], centre[1], centre[2] + (i === 0 ? radius : -radius)];
     const polar = (Math.PI * i) / rows, around = (2 * Math.PI * (j % segments)) / segments;
     const ring = radius * Math.sin(polar);
-    return [centre[0] + ring * Math.cos(around), centre[1] + ring * Math.sin(around),
-      centre[2] + radius * Math.cos(polar)];
+    return [centre[0] + grid(ring * Math.cos(around)), centre[1] + grid(ring * Math.sin(around)),
+      centre[2] + grid(radius * Math.cos(polar))];
   };
   for (let i = 0; i < rows; i++) {
     for (let j = 0; j < segments; j++) {
@@ -46,8 +47,10 @@ const triangleSphere = (centre, radius, segments) => {
 const prism = (cx, cy, radius, z0, z1, sides) => {
   const group = ents.addGroup();
   const mesh = new quarvel.MeshBuilder();
-  const ring = (z) => Array.from({ length: sides }, (_, k) =>
-    [cx + radius * Math.cos((2 * Math.PI * k) / sides), cy + radius * Math.sin((2 * Math.PI * k) / sides), z]);
+  const ring = (z) => Array.from({ length: sides }, (_, k) => {
+    const around = (2 * Math.PI * k) / sides;
+    return [cx + grid(radius * Math.cos(around)), cy + grid(radius * Math.sin(around)), z];
+  });
   const low = ring(z0), high = ring(z1);
   mesh.addPolygon([...low].reverse());
   mesh.addPolygon(high);
@@ -123,8 +126,14 @@ if (chain > 0) {
     return joined;
   } });
 }
+// A refused boolean rolls back and is measured by its message alone.
 const run = (draw, x) => {
-  const result = m.operation('Case', () => draw(x));
+  let result;
+  try {
+    result = m.operation('Case', () => draw(x));
+  } catch (error) {
+    return { refused: String(error).split('\n')[0] };
+  }
   const measured = measure(result);
   m.operation('Erase', () => ents.erase(result));
   return measured;
@@ -133,6 +142,11 @@ for (const { name, draw } of cases) {
   const twin = run(draw, 0);
   for (const x of distances) {
     const far = x === 0 ? twin : run(draw, x);
+    if (far.refused || twin.refused) {
+      const faults = far.refused === twin.refused ? [] : [`${far.refused ?? 'made'} against ${twin.refused ?? 'made'}`];
+      report(name, x, far, faults, 0);
+      continue;
+    }
     const faults = [];
     for (const count of ['faces', 'edges', 'vertices']) {
       if (far[count] !== twin[count]) faults.push(`${far[count]} ${count} against ${twin[count]}`);
