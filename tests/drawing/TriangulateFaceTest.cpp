@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "BuilderShapes.h"
+#include "FarFaceLoop.h"
 #include "drawing/scene/TriangulateFace.h"
 
 namespace {
@@ -188,18 +189,9 @@ double LoopArea(const std::vector<P3>& loop) {
 // from the origin: at every vertex its triangles cover it once, every side inside it shared by two triangles and
 // every side of its loop by one.
 TEST_F(TriangulateFaceTest, AFaceWithANanometreSideIsCoveredAtAnyDistance) {
-  const std::vector<P3> found_far = {{99881.77533133021, 2.005577819280246, 1.5274039401493997},
-                                     {99881.78182047195, 2.04488197119761, 1.5274039401493997},
-                                     {99881.75762439481, 2.049694870181359, 1.5071577071351494},
-                                     {99881.75774507727, 2.042667991217166, 1.5081953686937728},
-                                     {99881.75744266687, 2.0236716211751964, 1.5104912580939958},
-                                     {99881.75681907273, 2.0114508919747762, 1.5116206543225155},
-                                     {99881.75681907265, 2.01145089094467, 1.5116206543875645},
-                                     {99881.7565230152, 2.0080539809282465, 1.5118351618634953}};
   for (const double x : {0.0, 1e4, 5e4, 99990.0}) {
     SCOPED_TRACE(x);
-    std::vector<P3> loop;
-    for (const P3& p : found_far) loop.push_back({p.x - 99881.75 + x, p.y, p.z});
+    const std::vector<P3> loop = model::testing::FarFaceLoop(x);
     const auto result = drawing::TriangulateFaceAtEveryVertex(AddPolygonFace(builder, root, {loop}));
     ASSERT_TRUE(result.has_value()) << result.error().message;
     ASSERT_EQ(result->vertices, loop);

@@ -33,8 +33,8 @@ TEST_F(InterfaceLookTest, TextFacesAreBakedAtEachSizeWithTheIconGlyphs) {
       ImFont* font = Font(face, size);
       ASSERT_NE(font, nullptr);
       EXPECT_EQ(font->FontSize, size);
-      // Every city name and offset text: Latin Extended-A and -B and the minus sign.
-      for (const ImWchar letter : {0x0103, 0x0142, 0x015F, 0x0219, 0x021B, 0x2212}) {
+      // Every city name and offset text: Latin Extended-A and -B and the minus sign; the arrow of typed readings.
+      for (const ImWchar letter : {0x0103, 0x0142, 0x015F, 0x0219, 0x021B, 0x2212, 0x2192}) {
         EXPECT_NE(font->FindGlyphNoFallback(letter), nullptr) << font->GetDebugName() << " U+" << std::hex << letter;
       }
       const ImFontGlyph* outliner = font->FindGlyphNoFallback(0xE004);

@@ -64,45 +64,6 @@ void AddBoxWithSplitTop(SolidShapes& shapes, double x) {
   shapes.AddFace({Facing({at(2, 0, 0), at(2, 1, 0), at(2, 1, 1), at(2, 0, 1)}, {1, 0, 0})});
 }
 
-struct MeshSides {
-  size_t triangles = 0;
-  size_t open = 0;  // directed sides without a reverse twin, counted with multiplicity
-};
-
-// Each mesh of the file on its own: positions welded where they are equal, then every directed triangle side
-// matched against the sides running the other way.
-std::vector<MeshSides> SidesOf(const ExportedGltf& gltf) {
-  std::vector<MeshSides> meshes;
-  for (const Json& mesh : gltf.json["meshes"]) {
-    std::map<std::array<float, 3>, uint32_t> welded;
-    std::map<std::pair<uint32_t, uint32_t>, int> sides;  // +1 per side a -> b, -1 per side b -> a
-    MeshSides counted;
-    for (const Json& primitive : mesh["primitives"]) {
-      const std::vector<float> positions = gltf.Floats(primitive["attributes"]["POSITION"]);
-      std::vector<uint32_t> point_of(positions.size() / 3);
-      for (size_t v = 0; v < point_of.size(); ++v) {
-        const std::array<float, 3> p{positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]};
-        point_of[v] = welded.try_emplace(p, static_cast<uint32_t>(welded.size())).first->second;
-      }
-      const std::vector<uint32_t> indices = gltf.Indices(primitive["indices"]);
-      counted.triangles += indices.size() / 3;
-      for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        for (size_t k = 0; k < 3; ++k) {
-          const uint32_t a = point_of[indices[t + k]];
-          const uint32_t b = point_of[indices[t + (k + 1) % 3]];
-          if (a < b)
-            ++sides[{a, b}];
-          else
-            --sides[{b, a}];
-        }
-      }
-    }
-    for (const auto& [side, balance] : sides) counted.open += static_cast<size_t>(std::abs(balance));
-    meshes.push_back(counted);
-  }
-  return meshes;
-}
-
 TEST(GltfClosedExport, BoxesWithCornersOnStraightEdgesExportClosed) {
   model::ModelBuilder builder;
   SolidShapes shapes(builder, builder.RootEntities());

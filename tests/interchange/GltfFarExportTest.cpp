@@ -2,16 +2,21 @@
 // origin its nodes carry, so float positions lose nothing a few kilometres out or at the edge of the range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <vector>
 
 #include "GltfTestSupport.h"
 #include "ModelBounds.h"
+#include "SolidShapes.h"
+#include "SphereMeshes.h"
 #include "detail/GltfExportContext.h"
 #include "interchange/MeshImport.h"
+#include "model/SolidBooleans.h"
 
 namespace interchange::test {
 namespace {
@@ -91,14 +96,22 @@ void CollectVertices(const model::Entities& context, const Affine3& transform, s
   }
 }
 
-// The largest distance from a written position to the nearest vertex of the model.
+// The largest distance from a written position to the nearest vertex of the model: the vertices sorted along x,
+// each position's nearest found by walking out from its x until the gap in x alone exceeds the nearest so far.
 double FarthestFromTheModel(const model::Model& model, const std::vector<P3>& placed) {
   std::vector<P3> vertices;
   CollectVertices(model.GetRootEntities(), {}, vertices);
+  std::ranges::sort(vertices, {}, &P3::x);
   double farthest = 0;
   for (const P3& p : placed) {
     double nearest = std::numeric_limits<double>::infinity();
-    for (const P3& v : vertices) nearest = std::min(nearest, cgmath::Distance(p, v));
+    const auto from = std::ranges::lower_bound(vertices, p.x, {}, &P3::x);
+    for (auto v = from; v != vertices.end() && v->x - p.x < nearest; ++v)
+      nearest = std::min(nearest, cgmath::Distance(p, *v));
+    for (auto v = from; v != vertices.begin() && p.x - std::prev(v)->x < nearest;) {
+      --v;
+      nearest = std::min(nearest, cgmath::Distance(p, *v));
+    }
     farthest = std::max(farthest, nearest);
   }
   return farthest;
@@ -114,9 +127,11 @@ cgmath::BBox3<double> BoundsOfPoints(const std::vector<P3>& points) {
 }
 
 // Writes the model's bounds beside the file, in the file's Y-up axes, for the three.js read-back to compare with the
-// box it places.
-ExportedGltf ExportWithBounds(const model::Model& model, std::string_view extension = ".glb") {
+// box it places; the file's path goes to `written_path` when given.
+ExportedGltf ExportWithBounds(const model::Model& model, std::string_view extension = ".glb",
+                              fs::path* written_path = nullptr) {
   const fs::path path = NextGltfPath(extension);
+  if (written_path) *written_path = path;
   const auto written = WriteGltfExport(model, path);
   EXPECT_TRUE(written.has_value()) << written.error();
   const cgmath::BBox3<double> box = BoundsOf(model.GetRootEntities());
@@ -181,6 +196,48 @@ TEST(GltfFarExportTest, NestedSharedAndBakedMeshesFarOutKeepEveryPositionToAMicr
   EXPECT_LE(cgmath::Distance(read.min, written.min), 1e-6);
   EXPECT_LE(cgmath::Distance(read.max, written.max), 1e-6);
   EXPECT_EQ(gltf.json["meshes"].size(), 4u) << "the two unsheared placements share one mesh";
+}
+
+// Two fine spheres united far out, whose union is root geometry of world positions: after welding its file is
+// closed, and every position it places lies within a micrometre of a vertex of the model.
+TEST(GltfFarExportTest, AFarUnionOfFineSpheresExportsClosedAndInPlace) {
+  model::ModelBuilder builder;
+  std::vector<model::Group> spheres;
+  const bench_fixtures::SphereMesh mesh = bench_fixtures::MakeSphereMesh(48, 96, true);
+  const cgmath::Vector3<double> centre{99882, 1.923201084136963, 0.5456948280334473};
+  const cgmath::Vector3<double> offset{0.3788847208023071, 0.0029174238443374634, 0.18835577182471752};
+  for (const cgmath::Vector3<double>& at : {centre, centre + offset}) {
+    const model::ComponentDefinition definition = builder.AddComponentDefinition("");
+    model::test::SolidShapes shapes(builder, definition.GetEntities());
+    for (const std::vector<uint32_t>& corners : mesh.faces) {
+      std::vector<P3> loop;
+      for (const uint32_t corner : corners) loop.push_back(mesh.points[corner]);
+      shapes.AddFace({loop});
+    }
+    spheres.push_back(
+        builder.AddGroup(builder.RootEntities(), "", definition, Affine3::Translation(at), std::nullopt, false));
+  }
+  model::Model model = BuildModel(builder);
+  auto operation = model.BeginOperation("Union");
+  ASSERT_TRUE(operation.has_value());
+  const std::vector<model::DrawingElement> pair{spheres[0], spheres[1]};
+  ASSERT_TRUE(model::UnionSolids(model.GetRootEntities(), *operation, pair).has_value());
+  ASSERT_TRUE(operation->Commit().has_value());
+
+  fs::path path;
+  const ExportedGltf gltf = ExportWithBounds(model, ".glb", &path);
+  const std::vector<MeshSides> meshes = SidesOf(gltf);
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_GT(meshes[0].triangles, 2 * 96u * 46u) << "more than one sphere's triangles";
+  EXPECT_EQ(meshes[0].open, 0u);
+  EXPECT_LE(FarthestFromTheModel(model, PlacedPositions(gltf)), 1e-6);
+  // Assimp places it where the model has it too, as three.js must (the validator's run reads it with the bounds).
+  const auto imported = ImportWithAssimp(path, {}, "Read back");
+  ASSERT_TRUE(imported.has_value()) << imported.error().message;
+  const cgmath::BBox3<double> read = BoundsOf(imported->model.GetRootEntities());
+  const cgmath::BBox3<double> written = BoundsOf(model.GetRootEntities());
+  EXPECT_LE(cgmath::Distance(read.min, written.min), 1e-6);
+  EXPECT_LE(cgmath::Distance(read.max, written.max), 1e-6);
 }
 
 // A mesh keeps the origin, and its exact former bytes, while it reaches less than 16 m from the origin, and where its

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "FarBooleanTable.h"
 #include "ModelEditFixture.h"
 #include "model/ValueChecks.h"
 
@@ -157,6 +158,31 @@ TEST_F(CoordinateRangeEdgeTest, AFarSphereUnionHasTheEdgesAndTrianglesOfItsTwinA
             "10000: 11464 edges, shortest over 1e-4 true, 0 uncovered, 0 open\n"
             "50000: 11464 edges, shortest over 1e-4 true, 0 uncovered, 0 open\n"
             "99882: 11464 edges, shortest over 1e-4 true, 0 uncovered, 0 open\n");
+}
+
+// Seeded sphere pairs of quads and of triangles united, and a box minus a prism, at distances up to the range's edge:
+// each result has the faces, edges and vertices of its twin at the origin, no more edges under a micrometre, faces
+// its triangles cover and that meet side to side, and the same volume.
+TEST_F(CoordinateRangeEdgeTest, FarBooleansHaveTheShapeOfTheirTwinsAtTheOrigin) {
+  const std::string table = std::string(R"(
+const seed = 7, pairs = 3, prismSides = [64], chain = 0, distances = [1e4, 5e4, 99990];
+const report = (name, x, far, faults) => console.log(`${name} at ${x}: ${faults.join(', ') || 'as at the origin'}`);
+)") + testing::kFarBooleanTable;
+  const RunResult result = RunText(table);
+  ASSERT_TRUE(result.has_value()) << result.error().message;
+  EXPECT_EQ(runtime_->Output(),
+            "pair 0 (24/28) at 10000: as at the origin\n"
+            "pair 0 (24/28) at 50000: as at the origin\n"
+            "pair 0 (24/28) at 99990: as at the origin\n"
+            "pair 1 (79/61 triangles) at 10000: as at the origin\n"
+            "pair 1 (79/61 triangles) at 50000: as at the origin\n"
+            "pair 1 (79/61 triangles) at 99990: as at the origin\n"
+            "pair 2 (35/45) at 10000: as at the origin\n"
+            "pair 2 (35/45) at 50000: as at the origin\n"
+            "pair 2 (35/45) at 99990: as at the origin\n"
+            "box minus a 64-sided prism at 10000: as at the origin\n"
+            "box minus a 64-sided prism at 50000: as at the origin\n"
+            "box minus a 64-sided prism at 99990: as at the origin\n");
 }
 
 // Just beyond the edge: a millionth past it, every entry refuses with its text, and the operation rolls back.

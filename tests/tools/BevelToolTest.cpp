@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DrawingToolFixture.h"
+#include "FarFaceLoop.h"
 #include "MeshShapes.h"
 #include "detail/PolygonOverlay.h"
 #include "model/Edge.h"
@@ -336,6 +337,17 @@ TEST(BevelPreviewFillTest, AConcavePolygonIsFilledExactlyOverItsArea) {
     EXPECT_FALSE(centre.x < 1 && centre.y > 1) << "a triangle lies in the L's notch";
   }
   EXPECT_NEAR(area, 3, 1e-12);
+}
+
+// A face with a side of 1e-9 m is filled whole far from the origin as at it.
+TEST(BevelPreviewFillTest, AFarPolygonWithANanometreSideIsFilledWhole) {
+  for (const double x : {0.0, 1e4, 5e4, 99990.0}) {
+    SCOPED_TRACE(x);
+    const std::vector<std::vector<P3>> rings{model::testing::FarFaceLoop(x)};
+    std::vector<P3> triangles;
+    ASSERT_TRUE(detail::AppendPolygonTriangles(rings, triangles));
+    EXPECT_EQ(model::testing::CoverFaults(rings.front(), triangles), "");
+  }
 }
 
 TEST_F(BevelToolTest, ThePreviewFillCoversThePlannedSurfaces) {

@@ -126,16 +126,16 @@ TEST_F(MoveToolTest, AMoveOrCopyWhoseResultWouldLeaveTheRangeIsRefusedNamingTheR
   };
   const Case cases[] = {
       {false, "300000",
-       "The length is outside the supported geometry range: the destination would pass the supported coordinate "
-       "range of ±1e5 m.",
+       "The destination would pass the supported coordinate range of ±1e5 m. The length is outside the supported "
+       "geometry range.",
        "Length out of range"},
       {false, "99999.5",
-       "resulting transformation is outside the supported range: the moved selection would pass the supported "
-       "coordinate range of ±1e5 m.",
+       "The moved selection would pass the supported coordinate range of ±1e5 m: resulting transformation is outside "
+       "the supported range.",
        "→ 99999.500 m"},
       {true, "99999.5",
-       "resulting transformation is outside the supported range: the copies would pass the supported coordinate "
-       "range of ±1e5 m.",
+       "The copies would pass the supported coordinate range of ±1e5 m: resulting transformation is outside the "
+       "supported range.",
        "→ 99999.500 m"},
   };
   for (const Case& c : cases) {

@@ -56,6 +56,7 @@ struct HintFit {
   size_t key_hints = 0;
   size_t examples = 0;
   bool compact_steps = false;
+  bool steps_shown = true;
   float width = 0.0f;
 };
 
@@ -138,9 +139,9 @@ class StatusBarPainter {
     return x - at.x + TextWidth(hint.action) + Scaled(kPad);
   }
 
-  float ConfigurationWidth(size_t key_hints, size_t examples, bool compact) const {
+  float ConfigurationWidth(size_t key_hints, size_t examples, bool compact, bool steps_shown) const {
     float width = TextWidth(presentation_.guidance);
-    if (!presentation_.tool_steps.empty()) width += Steps({}, compact, false) + 2 * Scaled(kSectionGap);
+    if (steps_shown && !presentation_.tool_steps.empty()) width += Steps({}, compact, false) + 2 * Scaled(kSectionGap);
     if (examples > 0) {
       for (size_t index = 0; index < examples; ++index)
         width += Example(presentation_.tool_examples[index], {}, false) + Scaled(kExampleGap);
@@ -154,11 +155,12 @@ class StatusBarPainter {
     return width;
   }
 
-  // Key hints go first, then examples, then the steps shrink to their compact form.
+  // Key hints go first, then examples, then the steps shrink to their compact form; an error that still does not fit
+  // takes the steps' room too, since its reason tends to come last.
   HintFit Fit(float room) const {
-    HintFit fit{presentation_.tool_shortcuts.size(), presentation_.tool_examples.size(), false, 0.0f};
+    HintFit fit{presentation_.tool_shortcuts.size(), presentation_.tool_examples.size(), false, true, 0.0f};
     while (true) {
-      fit.width = ConfigurationWidth(fit.key_hints, fit.examples, fit.compact_steps);
+      fit.width = ConfigurationWidth(fit.key_hints, fit.examples, fit.compact_steps, fit.steps_shown);
       if (fit.width <= room) break;
       if (fit.key_hints > 0) {
         --fit.key_hints;
@@ -166,6 +168,8 @@ class StatusBarPainter {
         --fit.examples;
       } else if (!fit.compact_steps && !presentation_.tool_steps.empty()) {
         fit.compact_steps = true;
+      } else if (fit.steps_shown && presentation_.status_is_error && !presentation_.tool_steps.empty()) {
+        fit.steps_shown = false;
       } else {
         break;
       }
@@ -177,7 +181,7 @@ class StatusBarPainter {
     const float height = RowHeight();
     draw_list_.PushClipRect(at, {std::max(limit, at.x), at.y + height}, true);
     float x = at.x;
-    if (!presentation_.tool_steps.empty()) {
+    if (fit.steps_shown && !presentation_.tool_steps.empty()) {
       const float steps = Steps({x, at.y}, fit.compact_steps, true);
       SeparatorAt(draw_list_, x + steps + Scaled(kSectionGap), at.y);
       x += steps + 2 * Scaled(kSectionGap);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "foundation/geometry/PlaneProjection.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 #include "foundation/parallel/MapPages.h"
@@ -307,10 +308,10 @@ class BatchBuilder {
     const Vector h = std::abs(n.x) < 0.9 ? Vector{1, 0, 0} : Vector{0, 1, 0};
     const Vector u = cgmath::Normalized(cgmath::Cross(h, n));
     const Vector v = cgmath::Cross(n, u);
+    const auto project = geometry::PlaneProjection::AboutFirstPoint(std::span(&positions, 1), u, v);
     geometry::Ring ring;
     ring.reserve(positions.size());
-    for (const Point& p : positions)
-      ring.push_back({cgmath::Dot(p - positions[0], u), cgmath::Dot(p - positions[0], v)});
+    for (const Point& p : positions) ring.push_back(project(p));
     const auto triangulated = geometry::TriangulatePolygonUnlessStopped(std::span<const geometry::Ring>(&ring, 1));
     if (!triangulated) return false;
     const std::vector<uint32_t>& triangles = *triangulated;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "FarFaceLoop.h"
 #include "derived/detail/SectionFill.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/StopCheck.h"
 
@@ -60,7 +62,7 @@ TEST(SectionFillTest, NestedChainsAlternateBetweenFilledAndHollow) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::vector<P> triangles = SectionFillTriangles(row.segments, {0, 0, 0}, {0, 0, 1}, {}).value();
+    const std::vector<P> triangles = SectionFillTriangles(row.segments, {0, 0, 1}, {}).value();
     EXPECT_EQ(triangles.size() % 3, 0u);
     EXPECT_NEAR(Area(triangles), row.area, 1e-9);
     for (const P& p : triangles) EXPECT_EQ(p.z, 0.0);
@@ -71,7 +73,7 @@ TEST(SectionFillTest, EndsJoinAfterRoundingButKeepTheirExactPlace) {
   std::vector<P> segments = SquareSegments(0, 1);
   // The second side starts a hair away from where the first ends; the fill still closes, at the exact points.
   segments[2] = {1 + 2e-8, 0, 0};
-  const std::vector<P> triangles = SectionFillTriangles(segments, {0, 0, 0}, {0, 0, 1}, {}).value();
+  const std::vector<P> triangles = SectionFillTriangles(segments, {0, 0, 1}, {}).value();
   ASSERT_FALSE(triangles.empty());
   bool kept_exact = false;
   for (const P& p : triangles) kept_exact = kept_exact || p == P{1, 0, 0};
@@ -79,24 +81,36 @@ TEST(SectionFillTest, EndsJoinAfterRoundingButKeepTheirExactPlace) {
 
   // Ends a rounding step apart do not join.
   segments[2] = {1 + 2e-7, 0, 0};
-  EXPECT_TRUE(SectionFillTriangles(segments, {0, 0, 0}, {0, 0, 1}, {}).value().empty());
+  EXPECT_TRUE(SectionFillTriangles(segments, {0, 0, 1}, {}).value().empty());
 }
 
 TEST(SectionFillTest, ClipPlanesCutTheFillAndItIsFannedAgain) {
   const std::vector<FillClipPlane> keep_right_half = {{{1, 0, 0}, {1, 0, 0}}};
-  EXPECT_NEAR(Area(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, keep_right_half).value()), 2,
-              1e-12);
+  EXPECT_NEAR(Area(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 1}, keep_right_half).value()), 2, 1e-12);
   const std::vector<FillClipPlane> keep_corner = {{{1, 0, 0}, {1, 0, 0}}, {{0, 1.5, 0}, {0, 1, 0}}};
-  EXPECT_NEAR(Area(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, keep_corner).value()), 0.5, 1e-12);
+  EXPECT_NEAR(Area(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 1}, keep_corner).value()), 0.5, 1e-12);
   const std::vector<FillClipPlane> keep_nothing = {{{5, 0, 0}, {1, 0, 0}}};
-  EXPECT_TRUE(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, keep_nothing).value().empty());
+  EXPECT_TRUE(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 1}, keep_nothing).value().empty());
+}
+
+// A cut whose chain has a side of 1e-9 m, far from the origin and at it, in a tilted plane: its triangles cover it
+// and meet side to side wherever it lies.
+TEST(SectionFillTest, AFarChainWithANanometreSideIsFilledWhole) {
+  for (const double x : {0.0, 1e4, 5e4, 99990.0}) {
+    SCOPED_TRACE(x);
+    const std::vector<P> loop = testing::FarFaceLoop(x);
+    std::vector<P> segments;
+    for (size_t k = 0; k < loop.size(); ++k) segments.insert(segments.end(), {loop[k], loop[(k + 1) % loop.size()]});
+    const cgmath::Vector3<double> normal = geometry::PolygonNormal(loop).value();
+    EXPECT_EQ(testing::CoverFaults(loop, SectionFillTriangles(segments, normal, {}).value()), "");
+  }
 }
 
 TEST(SectionFillTest, AStoppedRunFailsTheFillInsteadOfLeavingItEmpty) {
   parallel::StopToken token;
   token.Stop(parallel::StopCause::kRequested);
   const parallel::StopScope scope(&token);
-  EXPECT_EQ(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 0}, {0, 0, 1}, {}), std::unexpected(StoppedError()));
+  EXPECT_EQ(SectionFillTriangles(SquareSegments(0, 2), {0, 0, 1}, {}), std::unexpected(StoppedError()));
 }
 
 }  // namespace

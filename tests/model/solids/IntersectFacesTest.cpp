@@ -18,6 +18,7 @@
 #include "model/FaceFill.h"
 #include "model/IntersectFaces.h"
 #include "model/Vertex.h"
+#include "solids/detail/IntersectFacesGeometry.h"
 
 namespace model {
 namespace {
@@ -216,6 +217,42 @@ TEST(IntersectFacesTest, NearlyParallelFacesLeaveOnlyFinitePositions) {
       EXPECT_TRUE(cgmath::IsFinite(vertex.GetPosition())) << vertex.GetId().GetValue();
     }
     test::ExpectValidModel(*s.model);
+  }
+}
+
+// Two facets folded along a shared edge, crossed by a face at a slight angle to both, near the origin and far from
+// it: the segments the two facets give end at one point where the shared edge crosses the face, not at two points
+// of their own lines a rounding over the angle apart, which would leave an edge of a nanometre between them.
+TEST(IntersectFacesTest, FacetsBesideAnEdgeEndTheirCrossingsAtOnePointOnIt) {
+  for (const double x : {0.0, 1e4, 5e4, 99990.0}) {
+    SCOPED_TRACE(x);
+    const P3 p{x, 0, 0};
+    const P3 q{x + 0.3, 1, 0.01};
+    test::SolidSceneBuilder scene;
+    test::SolidShapes facets(scene.Builder(), scene.Builder().RootEntities());
+    const Face first = facets.AddFace({{p, q, {x + 1, 0.2, 0.002}}});
+    const Face second = facets.AddFace({{q, p, {x - 0.8, 0.6, 0.003}}});
+    const ComponentDefinition definition = scene.Builder().AddComponentDefinition("");
+    const Face crossing =
+        test::SolidShapes(scene.Builder(), definition.GetEntities())
+            .AddFace({{{x - 2, -2, 0.0049}, {x + 2, -2, 0.0051}, {x + 2, 3, 0.0052}, {x - 2, 3, 0.005}}});
+    const Model model = scene.Build();
+    const std::vector<FaceOccurrence> occurrences{{first, {}, 0}, {second, {}, 0}, {crossing, {}, 0}};
+    const auto faces = detail::CollectIntersectionFaces(first.GetState().lock(), occurrences);
+    ASSERT_TRUE(faces.has_value());
+    ASSERT_TRUE((*faces)[0] && (*faces)[1] && (*faces)[2]);
+    std::vector<detail::IntersectionSegment> from_first;
+    std::vector<detail::IntersectionSegment> from_second;
+    EXPECT_FALSE(detail::IntersectFacePair(*(*faces)[0], *(*faces)[2], from_first));
+    EXPECT_FALSE(detail::IntersectFacePair(*(*faces)[1], *(*faces)[2], from_second));
+    ASSERT_EQ(from_first.size(), 1u);
+    ASSERT_EQ(from_second.size(), 1u);
+    const std::vector<P3> first_ends{from_first[0].start, from_first[0].end};
+    const std::vector<P3> second_ends{from_second[0].start, from_second[0].end};
+    const bool shared = std::ranges::any_of(
+        first_ends, [&](const P3& end) { return std::ranges::find(second_ends, end) != second_ends.end(); });
+    EXPECT_TRUE(shared) << from_first[0].start.x - x << " " << from_first[0].end.x - x << " against "
+                        << from_second[0].start.x - x << " " << from_second[0].end.x - x;
   }
 }
 

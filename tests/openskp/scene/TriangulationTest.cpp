@@ -6,6 +6,8 @@
 #include <numbers>
 #include <random>
 
+#include "FarFaceLoop.h"
+#include "foundation/geometry/PolygonNormal.h"
 #include "openskp/TriangulateFace.h"
 #include "scene/detail/EarClipping.h"
 
@@ -145,6 +147,24 @@ TEST(TriangulateFace, ProjectionFollowsTheNormal) {
   const std::vector<int64_t> ids = triangulate_face(flat, {{1, 2, 3, 4, 5}}, {0, 0, 0});
   ASSERT_EQ(ids.size(), 9U);
   EXPECT_NEAR(Area(flat, ids), 5.0, 1e-12);  // counter-clockwise seen from +z
+}
+
+// A face with a side of 1e-9 m is covered far from the origin as at it.
+TEST(TriangulateFace, AFarFaceWithANanometreSideIsCoveredAtAnyDistance) {
+  for (const double x : {0.0, 1e4, 5e4, 99990.0}) {
+    SCOPED_TRACE(x);
+    const std::vector<cgmath::Point3<double>> loop = model::testing::FarFaceLoop(x);
+    Positions positions;
+    std::vector<int64_t> cycle;
+    for (const cgmath::Point3<double>& p : loop) {
+      cycle.push_back(static_cast<int64_t>(cycle.size()) + 10);
+      positions[cycle.back()] = {p.x, p.y, p.z};
+    }
+    const cgmath::Vector3<double> n = geometry::NewellVector(loop);
+    std::vector<cgmath::Point3<double>> corners;
+    for (const int64_t id : triangulate_face(positions, {cycle}, {n.x, n.y, n.z})) corners.push_back(loop[id - 10]);
+    EXPECT_EQ(model::testing::CoverFaults(loop, corners), "");
+  }
 }
 
 TEST(ClipEars, CollinearVerticesAreDroppedWhenNoEarRemains) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "foundation/geometry/PlaneProjection.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 #include "model/EdgeUse.h"
@@ -102,16 +103,13 @@ std::expected<void, SceneError> ProjectAndTriangulate(const FaceLoops& loops, co
   result.vertices.clear();
   result.indices.clear();
   if (rings.size() < loops.size()) rings.resize(loops.size());
-  // Projected about a point of the face, not the world's origin: the triangulator's rounding allowances grow with the
-  // largest coordinate, and far out they would swallow a face's short sides and drop the triangles along them.
-  const Point3d origin = loops.empty() || loops.front().empty() ? Point3d{} : loops.front().front();
+  const auto project = geometry::PlaneProjection::AboutFirstPoint(loops, basis.u, basis.v);
   for (size_t k = 0; k < loops.size(); ++k) {
     geometry::Ring& ring = rings[k];
     ring.clear();
     ring.reserve(loops[k].size());
     for (const Point3d& p : loops[k]) {
-      const Vector3d offset = p - origin;
-      ring.push_back({cgmath::Dot(offset, basis.u), cgmath::Dot(offset, basis.v)});
+      ring.push_back(project(p));
       result.vertices.push_back(p);
     }
   }

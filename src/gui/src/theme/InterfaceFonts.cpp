@@ -22,9 +22,10 @@ constexpr char kWordmarkFile[] = "/usr/share/fonts/truetype/manrope/Manrope-Ligh
 constexpr char kFallbackFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr char kCodeFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
-// Latin text with Latin Extended-A and -B (every city name of the Sun panel), the punctuation the bars draw and the
-// minus sign of negative offsets; the private-use area is left to the icon glyphs.
-constexpr ImWchar kTextRanges[] = {0x0020, 0x024F, 0x2010, 0x2044, 0x2212, 0x2212, 0};
+// Latin text with Latin Extended-A and -B (every city name of the Sun panel), the punctuation the bars draw, the
+// arrow before a tool's reading of a typed value and the minus sign of negative offsets; the private-use area is
+// left to the icon glyphs.
+constexpr ImWchar kTextRanges[] = {0x0020, 0x024F, 0x2010, 0x2044, 0x2192, 0x2192, 0x2212, 0x2212, 0};
 // The status bar's tick, which the text faces may lack.
 constexpr ImWchar kTickRange[] = {0x2713, 0x2713, 0};
 // Code: Latin, Greek, Cyrillic, punctuation, arrows, mathematical operators, box drawing and the replacement

@@ -176,7 +176,7 @@ class SectionCutter {
   std::expected<std::vector<SectionCut>, ModelError> Finish() {
     for (const FillJob& job : fill_jobs_) {
       SectionCut& cut = cuts_[job.cut];
-      auto triangles = detail::SectionFillTriangles(job.segments, cut.point, cut.normal, job.clip_planes);
+      auto triangles = detail::SectionFillTriangles(job.segments, cut.normal, job.clip_planes);
       if (!triangles) return std::unexpected(std::move(triangles.error()));
       cut.fill_triangles.insert(cut.fill_triangles.end(), triangles->begin(), triangles->end());
     }

@@ -9,6 +9,7 @@
 
 #include "core/detail/PlanarPolygon.h"
 #include "foundation/geometry/PlaneClip.h"
+#include "foundation/geometry/PlaneProjection.h"
 #include "foundation/geometry/Triangulate.h"
 #include "model/StopCheck.h"
 
@@ -62,17 +63,16 @@ std::vector<std::vector<Point3>> ChainLoops(const std::vector<Point3>& segments)
 
 // The corners of every triangle that covers the loops, each outer loop with the loops directly inside it as holes.
 std::expected<std::vector<Point3>, ModelError> TriangulateNestedLoops(const std::vector<std::vector<Point3>>& loops,
-                                                                      const Point3& origin,
                                                                       const cgmath::Vector3<double>& normal) {
   const cgmath::Vector3<double> helper =
       std::abs(normal.z) < 0.9 ? cgmath::Vector3<double>{0, 0, 1} : cgmath::Vector3<double>{1, 0, 0};
   const cgmath::Vector3<double> across = cgmath::Cross(helper, normal);
   const cgmath::Vector3<double> u = across / cgmath::Length(across);
-  const cgmath::Vector3<double> v = cgmath::Cross(normal, u);
+  const auto project = geometry::PlaneProjection::AboutFirstPoint(loops, u, cgmath::Cross(normal, u));
   std::vector<geometry::Ring> rings;
   for (const std::vector<Point3>& loop : loops) {
     geometry::Ring& ring = rings.emplace_back();
-    for (const Point3& p : loop) ring.push_back({cgmath::Dot(u, p - origin), cgmath::Dot(v, p - origin)});
+    for (const Point3& p : loop) ring.push_back(project(p));
   }
 
   std::vector<std::vector<size_t>> containers(loops.size());
@@ -107,9 +107,9 @@ std::expected<std::vector<Point3>, ModelError> TriangulateNestedLoops(const std:
 }  // namespace
 
 std::expected<std::vector<cgmath::Point3<double>>, ModelError> SectionFillTriangles(
-    const std::vector<cgmath::Point3<double>>& segments, const cgmath::Point3<double>& point,
-    const cgmath::Vector3<double>& normal, const std::vector<FillClipPlane>& clip_planes) {
-  const auto triangles = section_fill::TriangulateNestedLoops(section_fill::ChainLoops(segments), point, normal);
+    const std::vector<cgmath::Point3<double>>& segments, const cgmath::Vector3<double>& normal,
+    const std::vector<FillClipPlane>& clip_planes) {
+  const auto triangles = section_fill::TriangulateNestedLoops(section_fill::ChainLoops(segments), normal);
   if (!triangles) return std::unexpected(triangles.error());
   std::vector<section_fill::Point3> filled;
   for (size_t t = 0; t + 2 < triangles->size(); t += 3) {

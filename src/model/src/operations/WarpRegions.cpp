@@ -10,6 +10,7 @@
 
 #include "core/detail/ModelState.h"
 #include "core/detail/PlanarPolygon.h"
+#include "foundation/geometry/PlaneProjection.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 #include "model/StopCheck.h"
@@ -65,8 +66,7 @@ std::expected<std::optional<std::vector<WarpTriangle>>, ModelError> TriangulateO
   const Vector3 reference = std::abs(normal->x) < 0.9 ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
   const Vector3 across = cgmath::Cross(*normal, reference);
   const Vector3 u = across / cgmath::Length(across);
-  const Vector3 v = cgmath::Cross(*normal, u);
-  const Point3 origin = outer.front();
+  const auto project = geometry::PlaneProjection::AboutFirstPoint(std::span(&outer, 1), u, cgmath::Cross(*normal, u));
 
   std::vector<geometry::Ring> rings;
   std::vector<EntityId> flat;
@@ -74,8 +74,7 @@ std::expected<std::optional<std::vector<WarpTriangle>>, ModelError> TriangulateO
   for (const std::vector<LoopCorner>& loop : loops) {
     geometry::Ring& ring = rings.emplace_back();
     for (const LoopCorner& corner : loop) {
-      const Vector3 offset = positions.Before(corner.vertex) - origin;
-      ring.push_back({cgmath::Dot(offset, u), cgmath::Dot(offset, v)});
+      ring.push_back(project(positions.Before(corner.vertex)));
       points.push_back(ring.back());
       flat.push_back(corner.vertex);
     }

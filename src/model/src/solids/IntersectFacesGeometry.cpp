@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "foundation/geometry/PolygonNormal.h"
 #include "model/Face.h"
@@ -56,6 +59,16 @@ constexpr double kAnchorStep = 64.0;
 Point3 GridAnchor(const Point3& p) {
   const auto snap = [](double x) { return std::round(x / kAnchorStep) * kAnchorStep; };
   return {snap(p.x), snap(p.y), snap(p.z)};
+}
+
+// Where the edge between p and q crosses the cutting face's plane, taken from the edge's ends in one order whichever
+// way a loop walks it; nothing when the ends do not lie on either side of the plane.
+std::optional<Point3> EdgeCrossing(Point3 p, Point3 q, const IntersectionFace& cutting) {
+  if (std::tie(q.x, q.y, q.z) < std::tie(p.x, p.y, p.z)) std::swap(p, q);
+  const double dp = cgmath::Dot(cutting.normal, p - cutting.anchor) - cutting.anchored_offset;
+  const double dq = cgmath::Dot(cutting.normal, q - cutting.anchor) - cutting.anchored_offset;
+  if (!((dp < 0) != (dq < 0)) || dp == dq) return std::nullopt;
+  return p + (q - p) * (dp / (dp - dq));
 }
 
 bool Straddles(const IntersectionFace& face, const IntersectionFace& plane) {
@@ -116,7 +129,8 @@ std::expected<std::vector<std::optional<IntersectionFace>>, ModelError> CollectI
 }
 
 std::vector<LineInterval> LineIntervalsInFace(const IntersectionFace& face, const cgmath::Point3<double>& origin,
-                                              const cgmath::Vector3<double>& direction) {
+                                              const cgmath::Vector3<double>& direction,
+                                              const IntersectionFace* cutting) {
   using intersect_geometry::kTolerance;
   using intersect_geometry::Point2;
   const double e = cgmath::Dot(direction, face.x_axis);
@@ -133,36 +147,50 @@ std::vector<LineInterval> LineIntervalsInFace(const IntersectionFace& face, cons
   }
   const auto side = [&](const Point2& q) { return e * q.y - f * q.x; };
   const auto along = [&](const Point2& q) { return e * q.x + f * q.y; };
-  std::vector<double> parameters;
-  for (const std::vector<Point2>& loop : loops) {
+  struct Bound {
+    double t;
+    std::optional<cgmath::Point3<double>> at;
+  };
+  std::vector<Bound> bounds;
+  for (size_t l = 0; l < loops.size(); ++l) {
+    const std::vector<Point2>& loop = loops[l];
     for (size_t k = 0; k < loop.size(); ++k) {
+      const size_t next = (k + 1) % loop.size();
       const Point2& q1 = loop[k];
-      const Point2& q2 = loop[(k + 1) % loop.size()];
+      const Point2& q2 = loop[next];
       const double s1 = side(q1);
       const double s2 = side(q2);
+      const auto corner = [&](size_t at) -> std::optional<cgmath::Point3<double>> {
+        if (cutting == nullptr) return std::nullopt;
+        return face.loops[l][at];
+      };
       if (std::abs(s1) <= kTolerance) {
-        parameters.push_back(along(q1));
-        if (std::abs(s2) <= kTolerance) parameters.push_back(along(q2));
+        bounds.push_back({along(q1), corner(k)});
+        if (std::abs(s2) <= kTolerance) bounds.push_back({along(q2), corner(next)});
       } else if (std::abs(s2) <= kTolerance) {
-        parameters.push_back(along(q2));
+        bounds.push_back({along(q2), corner(next)});
       } else if ((s1 < 0) != (s2 < 0)) {
         const double w = s1 / (s1 - s2);
-        parameters.push_back(along({q1.x + (q2.x - q1.x) * w, q1.y + (q2.y - q1.y) * w}));
+        const std::optional<cgmath::Point3<double>> crossing =
+            cutting == nullptr ? std::nullopt
+                               : intersect_geometry::EdgeCrossing(face.loops[l][k], face.loops[l][next], *cutting);
+        bounds.push_back({along({q1.x + (q2.x - q1.x) * w, q1.y + (q2.y - q1.y) * w}), crossing});
       }
     }
   }
-  std::ranges::sort(parameters);
+  std::ranges::sort(bounds, {}, &Bound::t);
   std::vector<LineInterval> intervals;
-  for (size_t k = 0; k + 1 < parameters.size(); ++k) {
-    const double t0 = parameters[k];
-    const double t1 = parameters[k + 1];
+  for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+    const double t0 = bounds[k].t;
+    const double t1 = bounds[k + 1].t;
     if (t1 - t0 <= kTolerance) continue;
     const double t = (t0 + t1) / 2;
     if (!intersect_geometry::InsideOrOn(loops, {e * t, f * t})) continue;
     if (!intervals.empty() && t0 - intervals.back().end <= kTolerance) {
       intervals.back().end = t1;
+      intervals.back().end_at = bounds[k + 1].at;
     } else {
-      intervals.push_back({t0, t1});
+      intervals.push_back({t0, t1, bounds[k].at, bounds[k + 1].at});
     }
   }
   return intervals;
@@ -177,7 +205,7 @@ void ClipLoopsToFace(std::span<const std::vector<cgmath::Point3<double>>> loops,
       const double length = cgmath::Length(edge);
       if (length <= intersect_geometry::kTolerance) continue;
       const cgmath::Vector3<double> u = edge * (1.0 / length);
-      for (const LineInterval& interval : LineIntervalsInFace(face, p, u)) {
+      for (const LineInterval& interval : LineIntervalsInFace(face, p, u, nullptr)) {
         const double start = std::max(interval.start, 0.0);
         const double end = std::min(interval.end, length);
         if (end - start > intersect_geometry::kTolerance) segments.push_back({p + u * start, p + u * end});
@@ -210,14 +238,24 @@ bool IntersectFacePair(const IntersectionFace& a, const IntersectionFace& b,
   const cgmath::Point3<double> middle =
       cgmath::AsPoint((cgmath::AsVector(a.bounds.min) + cgmath::AsVector(a.bounds.max)) * 0.5);
   const cgmath::Point3<double> origin = on_both + u * cgmath::Dot(middle - on_both, u);
-  const std::vector<LineInterval> in_a = LineIntervalsInFace(a, origin, u);
-  const std::vector<LineInterval> in_b = LineIntervalsInFace(b, origin, u);
+  // A segment ends where the line leaves a face through its boundary: at a corner, or where an edge of one face
+  // crosses the other's plane, found from that edge and that plane alone. The segments of the two faces beside the
+  // edge then end at one point, where points on the line of each would miss each other by their rounding over the
+  // sine of the angle between the faces.
+  const std::vector<LineInterval> in_a = LineIntervalsInFace(a, origin, u, &b);
+  const std::vector<LineInterval> in_b = LineIntervalsInFace(b, origin, u, &a);
   size_t i = 0;
   size_t j = 0;
   while (i < in_a.size() && j < in_b.size()) {
-    const double low = std::max(in_a[i].start, in_b[j].start);
-    const double high = std::min(in_a[i].end, in_b[j].end);
-    if (high - low > kTolerance) segments.push_back({origin + u * low, origin + u * high});
+    const bool a_starts = in_a[i].start >= in_b[j].start;
+    const bool a_ends = in_a[i].end <= in_b[j].end;
+    const double low = a_starts ? in_a[i].start : in_b[j].start;
+    const double high = a_ends ? in_a[i].end : in_b[j].end;
+    if (high - low > kTolerance) {
+      const std::optional<cgmath::Point3<double>>& low_at = a_starts ? in_a[i].start_at : in_b[j].start_at;
+      const std::optional<cgmath::Point3<double>>& high_at = a_ends ? in_a[i].end_at : in_b[j].end_at;
+      segments.push_back({low_at.value_or(origin + u * low), high_at.value_or(origin + u * high)});
+    }
     if (in_b[j].end <= in_a[i].end) {
       ++j;
     } else {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "drawing/OverlayCommand.h"
+#include "foundation/geometry/PlaneProjection.h"
 #include "foundation/geometry/PolygonNormal.h"
 #include "foundation/geometry/Triangulate.h"
 
@@ -33,6 +34,7 @@ bool AppendPolygonTriangles(std::span<const std::vector<cgmath::Point3<double>>>
   const std::optional<cgmath::Vector3<double>> normal = geometry::PolygonNormal(rings.front());
   if (!normal) return false;
   const auto [u, v] = PlaneAxesOf(*normal);
+  const auto project = geometry::PlaneProjection::AboutFirstPoint(rings, u, v);
   std::vector<geometry::Ring> flat;
   std::vector<cgmath::Point3<double>> corners;
   flat.reserve(rings.size());
@@ -40,7 +42,7 @@ bool AppendPolygonTriangles(std::span<const std::vector<cgmath::Point3<double>>>
     geometry::Ring& projected = flat.emplace_back();
     projected.reserve(ring.size());
     for (const cgmath::Point3<double>& point : ring) {
-      projected.push_back({cgmath::Dot(cgmath::AsVector(point), u), cgmath::Dot(cgmath::AsVector(point), v)});
+      projected.push_back(project(point));
       corners.push_back(point);
     }
   }

@@ -3,6 +3,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cctype>
+
 #include "model/ValueChecks.h"
 
 namespace tools::detail {
@@ -10,18 +12,22 @@ namespace tools::detail {
 namespace {
 
 std::string PassedRange() {
-  return " would pass " + model::CoordinateRangeText() + ".";
+  return " would pass " + model::CoordinateRangeText();
 }
 
 }  // namespace
 
 std::string RangeRefusal(std::string_view refusal, std::string_view result) {
-  if (refusal.ends_with('.')) refusal.remove_suffix(1);
-  return std::string(refusal) + ": " + std::string(result) + PassedRange();
+  std::string text(result);
+  if (!text.empty()) text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+  const bool sentence = !refusal.empty() && std::isupper(static_cast<unsigned char>(refusal.front()));
+  text += PassedRange() + (sentence ? ". " : ": ") + std::string(refusal);
+  if (!text.ends_with('.')) text += '.';
+  return text;
 }
 
 bool IsRangeRefusal(std::string_view message) {
-  return message.ends_with(PassedRange());
+  return message.find(PassedRange()) != std::string_view::npos;
 }
 
 bool IsRangeError(const model::ModelError& error) {

@@ -1,5 +1,6 @@
-// What a tool says when it refuses an edit whose result would leave the coordinate range: its own or the kernel's
-// text, then the range and what would pass it, so that a value that lies in the range is not blamed.
+// What a tool says when it refuses an edit whose result would leave the coordinate range: what would pass the range
+// and the range first, where a status line too narrow for the whole text still shows them, then its own or the
+// kernel's text, so that a value that lies in the range is not blamed.
 #pragma once
 
 #include <string>
@@ -9,8 +10,8 @@
 
 namespace tools::detail {
 
-// "<refusal>: <result> would pass the supported coordinate range of ±1e5 m." (a full stop ending the refusal
-// gives way to the colon).
+// "<Result> would pass the supported coordinate range of ±1e5 m. <Refusal>." for a refusal that is a sentence,
+// "<Result> would pass the supported coordinate range of ±1e5 m: <refusal>." for one that starts in lower case.
 [[nodiscard]] std::string RangeRefusal(std::string_view refusal, std::string_view result);
 
 // True for a text RangeRefusal made.

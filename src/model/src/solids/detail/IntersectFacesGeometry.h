@@ -49,10 +49,13 @@ using SegmentFilter = std::function<bool(const IntersectionSegment& segment)>;
                                                                                  std::span<const FaceOccurrence> others,
                                                                                  const SegmentFilter& draws);
 
-// Positions start <= end along a line origin + t·direction.
+// Positions start <= end along a line origin + t·direction, and where a cutting face was given, the points each end
+// lies at when it is a corner of the face or a crossing of one of its edges with the cutting face's plane.
 struct LineInterval {
   double start = 0.0;
   double end = 0.0;
+  std::optional<cgmath::Point3<double>> start_at;
+  std::optional<cgmath::Point3<double>> end_at;
 };
 
 // One record per occurrence, empty for a face with no loop, fewer than three outer points or no normal. Code 0
@@ -62,10 +65,11 @@ struct LineInterval {
     const std::shared_ptr<ModelState>& state, std::span<const FaceOccurrence> occurrences);
 
 // The ascending, disjoint intervals where the line (a unit direction in the face's plane) lies inside the face or on
-// its boundary.
+// its boundary. With a cutting face, whose plane meets the face's along the line, the ends carry their points.
 [[nodiscard]] std::vector<LineInterval> LineIntervalsInFace(const IntersectionFace& face,
                                                             const cgmath::Point3<double>& origin,
-                                                            const cgmath::Vector3<double>& direction);
+                                                            const cgmath::Vector3<double>& direction,
+                                                            const IntersectionFace* cutting);
 
 // Appends the parts of the loops' edges that lie inside or on `face`.
 void ClipLoopsToFace(std::span<const std::vector<cgmath::Point3<double>>> loops, const IntersectionFace& face,
