@@ -16,6 +16,7 @@
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/GeometryBuild.h"
+#include "conversion/detail/MissingRecords.h"
 #include "conversion/detail/PageCameras.h"
 #include "conversion/detail/RootOffset.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -185,7 +186,10 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     built.emplace(id, added);
   }
 
-  uint64_t texts_without_position = 0, dimensions_without_position = 0, unreadable_elements = 0, short_edges_merged = 0;
+  uint64_t texts_without_position = 0, dimensions_without_position = 0, short_edges_merged = 0;
+  MissingRecords missing{.definitions = document.lost_definitions,
+                         .scenes = document.scene_damage,
+                         .top_level_items = document.unreadable_item_count};
   SkpBuildContext context{.builder = builder,
                           .materials = materials,
                           .layers = {layers, builder},
@@ -194,7 +198,6 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
                           .built_definitions = built,
                           .texts_without_position = texts_without_position,
                           .dimensions_without_position = dimensions_without_position,
-                          .unreadable_elements = unreadable_elements,
                           .short_edges_merged = short_edges_merged,
                           .legacy_format = IsLegacySkpVersion(document.version)};
   // The definitions' geometry is worked out on the workers, a batch side by side, and the builder takes each batch
@@ -237,9 +240,13 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     for (size_t i = 0; i < plans.size(); ++i) {
       if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
       const auto& [definition, target] = sources[batch + i];
+      const bool root = batch + i == 0;
+      LostRecords lost = definition->lost;
+      context.lost = &lost;
       if (auto error = BuildSkpGeometry(context, *definition, plans[i], target)) {
-        return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, batch + i == 0)));
+        return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, root)));
       }
+      if (lost.Any()) missing.places.push_back({(root ? "at " : "in ") + PlaceOf(*definition, root), lost});
     }
     if (planner.joinable()) planner.join();
     if (failure) std::rethrow_exception(failure);
@@ -268,10 +275,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     imported.warnings.push_back(
         {1, Count(scenes.without_camera) + " scene(s) had no usable camera and were not imported."});
   }
-  if (const uint64_t unreadable = document.unreadable_item_count + unreadable_elements; unreadable > 0) {
-    imported.warnings.push_back({4, Count(unreadable) +
-                                        " top-level item(s) in the file couldn't be read and are missing; they can "
-                                        "be geometry, components, groups, text or dimensions."});
+  if (std::optional<std::string> message = MissingRecordsMessage(missing)) {
+    imported.warnings.push_back({4, std::move(*message)});
   }
   if (texts_without_position > 0 || dimensions_without_position > 0) {
     imported.warnings.push_back({3, Count(texts_without_position) + " text label(s) and " +

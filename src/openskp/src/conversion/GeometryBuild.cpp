@@ -26,7 +26,7 @@ std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefin
     const auto built = record ? context.built_definitions.find(record->id) : context.built_definitions.end();
     const auto placement = SkpPlacement(instance.transform);
     if (built == context.built_definitions.end() || !placement) {
-      ++context.unreadable_elements;
+      ++context.lost->placements;
       continue;
     }
     auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance");
@@ -94,7 +94,7 @@ std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const mode
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
                                             SkpGeometryPlan& plan, model::Entities target) {
   if (plan.error) return plan.error;
-  context.unreadable_elements += plan.unreadable_elements;
+  *context.lost += plan.unreadable;
   context.short_edges_merged += plan.short_edges_merged;
   model::ModelBuilder& builder = context.builder;
   const model::ContentIds ids = builder.AddVerticesAndEdges(target, plan.vertices, plan.edges);

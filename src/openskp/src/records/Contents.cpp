@@ -12,6 +12,11 @@
 namespace openskp {
 namespace {
 
+bool IsElementTag(RecordTag tag) {
+  return tag == "C409" || tag == "B80B" || tag == "2C4C" || tag == "AC0D" || tag == "6419" || tag == "6942" ||
+         tag == "6C42";
+}
+
 // Parameters of a construction line at or beyond this magnitude mean the line is unbounded at that end.
 constexpr double kUnboundedParameter = 1e20;
 
@@ -305,9 +310,46 @@ RawFace& face_entry(std::map<int64_t, RawFace>& faces, int64_t id) {
   return faces.try_emplace(id).first->second;
 }
 
+void count_lost_element(RecordTag tag, LostRecords& lost) {
+  if (tag == "6419") {
+    ++lost.placements;
+  } else if (tag == "AC0D") {
+    ++lost.faces;
+  } else if (tag == "B80B") {
+    ++lost.edges;
+  } else if (tag == "C409") {
+    ++lost.vertices;
+  } else {
+    ++lost.others;
+  }
+}
+
+std::optional<RecordTag> element_tag_by_parts(ByteSpan payload) {
+  bool transform = false, definition = false, loops = false, start = false, end = false, position = false;
+  for (const RecordSpan& part : list_record_spans(payload, 0, payload.size())) {
+    const RecordTag tag = read_tag(payload, part.offset);
+    transform = transform || tag == "6619";
+    definition = definition || tag == "6719" || tag == "6819";
+    loops = loops || tag == "AE0D";
+    start = start || tag == "B90B";
+    end = end || tag == "BA0B";
+    position = position || tag == "C509";
+  }
+  if (transform && definition) return RecordTag("6419");
+  if (loops) return RecordTag("AC0D");
+  if (start && end) return RecordTag("B80B");
+  if (position) return RecordTag("C409");
+  return std::nullopt;
+}
+
 void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents) {
   for (const TlvNode& node : nodes) {
-    if (node.tag == "C409") {
+    if (node.unread) {
+      // The scenes are counted with the model's scenes.
+      if (node.tag != "0702") count_lost_element(node.tag, contents.lost);
+    } else if (node.holds_unread && IsElementTag(node.tag)) {
+      count_lost_element(node.tag, contents.lost);
+    } else if (node.tag == "C409") {
       ScanVertex(node, contents);
     } else if (node.tag == "B80B") {
       ScanEdge(node, contents);
@@ -323,6 +365,9 @@ void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents)
       ScanGuidePoint(node, contents);
     } else if (!node.children.empty()) {
       scan_contents(node.children, contents);
+    } else if (!node.payload.empty() && !is_container_tag(node.tag)) {
+      // An element whose tag is damaged still shows by its parts.
+      if (const auto tag = element_tag_by_parts(node.payload)) count_lost_element(*tag, contents.lost);
     }
   }
 }

@@ -29,7 +29,14 @@ bool is_container_tag(RecordTag tag) {
 
 namespace {
 
-// How many records the level of [begin, end) holds, as parse_tlv_tree reads them.
+// Containers whose payload is never anything but records: a first record that runs past one is damage, not raw bytes.
+constexpr auto kRecordListTags = [] {
+  std::array<RecordTag, 10> tags = {"F601", "7C15", "6419", "AC0D", "B80B", "C409", "7017", "7117", "AE0D", "9411"};
+  std::ranges::sort(tags);
+  return tags;
+}();
+
+// How many records the level of [begin, end) holds up to the first that runs past it.
 size_t CountRecords(ByteSpan bytes, uint64_t begin, uint64_t end) {
   size_t count = 0;
   for (uint64_t at = begin; end - at >= kRecordHeaderSize; ++count) {
@@ -40,15 +47,22 @@ size_t CountRecords(ByteSpan bytes, uint64_t begin, uint64_t end) {
   return count;
 }
 
-}  // namespace
-
-std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth) {
-  if (begin > end || end > bytes.size()) throw std::out_of_range("invalid TLV range");
+std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth, bool holds_records,
+                                bool& holds_unread) {
   std::vector<TlvNode> nodes;
   nodes.reserve(CountRecords(bytes, begin, end));
+  DeadEnds dead_ends;
   for (uint64_t at = begin; end - at >= kRecordHeaderSize;) {
     TlvNode node{.offset = at, .length = read_u32(bytes, at + 2), .tag = read_tag(bytes, at)};
-    if (node.length > end - at - kRecordHeaderSize) break;
+    if (node.length > end - at - kRecordHeaderSize) {
+      const uint64_t resume = resume_after_overrun(bytes, begin, at, end, dead_ends);
+      if (nodes.empty() && resume == end && !holds_records) break;
+      node.unread = true;
+      holds_unread = true;
+      nodes.push_back(std::move(node));
+      at = resume;
+      continue;
+    }
     const uint64_t payload_begin = at + kRecordHeaderSize;
     const uint64_t payload_end = payload_begin + node.length;
     if (node.length > 0 && is_container_tag(node.tag)) {
@@ -56,7 +70,9 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
         throw SkpParseError("TLV records nest deeper than 64 levels", ParseStage::tlv_walk, std::nullopt, std::nullopt,
                             node.tag.str(), node.offset);
       }
-      node.children = parse_tlv_tree(bytes, payload_begin, payload_end, depth + 1);
+      node.children = ParseLevel(bytes, payload_begin, payload_end, depth + 1,
+                                 std::ranges::binary_search(kRecordListTags, node.tag), node.holds_unread);
+      holds_unread = holds_unread || node.holds_unread;
     }
     if (node.length > 0 && node.children.empty()) {
       node.payload = bytes.subspan(payload_begin, node.length);
@@ -65,6 +81,14 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
     at = payload_end;
   }
   return nodes;
+}
+
+}  // namespace
+
+std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth) {
+  if (begin > end || end > bytes.size()) throw std::out_of_range("invalid TLV range");
+  bool holds_unread = false;
+  return ParseLevel(bytes, begin, end, depth, false, holds_unread);
 }
 
 const TlvNode* find_descendant(const TlvNode& node, RecordTag tag) {

@@ -40,7 +40,9 @@ struct SkpBuildContext {
   const std::map<int64_t, model::ComponentDefinition>& built_definitions;
   uint64_t& texts_without_position;
   uint64_t& dimensions_without_position;
-  uint64_t& unreadable_elements;  // damaged records left out: an edge or face that names what the file lacks
+  // What the definition being built leaves out: what the reader lost, then the edges, faces and placements that name
+  // what the file lacks.
+  LostRecords* lost = nullptr;
   uint64_t& short_edges_merged;   // edges whose ends lie within the model's point tolerance
   bool legacy_format = false;     // dimensions take their second direction vector
 };
