@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "model/ComponentDefinition.h"
@@ -148,6 +150,44 @@ TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
   }
 }
 
+// Imported as a component, contents wider than the range are refused as too wide to move, not as failing to open;
+// just narrower, they are moved.
+TEST_F(SkpSavableImport, ASiteTooWideToMoveIsRefusedAsSuch) {
+  constexpr double kInchesPerMetre = 1 / 0.0254;
+  // The square at the origin and one `metres` out along x (10 inches wide each).
+  const auto site = [](double metres) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 200; ++i) ids.Next();
+    const double x = metres * kInchesPerMetre - 10;
+    return skpwriter::FileAround(
+        skpwriter::SquareWith(skpwriter::Quad(ids, {{{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}}}, 10, 2)));
+  };
+  const std::string too_wide = " km wide along x, too wide to be moved into " + model::CoordinateRangeText();
+  struct Case {
+    const char* name;
+    double metres;
+    std::optional<std::string> refusal;  // none: it is moved
+  };
+  const Case cases[] = {
+      {"199.9 km", 199'900, std::nullopt},
+      {"200.1 km", 200'100, "its contents are 200" + too_wide},
+      {"201 km", 201'000, "its contents are 201" + too_wide},
+      {"300 km", 300'000, "its contents are 300" + too_wide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Write("site.skp", site(c.metres));
+    const auto component = ImportSkpAsComponent(path);
+    if (!c.refusal) {
+      ASSERT_TRUE(component) << component.error().message;
+      EXPECT_NE(std::ranges::find(component->warnings, 6, &interchange::ImportWarning::kind), component->warnings.end());
+      continue;
+    }
+    ASSERT_FALSE(component);
+    EXPECT_EQ(component.error(), (interchange::ImportError{1, "failed to open '" + path.string() + "': " + *c.refusal}));
+  }
+}
+
 // Both layouts of a chain of definitions each placing the next: the copies the chain makes are counted before the
 // model is built, at the limit and beyond it.
 TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
@@ -155,15 +195,20 @@ TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
   fan_out_40[0] = fan_out_20[0] = fan_out_19[0] = 1;
   // 1000 placements of a definition placing `inner` copies make 1000 * (1 + inner).
   const auto inner = static_cast<uint32_t>(model::kMaxPlacedCopies / 1000 - 1);
+  // The refusal counts the copies, up to where it stops counting.
+  const std::string far_past = "at least " + std::to_string(model::kCountedCopiesCap);
   struct Case {
     const char* name;
     std::vector<uint32_t> copies;
-    bool opens;
+    std::optional<std::string> refused;  // the count the refusal gives
   };
   const Case cases[] = {
-      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 copies", fan_out_20, false},
-      {"19 levels: 524287 copies", fan_out_19, true},          {"1000 times 1 + inner: the limit", {1000, inner}, true},
-      {"one more above the limit", {1, 1000, inner}, false},
+      {"40 levels placing the next twice", fan_out_40, "1099511627775"},
+      {"20 levels: 1048575 copies", fan_out_20, "1048575"},
+      {"19 levels: 524287 copies", fan_out_19, std::nullopt},
+      {"1000 times 1 + inner: the limit", {1000, inner}, std::nullopt},
+      {"one more above the limit", {1, 1000, inner}, "1000001"},
+      {"7 levels placing the next 1000 times", std::vector<uint32_t>(7, 1000), far_past},
   };
   for (const bool legacy : {false, true}) {
     for (const Case& c : cases) {
@@ -171,10 +216,12 @@ TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
       const std::filesystem::path path = Write("fan.skp", legacy ? skpwriter::legacy::LegacyPlacementChainFile(c.copies)
                                                                  : skpwriter::PlacementChainFile(c.copies));
       const auto imported = ImportSkpFile(path);
-      if (!c.opens) {
+      if (c.refused) {
         ASSERT_FALSE(imported);
-        EXPECT_EQ(imported.error(), (interchange::ImportError{
-                                        1, "failed to open '" + path.string() + "': " + model::PlacedCopiesMessage()}));
+        EXPECT_EQ(imported.error(),
+                  (interchange::ImportError{1, "failed to open '" + path.string() + "': its components are placed " +
+                                                   *c.refused + " times through their nesting, more than the " +
+                                                   std::to_string(model::kMaxPlacedCopies) + " Quarvel opens"}));
         continue;
       }
       ASSERT_TRUE(imported) << imported.error().message;

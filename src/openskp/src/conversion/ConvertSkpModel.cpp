@@ -352,7 +352,15 @@ std::expected<ImportedModel, ImportError> ReadSkpModel(const std::filesystem::pa
       return std::unexpected(
           MakeImportError(1, fmt::format("failed to open '{}': {}", shown, model::StoppedError().message)));
     }
-    const std::optional<cgmath::Vector3<double>> offset = as_component ? SkpRootOffset(*document) : std::nullopt;
+    std::optional<cgmath::Vector3<double>> offset;
+    if (as_component) {
+      const cgmath::BBox3<double> box = SkpRootBox(*document);
+      offset = interchange::OffsetIntoRange(box);
+      if (const std::optional<std::string> too_wide = offset ? std::nullopt : TooWideToMoveMessage(box)) {
+        parallel::ReleaseLater(std::move(*document));
+        return std::unexpected(MakeImportError(1, fmt::format("failed to open '{}': {}", shown, *too_wide)));
+      }
+    }
     if (offset) MoveSkpRoot(*document, *offset);
     auto converted = ConvertSkpModel(*document);
     if (!converted) {

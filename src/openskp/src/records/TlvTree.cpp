@@ -52,7 +52,8 @@ std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, ui
   std::vector<TlvNode> nodes;
   nodes.reserve(CountRecords(bytes, begin, end));
   DeadEnds dead_ends;
-  for (uint64_t at = begin; end - at >= kRecordHeaderSize;) {
+  uint64_t at = begin;
+  while (end - at >= kRecordHeaderSize) {
     TlvNode node{.offset = at, .length = read_u32(bytes, at + 2), .tag = read_tag(bytes, at)};
     if (node.length > end - at - kRecordHeaderSize) {
       const uint64_t resume = resume_after_overrun(bytes, begin, at, end, dead_ends);
@@ -80,6 +81,8 @@ std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, ui
     nodes.push_back(std::move(node));
     at = payload_end;
   }
+  // Bytes too few for a record where only records belong: the last one ended early.
+  if (holds_records && at != end) holds_unread = true;
   return nodes;
 }
 

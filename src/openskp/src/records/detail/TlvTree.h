@@ -22,7 +22,9 @@ struct TlvNode {
   uint64_t length = 0;  // the record's length field
   RecordTag tag;
   bool unread = false;        // its length runs past its container: neither children nor payload
-  bool holds_unread = false;  // a record inside it, at any depth, is unread
+  // A record inside it, at any depth, is unread, or a payload that holds nothing but records ends in too few bytes for
+  // one: the record before them ended early.
+  bool holds_unread = false;
   std::vector<TlvNode> children;
   ByteSpan payload;
 };
