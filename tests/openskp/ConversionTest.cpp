@@ -334,7 +334,8 @@ TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
   document.root.faces[21].back_material_id = 6;
   const auto imported = ConvertSkpModel(document);
   ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error(), (ImportError{2, "in the model's top level: face back references missing material 6"}));
+  EXPECT_EQ(imported.error(), (ImportError{2, "at the model's top level: the back of a face uses a material the file "
+                                              "doesn't hold (face back references missing material 6)"}));
   // An unknown definition id still resolves through the GUID.
   document = Square();
   document.root.instances[0].definition_id = 7;

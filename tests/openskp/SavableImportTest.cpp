@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,53 @@ TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
     ASSERT_FALSE(imported);
     EXPECT_EQ(imported.error().message, "failed to open '" + path.string() + "': " + *c.refusal);
     EXPECT_EQ(imported.error().message.find("entity"), std::string::npos);
+  }
+}
+
+// A refusal that the built model's validator gives by a record's number, or that names a material by its id, also
+// says what the element is and where it sits.
+TEST_F(SkpSavableImport, ARefusalNamesTheElementBesideTheValidatorsText) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  const auto square = [](double x) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 200; ++i) ids.Next();
+    return skpwriter::Quad(ids, {{{x, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, 10, 2);
+  };
+  const auto in_shed = [](const Bytes& contents, const Bytes& root) {
+    return skpwriter::FileAround(skpwriter::Concat(
+        {skpwriter::Container("F901", {skpwriter::Container("7017", {skpwriter::Container("7117", {
+                                                                          skpwriter::Definition(1u << 20, "Shed", 0,
+                                                                                                contents),
+                                                                      })})}),
+         skpwriter::SquareWith(root)}));
+  };
+  skpwriter::Ids ids;
+  for (int i = 0; i < 300; ++i) ids.Next();
+  const Bytes shed = skpwriter::Instance(ids, "", 1u << 20, skpwriter::Placement(0, 0, 0));
+  const Bytes painted_shed = skpwriter::Instance(ids, "", 1u << 20, skpwriter::Placement(0, 0, 0), 65280);
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string refusal;  // a pattern
+  };
+  const Case cases[] = {
+      {"a corner not a number at the top level", skpwriter::FileAround(skpwriter::SquareWith(square(kNan))),
+       R"(a vertex at the model's top level is damaged \(entity \d+ has a non-finite position\))"},
+      {"a corner not a number in a component", in_shed(square(kNan), shed),
+       R"(a vertex in component 'Shed' is damaged \(entity \d+ has a non-finite position\))"},
+      {"a placement painted with a missing material", in_shed(square(0), painted_shed),
+       R"(at the model's top level: a placement uses a material the file doesn't hold \(component instance )"
+       R"(references missing material 65280\))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Write("refused.skp", c.file);
+    const auto imported = ImportSkpFile(path);
+    ASSERT_FALSE(imported);
+    const std::string prefix = "failed to open '" + path.string() + "': ";
+    ASSERT_TRUE(imported.error().message.starts_with(prefix)) << imported.error().message;
+    EXPECT_TRUE(std::regex_match(imported.error().message.substr(prefix.size()), std::regex(c.refusal)))
+        << imported.error().message;
   }
 }
 

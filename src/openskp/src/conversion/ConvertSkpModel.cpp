@@ -53,9 +53,10 @@ double RepeatSize(double inches) {
   return std::isfinite(inches) && inches > 0.0 ? inches * kMetresPerInch : kMetresPerInch;
 }
 
-// A conversion error with the place it sits in: "in component 'Window': face back references missing material 6".
+// A conversion error with the place it sits in: "in component 'Window': the back of a face uses a material the file
+// doesn't hold (face back references missing material 6)".
 ImportError InPlace(ImportError error, std::string_view place) {
-  error.message = fmt::format("in {}: {}", place, error.message);
+  error.message = fmt::format("{}: {}", place, error.message);
   return error;
 }
 
@@ -88,6 +89,29 @@ std::vector<model::ContextCapacity> CapacitiesOf(const SkpDocument& document) {
 uint64_t EstimateSkpRecordCount(const SkpDefinition& definition, const model::ContextCapacity& capacity) {
   return capacity.vertices + capacity.edges + capacity.faces + capacity.loops + capacity.edge_uses +
          capacity.instances + definition.texts.size() + definition.dimensions.size();
+}
+
+// A refusal of the built model that names a record by its number gets the element's kind and place beside it: "a
+// vertex in component 'Chair' is damaged (entity 12 has a non-finite position)".
+ImportError InUsersWords(const model::ModelError& error, const std::vector<SkpBuiltRange>& ranges,
+                         const std::vector<std::pair<const SkpDefinition*, model::Entities>>& sources) {
+  ImportError refusal = ToImportError(error);
+  if (error.entity_ids.empty() || error.context_ids.empty() || error.message.find("entity ") == std::string::npos) {
+    return refusal;
+  }
+  const uint64_t entity = error.entity_ids.front(), in = error.context_ids.front();
+  std::string_view kind = "an element";
+  for (const SkpBuiltRange& range : ranges) {
+    if (range.context != in) continue;
+    if (entity >= range.first_vertex && entity - range.first_vertex < range.vertices) kind = "a vertex";
+    if (entity >= range.first_edge && entity - range.first_edge < range.edges) kind = "an edge";
+  }
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i].second.GetContext() != in) continue;
+    refusal.message = fmt::format("{} {} {} is damaged ({})", kind, i == 0 ? "at" : "in",
+                                  PlaceOf(*sources[i].first, i == 0), error.message);
+  }
+  return refusal;
 }
 
 }  // namespace
@@ -244,7 +268,7 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
       LostRecords lost = definition->lost;
       context.lost = &lost;
       if (auto error = BuildSkpGeometry(context, *definition, plans[i], target)) {
-        return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, root)));
+        return std::unexpected(InPlace(std::move(*error), (root ? "at " : "in ") + PlaceOf(*definition, root)));
       }
       if (lost.Any()) missing.places.push_back({(root ? "at " : "in ") + PlaceOf(*definition, root), lost});
     }
@@ -261,7 +285,7 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   }
   if (auto set = builder.SetScenes(std::move(scenes.scenes)); !set) return std::unexpected(ToImportError(set.error()));
   auto normalized = builder.BuildWithNormalizedFaces();
-  if (!normalized) return std::unexpected(ToImportError(normalized.error()));
+  if (!normalized) return std::unexpected(InUsersWords(normalized.error(), context.built_ranges, sources));
   // A stop that came while the model was put together ends the conversion as one that came earlier does.
   if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
 

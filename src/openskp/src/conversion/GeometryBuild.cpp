@@ -29,7 +29,7 @@ std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefin
       ++context.lost->placements;
       continue;
     }
-    auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance");
+    auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance", "a placement");
     if (!material) return material.error();
     const model::Entity added =
         record->is_group
@@ -65,11 +65,13 @@ ImportError ToImportError(const model::ModelError& error) {
 
 std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
     const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id,
-    std::string_view context) {
+    std::string_view context, std::string_view element) {
   if (!id) return std::optional<model::Material>();
   const auto found = materials.find(*id);
   if (found == materials.end()) {
-    return std::unexpected(MakeImportError(2, fmt::format("{} references missing material {}", context, *id)));
+    return std::unexpected(MakeImportError(2, fmt::format("{} uses a material the file doesn't hold ({} references "
+                                                          "missing material {})",
+                                                          element, context, *id)));
   }
   return found->second;
 }
@@ -98,6 +100,11 @@ std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpD
   context.short_edges_merged += plan.short_edges_merged;
   model::ModelBuilder& builder = context.builder;
   const model::ContentIds ids = builder.AddVerticesAndEdges(target, plan.vertices, plan.edges);
+  context.built_ranges.push_back({.context = target.GetContext(),
+                                  .first_vertex = ids.first_vertex.GetValue(),
+                                  .vertices = plan.vertices.size(),
+                                  .first_edge = ids.first_edge.GetValue(),
+                                  .edges = ids.edge_count});
   // The faces go in runs, each ending at a face whose layer is still to be made: the layer's record follows it.
   const std::span<const uint32_t> use_counts = plan.use_counts;
   const std::span<const model::ContentEdgeUse> edge_uses = plan.edge_uses;

@@ -136,12 +136,12 @@ void PlanFaces(const SkpDefinition& definition, const BuiltById<KeptEdge>& edges
       ++plan.unreadable.faces;
       continue;
     }
-    const auto front = ResolveSkpMaterial(materials, face.front_material_id, "face front");
+    const auto front = ResolveSkpMaterial(materials, face.front_material_id, "face front", "the front of a face");
     if (!front) {
       plan.error = front.error();
       return;
     }
-    const auto back = ResolveSkpMaterial(materials, face.back_material_id, "face back");
+    const auto back = ResolveSkpMaterial(materials, face.back_material_id, "face back", "the back of a face");
     if (!back) {
       plan.error = back.error();
       return;
