@@ -296,7 +296,8 @@ TEST(SkpConversion, BuildsTheContents) {
                 {3, "1 text label(s) and 1 dimension(s) had no position Quarvel could read and were not imported."}}));
 }
 
-constexpr std::string_view kIncomplete = "The model is incomplete: parts of the file couldn't be read and are missing: ";
+constexpr std::string_view kIncomplete =
+    "The model is incomplete: parts of the file couldn't be read and are missing: ";
 
 TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
   struct Case {
@@ -315,8 +316,7 @@ TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
       {"missing definition", [](SkpDocument& d) { d.root.instances[0].definition_id = 7; }, 1, 4, 0, "1 placement"},
       {"transform size", [](SkpDocument& d) { d.root.instances[0].transform.resize(11); }, 1, 4, 0, "1 placement"},
       {"scale 0", [](SkpDocument& d) { d.root.instances[0].transform[12] = 0; }, 1, 4, 0, "1 placement"},
-      {"infinite translation", [](SkpDocument& d) { d.root.instances[0].transform[9] = kInf; }, 1, 4, 0,
-       "1 placement"},
+      {"infinite translation", [](SkpDocument& d) { d.root.instances[0].transform[9] = kInf; }, 1, 4, 0, "1 placement"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,8 +334,9 @@ TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
   document.root.faces[21].back_material_id = 6;
   const auto imported = ConvertSkpModel(document);
   ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error(), (ImportError{2, "at the model's top level: the back of a face uses a material the file "
-                                              "doesn't hold (face back references missing material 6)"}));
+  EXPECT_EQ(imported.error(), (ImportError{2,
+                                           "at the model's top level: the back of a face uses a material the file "
+                                           "doesn't hold (face back references missing material 6)"}));
   // An unknown definition id still resolves through the GUID.
   document = Square();
   document.root.instances[0].definition_id = 7;

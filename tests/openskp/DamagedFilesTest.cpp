@@ -33,14 +33,16 @@ using skpwriter::Container;
 using skpwriter::Record;
 
 constexpr uint32_t kBrick = 1u << 20;
-constexpr std::string_view kModelIncomplete = "The model is incomplete: parts of the file couldn't be read and are missing: ";
+constexpr std::string_view kModelIncomplete =
+    "The model is incomplete: parts of the file couldn't be read and are missing: ";
 
 // A definition "Brick" of a 2 by 2 patch of faces (9 vertices, 12 edges), placed `bricks` times at the top level,
 // and two scenes.
 Bytes BrickModel(uint32_t bricks) {
   skpwriter::Ids ids;
   for (int i = 0; i < 20; ++i) ids.Next();
-  const Bytes patch = skpwriter::Patch(ids, 2, 2, 10, [](uint32_t, uint32_t) { return 10u; }, 2);
+  const Bytes patch = skpwriter::Patch(
+      ids, 2, 2, 10, [](uint32_t, uint32_t) { return 10u; }, 2);
   Bytes root;
   for (uint32_t i = 0; i < bricks; ++i) {
     const Bytes brick = skpwriter::Instance(ids, "", kBrick, skpwriter::Placement(30.0 * i, 0, 0));
@@ -160,19 +162,24 @@ TEST(SkpDamagedFiles, WhatIsLeftOutIsNamedAndCounted) {
        }),
        {99, 4, 12, 1, 2},
        "1 placement at the model's top level."},
-      {"a placement's tag damaged", edited([](Bytes& m) { m[Nth(m, "F601/6419", 7) + 1] = 0x77; }),
+      {"a placement's tag damaged",
+       edited([](Bytes& m) { m[Nth(m, "F601/6419", 7) + 1] = 0x77; }),
        {99, 4, 12, 1, 2},
        "1 placement at the model's top level."},
-      {"an edge's tag damaged", edited([](Bytes& m) { m[Nth(m, "7C15/F601/B80B", 11)] = 0x00; }),
+      {"an edge's tag damaged",
+       edited([](Bytes& m) { m[Nth(m, "7C15/F601/B80B", 11)] = 0x00; }),
        {100, 3, 11, 1, 2},
        "1 face and 1 edge in component 'Brick'."},
-      {"the definition claiming 2 GiB", edited([](Bytes& m) { SetLength(m, Nth(m, "7117/7C15", 0), 0x80000000); }),
+      {"the definition claiming 2 GiB",
+       edited([](Bytes& m) { SetLength(m, Nth(m, "7117/7C15", 0), 0x80000000); }),
        {0, 0, 0, 0, 2},
        "100 placements at the model's top level; 1 definition of a component or group."},
-      {"the definition's tag damaged", edited([](Bytes& m) { m[Nth(m, "7117/7C15", 0)] = 0x7D; }),
+      {"the definition's tag damaged",
+       edited([](Bytes& m) { m[Nth(m, "7117/7C15", 0)] = 0x7D; }),
        {0, 0, 0, 0, 2},
        "100 placements at the model's top level; 1 definition of a component or group."},
-      {"the scenes claiming 2 GiB", edited([](Bytes& m) { SetLength(m, Nth(m, "F601/0702", 0), 0x80000000); }),
+      {"the scenes claiming 2 GiB",
+       edited([](Bytes& m) { SetLength(m, Nth(m, "F601/0702", 0), 0x80000000); }),
        {100, 4, 12, 1, 0},
        "the list of scenes."},
       {"the scenes a byte short",
@@ -249,7 +256,8 @@ Mutation Mutant(const Bytes& model, const std::vector<Located>& records, std::mt
       SetLength(mutant, record.offset, length + std::uniform_int_distribution<uint32_t>(1, 16)(random));
       break;
     case 1:
-      SetLength(mutant, record.offset, length - std::min(length, std::uniform_int_distribution<uint32_t>(1, 16)(random)));
+      SetLength(mutant, record.offset,
+                length - std::min(length, std::uniform_int_distribution<uint32_t>(1, 16)(random)));
       break;
     case 2:
       SetLength(mutant, record.offset, 0x80000024);
@@ -283,9 +291,8 @@ void Sweep(const Bytes& model, const std::function<Bytes(const Bytes&)>& file, i
       continue;
     }
     const Holdings held = HoldingsOf(imported->model);
-    const bool short_of = held.placements < whole.placements || held.faces < whole.faces ||
-                          held.edges < whole.edges || held.definitions < whole.definitions ||
-                          held.scenes < whole.scenes;
+    const bool short_of = held.placements < whole.placements || held.faces < whole.faces || held.edges < whole.edges ||
+                          held.definitions < whole.definitions || held.scenes < whole.scenes;
     const std::string warning = MissingWarning(*imported);
     if (!short_of) {
       ++census.whole;

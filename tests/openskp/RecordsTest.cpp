@@ -165,15 +165,19 @@ TEST(SkpTlvTree, ARecordRunningPastItsContainerIsUnreadAndTheLevelResumes) {
   const Case cases[] = {
       {"sound", contents, {"AC0D", "AC0D", "AC0D", "6419"}},
       // The face's own records stand in the level: nothing after it is lost.
-      {"a face claiming 2 GiB", with_length(contents, second_face, 0x80000024), {"AC0D", "AC0D!", "DC05", "AD0D",
-                                                                               "AC0D", "6419"}},
-      {"the first face claiming 61,866 bytes", with_length(contents, kRecordHeaderSize, 61866),
+      {"a face claiming 2 GiB",
+       with_length(contents, second_face, 0x80000024),
+       {"AC0D", "AC0D!", "DC05", "AD0D", "AC0D", "6419"}},
+      {"the first face claiming 61,866 bytes",
+       with_length(contents, kRecordHeaderSize, 61866),
        {"AC0D!", "DC05", "AD0D", "AC0D", "AC0D", "6419"}},
       // A leaf's raw bytes hold no records: the level resumes at its next sibling.
-      {"the placement's matrix claiming 4 GiB", with_length(contents, contents.size() - 12, 0xFFFFFFFF),
+      {"the placement's matrix claiming 4 GiB",
+       with_length(contents, contents.size() - 12, 0xFFFFFFFF),
        {"AC0D", "AC0D", "AC0D", "6419"}},
       // Nothing resumes: the rest of the level is the unread record.
-      {"the only record, raw", with_length(Container("F601", {Record("6619", "matrix")}), kRecordHeaderSize, 1000),
+      {"the only record, raw",
+       with_length(Container("F601", {Record("6619", "matrix")}), kRecordHeaderSize, 1000),
        {"6619!"}},
   };
   for (const Case& c : cases) {
@@ -200,7 +204,6 @@ TEST(SkpTlvTree, ARecordRunningPastItsContainerIsUnreadAndTheLevelResumes) {
   EXPECT_TRUE(kept_raw[0].children.empty());
   EXPECT_EQ(kept_raw[0].payload.size(), 7u);
   EXPECT_FALSE(kept_raw[0].holds_unread);
-
 }
 
 TEST(SkpTlvTree, ContainersNestAtMostSixtyFourDeep) {

@@ -163,10 +163,12 @@ TEST_F(SkpSavableImport, ARefusalNamesTheElementBesideTheValidatorsText) {
   };
   const auto in_shed = [](const Bytes& contents, const Bytes& root) {
     return skpwriter::FileAround(skpwriter::Concat(
-        {skpwriter::Container("F901", {skpwriter::Container("7017", {skpwriter::Container("7117", {
-                                                                          skpwriter::Definition(1u << 20, "Shed", 0,
-                                                                                                contents),
-                                                                      })})}),
+        {skpwriter::Container(
+             "F901", {skpwriter::Container(
+                         "7017", {skpwriter::Container("7117",
+                                                       {
+                                                           skpwriter::Definition(1u << 20, "Shed", 0, contents),
+                                                       })})}),
          skpwriter::SquareWith(root)}));
   };
   skpwriter::Ids ids;
@@ -229,11 +231,13 @@ TEST_F(SkpSavableImport, ASiteTooWideToMoveIsRefusedAsSuch) {
     const auto component = ImportSkpAsComponent(path);
     if (!c.refusal) {
       ASSERT_TRUE(component) << component.error().message;
-      EXPECT_NE(std::ranges::find(component->warnings, 6, &interchange::ImportWarning::kind), component->warnings.end());
+      EXPECT_NE(std::ranges::find(component->warnings, 6, &interchange::ImportWarning::kind),
+                component->warnings.end());
       continue;
     }
     ASSERT_FALSE(component);
-    EXPECT_EQ(component.error(), (interchange::ImportError{1, "failed to open '" + path.string() + "': " + *c.refusal}));
+    EXPECT_EQ(component.error(),
+              (interchange::ImportError{1, "failed to open '" + path.string() + "': " + *c.refusal}));
   }
 }
 

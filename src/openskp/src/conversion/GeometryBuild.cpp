@@ -64,8 +64,8 @@ ImportError ToImportError(const model::ModelError& error) {
 }
 
 std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
-    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id,
-    std::string_view context, std::string_view element) {
+    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id, std::string_view context,
+    std::string_view element) {
   if (!id) return std::optional<model::Material>();
   const auto found = materials.find(*id);
   if (found == materials.end()) {

@@ -49,8 +49,8 @@ std::optional<std::string> MissingRecordsMessage(const MissingRecords& missing) 
                                 rest_places == 1 ? "component or group" : "components or groups"));
   }
   if (missing.definitions > 0) {
-    items.push_back(Counted(missing.definitions, "definition of a component or group",
-                            "definitions of components or groups"));
+    items.push_back(
+        Counted(missing.definitions, "definition of a component or group", "definitions of components or groups"));
   }
   if (missing.scenes.list) {
     items.push_back("the list of scenes");

@@ -50,8 +50,8 @@ struct SkpBuildContext {
   // What the definition being built leaves out: what the reader lost, then the edges, faces and placements that name
   // what the file lacks.
   LostRecords* lost = nullptr;
-  uint64_t& short_edges_merged;   // edges whose ends lie within the model's point tolerance
-  bool legacy_format = false;     // dimensions take their second direction vector
+  uint64_t& short_edges_merged;  // edges whose ends lie within the model's point tolerance
+  bool legacy_format = false;    // dimensions take their second direction vector
   std::vector<SkpBuiltRange> built_ranges;
 };
 

@@ -18,8 +18,8 @@ namespace openskp {
 // Adds the records among the nodes (and inside unknown containers below them) to `contents`; a later record of an
 // id replaces an earlier one, instances and construction lines and points are appended. An element that is unread
 // or holds an unread record, and a record of an unknown tag whose parts show an element, are left out and counted
-// in `contents.lost`. An id record wider than 8
-// bytes throws std::overflow_error; attributes nesting past their limit throw their SkpParseError.
+// in `contents.lost`. An id record wider than 8 bytes throws std::overflow_error; attributes nesting past their limit
+// throw their SkpParseError.
 void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents);
 
 // One more lost record of the element kind the tag names (placement, face, edge, vertex), else of another kind.

@@ -21,7 +21,7 @@ struct TlvNode {
   uint64_t offset = 0;  // of the record's first tag byte in the buffer given to parse_tlv_tree
   uint64_t length = 0;  // the record's length field
   RecordTag tag;
-  bool unread = false;        // its length runs past its container: neither children nor payload
+  bool unread = false;  // its length runs past its container: neither children nor payload
   // A record inside it, at any depth, is unread, or a payload that holds nothing but records ends in too few bytes for
   // one: the record before them ended early.
   bool holds_unread = false;
