@@ -90,6 +90,15 @@ uint64_t Nth(const Bytes& model, std::string_view suffix, size_t n) {
   return 0;
 }
 
+// The offset of the top-level record of the tag.
+uint64_t Top(const Bytes& model, std::string_view tag) {
+  for (const Located& record : Records(model)) {
+    if (record.path == tag) return record.offset;
+  }
+  ADD_FAILURE() << "no such record: " << tag;
+  return 0;
+}
+
 void SetLength(Bytes& model, uint64_t offset, uint32_t length) {
   for (size_t i = 0; i < 4; ++i) model[offset + 2 + i] = static_cast<uint8_t>(length >> (8 * i));
 }
@@ -182,6 +191,18 @@ TEST(SkpDamagedFiles, WhatIsLeftOutIsNamedAndCounted) {
        edited([](Bytes& m) { SetLength(m, Nth(m, "F601/0702", 0), 0x80000000); }),
        {100, 4, 12, 1, 0},
        "the list of scenes."},
+      {"the scenes' tag damaged", edited([](Bytes& m) { m[Nth(m, "F601/0702", 0)] = 0x08; }),
+       {100, 4, 12, 1, 0},
+       "the list of scenes at the model's top level."},
+      {"the contents' tag damaged", edited([](Bytes& m) { m[Top(m, "F601") + 1] = 0x07; }),
+       {0, 4, 12, 1, 0},
+       "100 placements and the list of scenes at the model's top level."},
+      {"the definition's contents' tag damaged", edited([](Bytes& m) { m[Nth(m, "7C15/F601", 0) + 1] = 0x07; }),
+       {100, 0, 0, 1, 2},
+       "4 faces, 12 edges and 9 vertices in component 'Brick'."},
+      {"a placement's tag damaged into a container's", edited([](Bytes& m) { m[Nth(m, "F601/6419", 3)] = 0xF7; }),
+       {99, 4, 12, 1, 2},
+       "1 placement at the model's top level."},
       {"the scenes a byte short",
        edited([](Bytes& m) {
          const uint64_t at = Nth(m, "F601/0702", 0);

@@ -19,6 +19,7 @@ std::string Kinds(const LostRecords& lost) {
   if (lost.faces > 0) parts.push_back(Counted(lost.faces, "face", "faces"));
   if (lost.edges > 0) parts.push_back(Counted(lost.edges, "edge", "edges"));
   if (lost.vertices > 0) parts.push_back(Counted(lost.vertices, "vertex", "vertices"));
+  if (lost.scene_lists > 0) parts.push_back("the list of scenes");
   if (lost.others > 0) parts.push_back(Counted(lost.others, "other item", "other items"));
   std::string text;
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -130,6 +130,8 @@ void ProcessRecord(ReadRecord& read, RawParsed& parsed, ModelWalk& walk) {
   if (first.tag == "F601") {
     scan_contents(first.children, parsed.root.contents);
     read_node_attributes(first, parsed.model_attributes);
+  } else {
+    count_stray_elements(first, parsed.root.contents.lost);
   }
 }
 

@@ -149,13 +149,15 @@ struct LostRecords {
   uint64_t faces = 0;
   uint64_t edges = 0;
   uint64_t vertices = 0;
-  uint64_t others = 0;  // records of another kind, or of none the reader could tell
-  bool Any() const { return placements + faces + edges + vertices + others > 0; }
+  uint64_t scene_lists = 0;  // scene lists whose tag is damaged
+  uint64_t others = 0;       // records of another kind, or of none the reader could tell
+  bool Any() const { return placements + faces + edges + vertices + scene_lists + others > 0; }
   LostRecords& operator+=(const LostRecords& more) {
     placements += more.placements;
     faces += more.faces;
     edges += more.edges;
     vertices += more.vertices;
+    scene_lists += more.scene_lists;
     others += more.others;
     return *this;
   }
