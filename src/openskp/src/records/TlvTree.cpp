@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "openskp/ParseError.h"
@@ -47,17 +48,23 @@ size_t CountRecords(ByteSpan bytes, uint64_t begin, uint64_t end) {
   return count;
 }
 
-std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth, bool holds_records,
+bool HoldsOnlyRecords(RecordTag container) {
+  return std::ranges::binary_search(kRecordListTags, container);
+}
+
+// The records of the payload of a record of the tag `container` (none at the top of a parse).
+std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth, RecordTag container,
                                 bool& holds_unread) {
   std::vector<TlvNode> nodes;
   nodes.reserve(CountRecords(bytes, begin, end));
-  DeadEnds dead_ends;
+  std::unique_ptr<DeadEnds> dead_ends;  // made at the level's first overrun: sound levels take nothing more
   uint64_t at = begin;
   while (end - at >= kRecordHeaderSize) {
     TlvNode node{.offset = at, .length = read_u32(bytes, at + 2), .tag = read_tag(bytes, at)};
     if (node.length > end - at - kRecordHeaderSize) {
-      const uint64_t resume = resume_after_overrun(bytes, begin, at, end, dead_ends);
-      if (nodes.empty() && resume == end && !holds_records) break;
+      if (!dead_ends) dead_ends = std::make_unique<DeadEnds>();
+      const uint64_t resume = resume_after_overrun(bytes, begin, at, end, *dead_ends);
+      if (nodes.empty() && resume == end && !HoldsOnlyRecords(container)) break;
       node.unread = true;
       holds_unread = true;
       nodes.push_back(std::move(node));
@@ -71,8 +78,7 @@ std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, ui
         throw SkpParseError("TLV records nest deeper than 64 levels", ParseStage::tlv_walk, std::nullopt, std::nullopt,
                             node.tag.str(), node.offset);
       }
-      node.children = ParseLevel(bytes, payload_begin, payload_end, depth + 1,
-                                 std::ranges::binary_search(kRecordListTags, node.tag), node.holds_unread);
+      node.children = ParseLevel(bytes, payload_begin, payload_end, depth + 1, node.tag, node.holds_unread);
       holds_unread = holds_unread || node.holds_unread;
     }
     if (node.length > 0 && node.children.empty()) {
@@ -82,7 +88,7 @@ std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, ui
     at = payload_end;
   }
   // Bytes too few for a record where only records belong: the last one ended early.
-  if (holds_records && at != end) holds_unread = true;
+  if (at != end && HoldsOnlyRecords(container)) holds_unread = true;
   return nodes;
 }
 
@@ -91,7 +97,7 @@ std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, ui
 std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth) {
   if (begin > end || end > bytes.size()) throw std::out_of_range("invalid TLV range");
   bool holds_unread = false;
-  return ParseLevel(bytes, begin, end, depth, false, holds_unread);
+  return ParseLevel(bytes, begin, end, depth, RecordTag(), holds_unread);
 }
 
 const TlvNode* find_descendant(const TlvNode& node, RecordTag tag) {
