@@ -411,8 +411,7 @@ void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents)
     } else if (!node.children.empty()) {
       // An element whose tag is damaged into another container's; where records resumed after an unread one, the
       // unread record's own parts stand among its siblings and show nothing.
-      const auto tag =
-          node.holds_unread || node.tag == "F601" ? std::nullopt : element_tag_by_children(node.children);
+      const auto tag = node.holds_unread || node.tag == "F601" ? std::nullopt : element_tag_by_children(node.children);
       if (tag) {
         count_lost_element(*tag, contents.lost);
       } else {
