@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     openskp::RawDefinitions definitions;
-    openskp::scan_definitions(openskp::parse_tlv_tree(bytes, 0, size, 0), definitions);
+    uint64_t lost = 0;
+    openskp::scan_definitions(openskp::parse_tlv_tree(bytes, 0, size, 0), definitions, lost);
     for (const auto& [id, definition] : definitions) {
       if (definition.id != id || (definition.kind_is_2 && definition.is_group)) __builtin_trap();
     }

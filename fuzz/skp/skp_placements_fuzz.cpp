@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     openskp::scan_vertex_positions(root, positions);
     openskp::scan_instance_transforms(root, transforms);
     openskp::RawDefinitions definitions;
-    openskp::scan_definitions(root.children, definitions);
+    uint64_t lost = 0;
+    openskp::scan_definitions(root.children, definitions, lost);
     openskp::RawDefinition model;
     openskp::scan_contents(root.children, model.contents);
     openskp::compose_instance_world(model, definitions, transforms);

@@ -200,7 +200,7 @@ TEST_F(ImportMeshFileTest, AnSkpFileIsWrappedWholeWithoutPreparedMeshesWhenItHas
 // The house at survey coordinates, 499,999 m east and 4,999,990 m north, its text and dimension there too: imported
 // as a component it is moved by a whole offset into the range, the message names the offset, and it places as the
 // house from the origin does, moved by where the file put it less the offset; the model then saves and reopens. Opened,
-// the same file keeps its refusal, and one 300 km wide is refused when imported.
+// the same file keeps its refusal, and one 300 km wide is refused as too wide to move when imported.
 TEST_F(ImportMeshFileTest, AnSkpFileInProjectedCoordinatesImportsMovedByItsOffset) {
   constexpr skpwriter::Corner kSite{19'685'000, 196'850'000, 0};  // inches
   const cgmath::Vector3<double> site{499'999, 4'999'990, 0};
@@ -247,7 +247,9 @@ TEST_F(ImportMeshFileTest, AnSkpFileInProjectedCoordinatesImportsMovedByItsOffse
       skpwriter::Quad(ids, {{{east, 0, 0}, {east + 10, 0, 0}, {east + 10, 10, 0}, {east, 10, 0}}}, 10, 2)));
   const auto refused = ImportMeshFile(WriteSkp("wide.skp", wide), {}, ImportOptions{});
   ASSERT_FALSE(refused.has_value());
-  EXPECT_TRUE(refused.error().ends_with(range)) << refused.error();
+  EXPECT_TRUE(refused.error().ends_with(": its contents are 300 km wide along x, too wide to be moved into " +
+                                        model::CoordinateRangeText()))
+      << refused.error();
 }
 
 // The house with a section plane across it, 60 inches in from the front wall, and a screen text, at the origin and

@@ -296,24 +296,27 @@ TEST(SkpConversion, BuildsTheContents) {
                 {3, "1 text label(s) and 1 dimension(s) had no position Quarvel could read and were not imported."}}));
 }
 
+constexpr std::string_view kIncomplete =
+    "The model is incomplete: parts of the file couldn't be read and are missing: ";
+
 TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
   struct Case {
     const char* name;
     void (*edit)(SkpDocument&);
     size_t faces, edges, instances;
-    int left_out = 1;
+    const char* left_out = "1 face";
   };
   const Case cases[] = {
       // The face loses its edge too.
-      {"missing vertex", [](SkpDocument& d) { d.root.edges[11].end = 99; }, 0, 3, 1, 2},
+      {"missing vertex", [](SkpDocument& d) { d.root.edges[11].end = 99; }, 0, 3, 1, "1 face and 1 edge"},
       {"missing edge", [](SkpDocument& d) { d.root.faces[21].loops[0][1].edge_id = 99; }, 0, 4, 1},
       {"orientation", [](SkpDocument& d) { d.root.faces[21].loops[0][1].direction = 0; }, 0, 4, 1},
       {"loop out of order",
        [](SkpDocument& d) { std::swap(d.root.faces[21].loops[0][0], d.root.faces[21].loops[0][1]); }, 0, 4, 1},
-      {"missing definition", [](SkpDocument& d) { d.root.instances[0].definition_id = 7; }, 1, 4, 0},
-      {"transform size", [](SkpDocument& d) { d.root.instances[0].transform.resize(11); }, 1, 4, 0},
-      {"scale 0", [](SkpDocument& d) { d.root.instances[0].transform[12] = 0; }, 1, 4, 0},
-      {"infinite translation", [](SkpDocument& d) { d.root.instances[0].transform[9] = kInf; }, 1, 4, 0},
+      {"missing definition", [](SkpDocument& d) { d.root.instances[0].definition_id = 7; }, 1, 4, 0, "1 placement"},
+      {"transform size", [](SkpDocument& d) { d.root.instances[0].transform.resize(11); }, 1, 4, 0, "1 placement"},
+      {"scale 0", [](SkpDocument& d) { d.root.instances[0].transform[12] = 0; }, 1, 4, 0, "1 placement"},
+      {"infinite translation", [](SkpDocument& d) { d.root.instances[0].transform[9] = kInf; }, 1, 4, 0, "1 placement"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -324,16 +327,16 @@ TEST(SkpConversion, DamagedElementsAreLeftOutAndCounted) {
     EXPECT_EQ(root.GetEdges().size(), c.edges);
     EXPECT_EQ(root.GetInstances().size(), c.instances);
     EXPECT_EQ(imported->warnings,
-              (std::vector<ImportWarning>{{4, std::to_string(c.left_out) +
-                                                  " top-level item(s) in the file couldn't be read and are missing; "
-                                                  "they can be geometry, components, groups, text or dimensions."}}));
+              (std::vector<ImportWarning>{{4, std::string(kIncomplete) + c.left_out + " at the model's top level."}}));
   }
   // A missing material is an error that names it.
   SkpDocument document = Square();
   document.root.faces[21].back_material_id = 6;
   const auto imported = ConvertSkpModel(document);
   ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error(), (ImportError{2, "in the model's top level: face back references missing material 6"}));
+  EXPECT_EQ(imported.error(), (ImportError{2,
+                                           "at the model's top level: the back of a face uses a material the file "
+                                           "doesn't hold (face back references missing material 6)"}));
   // An unknown definition id still resolves through the GUID.
   document = Square();
   document.root.instances[0].definition_id = 7;
@@ -396,9 +399,7 @@ TEST(SkpConversion, ShortEdgesMergeTheirEnds) {
        0,
        0,
        0,
-       {{4,
-         "1 top-level item(s) in the file couldn't be read and are missing; they can be geometry, components, "
-         "groups, text or dimensions."},
+       {{4, std::string(kIncomplete) + "1 face at the model's top level."},
         {2, "4 edge(s) shorter than the model's smallest distance were merged into a single point."}}},
   };
   for (const Case& c : cases) {

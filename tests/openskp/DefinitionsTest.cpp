@@ -28,7 +28,8 @@ Bytes Definition(uint8_t id, std::initializer_list<Bytes> children) {
 
 RawDefinitions ScanDefinitions(const Bytes& bytes) {
   RawDefinitions definitions;
-  scan_definitions(parse_tlv_tree(bytes, 0, bytes.size(), 0), definitions);
+  uint64_t lost = 0;
+  scan_definitions(parse_tlv_tree(bytes, 0, bytes.size(), 0), definitions, lost);
   return definitions;
 }
 

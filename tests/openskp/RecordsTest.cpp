@@ -135,14 +135,75 @@ TEST(SkpTlvTree, KeepsPayloadsWhereNoRecordsAreFound) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(Bytes(kept[0].payload.begin(), kept[0].payload.end()), skpwriter::ToBytes("not records"));
 
-  // A record overrunning its range ends the level, its earlier siblings stay.
-  Bytes overrun = skpwriter::Concat({Record("7E15", "a"), Record("7E15", "b"), Record("7E15", "c")});
-  overrun[9] = 0x40;
-  EXPECT_EQ(parse_tlv_tree(overrun, 0, overrun.size(), 0).size(), 1u);
-
   for (uint64_t size = 0; size < 6; ++size) EXPECT_TRUE(parse_tlv_tree(Bytes(size, 0), 0, size, 0).empty());
   EXPECT_THROW(parse_tlv_tree(opaque, 5, 4, 0), std::out_of_range);
   EXPECT_THROW(parse_tlv_tree(opaque, 0, opaque.size() + 1, 0), std::out_of_range);
+}
+
+// The tags of a level, an unread record's with a '!'.
+std::vector<std::string> LevelTags(const std::vector<TlvNode>& nodes) {
+  std::vector<std::string> tags;
+  for (const TlvNode& node : nodes) tags.push_back(node.tag.str() + (node.unread ? "!" : ""));
+  return tags;
+}
+
+TEST(SkpTlvTree, ARecordRunningPastItsContainerIsUnreadAndTheLevelResumes) {
+  const auto with_length = [](Bytes bytes, size_t at, uint32_t length) {
+    for (size_t i = 0; i < 4; ++i) bytes[at + 2 + i] = static_cast<uint8_t>(length >> (8 * i));
+    return bytes;
+  };
+  const Bytes face = Container("AC0D", {Record("DC05", "h"), Record("AD0D", "n")});
+  const Bytes placement = Container("6419", {Record("6519", "name"), Record("6619", "matrix")});
+  // Three faces and a placement in a definition's contents.
+  const Bytes contents = Container("F601", {face, face, face, placement});
+  const uint64_t second_face = kRecordHeaderSize + face.size();
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::string> tags;  // of the contents' level
+  };
+  const Case cases[] = {
+      {"sound", contents, {"AC0D", "AC0D", "AC0D", "6419"}},
+      // The face's own records stand in the level: nothing after it is lost.
+      {"a face claiming 2 GiB",
+       with_length(contents, second_face, 0x80000024),
+       {"AC0D", "AC0D!", "DC05", "AD0D", "AC0D", "6419"}},
+      {"the first face claiming 61,866 bytes",
+       with_length(contents, kRecordHeaderSize, 61866),
+       {"AC0D!", "DC05", "AD0D", "AC0D", "AC0D", "6419"}},
+      // A leaf's raw bytes hold no records: the level resumes at its next sibling.
+      {"the placement's matrix claiming 4 GiB",
+       with_length(contents, contents.size() - 12, 0xFFFFFFFF),
+       {"AC0D", "AC0D", "AC0D", "6419"}},
+      // Nothing resumes: the rest of the level is the unread record.
+      {"the only record, raw",
+       with_length(Container("F601", {Record("6619", "matrix")}), kRecordHeaderSize, 1000),
+       {"6619!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto tree = parse_tlv_tree(c.bytes, 0, c.bytes.size(), 0);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(LevelTags(tree[0].children), c.tags);
+    EXPECT_EQ(tree[0].holds_unread, c.bytes != contents);
+  }
+  // The placement holds the unread matrix.
+  const Bytes damaged_matrix = with_length(contents, contents.size() - 12, 0xFFFFFFFF);
+  const auto damaged_tree = parse_tlv_tree(damaged_matrix, 0, damaged_matrix.size(), 0);
+  const TlvNode& damaged_placement = damaged_tree[0].children[3];
+  EXPECT_TRUE(damaged_placement.holds_unread);
+  EXPECT_EQ(LevelTags(damaged_placement.children), (std::vector<std::string>{"6519", "6619!"}));
+
+  // Among leaves a later record may resume; a payload whose first record overruns and where none resumes stays raw.
+  Bytes overrun = skpwriter::Concat({Record("7E15", "a"), Record("7E15", "b"), Record("7E15", "c")});
+  overrun[9] = 0x40;
+  EXPECT_EQ(LevelTags(parse_tlv_tree(overrun, 0, overrun.size(), 0)),
+            (std::vector<std::string>{"7E15", "7E15!", "7E15"}));
+  const Bytes raw = Record("C832", Bytes{0x01, 0x02, 0xFF, 0xFF, 0xFF, 0x7F, 0x00});
+  const auto kept_raw = parse_tlv_tree(raw, 0, raw.size(), 0);
+  EXPECT_TRUE(kept_raw[0].children.empty());
+  EXPECT_EQ(kept_raw[0].payload.size(), 7u);
+  EXPECT_FALSE(kept_raw[0].holds_unread);
 }
 
 TEST(SkpTlvTree, ContainersNestAtMostSixtyFourDeep) {

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "model/ComponentDefinition.h"
@@ -148,6 +152,95 @@ TEST_F(SkpSavableImport, ASiteBeyondTheRangeIsRefusedInTheUsersWords) {
   }
 }
 
+// A refusal that the built model's validator gives by a record's number, or that names a material by its id, also
+// says what the element is and where it sits.
+TEST_F(SkpSavableImport, ARefusalNamesTheElementBesideTheValidatorsText) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  const auto square = [](double x) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 200; ++i) ids.Next();
+    return skpwriter::Quad(ids, {{{x, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}}, 10, 2);
+  };
+  const auto in_shed = [](const Bytes& contents, const Bytes& root) {
+    return skpwriter::FileAround(skpwriter::Concat(
+        {skpwriter::Container(
+             "F901", {skpwriter::Container(
+                         "7017", {skpwriter::Container("7117",
+                                                       {
+                                                           skpwriter::Definition(1u << 20, "Shed", 0, contents),
+                                                       })})}),
+         skpwriter::SquareWith(root)}));
+  };
+  skpwriter::Ids ids;
+  for (int i = 0; i < 300; ++i) ids.Next();
+  const Bytes shed = skpwriter::Instance(ids, "", 1u << 20, skpwriter::Placement(0, 0, 0));
+  const Bytes painted_shed = skpwriter::Instance(ids, "", 1u << 20, skpwriter::Placement(0, 0, 0), 65280);
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string refusal;  // a pattern
+  };
+  const Case cases[] = {
+      {"a corner not a number at the top level", skpwriter::FileAround(skpwriter::SquareWith(square(kNan))),
+       R"(a vertex at the model's top level is damaged \(entity \d+ has a non-finite position\))"},
+      {"a corner not a number in a component", in_shed(square(kNan), shed),
+       R"(a vertex in component 'Shed' is damaged \(entity \d+ has a non-finite position\))"},
+      {"a placement painted with a missing material", in_shed(square(0), painted_shed),
+       R"(at the model's top level: a placement uses a material the file doesn't hold \(component instance )"
+       R"(references missing material 65280\))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Write("refused.skp", c.file);
+    const auto imported = ImportSkpFile(path);
+    ASSERT_FALSE(imported);
+    const std::string prefix = "failed to open '" + path.string() + "': ";
+    ASSERT_TRUE(imported.error().message.starts_with(prefix)) << imported.error().message;
+    EXPECT_TRUE(std::regex_match(imported.error().message.substr(prefix.size()), std::regex(c.refusal)))
+        << imported.error().message;
+  }
+}
+
+// Imported as a component, contents wider than the range are refused as too wide to move, not as failing to open;
+// just narrower, they are moved.
+TEST_F(SkpSavableImport, ASiteTooWideToMoveIsRefusedAsSuch) {
+  constexpr double kInchesPerMetre = 1 / 0.0254;
+  // The square at the origin and one `metres` out along x (10 inches wide each).
+  const auto site = [](double metres) {
+    skpwriter::Ids ids;
+    for (int i = 0; i < 200; ++i) ids.Next();
+    const double x = metres * kInchesPerMetre - 10;
+    return skpwriter::FileAround(
+        skpwriter::SquareWith(skpwriter::Quad(ids, {{{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, 0}, {x, 10, 0}}}, 10, 2)));
+  };
+  const std::string too_wide = " km wide along x, too wide to be moved into " + model::CoordinateRangeText();
+  struct Case {
+    const char* name;
+    double metres;
+    std::optional<std::string> refusal;  // none: it is moved
+  };
+  const Case cases[] = {
+      {"199.9 km", 199'900, std::nullopt},
+      {"200.1 km", 200'100, "its contents are 200" + too_wide},
+      {"201 km", 201'000, "its contents are 201" + too_wide},
+      {"300 km", 300'000, "its contents are 300" + too_wide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Write("site.skp", site(c.metres));
+    const auto component = ImportSkpAsComponent(path);
+    if (!c.refusal) {
+      ASSERT_TRUE(component) << component.error().message;
+      EXPECT_NE(std::ranges::find(component->warnings, 6, &interchange::ImportWarning::kind),
+                component->warnings.end());
+      continue;
+    }
+    ASSERT_FALSE(component);
+    EXPECT_EQ(component.error(),
+              (interchange::ImportError{1, "failed to open '" + path.string() + "': " + *c.refusal}));
+  }
+}
+
 // Both layouts of a chain of definitions each placing the next: the copies the chain makes are counted before the
 // model is built, at the limit and beyond it.
 TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
@@ -155,15 +248,20 @@ TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
   fan_out_40[0] = fan_out_20[0] = fan_out_19[0] = 1;
   // 1000 placements of a definition placing `inner` copies make 1000 * (1 + inner).
   const auto inner = static_cast<uint32_t>(model::kMaxPlacedCopies / 1000 - 1);
+  // The refusal counts the copies, up to where it stops counting.
+  const std::string far_past = "at least " + std::to_string(model::kCountedCopiesCap);
   struct Case {
     const char* name;
     std::vector<uint32_t> copies;
-    bool opens;
+    std::optional<std::string> refused;  // the count the refusal gives
   };
   const Case cases[] = {
-      {"40 levels placing the next twice", fan_out_40, false}, {"20 levels: 1048575 copies", fan_out_20, false},
-      {"19 levels: 524287 copies", fan_out_19, true},          {"1000 times 1 + inner: the limit", {1000, inner}, true},
-      {"one more above the limit", {1, 1000, inner}, false},
+      {"40 levels placing the next twice", fan_out_40, "1099511627775"},
+      {"20 levels: 1048575 copies", fan_out_20, "1048575"},
+      {"19 levels: 524287 copies", fan_out_19, std::nullopt},
+      {"1000 times 1 + inner: the limit", {1000, inner}, std::nullopt},
+      {"one more above the limit", {1, 1000, inner}, "1000001"},
+      {"7 levels placing the next 1000 times", std::vector<uint32_t>(7, 1000), far_past},
   };
   for (const bool legacy : {false, true}) {
     for (const Case& c : cases) {
@@ -171,10 +269,12 @@ TEST_F(SkpSavableImport, PlacementsPastTheLimitAreRefusedAtOpen) {
       const std::filesystem::path path = Write("fan.skp", legacy ? skpwriter::legacy::LegacyPlacementChainFile(c.copies)
                                                                  : skpwriter::PlacementChainFile(c.copies));
       const auto imported = ImportSkpFile(path);
-      if (!c.opens) {
+      if (c.refused) {
         ASSERT_FALSE(imported);
-        EXPECT_EQ(imported.error(), (interchange::ImportError{
-                                        1, "failed to open '" + path.string() + "': " + model::PlacedCopiesMessage()}));
+        EXPECT_EQ(imported.error(),
+                  (interchange::ImportError{1, "failed to open '" + path.string() + "': its components are placed " +
+                                                   *c.refused + " times through their nesting, more than the " +
+                                                   std::to_string(model::kMaxPlacedCopies) + " Quarvel opens"}));
         continue;
       }
       ASSERT_TRUE(imported) << imported.error().message;

@@ -19,7 +19,7 @@ Bytes Prop(uint16_t key, const Bytes& value) {
   return Concat({out, skpwriter::Le32(static_cast<uint32_t>(value.size())), value});
 }
 
-Bytes Vec3(double x, double y, double z) {
+Bytes Vec3Bytes(double x, double y, double z) {
   return Concat({F64(x), F64(y), F64(z)});
 }
 
@@ -32,14 +32,15 @@ TEST(SkpScenes, CameraFieldsTakeTheirFirstPropertyOfTheRightSize) {
   const Case cases[] = {
       {"empty list", {}, RawCamera{}},
       {"full perspective camera",
-       Concat({Prop(13501, Vec3(1, 2, 3)), Prop(13502, Vec3(0, 0, 0)), Prop(13503, Vec3(0, 0, 1)), Prop(13508, F64(50)),
-               Prop(13506, {1}), Prop(13507, F64(9))}),
+       Concat({Prop(13501, Vec3Bytes(1, 2, 3)), Prop(13502, Vec3Bytes(0, 0, 0)), Prop(13503, Vec3Bytes(0, 0, 1)),
+               Prop(13508, F64(50)), Prop(13506, {1}), Prop(13507, F64(9))}),
        RawCamera{.eye = {{1, 2, 3}}, .target = {{0, 0, 0}}, .up = {{0, 0, 1}}, .fov = 50, .ortho_height = 9}},
-      {"first eye of the wrong size wins", Concat({Prop(13501, Bytes(16)), Prop(13501, Vec3(1, 2, 3))}), RawCamera{}},
+      {"first eye of the wrong size wins", Concat({Prop(13501, Bytes(16)), Prop(13501, Vec3Bytes(1, 2, 3))}),
+       RawCamera{}},
       {"orthographic", Prop(13506, {0}), RawCamera{.orthographic = true}},
       {"empty orthographic flag", Prop(13506, {}), RawCamera{}},
       {"field of view of the wrong size", Prop(13508, Bytes(4)), RawCamera{}},
-      {"malformed list", Concat({Prop(13501, Vec3(1, 2, 3)), Bytes{1}}), RawCamera{}},
+      {"malformed list", Concat({Prop(13501, Vec3Bytes(1, 2, 3)), Bytes{1}}), RawCamera{}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +59,7 @@ TlvNode ScenesRecord(const Bytes& payload) {
 }
 
 TEST(SkpScenes, ScenesWithNamesCamerasHiddenLayersAndSelection) {
-  const Bytes camera = Prop(13501, Vec3(4, 5, 6));
+  const Bytes camera = Prop(13501, Vec3Bytes(4, 5, 6));
   const Bytes scenes =
       Concat({Scene("Front", {1}, {0x01, 0x05, 0x02, 0x0A, 0x00, 0x00}, camera),
               Scene("Back", {2}, {0x01, 0x07, 0x04, 0x01}, {}), Scene("Front again", {1}, {}, {}), Prop(29000, {}),

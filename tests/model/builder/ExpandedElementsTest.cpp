@@ -53,5 +53,16 @@ TEST(PlacedCopies, TheLimitItselfPasses) {
                                        " times through their nesting, more than Quarvel opens");
 }
 
+TEST(PlacedCopies, TheRefusalSaysHowManyUpToTheCap) {
+  const std::string beyond = " times through their nesting, more than the 1000000 Quarvel opens";
+  EXPECT_EQ(PlacedCopiesMessage(1'000'001), "its components are placed 1000001" + beyond);
+  EXPECT_EQ(PlacedCopiesMessage(kCountedCopiesCap - 1), "its components are placed 999999999999999999" + beyond);
+  EXPECT_EQ(PlacedCopiesMessage(kCountedCopiesCap), "its components are placed at least 1000000000000000000" + beyond);
+  // 40 levels each placing the next 1000 times count up to the cap, and sums at the cap stay there.
+  PlacementGraph deep{std::vector<uint64_t>(41, 0), std::vector<std::vector<uint32_t>>(41)};
+  for (uint32_t level = 0; level < 40; ++level) deep.placed[level].assign(1000, level + 1);
+  EXPECT_EQ(CountPlacedCopies(deep, 0, kCountedCopiesCap), kCountedCopiesCap);
+}
+
 }  // namespace
 }  // namespace model

@@ -83,9 +83,13 @@ Bytes HouseModel(const Corner& o, const Bytes& extra_root) {
 }
 
 Bytes HouseFile(const Corner& origin, const Bytes& extra_root) {
+  return HouseFileAround(HouseModel(origin, extra_root));
+}
+
+Bytes HouseFileAround(const Bytes& model) {
   return SkpFile(
       "{23.0.419}",
-      {{"model.dat", HouseModel(origin, extra_root)},
+      {{"model.dat", model},
        {"meta/meta.dat", MetaUnits("Millimeters")},
        {"materials/Brick/material.xml",
         ToBytes(R"(<material name="Brick" colorRed="160" colorGreen="60" colorBlue="40">)"

@@ -12,5 +12,7 @@ namespace skpwriter {
 Bytes HouseModel(const Corner& origin = {}, const Bytes& extra_root = {});
 // The whole file: the model data, the units (millimetres), two materials (one textured with a PNG) and a style.
 Bytes HouseFile(const Corner& origin = {}, const Bytes& extra_root = {});
+// The whole file around the given model data.
+Bytes HouseFileAround(const Bytes& model);
 
 }  // namespace skpwriter

@@ -47,7 +47,7 @@ std::vector<zip::Entry> Materials() {
 
 }  // namespace
 
-Bytes LargeModelFile(uint32_t instances, uint32_t side) {
+Bytes LargeModelFile(uint32_t instances, uint32_t side, const std::function<void(Bytes& model)>& edit) {
   Ids ids;
   for (int i = 0; i < 99; ++i) ids.Next();  // layers and materials take the small ids
   Bytes definitions, root;
@@ -77,6 +77,7 @@ Bytes LargeModelFile(uint32_t instances, uint32_t side) {
   Bytes model = Concat({Container("FA01", {Record("BC34", Camera(camera.eye, camera.target))}), Record("993A", layers),
                         materials, Container("F901", {Container("7017", {Record("7117", definitions)})})});
   Append(model, Container("F601", {root}));
+  if (edit) edit(model);
 
   std::vector<zip::Entry> entries = {{"model.dat", std::move(model)}, {"meta/meta.dat", MetaUnits("Inches")}};
   for (zip::Entry& entry : Materials()) entries.push_back(std::move(entry));

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "writer/SkpWriter.h"
 
 namespace skpwriter {
 
-// `instances` definitions of `side` by `side` faces, one instance each.
-Bytes LargeModelFile(uint32_t instances, uint32_t side);
+// `instances` definitions of `side` by `side` faces, one instance each; `edit` changes the model data before it is
+// packed (a test damages it).
+Bytes LargeModelFile(uint32_t instances, uint32_t side, const std::function<void(Bytes& model)>& edit = {});
 
 }  // namespace skpwriter

@@ -38,4 +38,13 @@ struct PlacementGraph {
 // refusal.
 [[nodiscard]] std::string PlacedCopiesMessage();
 
+// Where a refusal stops counting the copies a file makes: any count past the bound says as much, and sums of two
+// counts this large stay exact.
+inline constexpr uint64_t kCountedCopiesCap = 1'000'000'000'000'000'000;
+
+// The refusal with the count, as CountPlacedCopies gives it up to kCountedCopiesCap: "its components are placed
+// 16777216 times through their nesting, more than the 1000000 Quarvel opens", "at least 1000000000000000000 times" at
+// the cap.
+[[nodiscard]] std::string PlacedCopiesMessage(uint64_t copies);
+
 }  // namespace model

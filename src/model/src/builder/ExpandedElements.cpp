@@ -50,4 +50,10 @@ std::string PlacedCopiesMessage() {
                      kMaxPlacedCopies);
 }
 
+std::string PlacedCopiesMessage(uint64_t copies) {
+  return fmt::format("its components are placed {}{} times through their nesting, more than the {} Quarvel opens",
+                     copies >= kCountedCopiesCap ? "at least " : "", std::min(copies, kCountedCopiesCap),
+                     kMaxPlacedCopies);
+}
+
 }  // namespace model

@@ -258,6 +258,8 @@ SkpDocument assemble_document(RawParsed& parsed, const ParseOptions& options) {
   document.scenes = AssembleScenes(parsed);
   document.camera = parsed.camera;
   document.unreadable_item_count = parsed.unreadable_item_count;
+  document.lost_definitions = parsed.lost_definitions;
+  document.scene_damage = parsed.scene_damage;
   for (const ScannedDimension& scanned : parsed.annotations) {
     RawDefinitionDimension dimension = to_definition_dimension(scanned);
     resolve_layer_reference(parsed, options, dimension.layer);

@@ -157,8 +157,12 @@ void parse_skp(RawParsed& result, ByteSpan bytes, const ParseOptions& options) {
     result.units.reset();
     options.log(LogLevel::Warning, "Failed to read units from meta/meta.dat");
   }
-  Optional(options, "Failed to parse pages",
-           [&] { result.pages = scan_pages(walk.scenes_record ? &*walk.scenes_record : nullptr); });
+  Optional(options, "Failed to parse pages", [&] {
+    const TlvNode* scenes = walk.scenes_record ? &*walk.scenes_record : nullptr;
+    result.scene_damage.list = scenes != nullptr;  // until they are read
+    result.pages = scan_pages(scenes);
+    result.scene_damage = scene_damage(scenes);
+  });
   Optional(options, "Failed to parse annotations", [&] {
     compose_instance_world(result.root, result.definitions, walk.transforms);
     // One search of the model data serves both scans.

@@ -16,6 +16,7 @@
 #include "conversion/detail/AttributesJson.h"
 #include "conversion/detail/DefinitionNesting.h"
 #include "conversion/detail/GeometryBuild.h"
+#include "conversion/detail/MissingRecords.h"
 #include "conversion/detail/PageCameras.h"
 #include "conversion/detail/RootOffset.h"
 #include "foundation/parallel/ParallelFor.h"
@@ -52,9 +53,10 @@ double RepeatSize(double inches) {
   return std::isfinite(inches) && inches > 0.0 ? inches * kMetresPerInch : kMetresPerInch;
 }
 
-// A conversion error with the place it sits in: "in component 'Window': face back references missing material 6".
+// A conversion error with the place it sits in: "in component 'Window': the back of a face uses a material the file
+// doesn't hold (face back references missing material 6)".
 ImportError InPlace(ImportError error, std::string_view place) {
-  error.message = fmt::format("in {}: {}", place, error.message);
+  error.message = fmt::format("{}: {}", place, error.message);
   return error;
 }
 
@@ -87,6 +89,29 @@ std::vector<model::ContextCapacity> CapacitiesOf(const SkpDocument& document) {
 uint64_t EstimateSkpRecordCount(const SkpDefinition& definition, const model::ContextCapacity& capacity) {
   return capacity.vertices + capacity.edges + capacity.faces + capacity.loops + capacity.edge_uses +
          capacity.instances + definition.texts.size() + definition.dimensions.size();
+}
+
+// A refusal of the built model that names a record by its number gets the element's kind and place beside it: "a
+// vertex in component 'Chair' is damaged (entity 12 has a non-finite position)".
+ImportError InUsersWords(const model::ModelError& error, const std::vector<SkpBuiltRange>& ranges,
+                         const std::vector<std::pair<const SkpDefinition*, model::Entities>>& sources) {
+  ImportError refusal = ToImportError(error);
+  if (error.entity_ids.empty() || error.context_ids.empty() || error.message.find("entity ") == std::string::npos) {
+    return refusal;
+  }
+  const uint64_t entity = error.entity_ids.front(), in = error.context_ids.front();
+  std::string_view kind = "an element";
+  for (const SkpBuiltRange& range : ranges) {
+    if (range.context != in) continue;
+    if (entity >= range.first_vertex && entity - range.first_vertex < range.vertices) kind = "a vertex";
+    if (entity >= range.first_edge && entity - range.first_edge < range.edges) kind = "an edge";
+  }
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (sources[i].second.GetContext() != in) continue;
+    refusal.message = fmt::format("{} {} {} is damaged ({})", kind, i == 0 ? "at" : "in",
+                                  PlaceOf(*sources[i].first, i == 0), error.message);
+  }
+  return refusal;
 }
 
 }  // namespace
@@ -185,7 +210,10 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     built.emplace(id, added);
   }
 
-  uint64_t texts_without_position = 0, dimensions_without_position = 0, unreadable_elements = 0, short_edges_merged = 0;
+  uint64_t texts_without_position = 0, dimensions_without_position = 0, short_edges_merged = 0;
+  MissingRecords missing{.definitions = document.lost_definitions,
+                         .scenes = document.scene_damage,
+                         .top_level_items = document.unreadable_item_count};
   SkpBuildContext context{.builder = builder,
                           .materials = materials,
                           .layers = {layers, builder},
@@ -194,7 +222,6 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
                           .built_definitions = built,
                           .texts_without_position = texts_without_position,
                           .dimensions_without_position = dimensions_without_position,
-                          .unreadable_elements = unreadable_elements,
                           .short_edges_merged = short_edges_merged,
                           .legacy_format = IsLegacySkpVersion(document.version)};
   // The definitions' geometry is worked out on the workers, a batch side by side, and the builder takes each batch
@@ -237,9 +264,13 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     for (size_t i = 0; i < plans.size(); ++i) {
       if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
       const auto& [definition, target] = sources[batch + i];
+      const bool root = batch + i == 0;
+      LostRecords lost = definition->lost;
+      context.lost = &lost;
       if (auto error = BuildSkpGeometry(context, *definition, plans[i], target)) {
-        return std::unexpected(InPlace(std::move(*error), PlaceOf(*definition, batch + i == 0)));
+        return std::unexpected(InPlace(std::move(*error), (root ? "at " : "in ") + PlaceOf(*definition, root)));
       }
+      if (lost.Any()) missing.places.push_back({(root ? "at " : "in ") + PlaceOf(*definition, root), lost});
     }
     if (planner.joinable()) planner.join();
     if (failure) std::rethrow_exception(failure);
@@ -254,7 +285,7 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
   }
   if (auto set = builder.SetScenes(std::move(scenes.scenes)); !set) return std::unexpected(ToImportError(set.error()));
   auto normalized = builder.BuildWithNormalizedFaces();
-  if (!normalized) return std::unexpected(ToImportError(normalized.error()));
+  if (!normalized) return std::unexpected(InUsersWords(normalized.error(), context.built_ranges, sources));
   // A stop that came while the model was put together ends the conversion as one that came earlier does.
   if (model::StopRequested()) return std::unexpected(ToImportError(model::StoppedError()));
 
@@ -268,10 +299,8 @@ std::expected<ImportedModel, ImportError> ConvertSkpModel(const SkpDocument& doc
     imported.warnings.push_back(
         {1, Count(scenes.without_camera) + " scene(s) had no usable camera and were not imported."});
   }
-  if (const uint64_t unreadable = document.unreadable_item_count + unreadable_elements; unreadable > 0) {
-    imported.warnings.push_back({4, Count(unreadable) +
-                                        " top-level item(s) in the file couldn't be read and are missing; they can "
-                                        "be geometry, components, groups, text or dimensions."});
+  if (std::optional<std::string> message = MissingRecordsMessage(missing)) {
+    imported.warnings.push_back({4, std::move(*message)});
   }
   if (texts_without_position > 0 || dimensions_without_position > 0) {
     imported.warnings.push_back({3, Count(texts_without_position) + " text label(s) and " +
@@ -347,7 +376,15 @@ std::expected<ImportedModel, ImportError> ReadSkpModel(const std::filesystem::pa
       return std::unexpected(
           MakeImportError(1, fmt::format("failed to open '{}': {}", shown, model::StoppedError().message)));
     }
-    const std::optional<cgmath::Vector3<double>> offset = as_component ? SkpRootOffset(*document) : std::nullopt;
+    std::optional<cgmath::Vector3<double>> offset;
+    if (as_component) {
+      const cgmath::BBox3<double> box = SkpRootBox(*document);
+      offset = interchange::OffsetIntoRange(box);
+      if (const std::optional<std::string> too_wide = offset ? std::nullopt : TooWideToMoveMessage(box)) {
+        parallel::ReleaseLater(std::move(*document));
+        return std::unexpected(MakeImportError(1, fmt::format("failed to open '{}': {}", shown, *too_wide)));
+      }
+    }
     if (offset) MoveSkpRoot(*document, *offset);
     auto converted = ConvertSkpModel(*document);
     if (!converted) {

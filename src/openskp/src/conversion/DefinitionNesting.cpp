@@ -95,8 +95,11 @@ std::optional<ImportError> CheckSkpExpansion(const SkpDocument& document,
       }
     }
   }
-  if (!model::ExceedsPlacedCopies(graph, 0)) return std::nullopt;
-  return MakeImportError(1, model::PlacedCopiesMessage());
+  // Counted on to the cap, so that the refusal says how many copies the file makes; a definition that places itself
+  // is refused by the nesting check.
+  const std::optional<uint64_t> copies = model::CountPlacedCopies(graph, 0, model::kCountedCopiesCap);
+  if (!copies || *copies <= model::kMaxPlacedCopies) return std::nullopt;
+  return MakeImportError(1, model::PlacedCopiesMessage(*copies));
 }
 
 }  // namespace openskp

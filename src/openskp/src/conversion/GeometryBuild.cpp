@@ -26,10 +26,10 @@ std::optional<ImportError> AddInstances(SkpBuildContext& context, const SkpDefin
     const auto built = record ? context.built_definitions.find(record->id) : context.built_definitions.end();
     const auto placement = SkpPlacement(instance.transform);
     if (built == context.built_definitions.end() || !placement) {
-      ++context.unreadable_elements;
+      ++context.lost->placements;
       continue;
     }
-    auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance");
+    auto material = ResolveSkpMaterial(context.materials, instance.material_id, "component instance", "a placement");
     if (!material) return material.error();
     const model::Entity added =
         record->is_group
@@ -64,12 +64,14 @@ ImportError ToImportError(const model::ModelError& error) {
 }
 
 std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
-    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id,
-    std::string_view context) {
+    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id, std::string_view context,
+    std::string_view element) {
   if (!id) return std::optional<model::Material>();
   const auto found = materials.find(*id);
   if (found == materials.end()) {
-    return std::unexpected(MakeImportError(2, fmt::format("{} references missing material {}", context, *id)));
+    return std::unexpected(MakeImportError(2, fmt::format("{} uses a material the file doesn't hold ({} references "
+                                                          "missing material {})",
+                                                          element, context, *id)));
   }
   return found->second;
 }
@@ -94,10 +96,15 @@ std::optional<ImportError> AssignSkpLayer(SkpLayerResolver& resolver, const mode
 std::optional<ImportError> BuildSkpGeometry(SkpBuildContext& context, const SkpDefinition& definition,
                                             SkpGeometryPlan& plan, model::Entities target) {
   if (plan.error) return plan.error;
-  context.unreadable_elements += plan.unreadable_elements;
+  *context.lost += plan.unreadable;
   context.short_edges_merged += plan.short_edges_merged;
   model::ModelBuilder& builder = context.builder;
   const model::ContentIds ids = builder.AddVerticesAndEdges(target, plan.vertices, plan.edges);
+  context.built_ranges.push_back({.context = target.GetContext(),
+                                  .first_vertex = ids.first_vertex.GetValue(),
+                                  .vertices = plan.vertices.size(),
+                                  .first_edge = ids.first_edge.GetValue(),
+                                  .edges = ids.edge_count});
   // The faces go in runs, each ending at a face whose layer is still to be made: the layer's record follows it.
   const std::span<const uint32_t> use_counts = plan.use_counts;
   const std::span<const model::ContentEdgeUse> edge_uses = plan.edge_uses;

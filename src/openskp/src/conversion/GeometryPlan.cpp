@@ -133,15 +133,15 @@ void PlanFaces(const SkpDefinition& definition, const BuiltById<KeptEdge>& edges
   FaceLoops face_loops;
   for (const auto& [id, face] : definition.faces) {
     if (!face_loops.Read(face, edges, merged, definition)) {
-      ++plan.unreadable_elements;
+      ++plan.unreadable.faces;
       continue;
     }
-    const auto front = ResolveSkpMaterial(materials, face.front_material_id, "face front");
+    const auto front = ResolveSkpMaterial(materials, face.front_material_id, "face front", "the front of a face");
     if (!front) {
       plan.error = front.error();
       return;
     }
-    const auto back = ResolveSkpMaterial(materials, face.back_material_id, "face back");
+    const auto back = ResolveSkpMaterial(materials, face.back_material_id, "face back", "the back of a face");
     if (!back) {
       plan.error = back.error();
       return;
@@ -200,7 +200,7 @@ SkpGeometryPlan PlanSkpGeometry(const SkpDefinition& definition,
     const uint32_t* start_vertex = vertices.Find(start);
     const uint32_t* end_vertex = vertices.Find(end);
     if (!start_vertex || !end_vertex) {
-      ++plan.unreadable_elements;
+      ++plan.unreadable.edges;
       continue;
     }
     edges.Add(id, {static_cast<uint32_t>(plan.edges.size()), start, end});

@@ -1,6 +1,8 @@
 // Moving the root of an SKP file imported as a component by a whole offset into the coordinate range.
 #include "conversion/detail/RootOffset.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -74,8 +76,26 @@ class PlacedBoxes {
 
 }  // namespace
 
+cgmath::BBox3<double> SkpRootBox(const SkpDocument& document) {
+  return PlacedBoxes(document).Of(document.root, 0);
+}
+
 std::optional<cgmath::Vector3<double>> SkpRootOffset(const SkpDocument& document) {
-  return interchange::OffsetIntoRange(PlacedBoxes(document).Of(document.root, 0));
+  return interchange::OffsetIntoRange(SkpRootBox(document));
+}
+
+std::optional<std::string> TooWideToMoveMessage(const cgmath::BBox3<double>& box) {
+  if (box.IsEmpty()) return std::nullopt;
+  const double spans[] = {box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!std::isfinite(spans[axis])) return std::nullopt;
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    if (spans[axis] <= 2 * model::kMaxCoordinate) continue;
+    return fmt::format("its contents are {:.0f} km wide along {}, too wide to be moved into {}", spans[axis] / 1000,
+                       "xyz"[axis], model::CoordinateRangeText());
+  }
+  return std::nullopt;
 }
 
 void MoveSkpRoot(SkpDocument& document, const cgmath::Vector3<double>& offset) {

@@ -12,6 +12,11 @@
 namespace openskp {
 namespace {
 
+bool IsElementTag(RecordTag tag) {
+  return tag == "C409" || tag == "B80B" || tag == "2C4C" || tag == "AC0D" || tag == "6419" || tag == "6942" ||
+         tag == "6C42";
+}
+
 // Parameters of a construction line at or beyond this magnitude mean the line is unbounded at that end.
 constexpr double kUnboundedParameter = 1e20;
 
@@ -305,9 +310,91 @@ RawFace& face_entry(std::map<int64_t, RawFace>& faces, int64_t id) {
   return faces.try_emplace(id).first->second;
 }
 
+void count_lost_element(RecordTag tag, LostRecords& lost) {
+  if (tag == "6419") {
+    ++lost.placements;
+  } else if (tag == "AC0D") {
+    ++lost.faces;
+  } else if (tag == "B80B") {
+    ++lost.edges;
+  } else if (tag == "C409") {
+    ++lost.vertices;
+  } else if (tag == "0702") {
+    ++lost.scene_lists;
+  } else {
+    ++lost.others;
+  }
+}
+
+namespace {
+
+// The element a record's parts show by their tags.
+struct PartsSeen {
+  bool transform = false, definition = false, loops = false, start = false, end = false, position = false;
+
+  void See(RecordTag tag) {
+    transform = transform || tag == "6619";
+    definition = definition || tag == "6719" || tag == "6819";
+    loops = loops || tag == "AE0D";
+    start = start || tag == "B90B";
+    end = end || tag == "BA0B";
+    position = position || tag == "C509";
+  }
+  std::optional<RecordTag> Element() const {
+    if (transform && definition) return RecordTag("6419");
+    if (loops) return RecordTag("AC0D");
+    if (start && end) return RecordTag("B80B");
+    if (position) return RecordTag("C409");
+    return std::nullopt;
+  }
+};
+
+// A scene list is a property list whose first key is the scene block's (28000).
+bool ShowsScenes(ByteSpan payload) {
+  return payload.size() >= kRecordHeaderSize && read_u16(payload, 0) == 28000 && !parse_property_list(payload).empty();
+}
+
+bool IsContentsElement(RecordTag tag) {
+  return tag == "6419" || tag == "AC0D" || tag == "B80B" || tag == "C409" || tag == "0702";
+}
+
+}  // namespace
+
+std::optional<RecordTag> element_tag_by_parts(ByteSpan payload) {
+  if (ShowsScenes(payload)) return RecordTag("0702");
+  PartsSeen seen;
+  for (const RecordSpan& part : list_record_spans(payload, 0, payload.size())) seen.See(read_tag(payload, part.offset));
+  return seen.Element();
+}
+
+std::optional<RecordTag> element_tag_by_children(const std::vector<TlvNode>& children) {
+  PartsSeen seen;
+  for (const TlvNode& child : children) seen.See(child.tag);
+  return seen.Element();
+}
+
+void count_stray_elements(const TlvNode& record, LostRecords& lost) {
+  if (!record.children.empty()) {
+    for (const TlvNode& child : record.children) {
+      if (IsContentsElement(child.tag)) count_lost_element(child.tag, lost);
+    }
+    return;
+  }
+  for (const RecordSpan& part : list_record_spans(record.payload, 0, record.payload.size())) {
+    if (const RecordTag tag = read_tag(record.payload, part.offset); IsContentsElement(tag)) {
+      count_lost_element(tag, lost);
+    }
+  }
+}
+
 void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents) {
   for (const TlvNode& node : nodes) {
-    if (node.tag == "C409") {
+    if (node.unread) {
+      // The scenes are counted with the model's scenes.
+      if (node.tag != "0702") count_lost_element(node.tag, contents.lost);
+    } else if (node.holds_unread && IsElementTag(node.tag)) {
+      count_lost_element(node.tag, contents.lost);
+    } else if (node.tag == "C409") {
       ScanVertex(node, contents);
     } else if (node.tag == "B80B") {
       ScanEdge(node, contents);
@@ -322,7 +409,21 @@ void scan_contents(const std::vector<TlvNode>& nodes, GeometryBuilder& contents)
     } else if (node.tag == "6C42") {
       ScanGuidePoint(node, contents);
     } else if (!node.children.empty()) {
-      scan_contents(node.children, contents);
+      // An element whose tag is damaged into another container's; where records resumed after an unread one, the
+      // unread record's own parts stand among its siblings and show nothing.
+      const auto tag = node.holds_unread || node.tag == "F601" ? std::nullopt : element_tag_by_children(node.children);
+      if (tag) {
+        count_lost_element(*tag, contents.lost);
+      } else {
+        scan_contents(node.children, contents);
+      }
+    } else if (!node.payload.empty() && !is_container_tag(node.tag) && node.tag != "0702") {
+      // An element whose tag is damaged still shows by its parts.
+      if (const auto tag = element_tag_by_parts(node.payload)) {
+        count_lost_element(*tag, contents.lost);
+      } else {
+        count_stray_elements(node, contents.lost);  // a definition's contents whose tag is damaged
+      }
     }
   }
 }

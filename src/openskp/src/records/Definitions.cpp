@@ -4,6 +4,7 @@
 #include "records/detail/ByteReads.h"
 #include "records/detail/Contents.h"
 #include "records/detail/RecordLists.h"
+#include "records/detail/TopLevelRecords.h"
 
 namespace openskp {
 namespace {
@@ -43,15 +44,36 @@ RawDefinition ReadDefinition(const TlvNode& node) {
   return definition;
 }
 
+// A record of another tag among the definitions that shows one by its parts: a definition whose tag is damaged.
+bool ShowsDefinition(const TlvNode& node) {
+  if (!node.children.empty()) {
+    bool contents = false, named = false;
+    for (const TlvNode& part : node.children) {
+      contents = contents || part.tag == "F601";
+      named = named || part.tag == "7E15" || part.tag == "7D15";
+    }
+    return contents && named;
+  }
+  return shows_definition(node.payload);
+}
+
 }  // namespace
 
-void scan_definitions(const std::vector<TlvNode>& nodes, RawDefinitions& definitions) {
+void scan_definitions(const std::vector<TlvNode>& nodes, RawDefinitions& definitions, uint64_t& lost) {
   for (const TlvNode& node : nodes) {
     if (node.tag == "7C15") {
+      if (node.unread) {
+        ++lost;
+        continue;
+      }
       RawDefinition definition = ReadDefinition(node);
       if (const auto id = find_entity_id(node)) definitions[*id] = std::move(definition);
+    } else if (node.tag == "7117") {
+      for (const TlvNode& listed : node.children) {
+        if (listed.tag != "7C15" && ShowsDefinition(listed)) ++lost;
+      }
     }
-    scan_definitions(node.children, definitions);
+    scan_definitions(node.children, definitions, lost);
   }
 }
 

@@ -73,6 +73,7 @@ struct ReadRecord {
   std::map<int64_t, std::string> named_records;
   std::map<int64_t, std::string> material_names;
   RawDefinitions definitions;
+  uint64_t lost_definitions = 0;
   VertexPositions vertices;
   InstanceTransforms transforms;
   const TlvNode* scenes = nullptr;
@@ -89,7 +90,7 @@ void ReadOnWorker(ByteSpan model, const RecordSpan& record, ReadRecord& read) {
     scan_layers(read.tree, read.layers);
     scan_named_records(read.tree, read.named_records);
     scan_material_ids(read.tree, read.material_names);
-    scan_definitions(read.tree, read.definitions);
+    scan_definitions(read.tree, read.definitions, read.lost_definitions);
     scan_vertex_positions(first, read.vertices);
     scan_instance_transforms(first, read.transforms);
     read.scenes = find_0702_record(first);
@@ -122,12 +123,15 @@ void ProcessRecord(ReadRecord& read, RawParsed& parsed, ModelWalk& walk) {
   Override(walk.named_records, read.named_records);
   Override(parsed.material_names, read.material_names);
   Override(parsed.definitions, read.definitions);
+  parsed.lost_definitions += read.lost_definitions;
   Override(walk.vertices, read.vertices);
   Override(walk.transforms, read.transforms);
   if (!walk.scenes_record && read.scenes) walk.scenes_record = *read.scenes;
   if (first.tag == "F601") {
     scan_contents(first.children, parsed.root.contents);
     read_node_attributes(first, parsed.model_attributes);
+  } else {
+    count_stray_elements(first, parsed.root.contents.lost);
   }
 }
 

@@ -20,6 +20,31 @@ std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record
   return list_record_spans(bytes, begin, begin + record.length);
 }
 
+bool spans_fill(const std::vector<RecordSpan>& spans, uint64_t begin, uint64_t end) {
+  const uint64_t filled = spans.empty() ? begin : spans.back().offset + kRecordHeaderSize + spans.back().length;
+  return end - filled < kRecordHeaderSize;
+}
+
+uint64_t resume_after_overrun(ByteSpan bytes, uint64_t begin, uint64_t at, uint64_t end, DeadEnds& dead_ends) {
+  if (end > bytes.size() || at < begin || at > end) return end;
+  if (dead_ends.empty()) dead_ends.assign(end - begin, false);
+  std::vector<uint64_t> path;
+  for (uint64_t candidate = at + kRecordHeaderSize; candidate < end && end - candidate >= kRecordHeaderSize;
+       ++candidate) {
+    path.clear();
+    uint64_t next = candidate;
+    while (next != end && end - next >= kRecordHeaderSize && !dead_ends[next - begin]) {
+      path.push_back(next);
+      const uint64_t length = read_u32(bytes, next + 2);
+      if (length > end - next - kRecordHeaderSize) break;
+      next += kRecordHeaderSize + length;
+    }
+    if (next == end) return candidate;
+    for (const uint64_t dead : path) dead_ends[dead - begin] = true;
+  }
+  return end;
+}
+
 std::vector<TlvRecord> split_records(ByteSpan bytes) {
   std::vector<TlvRecord> records;
   for (const RecordSpan& span : list_record_spans(bytes, 0, bytes.size())) {

@@ -81,4 +81,30 @@ std::vector<RawPage> scan_pages(const TlvNode* scenes_record) {
   return pages;
 }
 
+SceneDamage scene_damage(const TlvNode* scenes_record) {
+  SceneDamage damage;
+  if (!scenes_record) return damage;
+  // A list that holds bytes but no whole property is damaged.
+  const auto damaged = [](const std::vector<uint8_t>& value, const PropertyList& list) {
+    return !value.empty() && list.empty();
+  };
+  const ByteSpan payload = scenes_record->payload;
+  const PropertyList blocks = parse_property_list(payload);
+  damage.list = scenes_record->unread || scenes_record->holds_unread || (!payload.empty() && blocks.empty());
+  for (const Property& block : blocks) {
+    if (block.key != kSceneBlock) continue;
+    const PropertyList block_list = parse_property_list(block.value);
+    damage.list = damage.list || damaged(block.value, block_list);
+    for (const Property& list : block_list) {
+      if (list.key != kSceneList) continue;
+      const PropertyList scenes = parse_property_list(list.value);
+      damage.list = damage.list || damaged(list.value, scenes);
+      for (const Property& scene : scenes) {
+        if (scene.key == kScene && damaged(scene.value, parse_property_list(scene.value))) ++damage.scenes;
+      }
+    }
+  }
+  return damage;
+}
+
 }  // namespace openskp

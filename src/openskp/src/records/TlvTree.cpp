@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "openskp/ParseError.h"
@@ -29,7 +30,14 @@ bool is_container_tag(RecordTag tag) {
 
 namespace {
 
-// How many records the level of [begin, end) holds, as parse_tlv_tree reads them.
+// Containers whose payload is never anything but records: a first record that runs past one is damage, not raw bytes.
+constexpr auto kRecordListTags = [] {
+  std::array<RecordTag, 10> tags = {"F601", "7C15", "6419", "AC0D", "B80B", "C409", "7017", "7117", "AE0D", "9411"};
+  std::ranges::sort(tags);
+  return tags;
+}();
+
+// How many records the level of [begin, end) holds up to the first that runs past it.
 size_t CountRecords(ByteSpan bytes, uint64_t begin, uint64_t end) {
   size_t count = 0;
   for (uint64_t at = begin; end - at >= kRecordHeaderSize; ++count) {
@@ -40,15 +48,29 @@ size_t CountRecords(ByteSpan bytes, uint64_t begin, uint64_t end) {
   return count;
 }
 
-}  // namespace
+bool HoldsOnlyRecords(RecordTag container) {
+  return std::ranges::binary_search(kRecordListTags, container);
+}
 
-std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth) {
-  if (begin > end || end > bytes.size()) throw std::out_of_range("invalid TLV range");
+// The records of the payload of a record of the tag `container` (none at the top of a parse).
+std::vector<TlvNode> ParseLevel(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth, RecordTag container,
+                                bool& holds_unread) {
   std::vector<TlvNode> nodes;
   nodes.reserve(CountRecords(bytes, begin, end));
-  for (uint64_t at = begin; end - at >= kRecordHeaderSize;) {
+  std::unique_ptr<DeadEnds> dead_ends;  // made at the level's first overrun: sound levels take nothing more
+  uint64_t at = begin;
+  while (end - at >= kRecordHeaderSize) {
     TlvNode node{.offset = at, .length = read_u32(bytes, at + 2), .tag = read_tag(bytes, at)};
-    if (node.length > end - at - kRecordHeaderSize) break;
+    if (node.length > end - at - kRecordHeaderSize) {
+      if (!dead_ends) dead_ends = std::make_unique<DeadEnds>();
+      const uint64_t resume = resume_after_overrun(bytes, begin, at, end, *dead_ends);
+      if (nodes.empty() && resume == end && !HoldsOnlyRecords(container)) break;
+      node.unread = true;
+      holds_unread = true;
+      nodes.push_back(std::move(node));
+      at = resume;
+      continue;
+    }
     const uint64_t payload_begin = at + kRecordHeaderSize;
     const uint64_t payload_end = payload_begin + node.length;
     if (node.length > 0 && is_container_tag(node.tag)) {
@@ -56,7 +78,8 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
         throw SkpParseError("TLV records nest deeper than 64 levels", ParseStage::tlv_walk, std::nullopt, std::nullopt,
                             node.tag.str(), node.offset);
       }
-      node.children = parse_tlv_tree(bytes, payload_begin, payload_end, depth + 1);
+      node.children = ParseLevel(bytes, payload_begin, payload_end, depth + 1, node.tag, node.holds_unread);
+      holds_unread = holds_unread || node.holds_unread;
     }
     if (node.length > 0 && node.children.empty()) {
       node.payload = bytes.subspan(payload_begin, node.length);
@@ -64,7 +87,17 @@ std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end
     nodes.push_back(std::move(node));
     at = payload_end;
   }
+  // Bytes too few for a record where only records belong: the last one ended early.
+  if (at != end && HoldsOnlyRecords(container)) holds_unread = true;
   return nodes;
+}
+
+}  // namespace
+
+std::vector<TlvNode> parse_tlv_tree(ByteSpan bytes, uint64_t begin, uint64_t end, uint32_t depth) {
+  if (begin > end || end > bytes.size()) throw std::out_of_range("invalid TLV range");
+  bool holds_unread = false;
+  return ParseLevel(bytes, begin, end, depth, RecordTag(), holds_unread);
 }
 
 const TlvNode* find_descendant(const TlvNode& node, RecordTag tag) {

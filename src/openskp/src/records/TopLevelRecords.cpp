@@ -18,7 +18,26 @@ std::optional<RecordSpan> FirstTagged(ByteSpan model, const std::vector<RecordSp
   return std::nullopt;
 }
 
+// The records of a record's payload when they fill it, else none: a damaged list is read as a whole, which resumes
+// after what it cannot read and counts it.
+std::vector<RecordSpan> FillingRecords(ByteSpan model, const RecordSpan& record) {
+  const uint64_t begin = record.offset + kRecordHeaderSize;
+  std::vector<RecordSpan> records = payload_records(model, record);
+  if (!spans_fill(records, begin, begin + record.length)) return {};
+  return records;
+}
+
 }  // namespace
+
+bool shows_definition(ByteSpan payload) {
+  bool contents = false, named = false;
+  for (const RecordSpan& part : list_record_spans(payload, 0, payload.size())) {
+    const RecordTag tag = read_tag(payload, part.offset);
+    contents = contents || tag == "F601";
+    named = named || tag == "7E15" || tag == "7D15";
+  }
+  return contents && named;
+}
 
 std::vector<RecordSpan> top_level_records(ByteSpan model) {
   std::vector<RecordSpan> top = list_record_spans(model, 0, model.size());
@@ -27,13 +46,17 @@ std::vector<RecordSpan> top_level_records(ByteSpan model) {
 }
 
 std::vector<RecordSpan> listed_definitions(ByteSpan model, const RecordSpan& list) {
-  const auto level1 = FirstTagged(model, payload_records(model, list), "7017");
+  const auto level1 = FirstTagged(model, FillingRecords(model, list), "7017");
   if (!level1) return {};
-  const auto level2 = FirstTagged(model, payload_records(model, *level1), "7117");
+  const auto level2 = FirstTagged(model, FillingRecords(model, *level1), "7117");
   if (!level2) return {};
   std::vector<RecordSpan> definitions;
-  for (const RecordSpan& record : payload_records(model, *level2)) {
-    if (read_tag(model, record.offset) == "7C15") definitions.push_back(record);
+  for (const RecordSpan& record : FillingRecords(model, *level2)) {
+    if (read_tag(model, record.offset) == "7C15") {
+      definitions.push_back(record);
+    } else if (shows_definition(model.subspan(record.offset + kRecordHeaderSize, record.length))) {
+      return {};
+    }
   }
   return definitions;
 }

@@ -139,6 +139,8 @@ struct SkpDocument {
   std::vector<SkpScene> scenes;
   std::optional<RawCamera> camera;
   uint64_t unreadable_item_count = 0;
+  uint64_t lost_definitions = 0;  // damaged definition records left out
+  SceneDamage scene_damage;
   std::vector<RawDefinitionDimension> annotations;  // the file-wide dimension scan, kept apart from the root's
   std::deque<SkpMaterial> materials;                // elements never move once appended
   std::vector<RawStyle> styles;

@@ -31,6 +31,13 @@ struct SkpLayerResolver {
   model::ModelBuilder& builder;
 };
 
+// The ids the vertices and edges of one drawing context took, so that a refusal of the built model can name them.
+struct SkpBuiltRange {
+  uint64_t context = 0;
+  uint64_t first_vertex = 0, vertices = 0;
+  uint64_t first_edge = 0, edges = 0;
+};
+
 struct SkpBuildContext {
   model::ModelBuilder& builder;
   const std::unordered_map<int64_t, model::Material>& materials;
@@ -40,19 +47,23 @@ struct SkpBuildContext {
   const std::map<int64_t, model::ComponentDefinition>& built_definitions;
   uint64_t& texts_without_position;
   uint64_t& dimensions_without_position;
-  uint64_t& unreadable_elements;  // damaged records left out: an edge or face that names what the file lacks
-  uint64_t& short_edges_merged;   // edges whose ends lie within the model's point tolerance
-  bool legacy_format = false;     // dimensions take their second direction vector
+  // What the definition being built leaves out: what the reader lost, then the edges, faces and placements that name
+  // what the file lacks.
+  LostRecords* lost = nullptr;
+  uint64_t& short_edges_merged;  // edges whose ends lie within the model's point tolerance
+  bool legacy_format = false;    // dimensions take their second direction vector
+  std::vector<SkpBuiltRange> built_ranges;
 };
 
 // The placement an instance's transform list gives, its scale applied and its translation in metres; none for a
 // list of another size than 12, 13 or 16 values, or one that is not finite and invertible.
 std::optional<cgmath::Affine3<double>> SkpPlacement(const std::vector<double>& values);
 
-// The material of the id; none without an id; kind 2 "<context> references missing material <id>" for an unknown
-// one.
+// The material of the id; none without an id; for an unknown one kind 2 "<element> uses a material the file doesn't
+// hold (<context> references missing material <id>)", the element in the user's words ("the back of a face").
 std::expected<std::optional<model::Material>, ImportError> ResolveSkpMaterial(
-    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id, std::string_view context);
+    const std::unordered_map<int64_t, model::Material>& materials, std::optional<int64_t> id, std::string_view context,
+    std::string_view element);
 
 // "Layer0" and the empty name mean no layer.
 bool NamesNoSkpLayer(std::string_view name);

@@ -28,7 +28,7 @@ struct SkpGeometryPlan {
   std::vector<const std::string*> layers_to_find;
   // The first face that names a missing material; what follows it is not planned.
   std::optional<ImportError> error;
-  uint64_t unreadable_elements = 0;  // damaged edges and faces left out
+  LostRecords unreadable;  // edges and faces left out as they name what the file lacks
   uint64_t short_edges_merged = 0;
 };
 

@@ -3,16 +3,26 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "assembly/detail/SkpDocument.h"
+#include "foundation/cgmath/BBox3.h"
 #include "foundation/cgmath/Point.h"
 
 namespace openskp {
 
-// The whole offset, in metres, that interchange::OffsetIntoRange gives the box of everything the root places: its
-// vertices, texts and dimensions and, through every level of placements, the placements' origins and the contents
-// of the definitions they place. None when that box lies in the range, or spans more than the range holds.
+// The box, in metres, of everything the root places: its vertices, texts and dimensions and, through every level of
+// placements, the placements' origins and the contents of the definitions they place.
+[[nodiscard]] cgmath::BBox3<double> SkpRootBox(const SkpDocument& document);
+
+// The whole offset, in metres, that interchange::OffsetIntoRange gives that box. None when the box lies in the range,
+// or spans more than the range holds.
 [[nodiscard]] std::optional<cgmath::Vector3<double>> SkpRootOffset(const SkpDocument& document);
+
+// The refusal of contents too wide to be moved into the coordinate range as a whole: "its contents are 201 km wide
+// along x, too wide to be moved into the supported coordinate range of ±1e5 m". None for a box that fits the range's
+// width on every axis, or is empty or not finite.
+[[nodiscard]] std::optional<std::string> TooWideToMoveMessage(const cgmath::BBox3<double>& box);
 
 // Moves every position the root holds by minus `offset` (metres): its vertices, its instances' translations, the
 // points of its texts and dimensions and its section planes; its faces' texture placements follow, so that each

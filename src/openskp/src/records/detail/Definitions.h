@@ -30,8 +30,9 @@ struct RawDefinition {
 using RawDefinitions = std::map<int64_t, RawDefinition>;
 
 // Every definition record among the nodes and at any depth below them, each replacing an earlier one of its id; a
-// record without an entity id is scanned and dropped. Errors of the contents scan and the attribute reader, and an
+// record without an entity id is scanned and dropped. An unread definition, and a record of another tag in a
+// definition list that shows one, are counted in `lost`. Errors of the contents scan and the attribute reader, and an
 // over-wide code (std::overflow_error), propagate and leave the definition unstored.
-void scan_definitions(const std::vector<TlvNode>& nodes, RawDefinitions& definitions);
+void scan_definitions(const std::vector<TlvNode>& nodes, RawDefinitions& definitions, uint64_t& lost);
 
 }  // namespace openskp

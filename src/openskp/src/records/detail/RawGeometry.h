@@ -143,7 +143,29 @@ struct RawGuidePoint {
 };
 
 // What a drawing context holds beside its geometry and instances, the same as read and as assembled.
+// Records of a drawing context that the reader found damaged and left out, by kind.
+struct LostRecords {
+  uint64_t placements = 0;
+  uint64_t faces = 0;
+  uint64_t edges = 0;
+  uint64_t vertices = 0;
+  uint64_t scene_lists = 0;  // scene lists whose tag is damaged
+  uint64_t others = 0;       // records of another kind, or of none the reader could tell
+  bool Any() const { return placements + faces + edges + vertices + scene_lists + others > 0; }
+  LostRecords& operator+=(const LostRecords& more) {
+    placements += more.placements;
+    faces += more.faces;
+    edges += more.edges;
+    vertices += more.vertices;
+    scene_lists += more.scene_lists;
+    others += more.others;
+    return *this;
+  }
+  friend bool operator==(const LostRecords&, const LostRecords&) = default;
+};
+
 struct RawMarkings {
+  LostRecords lost;
   std::vector<RawSectionPlane> section_planes;
   std::vector<RawText> texts;
   std::vector<RawDefinitionDimension> dimensions;

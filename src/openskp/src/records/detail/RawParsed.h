@@ -30,6 +30,8 @@ struct RawParsed {
   std::vector<RawPage> pages;
   std::optional<RawCamera> camera;  // only with an eye and a target
   uint64_t unreadable_item_count = 0;
+  uint64_t lost_definitions = 0;  // damaged definition records left out
+  SceneDamage scene_damage;
   std::vector<ScannedDimension> annotations;
   std::map<int64_t, std::string> material_names;
   std::map<std::string, std::shared_ptr<RawMaterial>> materials_by_name;

@@ -25,6 +25,18 @@ struct RecordSpan {
 std::vector<RecordSpan> list_record_spans(ByteSpan bytes, uint64_t begin, uint64_t end);
 // The records of a record's payload.
 std::vector<RecordSpan> payload_records(ByteSpan bytes, const RecordSpan& record);
+// Whether the records fill [begin, end) but for a tail shorter than a record header.
+bool spans_fill(const std::vector<RecordSpan>& spans, uint64_t begin, uint64_t end);
+
+// Offsets of a level (from its first byte) from which whole records were found not to follow one another to its end.
+// Kept across the overruns of one level, so that finding where records resume takes time in the level's size.
+using DeadEnds = std::vector<bool>;
+
+// Where the records of the level [begin, end) resume after the record at `at`, which claims more bytes than the level
+// holds: the first offset past that record's header from which whole records follow one another to `end` exactly, or
+// `end` when none does. A record's own payload resumes when only its length is wrong: its records then stand in the
+// level.
+uint64_t resume_after_overrun(ByteSpan bytes, uint64_t begin, uint64_t at, uint64_t end, DeadEnds& dead_ends);
 
 // The payload lies in the bytes given to split_records, which must outlive the record.
 struct TlvRecord {

@@ -36,4 +36,14 @@ RawCamera read_camera(ByteSpan value);
 // throws std::overflow_error.
 std::vector<RawPage> scan_pages(const TlvNode* scenes_record);
 
+// What of a scenes record could not be read: scenes whose own list is damaged, and whether the list of scenes itself
+// is (the record unread, or a list on the way to the scenes that doesn't hold whole properties), so that how many
+// it held is not known.
+struct SceneDamage {
+  uint64_t scenes = 0;
+  bool list = false;
+  friend bool operator==(const SceneDamage&, const SceneDamage&) = default;
+};
+SceneDamage scene_damage(const TlvNode* scenes_record);
+
 }  // namespace openskp
