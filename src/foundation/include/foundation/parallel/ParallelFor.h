@@ -24,6 +24,10 @@ inline constexpr size_t kRangesPerThread = 4;
 // The split of `items` for `threads` threads, the caller included; below `min_items` one range.
 PassPlan PlanPass(size_t items, size_t threads, size_t min_items = kMinItems);
 
+// The least number of items from which a pass that splits from `min_items` on splits: fewer while a test's
+// SplitPassesFrom lives. Code that picks its own split by kMinItems asks this instead.
+[[nodiscard]] size_t SplitsFrom(size_t min_items = kMinItems);
+
 // Calls body(begin, end) over [0, items) in contiguous ranges that together visit every item once, on the shared
 // workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
 // A run's stop skips no range, so a pass that returns is whole and what it built may be kept (a cache marked

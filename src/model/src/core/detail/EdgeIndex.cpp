@@ -78,7 +78,7 @@ void BuildEdgeIndex(const ModelState& state, const MemberIds& edges, ContextInde
     }
   };
   constexpr size_t kMaps = 3;
-  if (ends.size() < parallel::kMinItems) {
+  if (ends.size() < parallel::SplitsFrom()) {
     for (size_t map = 0; map < kMaps; ++map) fill_map(map);
   } else {
     parallel::WorkerPool::Shared().Run(kMaps, fill_map);

@@ -47,7 +47,7 @@ void AddLiveBox(const ModelState& state, const MemberIds& list, GridBoxes& boxes
 template <typename LiveBox>
 void AppendLiveBoxes(const ModelState& state, const MemberIds& list, LiveBox live_box, GridBoxes& boxes) {
   constexpr size_t kRanges = 64;
-  std::vector<GridBoxes> ranges(list.size() < parallel::kMinItems ? 1 : kRanges);
+  std::vector<GridBoxes> ranges(list.size() < parallel::SplitsFrom() ? 1 : kRanges);
   parallel::ParallelFor(ranges.size(), 1, [&](size_t first, size_t last) {
     for (size_t range = first; range < last; ++range) {
       const size_t begin = list.size() * range / ranges.size();

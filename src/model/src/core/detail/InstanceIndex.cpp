@@ -101,36 +101,33 @@ void ModelState::InvalidateInstanceIndex() {
 
 std::span<const EntityId> ModelState::InstancesOf(EntityId definition) {
   QueryIndices& indices = query_indices;
-  if (indices.instances_built_generation != indices.instances_generation) {
-    if (indices.instances_valid) {
-      ApplyInstanceNotes(entities, indices);
-    } else {
-      indices.instances_by_definition.Clear();
-      indices.definition_of_instance.Clear();
-      indices.instance_pool.Clear();
-      // Containers are few among millions of records: the ranges are searched on several threads and their finds
-      // entered in id order, as one pass would.
-      std::vector<std::vector<std::pair<EntityId, EntityId>>> found(IdRangeCount(0, entities.Count()));
-      const RecordStore& records = entities;
-      ForEachIdRangeInParallel(0, entities.Count(), [&](size_t range, uint64_t from, uint64_t to) {
-        for (uint64_t value = from; value < to; ++value) {
-          // Most records are no containers and leave at their type.
-          const EntityRecord* record = records.FindLive(EntityId{value});
-          if (record == nullptr || !IsContainerType(record->type)) continue;
-          if (const std::optional<EntityId> placed = PlacedDefinition(record)) {
-            found[range].emplace_back(*placed, EntityId{value});
-          }
-        }
-      });
-      for (const auto& range : found) {
-        for (const auto& [placed, container] : range) {
-          indices.instances_by_definition[placed].PushBack(indices.instance_pool, container);
-          indices.definition_of_instance[container] = placed;
+  if (indices.instances_valid) {
+    if (!indices.instances_pending.empty()) ApplyInstanceNotes(entities, indices);
+  } else {
+    indices.instances_by_definition.Clear();
+    indices.definition_of_instance.Clear();
+    indices.instance_pool.Clear();
+    // Containers are few among millions of records: the ranges are searched on several threads and their finds
+    // entered in id order, as one pass would.
+    std::vector<std::vector<std::pair<EntityId, EntityId>>> found(IdRangeCount(0, entities.Count()));
+    const RecordStore& records = entities;
+    ForEachIdRangeInParallel(0, entities.Count(), [&](size_t range, uint64_t from, uint64_t to) {
+      for (uint64_t value = from; value < to; ++value) {
+        // Most records are no containers and leave at their type.
+        const EntityRecord* record = records.FindLive(EntityId{value});
+        if (record == nullptr || !IsContainerType(record->type)) continue;
+        if (const std::optional<EntityId> placed = PlacedDefinition(record)) {
+          found[range].emplace_back(*placed, EntityId{value});
         }
       }
-      indices.instances_valid = true;
+    });
+    for (const auto& range : found) {
+      for (const auto& [placed, container] : range) {
+        indices.instances_by_definition[placed].PushBack(indices.instance_pool, container);
+        indices.definition_of_instance[container] = placed;
+      }
     }
-    indices.instances_built_generation = indices.instances_generation;
+    indices.instances_valid = true;
   }
   return ViewOf(indices.instances_by_definition, indices.instance_pool, definition);
 }
