@@ -32,7 +32,8 @@ PassPlan PlanPass(size_t items, size_t threads, size_t min_items = kMinItems);
 // workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
 // A run's stop skips no range, so a pass that returns is whole and what it built may be kept (a cache marked
 // built); the stop is seen by the caller's next check. A body that asks StopRequested in its own loop leaves items
-// undone, and its caller asks StopRequested after the pass and fails before reading them.
+// undone: the function running the pass asks StopRequested after it and returns std::expected<..., Stopped>
+// (StopToken.h), which its caller must read before the items.
 // An exception from a range ends the pass: ranges not yet started are skipped, and once no range runs any more
 // the first exception is thrown again here.
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body);
