@@ -51,8 +51,10 @@ void App::Impl::HandleEvent(const platform::WindowEvent& event, bool synthetic) 
   const bool typing = event.type == platform::EventType::kKeyDown || event.type == platform::EventType::kChar;
   if (synthetic && ((pointer_press && capture.mouse) || (typing && capture.keyboard))) mcp.NoteInputHandled();
   const cgmath::Size<int32_t> size = mcp.ViewportSize({platform::FramebufferWidth(), platform::FramebufferHeight()});
-  session.HandleViewportEvent(*input, ViewportCapture(capture.mouse, capture.keyboard, IsBusy()), size.width,
-                              size.height, mcp.PixelScale(platform::PixelScale()));
+  scripts.WithEscapeStop(window_title, [&] {
+    session.HandleViewportEvent(*input, ViewportCapture(capture.mouse, capture.keyboard, IsBusy()), size.width,
+                                size.height, mcp.PixelScale(platform::PixelScale()));
+  });
   if (synthetic) mcp.MergeInputOutcome(session.GetInputOutcome());
   UpdateCursor();
 }

@@ -17,7 +17,6 @@
 #include "application/session/UsageCounters.h"
 #include "detail/AppImpl.h"
 #include "foundation/image/ImageBitmap.h"
-#include "foundation/parallel/StopToken.h"
 #include "gfx/Device.h"
 #include "platform/ShutdownSignals.h"
 #include "platform/Window.h"
@@ -85,13 +84,11 @@ void App::Frame() {
   impl.ProcessFeedbackCapture(frame, rendered);
   impl.mcp.CompleteFrame(frame.automation, rendered, frame.presentation, size);
   impl.CaptureAnimationFrame(frame);
-  {
-    // A shutdown signal stops the kernel's long work an action started (a boolean, say), which then rolls back,
-    // so that the next frame can end the program in order.
-    parallel::StopToken stop;
-    const parallel::StopScope scope(&stop);
+  // Esc or a shutdown signal stops the kernel's long work an action started (a boolean, say), which then rolls
+  // back, so that the next frame can end the program in order.
+  impl.scripts.WithEscapeStop(impl.window_title, [&] {
     for (const application::Action& action : frame.actions) ApplyAction(impl.context, action);
-  }
+  });
   // What the actions and a completed dialog changed shows in the frames after.
   if (impl.CompleteFileDialog() || !frame.actions.empty()) impl.frames_owed = kFramesAfterInput;
   impl.RunRecoverySteps();

@@ -26,8 +26,8 @@ RunWatchWindow DesktopRunWatchWindow() {
               }};
 }
 
-ScriptRunTitle::ScriptRunTitle(std::string title, RunWatchWindow window)
-    : title_(std::move(title)), window_(std::move(window)), start_(window_.now()) {}
+ScriptRunTitle::ScriptRunTitle(std::string title, RunWatchWindow window, std::string_view notice)
+    : title_(std::move(title)), window_(std::move(window)), notice_(notice), start_(window_.now()) {}
 
 ScriptRunTitle::~ScriptRunTitle() {
   if (title_changed_) window_.set_title(title_);
@@ -35,7 +35,7 @@ ScriptRunTitle::~ScriptRunTitle() {
 
 bool ScriptRunTitle::PollStop() {
   if (!title_changed_ && window_.now() - start_ >= kNoticeAfterNs) {
-    window_.set_title(title_ + std::string(kRunningScriptNotice));
+    window_.set_title(title_ + std::string(notice_));
     title_changed_ = true;
   }
   const bool pressed = FreshPressQueued();

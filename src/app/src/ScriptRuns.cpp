@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/DesktopRunScope.h"
+#include "foundation/parallel/StopToken.h"
 
 namespace app {
 namespace {
@@ -73,6 +74,17 @@ void ScriptRuns::WithStopPoll(const std::string& window_title,
                               const std::function<void(const std::function<bool()>&)>& body) {
   WithScriptOptions(window_(), window_title, std::nullopt, budgets_, escape_stop_unread_,
                     [&](const scripting::RunOptions& options) { body(options.interrupt_poll); });
+}
+
+void ScriptRuns::WithEscapeStop(const std::string& window_title, const std::function<void()>& body) {
+  ScriptRunTitle title(window_title, window_(), kRunningOperationNotice);
+  parallel::StopToken stop(parallel::StopTrips{.owner_poll = [this, &title] {
+    const bool pressed = title.PollStop();
+    escape_stop_unread_ = escape_stop_unread_ || pressed;
+    return pressed;
+  }});
+  const parallel::StopScope scope(&stop);
+  body();
 }
 
 std::unique_ptr<extensions::RunScope> ScriptRuns::MakeRunScope(const std::string& window_title,

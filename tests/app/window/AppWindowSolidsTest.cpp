@@ -1,10 +1,17 @@
+#include <chrono>
+#include <memory>
+
 #include "AppWindowFixture.h"
 #include "BuilderShapes.h"
+#include "EscWatcher.h"
 #include "SolidGroups.h"
+#include "SphereMeshes.h"
 #include "application/actions/SessionAction.h"
 #include "model/Edge.h"
 #include "model/Entities.h"
+#include "model/MeshPolygon.h"
 #include "model/Model.h"
+#include "model/SolidBooleans.h"
 #include "model/project/EncodeProject.h"
 #include "model/project/ProjectFiles.h"
 
@@ -25,6 +32,31 @@ class AppWindowSolids : public AppWindowTest {
     model::ModelBuilder builder;
     model::test::SolidShapes(builder, builder.RootEntities()).AddBox({0, 0, 0}, {2, 2, 2});
     return Write(builder, "box.qrvl");
+  }
+  // Two triangulated spheres of radius 1, each a group, their centres 0.35 apart along red and 0.1 along green:
+  // fine enough that their union takes a few seconds in the sanitized build.
+  static model::Model OverlappingSpheres() {
+    model::ModelBuilder builder;
+    const bench_fixtures::SphereMesh mesh = bench_fixtures::MakeSphereMesh(kSphereRings, kSphereSegments);
+    std::vector<model::MeshPolygon> polygons;
+    for (const std::vector<uint32_t>& face : mesh.faces) polygons.push_back({face, std::nullopt});
+    for (int k = 0; k < 2; ++k) {
+      const model::ComponentDefinition definition = builder.AddComponentDefinition("");
+      std::vector<cgmath::Point3<double>> points = mesh.points;
+      for (cgmath::Point3<double>& point : points) point += cgmath::Vector3<double>{0.35 * k, 0.1 * k, 0};
+      EXPECT_TRUE(builder.AddMesh(definition.GetEntities(), points, polygons, {}).has_value());
+      builder.AddGroup(builder.RootEntities(), "", definition, {}, std::nullopt, false);
+    }
+    auto built = builder.Build();
+    EXPECT_TRUE(built.has_value());
+    return std::move(built).value_or(model::Model{});
+  }
+  static constexpr int kSphereRings = 56, kSphereSegments = 112;
+  std::filesystem::path Write(const model::Model& model, const std::string& name) {
+    const std::filesystem::path project = folder_ / name;
+    auto bytes = model::project::EncodeProject(model, std::nullopt);
+    EXPECT_TRUE(bytes.has_value() && model::project::WriteProjectFile(project, *bytes));
+    return project;
   }
   std::filesystem::path Write(model::ModelBuilder& builder, const std::string& name) {
     auto built = builder.Build();
@@ -48,6 +80,10 @@ class AppWindowSolids : public AppWindowTest {
   void ClickFramed(float dx, float dy) {
     const WindowPoint point = FramedPoint(dx, dy);
     Click(point.x, point.y);
+  }
+  float ViewWidth() {
+    const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
+    return view ? view->width : 0.0f;
   }
   WindowPoint FramedPoint(float dx, float dy) {
     const std::optional<application::ViewportRect> view = Impl().gui.ViewportRect();
@@ -79,6 +115,80 @@ TEST_F(AppWindowSolids, EditMenuUnitesTwoSelectedBoxes) {
       Do([this] {
         EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Union");
         SaveScreenshot("union");
+      }),
+  };
+  EXPECT_EQ(Run(options, std::move(steps)), 0);
+}
+
+// The faces of each root group's contents, in group order.
+std::vector<size_t> GroupFaces(const model::Model& model) {
+  std::vector<size_t> faces;
+  for (const model::Group& group : model.GetRootEntities().GetGroups()) {
+    faces.push_back(group.GetDefinition().GetEntities().GetFaces().size());
+  }
+  return faces;
+}
+
+// Esc in the middle of the Union tool's union of two spheres stops it and takes it back whole, the Esc going no
+// further; the next click unites them as a fresh start does.
+TEST_F(AppWindowSolids, EscStopsTheUnionToolsUnionAndTakesItBack) {
+  using namespace std::chrono_literals;
+  std::vector<size_t> united;
+  {
+    model::Model fresh = OverlappingSpheres();
+    auto operation = fresh.BeginOperation("Union");
+    ASSERT_TRUE(operation.has_value());
+    const std::vector<model::Group> spheres = fresh.GetRootEntities().GetGroups();
+    const std::vector<model::DrawingElement> operands(spheres.begin(), spheres.end());
+    ASSERT_TRUE(model::UnionSolids(fresh.GetRootEntities(), *operation, operands).has_value());
+    ASSERT_TRUE(operation->Commit().has_value());
+    united = GroupFaces(fresh);
+    ASSERT_EQ(united.size(), 1u);
+  }
+  AppOptions options;
+  options.model_path = Write(OverlappingSpheres(), "spheres.qrvl");
+  std::vector<size_t> before;
+  std::optional<std::string> undo_before;
+  std::unique_ptr<EscWatcher> watcher;
+  // The second sphere alone lies under the pointer there: the view frames both, the second to the right.
+  const auto on_second = [this] { return FramedPoint(ViewWidth() * 0.2f, 0); };
+  std::vector<Step> steps{
+      WaitFor([this] { return Impl().gui.IsSettled() && !Impl().IsBusy() && GroupCount() == 2; }, "the two spheres"),
+      Do([&] {
+        EXPECT_TRUE(Impl().session.Apply(application::ZoomExtentsAction{}).has_value());
+        const model::DrawingElement first = Impl().session.GetModel().GetRootEntities().GetGroups().front();
+        EXPECT_TRUE(
+            Impl().session.GetSelection().Apply(std::span(&first, 1), tools::SelectionMode::kReplace).has_value());
+        EXPECT_TRUE(Impl().session.Apply(application::SelectToolAction{tools::ToolKind::kUnion}).has_value());
+        before = GroupFaces(Impl().session.GetModel());
+        undo_before = Impl().session.GetModel().GetUndoName();
+      }),
+      Frames(30),
+      Do([&] { MoveTo(on_second().x, on_second().y); }),
+      Frames(3),
+      Do([&] {
+        watcher = std::make_unique<EscWatcher>(Impl().window_title, kRunningOperationNotice);
+        // The union runs inside the click's release.
+        Click(on_second().x, on_second().y);
+        const auto returned = EscWatcher::Clock::now();
+        ASSERT_TRUE(watcher->SawNotice()) << "the title never told how to stop the union";
+        // Stopping and taking back the partial union takes well under 0.2 s; the bound leaves room for a loaded
+        // machine.
+        EXPECT_LT(returned - watcher->PressedAt(), 2s);
+        EXPECT_EQ(GroupFaces(Impl().session.GetModel()), before) << "the spheres as they were";
+        EXPECT_EQ(Impl().session.GetModel().GetUndoName(), undo_before);
+        EXPECT_NE(Presentation().tool_error.find("stopped"), std::string::npos) << Presentation().tool_error;
+      }),
+      Frames(3),
+      Do([this] { SaveScreenshot("union_tool_stopped_by_esc"); }),
+      // The Esc that stopped the union left the first sphere picked: one more click unites them.
+      Do([&] { Click(on_second().x, on_second().y); }),
+      WaitFor([this] { return GroupCount() == 1; }, "one united solid"),
+      Frames(3),
+      Do([&] {
+        EXPECT_EQ(Impl().session.GetModel().GetUndoName(), "Union");
+        EXPECT_EQ(GroupFaces(Impl().session.GetModel()), united) << "the union of a fresh start";
+        SaveScreenshot("union_tool_after_a_stop");
       }),
   };
   EXPECT_EQ(Run(options, std::move(steps)), 0);

@@ -1,5 +1,5 @@
-// A user at the keyboard while a script or a plugin command holds the window: another connection to the X server,
-// on a thread of its own, since the program reads no events until the run returns.
+// A user at the keyboard while a script, a plugin command or a tool's kernel work holds the window: another
+// connection to the X server, on a thread of its own, since the program reads no events until the run returns.
 #pragma once
 
 #include <X11/keysym.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "AppWindowFixture.h"
@@ -21,14 +22,14 @@ class EscWatcher {
 
   // Waits until the window's title carries the running notice, then taps Esc as quickly as a user does, often
   // quicker than the time between the run's two looks at the key.
-  explicit EscWatcher(std::string title) {
-    thread_ = std::thread([this, title = std::move(title)] {
+  explicit EscWatcher(std::string title, std::string_view notice = kRunningScriptNotice) {
+    thread_ = std::thread([this, title = std::move(title), notice] {
       using namespace std::chrono_literals;
       auto driver = xtest::XTestDriver::Open();
       if (!driver) return;
       const auto give_up = Clock::now() + 20s;
       while (Clock::now() < give_up) {
-        if (driver->WindowOrigin(title + std::string(kRunningScriptNotice))) {
+        if (driver->WindowOrigin(title + std::string(notice))) {
           pressed_at_ = Clock::now();
           saw_notice_ = true;
           driver->PressKey(XK_Escape);

@@ -42,7 +42,7 @@ TEST(ModelState, NewStateHoldsTheDefaults) {
 
   EXPECT_TRUE(state.query_indices.per_context.empty());
   EXPECT_EQ(state.query_indices.instances_generation, 1u);
-  EXPECT_EQ(state.query_indices.instances_built_generation, 0u);
+  EXPECT_FALSE(state.query_indices.instances_valid);
 }
 
 TEST(ModelState, SerialsRiseByOnePerState) {

@@ -16,6 +16,7 @@
 #include "ValidModel.h"
 #include "core/detail/DerivedData.h"
 #include "core/detail/ModelState.h"
+#include "foundation/parallel/SplitPassesFrom.h"
 #include "foundation/parallel/StopAfterRange.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/EntitySnapshot.h"
@@ -40,6 +41,8 @@ constexpr uint32_t kDefinitionRows = 40;
 constexpr uint32_t kOperationRootRows = 40;
 constexpr uint32_t kOperationDefinitionRows = 12;
 constexpr int kPlacements = 40;
+// The least items from which the passes of the operations' sweep split.
+constexpr size_t kOperationSplitFrom = 64;
 
 // A grid of `rows` by `rows` unit quads at height `z`, starting at `x0`.
 void AddQuadGrid(ModelBuilder& builder, const Entities& context, uint32_t rows, double x0, double z) {
@@ -166,7 +169,7 @@ Answers Ask(ModelState& state, const Asks& asks = kEveryCache) {
 
 // Each cache is dropped and the derived data marked stale, so that the next query or rebuild makes them afresh.
 void DropCaches(ModelState& state) {
-  ++state.query_indices.instances_generation;
+  state.InvalidateInstanceIndex();
   for (uint64_t context = 0; context < state.contexts.size(); ++context) {
     state.InvalidateContext(context);
     detail::MarkContextStale(state, context, true);
@@ -268,12 +271,20 @@ TEST_F(StoppedBuildTest, TheInstanceIndex) {
   const EntityId definition = State().definitions[0];
   ASSERT_EQ(State().InstancesOf(definition).size(), size_t{kPlacements});
   SweepCache(
-      {AskInstances},
-      [](ModelState& state) {
-        state.InvalidateInstanceIndex();
-        ++state.query_indices.instances_generation;
-      },
+      {AskInstances}, [](ModelState& state) { state.InvalidateInstanceIndex(); },
       [&](ModelState& state) { static_cast<void>(state.InstancesOf(definition)); });
+}
+
+// The answers the sweeps compare with are a whole build's: a kept bucket that lost a placement is not asked again.
+TEST_F(StoppedBuildTest, FreshAnswersBuildTheInstanceIndexWhole) {
+  const EntityId definition = State().definitions[0];
+  const EntityId lost = State().InstancesOf(definition).front();
+  detail::QueryIndices& indices = State().query_indices;
+  indices.instances_by_definition.Find(definition)->EraseSorted(indices.instance_pool, lost);
+  ASSERT_EQ(State().InstancesOf(definition).size(), size_t{kPlacements - 1});
+  const Answers fresh = FreshAnswers(State(), {AskInstances});
+  ASSERT_FALSE(fresh.instances.empty());
+  EXPECT_EQ(fresh.instances[0].size(), size_t{kPlacements});
 }
 
 TEST_F(StoppedBuildTest, TheSpatialGrid) {
@@ -394,6 +405,9 @@ const std::vector<OperationCase>& OperationCases() {
 // Each operation stopped inside each of its passes fails with the stop and rolls back to the model as it was, or
 // finishes; a finished one is committed, undone and redone. After each step the caches answer as fresh ones do.
 TEST(StoppedOperationTest, AStopInAnyPassRollsBackWholeOrTheOperationFinishes) {
+  // The passes of the operations' small model split as a large model's do, those building the caches included, so
+  // that a stop falls between the ranges of the passes the caches are built in.
+  const parallel::SplitPassesFrom split(kOperationSplitFrom);
   for (const OperationCase& c : OperationCases()) {
     SCOPED_TRACE(c.name);
     Model model = BuildGridModel(kOperationRootRows, kOperationDefinitionRows);
@@ -402,6 +416,11 @@ TEST(StoppedOperationTest, AStopInAnyPassRollsBackWholeOrTheOperationFinishes) {
     const auto expect_fresh_caches = [&] {
       const Answers kept = Ask(state);
       ASSERT_TRUE(kept == FreshAnswers(state));
+    };
+    // What a stopped run built and kept, the derived data brought up to date from what it noted.
+    const auto expect_fresh_caches_in_run = [&] {
+      state.RebuildDerivedData();
+      ASSERT_NO_FATAL_FAILURE(expect_fresh_caches());
     };
     std::vector<size_t> passes;
     {
@@ -425,6 +444,7 @@ TEST(StoppedOperationTest, AStopInAnyPassRollsBackWholeOrTheOperationFinishes) {
       }
       if (!result) {
         EXPECT_EQ(result.error(), StoppedError());
+        ASSERT_NO_FATAL_FAILURE(expect_fresh_caches_in_run()) << "as the stopped run left them";
         operation->Abort();
         ASSERT_NO_FATAL_FAILURE(ExpectSameModelAs(Snapshot(state), before)) << "rolled back";
         ASSERT_NO_FATAL_FAILURE(expect_fresh_caches());

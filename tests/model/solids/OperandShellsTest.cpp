@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SolidScenes.h"
+#include "foundation/parallel/StopToken.h"
 #include "solids/detail/OperandShells.h"
 
 namespace model::detail {
@@ -110,14 +111,19 @@ TEST(OperandShellsTest, ShellsTouchWhereAVertexLiesInAFacePlane) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const OperandShell other = ShellScene::ShellOf(row.other);
-    EXPECT_EQ(AnyShellsTouch(std::array{cube, other}), row.touch);
-    EXPECT_EQ(AnyShellsTouch(std::array{other, cube}), row.touch);
+    EXPECT_EQ(AnyShellsTouch(std::array{cube, other}).value(), row.touch);
+    EXPECT_EQ(AnyShellsTouch(std::array{other, cube}).value(), row.touch);
   }
-  EXPECT_FALSE(AnyShellsTouch(std::array{cube, OperandShell{}}));
+  EXPECT_FALSE(AnyShellsTouch(std::array{cube, OperandShell{}}).value());
   // Among three, the pair that touches need not hold the first.
   const OperandShell crossing = ShellScene::ShellOf(s.crossing);
-  EXPECT_TRUE(AnyShellsTouch(std::array{crossing, cube, ShellScene::ShellOf(s.neighbour)}));
-  EXPECT_FALSE(AnyShellsTouch(std::array{crossing, cube, ShellScene::ShellOf(s.near_neighbour)}));
+  EXPECT_TRUE(AnyShellsTouch(std::array{crossing, cube, ShellScene::ShellOf(s.neighbour)}).value());
+  EXPECT_FALSE(AnyShellsTouch(std::array{crossing, cube, ShellScene::ShellOf(s.near_neighbour)}).value());
+  // A search the run's stop cut short says so, not that the crossing shells do not touch.
+  parallel::StopToken token;
+  token.Stop(parallel::StopCause::kRequested);
+  const parallel::StopScope scope(&token);
+  EXPECT_EQ(AnyShellsTouch(std::array{cube, crossing}), std::unexpected(parallel::Stopped{}));
 }
 
 }  // namespace

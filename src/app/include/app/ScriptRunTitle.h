@@ -1,5 +1,5 @@
-// The watcher of a script running on the desktop: after a second it tells the user in the window title how to
-// stop it, and it reports a fresh press of Esc while the window is in front, which stops the run.
+// The watcher of a script (or a tool's kernel work) running on the desktop: after a second it tells the user in the
+// window title how to stop it, and it reports a fresh press of Esc while the window is in front, which stops the run.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,13 @@ struct RunWatchWindow {
 RunWatchWindow DesktopRunWatchWindow();
 
 inline constexpr std::string_view kRunningScriptNotice = " — Running script, press Esc to stop";
+// The notice of the kernel work a tool or a command started (a boolean, a push/pull, a bevel).
+inline constexpr std::string_view kRunningOperationNotice = " — Working, press Esc to stop";
 
 class ScriptRunTitle {
  public:
-  explicit ScriptRunTitle(std::string title, RunWatchWindow window = DesktopRunWatchWindow());
+  explicit ScriptRunTitle(std::string title, RunWatchWindow window = DesktopRunWatchWindow(),
+                          std::string_view notice = kRunningScriptNotice);
   ScriptRunTitle(const ScriptRunTitle&) = delete;
   ScriptRunTitle& operator=(const ScriptRunTitle&) = delete;
   // Puts the title back when the run changed it.
@@ -47,6 +50,7 @@ class ScriptRunTitle {
 
   std::string title_;
   RunWatchWindow window_;
+  std::string_view notice_;
   int64_t start_;
   bool armed_ = false;
   size_t queued_read_ = 0;

@@ -42,6 +42,10 @@ class ScriptRuns {
   // Runs `body` with the desktop's stop poll (a fresh Esc in the window in front, or a shutdown signal) and the
   // title's notice, for runs whose other options the caller sets.
   void WithStopPoll(const std::string& window_title, const std::function<void(const std::function<bool()>&)>& body);
+  // Runs `body`, the kernel work a tool or a command starts (a boolean, a push/pull, a bevel), under a run stop
+  // that Esc in the window in front or a shutdown signal trips, as a script's: the work fails and rolls back whole.
+  // The title tells how to stop it once it takes a while.
+  void WithEscapeStop(const std::string& window_title, const std::function<void()>& body);
   // The scope of one plugin call, with the same stop as a script run.
   std::unique_ptr<extensions::RunScope> MakeRunScope(const std::string& window_title,
                                                      std::optional<int64_t> time_limit_ms);

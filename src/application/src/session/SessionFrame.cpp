@@ -6,6 +6,7 @@
 #include "application/camera/DefaultCamera.h"
 #include "application/document/DocumentBuilding.h"
 #include "detail/SessionData.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/ChangeCategory.h"
 #include "model/ModelChangeSet.h"
 #include "model/project/ProjectFiles.h"
@@ -125,6 +126,9 @@ bool DocumentSession::Data::SynchronizeScene(SyncReason reason) {
   if (scene_sync_running) return false;
   if (!document) return true;
   SyncScope running(scene_sync_running);
+  // The scene shows the model as its edits left it, so it is built whole: the stop of the run that made an edit
+  // (Esc during a tool's boolean, say) is for the edit alone, which has either rolled back or committed by now.
+  const parallel::StopScope whole(nullptr);
 
   model::Model& model = document->GetModel();
   std::optional<model::ModelChangeSet> changes = document->document.TakePendingChanges();

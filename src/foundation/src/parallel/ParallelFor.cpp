@@ -2,14 +2,20 @@
 #include "foundation/parallel/ParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <optional>
 
+#include "foundation/parallel/SplitPassesFrom.h"
 #include "foundation/parallel/StopAfterRange.h"
 #include "foundation/parallel/StopToken.h"
 #include "foundation/parallel/WorkerPool.h"
 
 namespace parallel {
 namespace {
+
+// A test's SplitPassesFrom, or the most items there are.
+std::atomic<size_t> split_from{std::numeric_limits<size_t>::max()};
 
 // A pass on the calling thread alone, one range, numbered for a test's stop as the pool numbers its passes.
 void RunAlone(size_t items, const std::function<void(size_t, size_t)>& body) {
@@ -33,9 +39,21 @@ PassPlan PlanPass(size_t items, size_t threads, size_t min_items) {
   return plan;
 }
 
+size_t SplitsFrom(size_t min_items) {
+  return std::min(min_items, split_from.load(std::memory_order_relaxed));
+}
+
+SplitPassesFrom::SplitPassesFrom(size_t items) {
+  split_from.store(items, std::memory_order_relaxed);
+}
+
+SplitPassesFrom::~SplitPassesFrom() {
+  split_from.store(std::numeric_limits<size_t>::max(), std::memory_order_relaxed);
+}
+
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) {
   // Short passes never start the pool, nor ask how many processors there are.
-  if (items < kMinItems) {
+  if (items < SplitsFrom()) {
     RunAlone(items, body);
     return;
   }
@@ -45,7 +63,7 @@ void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body) 
 namespace {
 
 void RunPass(size_t items, const std::function<void(size_t, size_t)>& body, WorkerPool& pool, size_t min_items) {
-  const PassPlan plan = PlanPass(items, pool.WorkerCount() + 1, min_items);
+  const PassPlan plan = PlanPass(items, pool.WorkerCount() + 1, SplitsFrom(min_items));
   if (plan.ranges <= 1) {
     RunAlone(items, body);
     return;
@@ -67,12 +85,12 @@ void ParallelFor(size_t items, size_t min_items, const std::function<void(size_t
 }
 
 size_t RangeCount(size_t items) {
-  return PlanPass(items, WorkerPool::Shared().WorkerCount() + 1).ranges;
+  return PlanPass(items, WorkerPool::Shared().WorkerCount() + 1, SplitsFrom()).ranges;
 }
 
 void ParallelForRanges(size_t items, const std::function<void(size_t, size_t, size_t)>& body) {
   WorkerPool& pool = WorkerPool::Shared();
-  const PassPlan pass = PlanPass(items, pool.WorkerCount() + 1);
+  const PassPlan pass = PlanPass(items, pool.WorkerCount() + 1, SplitsFrom());
   pool.Run(pass.ranges, [&](size_t r) { body(r, r * pass.range_size, std::min(items, (r + 1) * pass.range_size)); });
 }
 

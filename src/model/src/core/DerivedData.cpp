@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -494,6 +495,44 @@ void ModelState::AdoptContextDerived(uint64_t context, const ContextDerivedData&
 void ModelState::AdoptContextHull(uint64_t context, const std::vector<Point3>& hull) {
   ResizeContextDerived(contexts.size());
   context_derived[context].hull = hull;
+}
+
+RecordedDerived DerivedFromRecords(const ModelState& state, uint64_t context) {
+  // Per context, the hull made from its records; empty while being made, which ends a cycle as a rebuild's does.
+  std::vector<std::optional<std::vector<Point3>>> made(state.contexts.size());
+  std::function<const std::vector<Point3>&(uint64_t, bool)> hull_of = [&](uint64_t c,
+                                                                          bool kept) -> const std::vector<Point3>& {
+    if (kept && c < state.context_derived.size() && state.context_derived[c].hull)
+      return *state.context_derived[c].hull;
+    if (made[c]) return *made[c];
+    made[c].emplace();
+    std::vector<Point3> points = LiveVertexPositions(state.entities, state.contexts[c].vertices);
+    for (const MemberIds* list : {&state.contexts[c].instances, &state.contexts[c].groups}) {
+      for (const EntityId id : *list) {
+        const auto [container, placed] = ContainerPlacement(state, state.entities.Find(id));
+        if (!placed) continue;
+        for (const Point3& point : hull_of(*placed, true)) points.push_back(container->transformation(point));
+      }
+    }
+    *made[c] = ConvexHullPoints(points);
+    return *made[c];
+  };
+  RecordedDerived recorded;
+  const ContextContents& contents = state.contexts[context];
+  for (const EntityId id : contents.vertices) Grow(recorded.geometry_bounds, VertexBox(state.entities, id));
+  recorded.bounds = recorded.geometry_bounds;
+  for (const MemberIds* list : {&contents.instances, &contents.groups}) {
+    for (const EntityId id : *list) {
+      const auto [container, placed] = ContainerPlacement(state, state.entities.Find(id));
+      if (!placed) continue;
+      for (const Point3& point : hull_of(*placed, true)) {
+        const Point3 at = container->transformation(point);
+        Grow(recorded.bounds, BBox3{at, at});
+      }
+    }
+  }
+  recorded.hull = hull_of(context, false);
+  return recorded;
 }
 
 ReadyHulls HullsOfLargeContexts(const ModelState& state, size_t least_vertices) {

@@ -5,12 +5,17 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "core/detail/Check.h"
+#include "core/detail/DerivedData.h"
 #include "core/detail/ElementAttributes.h"
 #include "core/detail/OperationLock.h"
+#include "core/detail/PointOrder.h"
+#include "core/detail/TrustChecks.h"
 #include "core/validation/detail/ValidateModel.h"
 #include "edits/detail/DrawingElementKinds.h"
 #include "edits/detail/PasteSnapshot.h"
@@ -52,6 +57,76 @@ bool PlacedByGroupsAndInstances(const EntitySnapshot::Data& data) {
 // whole, slot for id, and be copied once.
 bool GivesRecordsBack(const EntitySnapshot::Data& data) {
   return data.records.TakenWhole() && data.slots_follow_ids && !PlacedByGroupsAndInstances(data);
+}
+
+// Whether each vertex, edge, edge use, loop and face of the context has a box exactly when a rebuild would give it one.
+bool RecordBoxesAgree(const ModelState& state, const ContextContents& contents) {
+  const ElementBoundsTable& table = state.element_bounds;
+  const RecordStore& records = state.entities;
+  const auto any_part = [&](std::span<const EntityId> parts) {
+    return std::ranges::any_of(parts, [&](EntityId part) { return table.HasBox(part); });
+  };
+  const auto agree = [&](const MemberIds& list, const auto& has_box) {
+    return std::ranges::all_of(list, [&](EntityId id) { return table.HasBox(id) == has_box(records[id].payload); });
+  };
+  return std::ranges::all_of(contents.vertices,
+                             [&](EntityId id) { return table.HasBox(id) == HasVertexBox(records, id); }) &&
+         agree(contents.edges,
+               [&](const EntityPayload& payload) {
+                 const auto* edge = payload.GetIf<EdgeRecord>();
+                 return edge != nullptr && HasEdgeBox(records, *edge);
+               }) &&
+         agree(contents.edge_uses,
+               [&](const EntityPayload& payload) {
+                 const auto* use = payload.GetIf<EdgeUseRecord>();
+                 return use != nullptr && any_part(std::span(&use->edge, 1));
+               }) &&
+         agree(contents.loops,
+               [&](const EntityPayload& payload) {
+                 const auto* loop = payload.GetIf<LoopRecord>();
+                 return loop != nullptr && any_part(loop->edge_uses);
+               }) &&
+         agree(contents.faces, [&](const EntityPayload& payload) {
+           const auto* face = payload.GetIf<FaceRecord>();
+           return face != nullptr && any_part(face->loops);
+         });
+}
+
+constexpr std::string_view kPasteSource = "src\\model\\src\\EntitySnapshotPaste";
+
+// The test build's check of what a paste takes on trust from its snapshot: each adopted context's hull, and for a
+// context copied whole its bounds, the boxes of its records and its validation, which the paste skipped, are what
+// its records give. The check's passes follow the run's stop, so that a stop reaches the paste as soon as it would
+// without the check, and what a stopped pass found proves nothing.
+void CheckAdopted(const ModelState& state, std::span<const SnapshotPaster::AdoptedContext> adopted) {
+  std::vector<uint64_t> copied_whole;
+  for (const SnapshotPaster::AdoptedContext& taken : adopted) {
+    const uint64_t context = taken.context;
+    const ContextDerivedData& derived = state.context_derived[context];
+    const RecordedDerived recorded = DerivedFromRecords(state, context);
+    if (StopRequested()) return;
+    if (derived.hull) {
+      std::vector<Point3> held = *derived.hull;
+      std::vector<Point3> made = recorded.hull;
+      std::ranges::sort(held, LexicographicLess);
+      std::ranges::sort(made, LexicographicLess);
+      QUARVEL_CHECK(held == made, kPasteSource,
+                    "the hull adopted for pasted context {} is not the hull of what it holds", context);
+    }
+    if (!taken.first) continue;
+    copied_whole.push_back(context);
+    QUARVEL_CHECK(derived.bounds == recorded.bounds && derived.geometry_bounds == recorded.geometry_bounds,
+                  kPasteSource, "the bounds adopted for pasted context {} are not the bounds of what it holds",
+                  context);
+    QUARVEL_CHECK(RecordBoxesAgree(state, state.contexts[context]), kPasteSource,
+                  "the element boxes adopted for pasted context {} are not those its records give", context);
+  }
+  if (copied_whole.empty()) return;
+  const std::optional<ModelError> invalid = ValidateEntities(state, copied_whole, 1);
+  if (StopRequested()) return;
+  QUARVEL_CHECK(!invalid, kPasteSource,
+                "a pasted context copied whole, whose validation was skipped, is not valid: " +
+                    (invalid ? invalid->message : std::string()));
 }
 
 }  // namespace
@@ -270,6 +345,7 @@ std::expected<std::vector<DrawingElement>, ModelError> PasteSnapshot(const Entit
       state.AdoptContextHull(adopted.context, *derived.context.hull);
     }
   }
+  if constexpr (kCheckTrust) CheckAdopted(state, paster.AdoptedContexts());
   data.pasted_ids[state.serial] = std::move(paster.IdMap());
   data.pasted_contexts[state.serial] = std::move(paster.ContextPairs());
   data.pasted_id_offsets[state.serial] = std::move(paster.IdOffsets());

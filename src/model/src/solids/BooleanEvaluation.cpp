@@ -187,8 +187,10 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
         unknown_at.push_back(i);
       }
     }
+    const auto unknown_samples = SampleFaces(state, unknown);
+    if (!unknown_samples) return std::unexpected(StoppedError());
     const auto sampled = TestSamples<std::optional<uint64_t>>(
-        SampleFaces(state, unknown), [&](const Point3& point) { return OperandTag(operands, point); });
+        *unknown_samples, [&](const Point3& point) { return OperandTag(operands, point); });
     if (StopRequested()) return std::unexpected(StoppedError());
     for (size_t u = 0; u < unknown.size(); ++u) tags[unknown_at[u]] = sampled[u];
     for (size_t i = 0; i < faces.size(); ++i) {
@@ -217,8 +219,9 @@ std::expected<void, ModelError> CutAndClassify(const ModelState& state, const Mo
   std::vector<Face> reversed;
   std::optional<StageScope> stage(std::in_place, EditStage::kClassification);
   const std::vector<Face> cut_faces = target.GetFaces();
-  const std::vector<std::optional<FaceSample>> samples = SampleFaces(state, cut_faces);
-  if (StopRequested()) return std::unexpected(StoppedError());
+  const auto cut_samples = SampleFaces(state, cut_faces);
+  if (!cut_samples) return std::unexpected(StoppedError());
+  const std::vector<std::optional<FaceSample>>& samples = *cut_samples;
   const auto verdicts = TestSamples<std::optional<Verdict>>(
       samples, [&](const Point3& point) { return DecideFace(operands, point, mode); });
   if (StopRequested()) return std::unexpected(StoppedError());
@@ -378,9 +381,10 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     std::vector<DrawingElement> elements = boolean_evaluation::FacesAndEdges(*operands.entities[k]);
     {
       const StageScope settling(EditStage::kClassification);
-      elements = LeaveOutSettledFaces(*state, operands, k, mode, std::move(elements));
+      auto unsettled = LeaveOutSettledFaces(*state, operands, k, mode, std::move(elements));
+      if (!unsettled) return std::unexpected(StoppedError());
+      elements = *std::move(unsettled);
     }
-    if (StopRequested()) return std::unexpected(StoppedError());
     if (elements.empty()) {
       snapshots.emplace_back();
       continue;
@@ -409,7 +413,9 @@ std::expected<bool, ModelError> EvaluateSolidBoolean(const std::shared_ptr<Model
     }
   }
   stage.emplace(EditStage::kClassification);
-  const bool touching = AnyShellsTouch(operands.shell);
+  const std::expected<bool, parallel::Stopped> touches = AnyShellsTouch(operands.shell);
+  if (!touches) return std::unexpected(StoppedError());
+  const bool touching = *touches;
   if (touching) {
     const StageScope rebuild(EditStage::kRebuild);
     auto integrated = IntegrateGeometry(state, target.GetContext(), pasted, IntegrationMode::kSolidResult);

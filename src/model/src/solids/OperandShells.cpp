@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <expected>
 
 #include "core/detail/FaceLoops.h"
 #include "core/detail/ModelState.h"
@@ -83,15 +84,18 @@ bool FaceTouches(const OperandShell& a, const TouchBoxes& a_boxes, size_t i, con
 }
 
 // Whether a face of `a` touches a face of `b`, one way round. The shells and trees are only read, so the faces are
-// tried in parallel; a stop ends the search, and the caller asks for it.
-bool Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b, const TouchBoxes& b_boxes) {
+// tried in parallel; a stop ends the search.
+std::expected<bool, parallel::Stopped> Touches(const OperandShell& a, const TouchBoxes& a_boxes, const OperandShell& b,
+                                               const TouchBoxes& b_boxes) {
   std::atomic<bool> touching = false;
   parallel::ParallelFor(a.faces.size(), kParallelTouchFaces, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end && !touching.load(std::memory_order_relaxed) && !StopRequested(); ++i) {
       if (FaceTouches(a, a_boxes, i, b, b_boxes)) touching.store(true, std::memory_order_relaxed);
     }
   });
-  return touching.load();
+  if (touching.load()) return true;
+  if (StopRequested()) return std::unexpected(parallel::Stopped{});
+  return false;
 }
 
 }  // namespace operand_shells
@@ -172,17 +176,19 @@ std::optional<FaceSample> SampleFace(const Face& face) {
   return operand_shells::SampleLoops(face.LoopPolygons({}));
 }
 
-std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std::span<const Face> faces) {
+std::expected<std::vector<std::optional<FaceSample>>, parallel::Stopped> SampleFaces(const ModelState& state,
+                                                                                     std::span<const Face> faces) {
   std::vector<std::optional<FaceSample>> samples(faces.size());
   parallel::ParallelFor(faces.size(), operand_shells::kParallelSamples, [&](size_t begin, size_t end) {
     for (size_t i = begin; i < end && !StopRequested(); ++i) {
       samples[i] = operand_shells::SampleLoops(FaceLoopPolygons(state, faces[i].GetId(), {}));
     }
   });
+  if (StopRequested()) return std::unexpected(parallel::Stopped{});
   return samples;
 }
 
-bool AnyShellsTouch(std::span<const OperandShell> shells) {
+std::expected<bool, parallel::Stopped> AnyShellsTouch(std::span<const OperandShell> shells) {
   using operand_shells::TouchBoxes;
   // Built once per shell for all the pairs it is part of.
   std::vector<std::optional<TouchBoxes>> boxes(shells.size());
@@ -196,11 +202,11 @@ bool AnyShellsTouch(std::span<const OperandShell> shells) {
       const OperandShell& b = shells[j];
       // Shell bounds carry a wider margin than the touch tolerance, so shells apart by them cannot touch.
       if (a.faces.empty() || b.faces.empty() || !a.bounds.Intersects(b.bounds)) continue;
-      if (StopRequested()) return false;
-      if (operand_shells::Touches(a, boxes_of(i), b, boxes_of(j)) ||
-          operand_shells::Touches(b, boxes_of(j), a, boxes_of(i))) {
-        return true;
-      }
+      if (StopRequested()) return std::unexpected(parallel::Stopped{});
+      const std::expected<bool, parallel::Stopped> a_on_b = operand_shells::Touches(a, boxes_of(i), b, boxes_of(j));
+      if (!a_on_b || *a_on_b) return a_on_b;
+      const std::expected<bool, parallel::Stopped> b_on_a = operand_shells::Touches(b, boxes_of(j), a, boxes_of(i));
+      if (!b_on_a || *b_on_a) return b_on_a;
     }
   }
   return false;

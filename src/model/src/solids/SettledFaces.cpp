@@ -78,8 +78,9 @@ bool Holds(const std::vector<EntityId>& sorted, EntityId id) {
 }  // namespace settled_faces
 }  // namespace
 
-std::vector<DrawingElement> LeaveOutSettledFaces(const ModelState& state, const SolidOperands& operands, size_t k,
-                                                 SolidBooleanMode mode, std::vector<DrawingElement> elements) {
+std::expected<std::vector<DrawingElement>, parallel::Stopped> LeaveOutSettledFaces(
+    const ModelState& state, const SolidOperands& operands, size_t k, SolidBooleanMode mode,
+    std::vector<DrawingElement> elements) {
   using namespace settled_faces;
   const OperandShell& shell = operands.shell[k];
   std::vector<char> settles(shell.faces.size(), 0);
@@ -88,6 +89,7 @@ std::vector<DrawingElement> LeaveOutSettledFaces(const ModelState& state, const 
       settles[i] = Settles(operands, k, mode, shell.faces[i]) ? 1 : 0;
     }
   });
+  if (StopRequested()) return std::unexpected(parallel::Stopped{});
   std::vector<EntityId> gone;
   std::vector<EntityId> gone_edges;
   std::vector<EntityId> kept_edges;

@@ -24,11 +24,16 @@ inline constexpr size_t kRangesPerThread = 4;
 // The split of `items` for `threads` threads, the caller included; below `min_items` one range.
 PassPlan PlanPass(size_t items, size_t threads, size_t min_items = kMinItems);
 
+// The least number of items from which a pass that splits from `min_items` on splits: fewer while a test's
+// SplitPassesFrom lives. Code that picks its own split by kMinItems asks this instead.
+[[nodiscard]] size_t SplitsFrom(size_t min_items = kMinItems);
+
 // Calls body(begin, end) over [0, items) in contiguous ranges that together visit every item once, on the shared
 // workers and the calling thread, and returns when all have run. Short passes run on the calling thread alone.
 // A run's stop skips no range, so a pass that returns is whole and what it built may be kept (a cache marked
 // built); the stop is seen by the caller's next check. A body that asks StopRequested in its own loop leaves items
-// undone, and its caller asks StopRequested after the pass and fails before reading them.
+// undone: the function running the pass asks StopRequested after it and returns std::expected<..., Stopped>
+// (StopToken.h), which its caller must read before the items.
 // An exception from a range ends the pass: ranges not yet started are skipped, and once no range runs any more
 // the first exception is thrown again here.
 void ParallelFor(size_t items, const std::function<void(size_t, size_t)>& body);

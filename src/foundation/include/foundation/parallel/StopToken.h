@@ -64,6 +64,12 @@ class StopScope {
   uint64_t previous_seen_;
 };
 
+// What a call returns in place of its result when the run's stop left some of its items undone: a call whose loops
+// ask StopRequested returns a [[nodiscard]] std::expected<..., Stopped>, so that no caller reads the undone items.
+struct Stopped {
+  friend bool operator==(Stopped, Stopped) = default;
+};
+
 // The token of this thread's scope, or null.
 [[nodiscard]] StopToken* CurrentStopToken() noexcept;
 

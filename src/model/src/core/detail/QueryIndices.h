@@ -76,10 +76,9 @@ struct ContextIndex {
 struct QueryIndices {
   std::vector<ContextIndex> per_context;  // grown on demand
   uint64_t instances_generation = 1;      // raised when an instance or group record is created or changed
-  uint64_t instances_built_generation = 0;
-  // Once built, the next query after a raise applies the containers noted since, which must then be every one that
-  // came, went or changed: containers are written one record at a time, which notes them, and the bulk writers
-  // refuse them.
+  // The instance index is stale only when not valid, and then the next query builds it whole; once valid, each
+  // query first applies the containers noted since, which must then be every one that came, went or changed:
+  // containers are written one record at a time, which notes them, and the bulk writers refuse them.
   bool instances_valid = false;
   std::vector<EntityId> instances_pending;
   FlatMap<EntityId, EntityId> definition_of_instance;  // the definition each container was indexed under

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <expected>
 #include <optional>
 #include <span>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "derived/detail/Shells.h"
 #include "foundation/cgmath/Affine3.h"
 #include "foundation/geometry/BoxTree.h"
+#include "foundation/parallel/StopToken.h"
 #include "model/Entities.h"
 #include "model/Face.h"
 
@@ -57,8 +59,8 @@ struct ShellClassification {
                                                                       const cgmath::Point3<double>& point);
 
 // Some two of the shells touch: a face of one has an outer-loop point within 1e-9 of the plane of a face of the
-// other whose box, grown by 1e-9, overlaps its own grown box.
-[[nodiscard]] bool AnyShellsTouch(std::span<const OperandShell> shells);
+// other whose box, grown by 1e-9, overlaps its own grown box. Stopped when the run's stop cut the search short.
+[[nodiscard]] std::expected<bool, parallel::Stopped> AnyShellsTouch(std::span<const OperandShell> shells);
 
 // Whether an interior point of the face lies on each of the shells; all false for a face without normal or
 // interior point.
@@ -74,7 +76,9 @@ struct FaceSample {
   cgmath::Vector3<double> normal;
 };
 [[nodiscard]] std::optional<FaceSample> SampleFace(const Face& face);
-// SampleFace of each live face, read from the records in parallel; the state must not change meanwhile.
-[[nodiscard]] std::vector<std::optional<FaceSample>> SampleFaces(const ModelState& state, std::span<const Face> faces);
+// SampleFace of each live face, read from the records in parallel; the state must not change meanwhile. Stopped when
+// the run's stop left faces unread.
+[[nodiscard]] std::expected<std::vector<std::optional<FaceSample>>, parallel::Stopped> SampleFaces(
+    const ModelState& state, std::span<const Face> faces);
 
 }  // namespace model::detail

@@ -2,8 +2,10 @@
 // crossings that part nothing it keeps.
 #pragma once
 
+#include <expected>
 #include <vector>
 
+#include "foundation/parallel/StopToken.h"
 #include "model/DrawingElement.h"
 #include "model/SolidBooleans.h"
 #include "solids/detail/BooleanEvaluation.h"
@@ -17,10 +19,10 @@ class ModelState;
 // them, and without the edges only those bound. A face settles so when its box stays clear of another operand's
 // faces, no cut reaches across that operand, and lying inside or outside it decides: inside another operand in a
 // union; inside the second or outside the first, as the face of the first or the second, in a subtraction; outside
-// the other in an intersection.
-[[nodiscard]] std::vector<DrawingElement> LeaveOutSettledFaces(const ModelState& state, const SolidOperands& operands,
-                                                               size_t k, SolidBooleanMode mode,
-                                                               std::vector<DrawingElement> elements);
+// the other in an intersection. Stopped when the run's stop left faces untried.
+[[nodiscard]] std::expected<std::vector<DrawingElement>, parallel::Stopped> LeaveOutSettledFaces(
+    const ModelState& state, const SolidOperands& operands, size_t k, SolidBooleanMode mode,
+    std::vector<DrawingElement> elements);
 
 // Whether a union's crossing segment lies clear of some operand's faces and inside it: the pieces it would part lie
 // inside that operand, so the union need not draw it.
