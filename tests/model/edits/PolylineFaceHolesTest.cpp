@@ -10,6 +10,7 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "edits/EdgeDrawingSupport.h"
+#include "model/Face.h"
 #include "model/MeshPolygon.h"
 #include "model/ModelBuilder.h"
 #include "model/Vertex.h"
@@ -111,6 +112,43 @@ TEST(PolylineFaceHolesTest, APolylineSplittingAFaceIntoPartsMeetingAtAVertexGive
       }
       const auto committed = DrawAndCommit(model, c.points, per_segment);
       EXPECT_TRUE(committed.has_value()) << committed.error().message;
+      counts.push_back(CountsOf(model));
+      ExpectSavesAndReopens(model);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+  }
+}
+
+// A closed shape drawn inside the quad from a point on its right side: the shape becomes a face, and the rest of the
+// quad a face whose hole touches its outer loop at that point, by one call or one edge per segment.
+TEST(PolylineFaceHolesTest, AShapeTouchingTheFacesSideAtAPointSplitsIt) {
+  struct Case {
+    std::string name;
+    std::vector<P3> points;
+  };
+  const std::vector<Case> cases{
+      {"a triangle", {{-0.1, 0.1, 0}, {-0.3, 0.05, 0}, {-0.3, 0.15, 0}, {-0.1, 0.1, 0}}},
+      {"a diamond", {{-0.1, 0.1, 0}, {-0.2, 0.05, 0}, {-0.3, 0.1, 0}, {-0.2, 0.15, 0}, {-0.1, 0.1, 0}}},
+      {"a triangle from a corner", {{-0.1, 0.25, 0}, {-0.3, 0.2, 0}, {-0.2, 0.1, 0}, {-0.1, 0.25, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Counts> counts;
+    for (const bool per_segment : {false, true}) {
+      SCOPED_TRACE(per_segment ? "one edge per segment" : "one call");
+      Model model = FlatQuad();
+      const auto committed = DrawAndCommit(model, c.points, per_segment);
+      ASSERT_TRUE(committed.has_value()) << committed.error().message;
+      const std::vector<Face> faces = model.GetRootEntities().GetFaces();
+      ASSERT_EQ(faces.size(), 2u);
+      double area = 0.0;
+      size_t holes = 0;
+      for (const Face& face : faces) {
+        area += face.GetArea({});
+        holes += face.GetLoops().size() - 1;
+      }
+      EXPECT_NEAR(area, 0.4 * 0.3, 1e-12) << "the two faces cover the quad";
+      EXPECT_EQ(holes, 1u) << "the rest of the quad has the shape as its hole";
       counts.push_back(CountsOf(model));
       ExpectSavesAndReopens(model);
     }
