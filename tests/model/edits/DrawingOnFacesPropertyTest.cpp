@@ -4,7 +4,8 @@
 // model as it was.
 //
 // QUARVEL_DRAWING_SEQUENCES sets the number of sequences and QUARVEL_DRAWING_FIRST_SEED the first seed, for runs by
-// hand; QUARVEL_DRAWING_CENSUS prints the steps and refusals of each kind and the refusals by message.
+// hand; QUARVEL_DRAWING_CENSUS prints the steps and refusals of each kind and the refusals by message, and
+// QUARVEL_DRAWING_LINES_ONLY leaves out the steps other than polylines, edges and rectangles.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -216,7 +217,7 @@ class Sequence {
   }
 
   std::optional<std::string> RandomStep() {
-    const double pick = Uniform(0, 1);
+    const double pick = Uniform(0, lines_only_ ? 0.55 : 1);
     const std::optional<Face> face = RandomFace();
     if (pick < 0.3 || (!face && pick >= 0.55)) {
       const std::vector<P3> points = RandomPolyline();
@@ -368,6 +369,8 @@ class Sequence {
   Model model_;
   std::vector<std::string> log_;
   std::optional<std::string> last_refusal_;  // of the latest step
+  // Only polylines, edges and rectangles, for a census of drawing alone.
+  bool lines_only_ = std::getenv("QUARVEL_DRAWING_LINES_ONLY") != nullptr;
 };
 
 uint64_t FromEnvironment(const char* name, uint64_t fallback) {
