@@ -10,64 +10,19 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "edits/EdgeDrawingSupport.h"
-#include "model/MeshPolygon.h"
-#include "model/ModelBuilder.h"
+#include "edits/FaceDrawingSupport.h"
+#include "model/Face.h"
 #include "model/Vertex.h"
-#include "model/project/DecodeProject.h"
-#include "model/project/EncodeProject.h"
 
 namespace model {
 namespace polyline_face_holes_test {
 
 using test::P3;
-using test::drawing::kNoFill;
-
-// The flat quad (-0.5, -0.05)-(-0.1, 0.25) at z = 0, made by one mesh.
-Model FlatQuad() {
-  ModelBuilder builder;
-  const std::vector<P3> corners{{-0.5, -0.05, 0}, {-0.1, -0.05, 0}, {-0.1, 0.25, 0}, {-0.5, 0.25, 0}};
-  const std::vector<MeshPolygon> polygons{{.indices = {0, 1, 2, 3}, .material = std::nullopt}};
-  EXPECT_TRUE(builder.AddMesh(builder.RootEntities(), corners, polygons, {}).has_value());
-  return *builder.Build();
-}
-
-struct Counts {
-  size_t vertices;
-  size_t edges;
-  size_t faces;
-  friend bool operator==(const Counts&, const Counts&) = default;
-};
-
-Counts CountsOf(const Model& model) {
-  const Entities root = model.GetRootEntities();
-  return {root.GetVertices().size(), root.GetEdges().size(), root.GetFaces().size()};
-}
-
-// The model is sound and its saved bytes open again.
-void ExpectSavesAndReopens(const Model& model) {
-  test::ExpectValidModel(model);
-  const auto bytes = project::EncodeProject(model, std::nullopt);
-  ASSERT_TRUE(bytes.has_value()) << bytes.error();
-  const auto reopened = project::DecodeProject(*bytes);
-  EXPECT_TRUE(reopened.has_value()) << reopened.error();
-}
-
-// The points drawn in one operation, by one AddEdges call or by one AddEdge per segment, then committed.
-std::expected<ModelChangeSet, ModelError> DrawAndCommit(Model& model, const std::vector<P3>& points, bool per_segment) {
-  auto operation = model.BeginOperation("polyline");
-  EXPECT_TRUE(operation.has_value());
-  const Entities root = model.GetRootEntities();
-  if (per_segment) {
-    for (size_t i = 1; i < points.size(); ++i) {
-      const auto drawn = root.AddEdge(*operation, points[i - 1], points[i], std::nullopt, kNoFill);
-      EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
-    }
-  } else {
-    const auto drawn = root.AddEdges(*operation, points, std::nullopt, kNoFill);
-    EXPECT_TRUE(drawn.has_value()) << drawn.error().message;
-  }
-  return operation->Commit();
-}
+using test::drawing::Counts;
+using test::drawing::CountsOf;
+using test::drawing::DrawAndCommit;
+using test::drawing::ExpectSavesAndReopens;
+using test::drawing::FlatQuad;
 
 // The points drawn on the quad after `before`, by one AddEdges call and by one AddEdge per segment: both commit
 // the same sound model, which saves and opens again.
@@ -111,6 +66,43 @@ TEST(PolylineFaceHolesTest, APolylineSplittingAFaceIntoPartsMeetingAtAVertexGive
       }
       const auto committed = DrawAndCommit(model, c.points, per_segment);
       EXPECT_TRUE(committed.has_value()) << committed.error().message;
+      counts.push_back(CountsOf(model));
+      ExpectSavesAndReopens(model);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+  }
+}
+
+// A closed shape drawn inside the quad from a point on its right side: the shape becomes a face, and the rest of the
+// quad a face whose hole touches its outer loop at that point, by one call or one edge per segment.
+TEST(PolylineFaceHolesTest, AShapeTouchingTheFacesSideAtAPointSplitsIt) {
+  struct Case {
+    std::string name;
+    std::vector<P3> points;
+  };
+  const std::vector<Case> cases{
+      {"a triangle", {{-0.1, 0.1, 0}, {-0.3, 0.05, 0}, {-0.3, 0.15, 0}, {-0.1, 0.1, 0}}},
+      {"a diamond", {{-0.1, 0.1, 0}, {-0.2, 0.05, 0}, {-0.3, 0.1, 0}, {-0.2, 0.15, 0}, {-0.1, 0.1, 0}}},
+      {"a triangle from a corner", {{-0.1, 0.25, 0}, {-0.3, 0.2, 0}, {-0.2, 0.1, 0}, {-0.1, 0.25, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Counts> counts;
+    for (const bool per_segment : {false, true}) {
+      SCOPED_TRACE(per_segment ? "one edge per segment" : "one call");
+      Model model = FlatQuad();
+      const auto committed = DrawAndCommit(model, c.points, per_segment);
+      ASSERT_TRUE(committed.has_value()) << committed.error().message;
+      const std::vector<Face> faces = model.GetRootEntities().GetFaces();
+      ASSERT_EQ(faces.size(), 2u);
+      double area = 0.0;
+      size_t holes = 0;
+      for (const Face& face : faces) {
+        area += face.GetArea({});
+        holes += face.GetLoops().size() - 1;
+      }
+      EXPECT_NEAR(area, 0.4 * 0.3, 1e-12) << "the two faces cover the quad";
+      EXPECT_EQ(holes, 1u) << "the rest of the quad has the shape as its hole";
       counts.push_back(CountsOf(model));
       ExpectSavesAndReopens(model);
     }

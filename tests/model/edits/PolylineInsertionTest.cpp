@@ -16,6 +16,7 @@
 #include "EditTestSupport.h"
 #include "ValidModel.h"
 #include "edits/EdgeDrawingSupport.h"
+#include "edits/FaceDrawingSupport.h"
 #include "foundation/parallel/StopToken.h"
 #include "model/Face.h"
 #include "model/StopCheck.h"
@@ -29,6 +30,7 @@ using test::drawing::DrawOutline;
 using test::drawing::EmptyModel;
 using test::drawing::kLineFill;
 using test::drawing::kNoFill;
+using test::drawing::ShapeOf;
 
 // Each face's area and the z of its normal, rounded, in ascending order.
 std::vector<std::pair<double, double>> FaceSummary(const Model& model) {
@@ -254,40 +256,6 @@ bool OnSegment(const P3& p, const P3& a, const P3& b) {
   const cgmath::Vector3<double> along = b - a;
   const double t = std::clamp(cgmath::Dot(p - a, along) / cgmath::LengthSquared(along), 0.0, 1.0);
   return cgmath::Length(p - (a + along * t)) <= 1e-9;
-}
-
-// The drawing as a value that leaves out ids: each edge's rounded ends, and each face's rounded normal with its
-// loops' rounded corners, every list sorted.
-struct DrawnShape {
-  std::vector<std::array<int64_t, 6>> edges;
-  std::vector<std::pair<std::array<int64_t, 3>, std::vector<std::vector<std::array<int64_t, 3>>>>> faces;
-  friend bool operator==(const DrawnShape&, const DrawnShape&) = default;
-};
-
-DrawnShape ShapeOf(const Model& model) {
-  const auto round = [](double v) { return static_cast<int64_t>(std::llround(v * 1e6)); };
-  const auto corner = [&](const P3& p) { return std::array<int64_t, 3>{round(p.x), round(p.y), round(p.z)}; };
-  DrawnShape shape;
-  for (const Edge& edge : model.GetRootEntities().GetEdges()) {
-    std::array<int64_t, 3> a = corner(edge.GetStart().GetPosition());
-    std::array<int64_t, 3> b = corner(edge.GetEnd().GetPosition());
-    if (b < a) std::swap(a, b);
-    shape.edges.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
-  }
-  for (const Face& face : model.GetRootEntities().GetFaces()) {
-    const cgmath::Vector3<double> n = face.GetNormal().value_or(cgmath::Vector3<double>{});
-    auto& [key, loops] = shape.faces.emplace_back();
-    key = {round(n.x), round(n.y), round(n.z)};
-    for (const std::vector<P3>& loop : face.LoopPolygons({})) {
-      std::vector<std::array<int64_t, 3>>& corners = loops.emplace_back();
-      for (const P3& p : loop) corners.push_back(corner(p));
-      std::ranges::sort(corners);
-    }
-    std::ranges::sort(loops);
-  }
-  std::ranges::sort(shape.edges);
-  std::ranges::sort(shape.faces);
-  return shape;
 }
 
 // A strip of `columns` unit squares along x, as faces.

@@ -245,6 +245,33 @@ std::vector<TracedRegionLoop> SplitAtRepeatedVertices(const TracedRegionLoop& tr
   return loops;
 }
 
+// A region whose boundary walk comes back to a vertex: an outer loop with holes of its own piece, each touching the
+// outer loop or another hole at single vertices.
+struct TouchedRegion {
+  TracedRegionLoop outer;
+  std::vector<LoopEdges> holes;
+};
+
+// The counter-clockwise walk cut at the vertices it comes back to: one counter-clockwise part (the outer loop) and
+// clockwise parts (the holes), each a boundary; nothing for any other cut, which bounds no face.
+std::optional<TouchedRegion> SplitTouchingHoles(const TracedRegionLoop& traced) {
+  std::optional<TouchedRegion> touched;
+  std::vector<LoopEdges> holes;
+  for (TracedRegionLoop& part : SplitAtRepeatedVertices(traced)) {
+    const double part_area = SignedArea2D(part.polygon);
+    if (!IsRegionBoundary(part, part_area)) return std::nullopt;
+    if (part_area < 0.0) {
+      holes.push_back(std::move(part.loop));
+    } else if (touched) {
+      return std::nullopt;
+    } else {
+      touched = TouchedRegion{std::move(part), {}};
+    }
+  }
+  if (touched) touched->holes = std::move(holes);
+  return touched;
+}
+
 // The clockwise outer boundary of one piece.
 struct PieceOuterBoundary {
   LoopEdges loop;
@@ -283,12 +310,12 @@ std::optional<size_t> SmallestRegionHolding(const std::vector<PlanarRegion>& reg
 }  // namespace
 
 std::vector<PlanarRegion> DiscoverPlanarRegions(const ModelState& state, std::span<const EntityId> edges,
-                                                const Plane& plane) {
-  return DiscoverPlanarRegions(state.entities, edges, plane);
+                                                const Plane& plane, PinchedRegions pinched) {
+  return DiscoverPlanarRegions(state.entities, edges, plane, pinched);
 }
 
 std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std::span<const EntityId> edges,
-                                                const Plane& plane) {
+                                                const Plane& plane, PinchedRegions pinched) {
   const RegionGraph graph = BuildRegionGraph(records, edges, plane);
   const RegionHalfEdgeRing ring = BuildRegionHalfEdges(graph, FindBridges(graph));
   // Connected pieces over the non-bridge edges, as the root vertex of each.
@@ -307,7 +334,19 @@ std::vector<PlanarRegion> DiscoverPlanarRegions(const RecordStore& records, std:
     const double area = SignedArea2D(traced->polygon);
     const uint32_t piece = pieces.Root(ring.half_edges[start].from);
     if (!IsRegionBoundary(*traced, area)) {
-      if (area >= 0.0) continue;
+      if (area >= 0.0) {
+        if (pinched == PinchedRegions::kDropped) continue;
+        if (std::optional<TouchedRegion> touched = SplitTouchingHoles(*traced)) {
+          PlanarRegion& region = regions.emplace_back();
+          static_cast<LoopEdges&>(region) = std::move(touched->outer.loop);
+          region.polygon = std::move(touched->outer.polygon);
+          region.area = SignedArea2D(region.polygon);
+          region.sample = InteriorSamplePoint(region.polygon);
+          region.holes = std::move(touched->holes);
+          region_pieces.push_back(piece);
+        }
+        continue;
+      }
       for (TracedRegionLoop& part : SplitAtRepeatedVertices(*traced)) {
         const double part_area = SignedArea2D(part.polygon);
         if (part_area < 0.0 && IsRegionBoundary(part, part_area)) {

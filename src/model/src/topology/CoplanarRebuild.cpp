@@ -241,7 +241,7 @@ class PlaneRebuild {
       if (split_.EdgeLiesInPlane(plane_, edge)) edges.push_back(edge);
     }
     std::ranges::sort(edges);
-    return DiscoverPlanarRegions(state_, edges, plane_);
+    return DiscoverPlanarRegions(state_, edges, plane_, PinchedRegions::kWithTouchingHoles);
   }
 
   bool HasFillEdge(const LoopEdges& loop) const {
