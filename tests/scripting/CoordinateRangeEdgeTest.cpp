@@ -117,41 +117,21 @@ TEST_F(CoordinateRangeEdgeTest, EveryEditWorksAtTheEdgeInATiltedPlane) {
 constexpr const char* kFarSphereUnions = R"(
 const m = quarvel.activeModel; const ents = m.entities;
 const offset = [0.3788847208023071, 0.0029174238443374634, 0.18835577182471752];
-const area = (a, b, c) => a.vectorTo(b).cross(a.vectorTo(c)).length / 2;
-const key = (p) => `${p.x},${p.y},${p.z}`;
 for (const x of [0, 1e4, 5e4, 99882]) {
   const centre = [x, 1.923201084136963, 0.5456948280334473];
   const joined = m.operation('Union', () => ents.union([
     ents.addSphere(centre, 1, { segments: 96 }),
     ents.addSphere(centre.map((c, k) => c + offset[k]), 1, { segments: 96 }),
   ]));
-  const edges = joined.entities.ofType('Edge');
-  const shortest = Math.min(...edges.map((edge) => edge.length));
-  let uncovered = 0;
-  const sides = new Map();
-  for (const face of joined.entities.ofType('Face')) {
-    const triangles = face.triangles;
-    const covered = triangles.reduce((sum, [a, b, c]) => sum + area(a, b, c), 0);
-    if (Math.abs(covered - face.area) > 1e-9 * face.area) uncovered++;
-    for (const corners of triangles) {
-      for (let k = 0; k < 3; k++) {
-        const side = key(corners[k]) + '|' + key(corners[(k + 1) % 3]);
-        sides.set(side, (sides.get(side) ?? 0) + 1);
-      }
-    }
-  }
-  let open = 0;
-  for (const [side, count] of sides) {
-    const [from, to] = side.split('|');
-    if ((sides.get(to + '|' + from) ?? 0) !== count) open++;
-  }
-  console.log(`${x}: ${edges.length} edges, shortest over 1e-4 ${shortest > 1e-4}, ${uncovered} uncovered, ${open} open`);
+  const shortest = Math.min(...joined.entities.ofType('Edge').map((edge) => edge.length));
+  const { edges, uncovered, open } = measure(joined);
+  console.log(`${x}: ${edges} edges, shortest over 1e-4 ${shortest > 1e-4}, ${uncovered} uncovered, ${open} open`);
   m.operation('Erase', () => ents.erase(joined));
 }
 )";
 
 TEST_F(CoordinateRangeEdgeTest, AFarSphereUnionHasTheEdgesAndTrianglesOfItsTwinAtTheOrigin) {
-  const RunResult result = RunText(kFarSphereUnions);
+  const RunResult result = RunText(std::string(testing::kFarResultMeasure) + kFarSphereUnions);
   ASSERT_TRUE(result.has_value()) << result.error().message;
   EXPECT_EQ(runtime_->Output(),
             "0: 11464 edges, shortest over 1e-4 true, 0 uncovered, 0 open\n"

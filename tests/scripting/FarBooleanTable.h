@@ -6,9 +6,45 @@
 // its twin (none when nothing) and its volume's relative difference.
 #pragma once
 
+#include <string>
+
 namespace scripting::testing {
 
-inline constexpr const char* kFarBooleanTable = R"(
+// `measure(group)`: a boolean result's counts, its edges under 1e-6 m, and how its faces' triangles cover it.
+inline constexpr const char* kFarResultMeasure = R"(
+const key = (p) => `${p.x},${p.y},${p.z}`;
+const measure = (group) => {
+  const faces = group.entities.ofType('Face');
+  const edges = group.entities.ofType('Edge');
+  let uncovered = 0;
+  const sides = new Map();
+  for (const face of faces) {
+    const triangles = face.triangles;
+    // Each triangle's area along the face's normal: far out a face's corners are flat only to their rounding, and
+    // a sliver's area off the face's plane covers none of it.
+    const normal = face.normal;
+    const covered = triangles.reduce((sum, [a, b, c]) => sum + a.vectorTo(b).cross(a.vectorTo(c)).dot(normal) / 2, 0);
+    if (!(Math.abs(covered - face.area) <= 1e-9 * face.area)) uncovered++;
+    for (const corners of triangles) {
+      for (let k = 0; k < 3; k++) {
+        const side = key(corners[k]) + '|' + key(corners[(k + 1) % 3]);
+        sides.set(side, (sides.get(side) ?? 0) + 1);
+      }
+    }
+  }
+  let open = 0;
+  for (const [side, count] of sides) {
+    const [from, to] = side.split('|');
+    if ((sides.get(to + '|' + from) ?? 0) !== count) open++;
+  }
+  const vertices = new Set();
+  for (const edge of edges) { vertices.add(key(edge.start.position)); vertices.add(key(edge.end.position)); }
+  return { faces: faces.length, edges: edges.length, vertices: vertices.size,
+    short: edges.filter((edge) => edge.length < 1e-6).length, uncovered, open, volume: group.volume,
+    solid: group.isSolid };
+)";
+
+inline const std::string kFarBooleanTable = std::string(kFarResultMeasure) + R"(
 const m = quarvel.activeModel; const ents = m.entities;
 let state = 0;
 const random = () => {
@@ -20,7 +56,6 @@ const random = () => {
 // On a grid of 2^-30 m, so that far out the operands' centres and the corners drawn about them are exact translates
 // of those at the origin.
 const grid = (value) => Math.round(value * 2 ** 30) / 2 ** 30;
-const key = (p) => `${p.x},${p.y},${p.z}`;
 // A sphere of triangles: each quad of the latitude and longitude net split along one diagonal.
 const triangleSphere = (centre, radius, segments) => {
   const group = ents.addGroup();
@@ -60,36 +95,6 @@ const prism = (cx, cy, radius, z0, z1, sides) => {
 };
 const sphere = (centre, radius, segments, triangles) =>
   triangles ? triangleSphere(centre, radius, segments) : ents.addSphere(centre, radius, { segments });
-// What a result is measured by: its counts, its edges under 1e-6 m, and how its faces' triangles cover it.
-const measure = (group) => {
-  const faces = group.entities.ofType('Face');
-  const edges = group.entities.ofType('Edge');
-  let uncovered = 0;
-  const sides = new Map();
-  for (const face of faces) {
-    const triangles = face.triangles;
-    // Each triangle's area along the face's normal: far out a face's corners are flat only to their rounding, and
-    // a sliver's area off the face's plane covers none of it.
-    const normal = face.normal;
-    const covered = triangles.reduce((sum, [a, b, c]) => sum + a.vectorTo(b).cross(a.vectorTo(c)).dot(normal) / 2, 0);
-    if (!(Math.abs(covered - face.area) <= 1e-9 * face.area)) uncovered++;
-    for (const corners of triangles) {
-      for (let k = 0; k < 3; k++) {
-        const side = key(corners[k]) + '|' + key(corners[(k + 1) % 3]);
-        sides.set(side, (sides.get(side) ?? 0) + 1);
-      }
-    }
-  }
-  let open = 0;
-  for (const [side, count] of sides) {
-    const [from, to] = side.split('|');
-    if ((sides.get(to + '|' + from) ?? 0) !== count) open++;
-  }
-  const vertices = new Set();
-  for (const edge of edges) { vertices.add(key(edge.start.position)); vertices.add(key(edge.end.position)); }
-  return { faces: faces.length, edges: edges.length, vertices: vertices.size,
-    short: edges.filter((edge) => edge.length < 1e-6).length, uncovered, open, volume: group.volume,
-    solid: group.isSolid };
 };
 // Each case draws its operands at distance x and returns the result.
 const cases = [];
