@@ -42,6 +42,7 @@ const measure = (group) => {
   return { faces: faces.length, edges: edges.length, vertices: vertices.size,
     short: edges.filter((edge) => edge.length < 1e-6).length, uncovered, open, volume: group.volume,
     solid: group.isSolid };
+};
 )";
 
 inline const std::string kFarBooleanTable = std::string(kFarResultMeasure) + R"(
@@ -95,7 +96,6 @@ const prism = (cx, cy, radius, z0, z1, sides) => {
 };
 const sphere = (centre, radius, segments, triangles) =>
   triangles ? triangleSphere(centre, radius, segments) : ents.addSphere(centre, radius, { segments });
-};
 // Each case draws its operands at distance x and returns the result.
 const cases = [];
 state = seed;
