@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/detail/ChangedEntityIds.h"
@@ -88,13 +89,24 @@ void WriteBack(detail::MutationWriter& writer, const detail::HistoryEntry& entry
 }
 
 // The first face among those the operation touched in `contexts` whose holes break the validator's rules, which a
-// saved model must keep to open again.
+// saved model must keep to open again. A context's checks read only the records it owns, so each is handed the
+// touched ids it owns: an edit across many contexts then costs what it touched, not that times the contexts.
 std::optional<ModelError> FaceHolesError(detail::ModelState& state, std::span<const uint64_t> contexts,
                                          const detail::IdRuns& touched) {
-  const std::vector<EntityId> ids = touched.ToVector();
+  std::vector<EntityId> ids = touched.ToVector();
+  const auto check = [&](uint64_t context, std::vector<EntityId> owned) -> std::optional<ModelError> {
+    if (context >= state.contexts.size() || !state.contexts[context].live) return std::nullopt;
+    return detail::CheckTouchedFaceHoles(state, context, std::move(owned));
+  };
+  if (contexts.size() == 1) return check(contexts.front(), std::move(ids));
+  std::unordered_map<uint64_t, std::vector<EntityId>> owned;
+  for (const EntityId id : ids) {
+    if (id.GetValue() < state.owner_contexts.size()) owned[state.owner_contexts[id.GetValue()]].push_back(id);
+  }
   for (const uint64_t context : contexts) {
-    if (context >= state.contexts.size() || !state.contexts[context].live) continue;
-    if (std::optional<ModelError> error = detail::CheckTouchedFaceHoles(state, context, ids)) return error;
+    const auto found = owned.find(context);
+    if (found == owned.end()) continue;
+    if (std::optional<ModelError> error = check(context, std::move(found->second))) return error;
   }
   return std::nullopt;
 }
